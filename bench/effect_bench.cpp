@@ -1,0 +1,77 @@
+#include "bench/effect_bench.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/catalogue.h"
+#include "engine/frame_schedule.h"
+#include "platform/bitmap.h"
+
+namespace orvanta::bench {
+namespace {
+
+constexpr int32_t kStep = 4;
+
+Bitmap Gradient(int width, int height, PixelFormat format, int salt) {
+  Bitmap bitmap(width, height, format);
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* row = bitmap.Row(y);
+    for (std::size_t i = 0; i < bitmap.Stride(); ++i) row[i] = static_cast<uint8_t>(i * 7 + y * 3 + salt);
+  }
+  return bitmap;
+}
+
+void MemcpyFrame(benchmark::State& state, int width, int height) {
+  const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+  std::vector<uint8_t> source(bytes, 1), target(bytes, 2);
+  for (auto _ : state) {
+    std::memcpy(target.data(), source.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+// Each iteration is one frame; the schedule walks a whole run over and over,
+// restarting from the old picture, so every phase of the effect counts.
+void EffectRun(benchmark::State& state, int number, int width, int height) {
+  const std::optional<EffectInfo> info = LookupEffect(number);
+  if (!info || info->proc == nullptr) {
+    state.SkipWithError("effect not built");
+    return;
+  }
+  const Bitmap old_picture = Gradient(width, height, info->format, 11);
+  const Bitmap picture = Gradient(width, height, info->format, 97);
+  Bitmap display = old_picture;
+  int32_t progress = 0;
+  for (auto _ : state) {
+    const RevealedSize size = RevealedSizeAt(width, height, progress);
+    progress = AdvanceProgress(progress, kStep);
+    info->proc(display, picture, width, height, size.PartW, size.PartH, progress);
+    benchmark::ClobberMemory();
+    if (progress >= kStep + 100) {
+      state.PauseTiming();
+      progress = 0;
+      display = old_picture;
+      state.ResumeTiming();
+    }
+  }
+}
+
+}  // namespace
+
+void RegisterEffectBenchmarks(std::initializer_list<int> effects, int width, int height) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  benchmark::RegisterBenchmark(("memcpy_frame/" + size).c_str(), MemcpyFrame, width, height)
+      ->Unit(benchmark::kMillisecond);
+  for (int number : effects) {
+    const std::optional<EffectInfo> info = LookupEffect(number);
+    const std::string name = "effect_" + std::to_string(number) + "/" + size + "/" +
+                             (info ? std::string(info->name) : std::string("?"));
+    benchmark::RegisterBenchmark(name.c_str(), EffectRun, number, width, height)->Unit(benchmark::kMillisecond);
+  }
+}
+
+}  // namespace orvanta::bench

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "engine/effect.h"
+#include "platform/bitmap.h"
+
+namespace orvanta {
+
+inline constexpr int kEffectCount = 176;
+
+enum class EffectFamily : uint8_t {
+  StretchSlideReveal,   // 1 to 57
+  BandsShreds,          // bars, criss-cross, uneven shreds, speckles
+  CurvesSweeps,         // curves, ellipses, diagonals, sweeps
+  Shapes,               // turning shapes, zigzags, diamonds
+  PivotsPushes,         // pivots, pushes, slide-outs
+  RectangleLists,       // random squares, blinds, rectangle patterns
+  PixelEffects,         // fade, pixelate, dissolve, random bars, channel mix
+};
+
+std::string_view FamilyName(EffectFamily family);
+
+struct EffectInfo {
+  int number;
+  std::string_view name;
+  EffectFamily family;
+  PixelFormat format;
+  TEffectProc proc;  // nullptr while the family is not built
+};
+
+// The entry for an effect number, or nothing outside 1 to 176. Looking up
+// costs one index into a constant table.
+std::optional<EffectInfo> LookupEffect(int32_t number);
+
+// The pixel format a run of this number uses; 24 bits outside 1 to 176.
+PixelFormat EffectPixelFormat(int32_t number);
+
+}  // namespace orvanta

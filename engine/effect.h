@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/bitmap.h"
+
+namespace orvanta {
+
+// One frame of an effect. Display is shown and drawn into and keeps what the
+// previous frame left; Picture is the incoming picture, read only. Both are
+// W x H in the effect's pixel format. PartW and PartH are the revealed size
+// before this frame's step, Progress the percent after it (see
+// frame_schedule.h). A procedure keeps no state between calls and leaves the
+// Display's surface unclipped; it may throw, which ends only that frame.
+using TEffectProc = void (*)(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
+                             int32_t PartW, int32_t PartH, int32_t Progress);
+
+// The parameter list every effect procedure is defined with.
+#define ORVANTA_EFFECT_PARAMS                                                             \
+  ::orvanta::Bitmap &Display, const ::orvanta::Bitmap &Picture, int32_t W, int32_t H, \
+      int32_t PartW, int32_t PartH, int32_t Progress
+
+// A family file lists its members as (number, procedure) pairs.
+struct FamilyMember {
+  int number;
+  TEffectProc proc;
+};
+
+}  // namespace orvanta

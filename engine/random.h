@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+namespace orvanta {
+
+// The effects' shared pseudo-random generator. One process-wide 32-bit state,
+// 0 at start and never seeded from the clock; effects use it on the
+// transition worker only, one frame at a time.
+uint32_t RandomSeed();
+void SetRandomSeed(uint32_t seed);
+
+// Advances the state (seed * 134775813 + 1 mod 2^32) and yields the high 32
+// bits of seed * n: a number from 0 to n - 1 (0 for n <= 0, the state
+// advancing all the same).
+int32_t RandomInt(int32_t n);
+
+// Saves RandomSeed, seeds it with a value, and puts the saved state back when
+// it leaves scope (also when the drawing throws).
+class ScopedRandomSeed {
+ public:
+  explicit ScopedRandomSeed(uint32_t seed) : saved_(RandomSeed()) { SetRandomSeed(seed); }
+  ~ScopedRandomSeed() { SetRandomSeed(saved_); }
+  ScopedRandomSeed(const ScopedRandomSeed&) = delete;
+  ScopedRandomSeed& operator=(const ScopedRandomSeed&) = delete;
+
+ private:
+  uint32_t saved_;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/region.h"
+
+namespace orvanta {
+
+// Collects any number of rectangles and turns them into one region with a
+// single platform call. Rectangles stay as added: in order, unclipped,
+// possibly empty or inverted (those add nothing to the region).
+class TComplexRegion {
+ public:
+  static constexpr int32_t kGrowth = 500;  // rectangles added per resize
+
+  TComplexRegion();
+  virtual ~TComplexRegion();
+
+  void Reset();
+  void AddRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom);
+  // The union of the rectangles added since the last Reset, or no region
+  // when none was added. The object stays as it was.
+  std::optional<Region> CreateRegion() const;
+
+  int32_t Count() const { return count_; }
+  int32_t Capacity() const { return capacity_; }
+  const Rect& Bounds() const { return bounds_; }
+  std::span<const Rect> Rectangles() const { return {rects_.data(), static_cast<std::size_t>(count_)}; }
+
+ private:
+  std::vector<Rect> rects_;
+  int32_t capacity_ = 0;
+  int32_t count_ = 0;
+  Rect bounds_;
+};
+
+// A winding-fill polygon from a flat list x0, y0, x1, y1, ...; a trailing odd
+// value is ignored.
+Region PolygonRegion(std::span<const int32_t> coordinates);
+Region PolygonRegion(std::initializer_list<int32_t> coordinates);
+
+long double Hypot(long double X, long double Y);
+int32_t Ceil(long double X);
+// Sine and cosine of one angle in radians, in extended precision.
+std::pair<long double, long double> SinCos(long double Angle);
+int32_t Min(int32_t A, int32_t B);
+int32_t Max(int32_t A, int32_t B);
+
+}  // namespace orvanta

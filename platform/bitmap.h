@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/region.h"
+
+namespace orvanta {
+
+enum class PixelFormat : uint8_t { Bits24 = 24, Bits32 = 32 };
+
+// A device-independent bitmap. Pixel bytes are blue, green, red and, at 32
+// bits, a fourth byte no effect interprets. Rows live bottom-up in memory, as
+// effects that walk pixel memory expect: the k-th pixel of storage order is
+// column k % W of row H - 1 - k / W. 24-bit rows are padded to 4 bytes.
+//
+// Each time the pixel storage is created anew (construction, a size or format
+// change, assignment) the bitmap takes a fresh handle from a process-wide
+// sequence. Effects read it as a value that is fixed for one run.
+//
+// The bitmap also carries the state of its drawing surface: the clip region
+// that raster operations honour (see raster.h).
+class Bitmap {
+ public:
+  Bitmap();  // 0 x 0, 24 bits
+  Bitmap(int32_t width, int32_t height, PixelFormat format = PixelFormat::Bits24);
+  Bitmap(const Bitmap& other);             // copies pixels; new handle, no clip
+  Bitmap& operator=(const Bitmap& other);  // likewise
+  Bitmap(Bitmap&&) noexcept;
+  Bitmap& operator=(Bitmap&&) noexcept;
+  ~Bitmap();
+
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  PixelFormat Format() const { return format_; }
+  int BytesPerPixel() const { return format_ == PixelFormat::Bits32 ? 4 : 3; }
+  std::size_t Stride() const { return stride_; }  // bytes per row
+
+  // A change of size keeps the pixels of the overlapping top-left part and
+  // makes new pixels black; the format stays. Negative sizes count as 0.
+  void SetWidth(int32_t width);
+  void SetHeight(int32_t height);
+  void SetSize(int32_t width, int32_t height);
+  // Converts the content (24 -> 32 sets the fourth byte to 0). Setting the
+  // format the bitmap already has changes nothing, not even the handle.
+  void SetFormat(PixelFormat format);
+
+  // Row y, 0 being the top row.
+  uint8_t* Row(int32_t y) { return bits_.data() + (height_ - 1 - y) * stride_; }
+  const uint8_t* Row(int32_t y) const { return bits_.data() + (height_ - 1 - y) * stride_; }
+
+  // All pixel memory in storage order (bottom row first).
+  std::span<uint8_t> Bits() { return bits_; }
+  std::span<const uint8_t> Bits() const { return bits_; }
+  // At 32 bits: the W * H pixels in storage order as 32-bit values.
+  std::span<uint32_t> Pixels32();
+  std::span<const uint32_t> Pixels32() const;
+
+  // Pixel (x, y) as its bytes packed little-endian: blue | green << 8 |
+  // red << 16 | fourth << 24 (0 at 24 bits). For tests and slow paths.
+  uint32_t PixelAt(int32_t x, int32_t y) const;
+  void SetPixelAt(int32_t x, int32_t y, uint32_t value);
+
+  uint32_t Handle() const { return handle_; }
+  // Lets the renderer and tests choose the value effects read as the handle.
+  void SetHandle(uint32_t handle) { handle_ = handle; }
+
+  // Drawing-surface state: the clip selected with SelectClipRgn or built by
+  // ExcludeClipRect; none means the whole bitmap.
+  const std::optional<Region>& Clip() const { return clip_; }
+  std::optional<Region>& MutableClip() { return clip_; }
+
+ private:
+  void Allocate(int32_t width, int32_t height, PixelFormat format);
+
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  PixelFormat format_ = PixelFormat::Bits24;
+  std::size_t stride_ = 0;
+  std::vector<uint8_t> bits_;
+  uint32_t handle_ = 0;
+  std::optional<Region> clip_;
+};
+
+// The next value of the process-wide handle sequence.
+uint32_t NextBitmapHandle();
+
+}  // namespace orvanta

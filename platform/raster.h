@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/bitmap.h"
+#include "platform/geometry.h"
+#include "platform/region.h"
+
+namespace orvanta {
+
+// The raster operations of a bitmap's drawing surface. Every transfer is a
+// plain copy (SRCCOPY), clipped to the destination bitmap and to its clip
+// region. Source pixels outside the source bitmap contribute nothing: the
+// destination pixels they would cover keep their value. When source and
+// destination are the same bitmap and overlap, the result is that of a
+// transfer from an unchanged copy. Bitmaps of different pixel formats are
+// converted on the way (the fourth byte of a 24-bit source reads as 0).
+
+// Solid fill of a rectangle with colour 0x00BBGGRR, honouring the clip.
+void FillRect(Bitmap& destination, const Rect& rect, Color color);
+
+// Copies the w x h block at (sx, sy) of source to (x, y) of destination.
+void BitBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
+            const Bitmap& source, int32_t sx, int32_t sy);
+
+// Nearest-neighbour stretch of the sw x sh block at (sx, sy) of source onto
+// the w x h block at (x, y) of destination, in integer arithmetic. A negative
+// w (or h) mirrors: the block then covers columns x + w + 1 to x, and column
+// x receives the first source column. An empty source rectangle draws
+// nothing. The exact pixel mapping is documented in raster.cpp.
+void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
+                const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+
+// Draws the whole source bitmap at (x, y): a plain copy, honouring the clip.
+void DrawBitmap(Bitmap& destination, int32_t x, int32_t y, const Bitmap& source);
+
+// Selects a copy of region as the clip; nullptr removes the clip.
+void SelectClipRgn(Bitmap& bitmap, const Region* region);
+// Cuts the rectangle out of the clip; with no clip selected it cuts it out of
+// the whole surface.
+void ExcludeClipRect(Bitmap& bitmap, const Rect& rect);
+
+// Removes the clip when it leaves scope, also when a transfer throws: effects
+// must leave the surface unclipped.
+class ScopedClip {
+ public:
+  ScopedClip(Bitmap& bitmap, const Region& region) : bitmap_(bitmap) { SelectClipRgn(bitmap, &region); }
+  explicit ScopedClip(Bitmap& bitmap) : bitmap_(bitmap) {}  // restores only
+  ~ScopedClip() { SelectClipRgn(bitmap_, nullptr); }
+  ScopedClip(const ScopedClip&) = delete;
+  ScopedClip& operator=(const ScopedClip&) = delete;
+
+ private:
+  Bitmap& bitmap_;
+};
+
+}  // namespace orvanta

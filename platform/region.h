@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <pixman.h>
+
+#include "platform/geometry.h"
+
+namespace orvanta {
+
+// A set of pixels made of y-x banded rectangles, owned by value. Its end of
+// life is the end of the region object; copies are independent.
+class Region {
+ public:
+  Region();                      // empty
+  explicit Region(const Rect& rect);  // one rectangle; an empty one gives the empty region
+  Region(const Region& other);
+  Region& operator=(const Region& other);
+  Region(Region&& other) noexcept;
+  Region& operator=(Region&& other) noexcept;
+  ~Region();
+
+  bool IsEmpty() const;
+  Rect Bounds() const;                 // (0, 0, 0, 0) when empty
+  bool Contains(int32_t x, int32_t y) const;
+  std::vector<Rect> Rectangles() const;  // banded, top to bottom, left to right
+  void Translate(int32_t dx, int32_t dy);
+
+  friend bool operator==(const Region& a, const Region& b);
+
+  const pixman_region32_t* Native() const { return &region_; }
+  pixman_region32_t* Native() { return &region_; }
+
+ private:
+  pixman_region32_t region_;
+};
+
+enum class RegionOp { Or, And, Xor, Diff };
+// The raster interface's names for them.
+inline constexpr RegionOp RGN_OR = RegionOp::Or;
+inline constexpr RegionOp RGN_AND = RegionOp::And;
+inline constexpr RegionOp RGN_XOR = RegionOp::Xor;
+inline constexpr RegionOp RGN_DIFF = RegionOp::Diff;
+
+// destination := first op second. destination may be first or second.
+void CombineRgn(Region& destination, const Region& first, const Region& second, RegionOp op);
+
+// The rectangle (left, top, right, bottom); inverted corners are put in order.
+Region CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// The ellipse inscribed in the bounding box (left, top, right, bottom).
+Region CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// The rectangle with each corner rounded by a quarter of an ellipse
+// ellipse_width by ellipse_height; an ellipse larger than the rectangle is
+// reduced to the rectangle's width or height.
+Region CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                          int32_t ellipse_width, int32_t ellipse_height);
+// Winding fill: a pixel belongs when its centre (x + 0.5, y + 0.5) lies inside
+// by the non-zero winding rule.
+Region CreatePolygonRgn(std::span<const Point> points);
+// The union of the non-empty rectangles, in any order, overlapping or not;
+// an empty or inverted rectangle adds nothing. One call for the whole list.
+Region ExtCreateRegion(std::span<const Rect> rectangles);
+
+}  // namespace orvanta

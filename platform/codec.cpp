@@ -1,0 +1,183 @@
+#include "platform/codec.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <png.h>
+#include <turbojpeg.h>
+
+namespace orvanta {
+namespace {
+
+// No picture file we accept is larger than this; reading stops here so a
+// huge or endless file cannot exhaust memory.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+
+DecodeResult Failure(DecodeStatus status, const std::string& name, const std::string& why) {
+  DecodeResult result;
+  result.status = status;
+  result.message = name + ": " + why;
+  return result;
+}
+
+DecodeResult Success(Bitmap bitmap) {
+  DecodeResult result;
+  result.bitmap = std::move(bitmap);
+  return result;
+}
+
+bool TooManyPixels(int64_t width, int64_t height) { return width * height > kMaxDecodedPixels; }
+
+std::string PixelLimitText(int64_t width, int64_t height) {
+  return "picture of " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels is over the limit of " + std::to_string(kMaxDecodedPixels / 1'000'000) + " megapixels";
+}
+
+struct TurboJpegCloser {
+  void operator()(void* handle) const { tjDestroy(handle); }
+};
+
+// CMYK JPEGs come from print workflows that store the channels inverted, so
+// each byte is already "amount of light": red = C * K / 255 and so on.
+void CmykToBgr(const std::vector<uint8_t>& cmyk, Bitmap& bitmap) {
+  const int32_t width = bitmap.Width();
+  for (int32_t y = 0; y < bitmap.Height(); ++y) {
+    const uint8_t* in = cmyk.data() + static_cast<std::size_t>(y) * width * 4;
+    uint8_t* out = bitmap.Row(y);
+    for (int32_t x = 0; x < width; ++x, in += 4, out += 3) {
+      const unsigned k = in[3];
+      out[0] = static_cast<uint8_t>((in[2] * k + 127) / 255);
+      out[1] = static_cast<uint8_t>((in[1] * k + 127) / 255);
+      out[2] = static_cast<uint8_t>((in[0] * k + 127) / 255);
+    }
+  }
+}
+
+DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string& name) {
+  std::unique_ptr<void, TurboJpegCloser> decoder(tjInitDecompress());
+  if (!decoder) return Failure(DecodeStatus::Corrupt, name, "JPEG decoder could not start");
+  int width = 0, height = 0, subsampling = 0, colorspace = 0;
+  if (tjDecompressHeader3(decoder.get(), data, static_cast<unsigned long>(size), &width, &height, &subsampling,
+                          &colorspace) != 0) {
+    return Failure(DecodeStatus::Corrupt, name, std::string("not a readable JPEG: ") + tjGetErrorStr2(decoder.get()));
+  }
+  if (width <= 0 || height <= 0) return Failure(DecodeStatus::Corrupt, name, "JPEG has no pixels");
+  if (TooManyPixels(width, height)) return Failure(DecodeStatus::TooLarge, name, PixelLimitText(width, height));
+
+  // Progressive files with absurd scan counts are a known way to make a
+  // decoder spin; the scan limit refuses them.
+  const int flags = TJFLAG_LIMITSCANS | TJFLAG_STOPONWARNING;
+  Bitmap bitmap(width, height, PixelFormat::Bits24);
+  int status;
+  if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK) {
+    std::vector<uint8_t> cmyk(static_cast<std::size_t>(width) * height * 4);
+    status = tjDecompress2(decoder.get(), data, static_cast<unsigned long>(size), cmyk.data(), width, width * 4, height,
+                           TJPF_CMYK, flags);
+    if (status == 0) CmykToBgr(cmyk, bitmap);
+  } else {
+    // The bitmap's memory is bottom-up with padded rows, which the decoder
+    // can fill directly.
+    status = tjDecompress2(decoder.get(), data, static_cast<unsigned long>(size), bitmap.Bits().data(), width,
+                           static_cast<int>(bitmap.Stride()), height, TJPF_BGR, flags | TJFLAG_BOTTOMUP);
+  }
+  if (status != 0) {
+    return Failure(DecodeStatus::Corrupt, name, std::string("JPEG data is damaged: ") + tjGetErrorStr2(decoder.get()));
+  }
+  return Success(std::move(bitmap));
+}
+
+DecodeResult DecodePng(const uint8_t* data, std::size_t size, const std::string& name) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, size)) {
+    return Failure(DecodeStatus::Corrupt, name, std::string("not a readable PNG: ") + image.message);
+  }
+  if (TooManyPixels(image.width, image.height)) {
+    png_image_free(&image);
+    return Failure(DecodeStatus::TooLarge, name, PixelLimitText(image.width, image.height));
+  }
+  // Palette, grey, 16-bit and interlaced files all come out as 8-bit BGR;
+  // transparent pixels are composed over black, the colour of an empty
+  // display.
+  image.format = PNG_FORMAT_BGR;
+  Bitmap bitmap(static_cast<int32_t>(image.width), static_cast<int32_t>(image.height), PixelFormat::Bits24);
+  const png_color black{0, 0, 0};
+  // A negative row stride tells the reader the buffer is bottom-up.
+  const png_int_32 row_stride = -static_cast<png_int_32>(bitmap.Stride());
+  if (!png_image_finish_read(&image, &black, bitmap.Bits().data(), row_stride, nullptr)) {
+    std::string why = image.message;
+    png_image_free(&image);
+    return Failure(DecodeStatus::Corrupt, name, "PNG data is damaged: " + why);
+  }
+  return Success(std::move(bitmap));
+}
+
+}  // namespace
+
+DecodeResult DecodeImageMemory(const uint8_t* data, std::size_t size, const std::string& name) {
+  static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeJpeg(data, size, name);
+  if (size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0) {
+    return DecodePng(data, size, name);
+  }
+  if (size == 0) return Failure(DecodeStatus::Corrupt, name, "file is empty");
+  return Failure(DecodeStatus::UnsupportedFormat, name, "not a JPEG or PNG picture");
+}
+
+DecodeResult DecodeImageFile(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    const int error = errno;
+    const DecodeStatus status = error == ENOENT || error == ENOTDIR ? DecodeStatus::NotFound : DecodeStatus::Unreadable;
+    return Failure(status, path, std::strerror(error));
+  }
+  if (!S_ISREG(info.st_mode)) return Failure(DecodeStatus::NotAFile, path, "not a regular file");
+  if (static_cast<std::size_t>(info.st_size) > kMaxFileBytes) {
+    return Failure(DecodeStatus::TooLarge, path, "file is larger than 1 GiB");
+  }
+
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return Failure(DecodeStatus::Unreadable, path, std::strerror(errno));
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+  const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
+  if (std::ferror(file.get())) return Failure(DecodeStatus::Unreadable, path, "read error");
+  bytes.resize(read);
+  return DecodeImageMemory(bytes.data(), bytes.size(), path);
+}
+
+std::optional<std::string> EncodePngFile(const Bitmap& bitmap, const std::string& path) {
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) return path + ": cannot write an empty picture";
+  const int32_t width = bitmap.Width();
+  const int bytes_per_pixel = bitmap.BytesPerPixel();
+  // PNG wants top-down RGB; the bitmap is bottom-up BGR(A).
+  std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * bitmap.Height() * 3);
+  for (int32_t y = 0; y < bitmap.Height(); ++y) {
+    const uint8_t* in = bitmap.Row(y);
+    uint8_t* out = rgb.data() + static_cast<std::size_t>(y) * width * 3;
+    for (int32_t x = 0; x < width; ++x, in += bytes_per_pixel, out += 3) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+    }
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(bitmap.Height());
+  image.format = PNG_FORMAT_RGB;
+  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), width * 3, nullptr)) {
+    std::string why = image.message;
+    png_image_free(&image);
+    return path + ": " + (why.empty() ? std::string(std::strerror(errno)) : why);
+  }
+  return std::nullopt;
+}
+
+}  // namespace orvanta

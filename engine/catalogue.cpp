@@ -202,7 +202,8 @@ constexpr std::array<CatalogueRow, kEffectCount> kRows{{
     {"Slide out from right", F::PivotsPushes, B24},  // 173
     {"Slide out from left", F::PivotsPushes, B24},  // 174
     {"Slide out from bottom", F::PivotsPushes, B24},  // 175
-    {"Slide out from top", F::PivotsPushes, B24},  // 176}};
+    {"Slide out from top", F::PivotsPushes, B24},  // 176
+}};
 
 template <std::size_t N>
 constexpr void Place(std::array<TEffectProc, kEffectCount + 1>& procs, const std::array<FamilyMember, N>& members,

@@ -1,0 +1,46 @@
+#include "tools/arguments.h"
+
+#include <charconv>
+
+namespace orvanta::cli {
+
+std::optional<Failure> Flags::Parse(int argc, char** argv, int first, const std::vector<std::string>& known,
+                                    Flags& out) {
+  for (int i = first; i < argc; i += 2) {
+    const std::string flag = argv[i];
+    bool is_known = false;
+    for (const std::string& name : known) is_known = is_known || flag == "--" + name;
+    if (!is_known) return Failure{kExitUsage, "unknown flag: " + flag};
+    if (i + 1 >= argc) return Failure{kExitUsage, flag + " needs a value"};
+    const std::string name = flag.substr(2);
+    if (out.Has(name)) return Failure{kExitUsage, flag + " is given twice"};
+    out.values_[name] = argv[i + 1];
+  }
+  return std::nullopt;
+}
+
+const std::string* Flags::Find(const std::string& name) const {
+  const auto found = values_.find(name);
+  return found == values_.end() ? nullptr : &found->second;
+}
+
+std::optional<int64_t> ParseInteger(const std::string& text, int64_t minimum, int64_t maximum) {
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  if (begin != end && *begin == '+') ++begin;
+  int64_t value = 0;
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  if (begin == end || error != std::errc() || stop != end || value < minimum || value > maximum) return std::nullopt;
+  return value;
+}
+
+std::optional<uint32_t> ParseColour(const std::string& text) {
+  if (text.size() != 6) return std::nullopt;
+  uint32_t rgb = 0;
+  const auto [stop, error] = std::from_chars(text.data(), text.data() + 6, rgb, 16);
+  if (error != std::errc() || stop != text.data() + 6) return std::nullopt;
+  const uint32_t red = rgb >> 16, green = (rgb >> 8) & 0xFF, blue = rgb & 0xFF;
+  return red | green << 8 | blue << 16;
+}
+
+}  // namespace orvanta::cli

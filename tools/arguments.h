@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvanta::cli {
+
+// Exit codes of the renderer.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 2;   // unknown flag, bad number, unknown effect
+inline constexpr int kExitInput = 3;   // an input picture cannot be read or decoded
+inline constexpr int kExitOutput = 4;  // the output cannot be written
+
+// A failure with the one-line message for stderr and the exit code.
+struct Failure {
+  int exit_code;
+  std::string message;
+};
+
+// "--name value" pairs after the command word. Every flag takes a value.
+class Flags {
+ public:
+  // Parses argv[first..]; refuses flags not in `known` and flags given twice.
+  static std::optional<Failure> Parse(int argc, char** argv, int first, const std::vector<std::string>& known,
+                                      Flags& out);
+
+  bool Has(const std::string& name) const { return values_.count(name) != 0; }
+  const std::string* Find(const std::string& name) const;
+
+ private:
+  std::map<std::string, std::string> values_;
+};
+
+// A whole decimal number in 32 bits: optional sign, digits only.
+std::optional<int64_t> ParseInteger(const std::string& text, int64_t minimum, int64_t maximum);
+// Six hexadecimal digits RRGGBB, returned as 0x00BBGGRR.
+std::optional<uint32_t> ParseColour(const std::string& text);
+
+}  // namespace orvanta::cli

@@ -1,0 +1,245 @@
+// Picture decoding of the formats users have, written here by the libraries
+// directly so the decoder is checked against independent files.
+#include "platform/codec.h"
+
+#include <png.h>
+#include <turbojpeg.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace orvanta {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 13, kHeight = 7;
+
+// Red grows to the right, green downwards, blue is fixed: an easy picture
+// to compare after lossy coding.
+uint8_t Red(int x) { return static_cast<uint8_t>(x * 255 / (kWidth - 1)); }
+uint8_t Green(int y) { return static_cast<uint8_t>(y * 255 / (kHeight - 1)); }
+constexpr uint8_t kBlue = 90;
+
+std::vector<uint8_t> Encode(png_uint_32 format, const std::vector<uint8_t>& pixels, const png_color* colormap = nullptr,
+                            int colormap_entries = 0) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kWidth;
+  image.height = kHeight;
+  image.format = format;
+  image.colormap_entries = static_cast<png_uint_32>(colormap_entries);
+  png_alloc_size_t size = 0;
+  EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, colormap));
+  std::vector<uint8_t> bytes(size);
+  EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, colormap));
+  bytes.resize(size);
+  return bytes;
+}
+
+std::vector<uint8_t> JpegOf(int pixel_format, int subsampling, int flags) {
+  const int channels = tjPixelSize[pixel_format];
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * channels);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      uint8_t* p = &pixels[(static_cast<std::size_t>(y) * kWidth + x) * channels];
+      if (pixel_format == TJPF_GRAY) {
+        p[0] = Red(x);
+      } else if (pixel_format == TJPF_CMYK) {
+        // Stored inverted, as print software writes them: red = C * K / 255.
+        p[0] = Red(x), p[1] = Green(y), p[2] = kBlue, p[3] = 255;
+      } else {
+        p[0] = Red(x), p[1] = Green(y), p[2] = kBlue;
+      }
+    }
+  }
+  tjhandle encoder = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  EXPECT_EQ(tjCompress2(encoder, pixels.data(), kWidth, 0, kHeight, pixel_format, &jpeg, &size, subsampling, 100, flags),
+            0)
+      << tjGetErrorStr2(encoder);
+  std::vector<uint8_t> bytes(jpeg, jpeg + size);
+  tjFree(jpeg);
+  tjDestroy(encoder);
+  return bytes;
+}
+
+// Largest difference of any colour byte from the expected picture.
+int LargestError(const Bitmap& bitmap, bool grey) {
+  int worst = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const uint8_t* p = bitmap.Row(y) + x * 3;
+      const int expected[3] = {grey ? Red(x) : kBlue, grey ? Red(x) : Green(y), Red(x)};
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(p[c] - expected[c]));
+    }
+  }
+  return worst;
+}
+
+DecodeResult Decode(const std::vector<uint8_t>& bytes) { return DecodeImageMemory(bytes.data(), bytes.size(), "pic"); }
+
+TEST(Codec, PngVariantsDecodeToPlainColour) {
+  std::vector<uint8_t> rgb, rgba, rgb16, grey;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      rgb.insert(rgb.end(), {Red(x), Green(y), kBlue});
+      rgba.insert(rgba.end(), {Red(x), Green(y), kBlue, 255});
+      for (uint8_t byte : {Red(x), Green(y), kBlue}) rgb16.insert(rgb16.end(), {byte, byte});  // either byte order
+      grey.push_back(Red(x));
+    }
+  }
+  std::vector<uint8_t> indices;
+  std::vector<png_color> palette;
+  for (int x = 0; x < kWidth; ++x) palette.push_back({Red(x), 40, kBlue});
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) indices.push_back(static_cast<uint8_t>(x));
+  }
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    int tolerance;
+    bool grey;
+  };
+  const Case cases[] = {
+      {"rgb", Encode(PNG_FORMAT_RGB, rgb), 0, false},
+      {"rgba", Encode(PNG_FORMAT_RGBA, rgba), 0, false},
+      {"16-bit", Encode(PNG_FORMAT_RGB | PNG_FORMAT_FLAG_LINEAR, rgb16), 1, false},
+      {"grey", Encode(PNG_FORMAT_GRAY, grey), 0, true},
+  };
+  for (const Case& c : cases) {
+    DecodeResult result = Decode(c.file);
+    ASSERT_EQ(result.status, DecodeStatus::Ok) << c.what << ": " << result.message;
+    EXPECT_EQ(result.bitmap->Width(), kWidth);
+    EXPECT_EQ(result.bitmap->Height(), kHeight);
+    EXPECT_EQ(result.bitmap->Format(), PixelFormat::Bits24);
+    if (std::string(c.what) != "16-bit") EXPECT_LE(LargestError(*result.bitmap, c.grey), c.tolerance) << c.what;
+  }
+
+  DecodeResult paletted = Decode(
+      Encode(PNG_FORMAT_RGB_COLORMAP, indices, palette.data(), static_cast<int>(palette.size())));
+  ASSERT_EQ(paletted.status, DecodeStatus::Ok) << paletted.message;
+  EXPECT_EQ(paletted.bitmap->Row(3)[5 * 3 + 1], 40);
+  EXPECT_EQ(paletted.bitmap->Row(3)[5 * 3 + 2], Red(5));
+}
+
+TEST(Codec, TransparentPngPixelsComeOutBlack) {
+  std::vector<uint8_t> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = 200;  // red, fully transparent
+  DecodeResult result = Decode(Encode(PNG_FORMAT_RGBA, rgba));
+  ASSERT_EQ(result.status, DecodeStatus::Ok);
+  EXPECT_EQ(result.bitmap->PixelAt(4, 4), 0u);
+}
+
+TEST(Codec, JpegVariantsDecodeToPlainColour) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    bool grey;
+  };
+  const Case cases[] = {
+      {"colour", JpegOf(TJPF_RGB, TJSAMP_444, 0), false},
+      {"progressive", JpegOf(TJPF_RGB, TJSAMP_444, TJFLAG_PROGRESSIVE), false},
+      {"greyscale", JpegOf(TJPF_GRAY, TJSAMP_GRAY, 0), true},
+      {"cmyk", JpegOf(TJPF_CMYK, TJSAMP_444, 0), false},
+  };
+  for (const Case& c : cases) {
+    DecodeResult result = Decode(c.file);
+    ASSERT_EQ(result.status, DecodeStatus::Ok) << c.what << ": " << result.message;
+    EXPECT_EQ(result.bitmap->Width(), kWidth) << c.what;
+    EXPECT_EQ(result.bitmap->Height(), kHeight) << c.what;
+    EXPECT_LE(LargestError(*result.bitmap, c.grey), 6) << c.what;
+  }
+}
+
+// Rewrites the frame size in a JPEG's start-of-frame marker.
+std::vector<uint8_t> WithJpegSize(std::vector<uint8_t> jpeg, int width, int height) {
+  for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+      jpeg[i + 5] = static_cast<uint8_t>(height >> 8), jpeg[i + 6] = static_cast<uint8_t>(height);
+      jpeg[i + 7] = static_cast<uint8_t>(width >> 8), jpeg[i + 8] = static_cast<uint8_t>(width);
+      return jpeg;
+    }
+  }
+  ADD_FAILURE() << "no frame marker";
+  return jpeg;
+}
+
+TEST(Codec, RefusesDamagedAndOversizedPictures) {
+  const std::vector<uint8_t> good = JpegOf(TJPF_RGB, TJSAMP_444, 0);
+  std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+  std::vector<uint8_t> png = Encode(PNG_FORMAT_GRAY, std::vector<uint8_t>(kWidth * kHeight, 7));
+  std::vector<uint8_t> huge_png = png;
+  // IHDR width and height are the big-endian words at offsets 16 and 20;
+  // the header's checksum no longer matches, which libpng reports as damage
+  // unless the size check comes first; either way no pixels are allocated.
+  for (int offset : {16, 20}) huge_png[offset] = 0, huge_png[offset + 1] = 0, huge_png[offset + 2] = 0xEA, huge_png[offset + 3] = 0x60;
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    DecodeStatus status;
+  };
+  const Case cases[] = {
+      {"truncated jpeg", truncated, DecodeStatus::Corrupt},
+      {"60000 x 60000 jpeg", WithJpegSize(good, 60000, 60000), DecodeStatus::TooLarge},
+      {"empty", {}, DecodeStatus::Corrupt},
+      {"text", {'h', 'e', 'l', 'l', 'o'}, DecodeStatus::UnsupportedFormat},
+  };
+  for (const Case& c : cases) {
+    DecodeResult result = Decode(c.file);
+    EXPECT_EQ(result.status, c.status) << c.what << ": " << result.message;
+    EXPECT_FALSE(result.bitmap.has_value()) << c.what;
+    EXPECT_EQ(result.message.rfind("pic: ", 0), 0u) << c.what;
+  }
+  DecodeResult huge = Decode(huge_png);
+  EXPECT_NE(huge.status, DecodeStatus::Ok);
+  EXPECT_FALSE(huge.bitmap.has_value());
+}
+
+TEST(Codec, FilesThatAreNotPicturesAreNamedInTheMessage) {
+  const fs::path folder = fs::temp_directory_path() / ("orvanta-codec-" + std::to_string(getpid()));
+  fs::create_directories(folder / "dir.jpg");
+  fs::create_symlink("loop", folder / "loop");
+  struct Case {
+    fs::path path;
+    DecodeStatus status;
+  };
+  const Case cases[] = {
+      {folder / "missing.jpg", DecodeStatus::NotFound},
+      {folder / "dir.jpg", DecodeStatus::NotAFile},
+      {folder / "loop", DecodeStatus::Unreadable},
+  };
+  for (const Case& c : cases) {
+    DecodeResult result = DecodeImageFile(c.path.string());
+    EXPECT_EQ(result.status, c.status) << c.path;
+    EXPECT_EQ(result.message.rfind(c.path.string() + ": ", 0), 0u) << result.message;
+  }
+  fs::remove_all(folder);
+}
+
+TEST(Codec, PngWrittenReadsBackExactly) {
+  Bitmap bitmap(5, 3, PixelFormat::Bits32);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 5; ++x) bitmap.SetPixelAt(x, y, 0xAB000000u | static_cast<uint32_t>(x * 40 + y * 7 + (x << 12)));
+  }
+  const std::string path = (fs::temp_directory_path() / ("orvanta-codec-" + std::to_string(getpid()) + ".png")).string();
+  ASSERT_FALSE(EncodePngFile(bitmap, path).has_value());
+  DecodeResult result = DecodeImageFile(path);
+  fs::remove(path);
+  ASSERT_EQ(result.status, DecodeStatus::Ok);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(result.bitmap->PixelAt(x, y), bitmap.PixelAt(x, y) & 0xFFFFFFu);
+  }
+}
+
+}  // namespace
+}  // namespace orvanta

@@ -1,0 +1,184 @@
+// End-to-end runs of orvanta-cli on small generated pictures.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/codec.h"
+#include "tests/support/bitmap_testing.h"
+
+namespace orvanta {
+namespace {
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exit_code;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("orvanta-cli-test-" + std::to_string(getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  RunResult Run(const std::string& arguments) {
+    const fs::path out = folder_ / "stdout.txt", err = folder_ / "stderr.txt";
+    const std::string command =
+        std::string(ORVANTA_CLI_PATH) + " " + arguments + " >" + out.string() + " 2>" + err.string();
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+  }
+
+  std::string WritePicture(const std::string& name, const Bitmap& bitmap) {
+    const std::string path = (folder_ / name).string();
+    EXPECT_FALSE(EncodePngFile(bitmap, path).has_value());
+    return path;
+  }
+
+  // Only the named entries are left in the test folder besides the captured
+  // output: no temporary or half-written output.
+  void ExpectFolderHolds(std::initializer_list<std::string> names) {
+    std::set<std::string> expected(names);
+    expected.insert({"stdout.txt", "stderr.txt"});
+    std::set<std::string> actual;
+    for (const auto& entry : fs::directory_iterator(folder_)) actual.insert(entry.path().filename().string());
+    EXPECT_EQ(actual, expected);
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(RendererTest, ListPrintsNumberBitsAndNameForEveryEffect) {
+  const RunResult result = Run("list");
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  std::istringstream lines(result.out);
+  std::string line;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    ++count;
+    if (count == 1) EXPECT_EQ(line, "1\t24\tExpand from right");
+    if (count == 14) EXPECT_EQ(line, "14\t32\tUnroll from left");
+    if (count == 176) EXPECT_EQ(line, "176\t24\tSlide out from top");
+  }
+  EXPECT_EQ(count, 176);
+}
+
+TEST_F(RendererTest, RenderWritesOneFrameAPassEndingOnThePicture) {
+  const Bitmap from = testing::PatternBitmap(9, 6, PixelFormat::Bits24, 1);
+  const Bitmap to = testing::PatternBitmap(10, 7, PixelFormat::Bits24, 2);
+  const std::string a = WritePicture("a.png", from), b = WritePicture("b.png", to);
+  const fs::path out = folder_ / "frames";
+
+  // "Reveal from left" at step 25: PartW 0, 3 (MulDiv(10, 25, 100) = 2.5
+  // rounds away from zero), 5, 8, 10.
+  const RunResult result = Run("render --effect 5 --step 25 --from " + a + " --to " + b + " --out " + out.string());
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  ExpectFolderHolds({"a.png", "b.png", "frames"});
+
+  const int revealed[] = {0, 3, 5, 8, 10};
+  for (int frame = 1; frame <= 5; ++frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%04d.png", frame);
+    DecodeResult decoded = DecodeImageFile((out / name).string());
+    ASSERT_EQ(decoded.status, DecodeStatus::Ok) << name;
+    const Bitmap expected = testing::BitmapFrom(10, 7, PixelFormat::Bits24, [&](int32_t x, int32_t y) {
+      if (x < revealed[frame - 1]) return to.PixelAt(x, y);
+      // The old picture sits at the top left of a black Display.
+      return x < from.Width() && y < from.Height() ? from.PixelAt(x, y) : 0u;
+    });
+    EXPECT_TRUE(testing::BitmapsEqual(expected, *decoded.bitmap)) << name;
+  }
+  EXPECT_FALSE(fs::exists(out / "frame-0006.png"));
+}
+
+TEST_F(RendererTest, ClearFillsTheDisplayBeforeTheFirstFrame) {
+  const std::string a = WritePicture("a.png", testing::PatternBitmap(4, 4, PixelFormat::Bits24, 1));
+  const std::string b = WritePicture("b.png", testing::PatternBitmap(4, 4, PixelFormat::Bits24, 2));
+  const fs::path out = folder_ / "frames";
+  const RunResult result =
+      Run("render --effect 5 --clear 102030 --from " + a + " --to " + b + " --out " + out.string());
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  DecodeResult first = DecodeImageFile((out / "frame-0001.png").string());
+  ASSERT_EQ(first.status, DecodeStatus::Ok);
+  // Nothing is revealed in the first frame: all of it is the clear colour,
+  // red 0x10, green 0x20, blue 0x30.
+  EXPECT_TRUE(testing::BitmapsEqual(
+      testing::BitmapFrom(4, 4, PixelFormat::Bits24, [](int32_t, int32_t) { return 0x102030u; }), *first.bitmap));
+}
+
+TEST_F(RendererTest, BadInputExitsWithAClearMessageAndLeavesNothingBehind) {
+  const std::string a = WritePicture("a.png", testing::PatternBitmap(4, 4, PixelFormat::Bits24, 1));
+  std::ofstream((folder_ / "text.jpg").string()) << "not a picture";
+  fs::create_directory(folder_ / "folder.jpg");
+  fs::create_directory(folder_ / "full");
+  std::ofstream((folder_ / "full" / "keep.txt").string()) << "keep";
+  const std::string out = " --out " + (folder_ / "frames").string();
+  const std::string pictures = " --from " + a + " --to " + a;
+
+  struct Case {
+    const char* what;
+    std::string arguments;
+    int exit_code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"unknown command", "paint", 2, "unknown command: paint"},
+      {"unknown flag", "render --effect 1 --colour red" + pictures + out, 2, "unknown flag: --colour"},
+      {"missing effect", "render" + pictures + out, 2, "--effect is required"},
+      {"effect 0", "render --effect 0" + pictures + out, 2, "--effect must be from 1 to 176: 0"},
+      {"effect 177", "render --effect 177" + pictures + out, 2, "--effect must be from 1 to 176: 177"},
+      {"bad number", "render --effect 1x" + pictures + out, 2, "--effect must be a whole number: 1x"},
+      {"step 0", "render --effect 1 --step 0" + pictures + out, 2, "--step must be a whole number of at least 1"},
+      {"bad colour", "render --effect 1 --clear red" + pictures + out, 2, "--clear must be six hex digits"},
+      {"flag twice", "render --effect 1 --effect 2" + pictures + out, 2, "--effect is given twice"},
+      {"missing file", "render --effect 1 --from " + (folder_ / "none.jpg").string() + " --to " + a + out, 3,
+       "none.jpg: No such file or directory"},
+      {"text named .jpg", "render --effect 1 --from " + a + " --to " + (folder_ / "text.jpg").string() + out, 3,
+       "text.jpg: not a JPEG or PNG picture"},
+      {"folder named .jpg", "render --effect 1 --from " + (folder_ / "folder.jpg").string() + " --to " + a + out, 3,
+       "folder.jpg: not a regular file"},
+      {"output folder not empty", "render --effect 1" + pictures + " --out " + (folder_ / "full").string(), 4,
+       "folder exists and is not empty"},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = Run(c.arguments);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.what << ": " << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.what << ": " << result.err;
+    // One line naming what is wrong, then the usage for usage errors.
+    EXPECT_EQ(result.err.find("orvanta-cli"), 0u) << c.what;
+  }
+  ExpectFolderHolds({"a.png", "text.jpg", "folder.jpg", "full"});
+}
+
+TEST_F(RendererTest, UnwritableOutputFailsWithoutLeavingPartialFrames) {
+  // A folder inside a plain file cannot be made, whoever runs the test.
+  const std::string a = WritePicture("a.png", testing::PatternBitmap(4, 4, PixelFormat::Bits24, 1));
+  const RunResult result = Run("render --effect 1 --from " + a + " --to " + a + " --out " + a + "/frames");
+  EXPECT_EQ(result.exit_code, 4) << result.err;
+  EXPECT_NE(result.err.find("cannot create output folder"), std::string::npos) << result.err;
+  ExpectFolderHolds({"a.png"});
+}
+
+}  // namespace
+}  // namespace orvanta

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -42,13 +41,15 @@ class Value {
   Value(std::string text);             // NOLINT
   Value(const char* text);             // NOLINT
   Value(double real);                  // NOLINT
-  Value(Bitmap* bitmap);               // NOLINT
-  Value(ListView* list);               // NOLINT
+  Value(Bitmap* bitmap);               // NOLINT: nullptr gives an empty value
+  Value(ListView* list);               // NOLINT: nullptr gives an empty value
   Value(Item item);                    // NOLINT
 
   bool IsEmpty() const;
+  // The current item; an empty value's is Empty.
   const Item& Current() const;
-  // Appends an item behind the ones already there.
+  // Appends an item behind the ones already there; an Empty item adds
+  // nothing, so a value never holds empty items.
   void Append(Item item);
   // Drops the current item: the next one becomes current, or the value
   // becomes empty.
@@ -63,7 +64,8 @@ class Value {
   // Read as integer: an integer unchanged; a text: an optional leading "+" or
   // "-" and the decimal digits up to the first other character (no digits: 0,
   // no skipping of spaces, 32-bit wrap-around); a real rounded to the nearest
-  // integer, halves to even; anything else 0.
+  // integer, halves to even (reals beyond 32 bits wrap around like texts do;
+  // NaN and infinities give 0); anything else 0.
   int32_t ReadInteger() const;
   // Read as text: an integer in decimal, a text unchanged, anything else "".
   std::string ReadText() const;
@@ -126,6 +128,15 @@ class PullPoint {
   int getter_ = 0;
   uint16_t index_ = 0;
 };
+
+// Pull integer from a point with a fallback, the rule every input of a
+// component follows:
+// 1. a connected point gives its source's value read as integer (empty, and
+//    so 0, while the event gate is closed: the fallback is not used);
+// 2. otherwise the fallback, when it is not 0 or the call's data is empty;
+// 3. otherwise the call's data read as integer, and the data is consumed, so
+//    that a later pull in the same call sees the items behind it.
+int32_t PullInteger(const PullPoint& point, int32_t fallback, Value& data);
 
 }  // namespace dataflow
 }  // namespace orvanta

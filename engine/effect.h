@@ -15,10 +15,12 @@ namespace orvanta {
 using TEffectProc = void (*)(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
                              int32_t PartW, int32_t PartH, int32_t Progress);
 
-// The parameter list every effect procedure is defined with.
-#define ORVANTA_EFFECT_PARAMS                                                             \
-  ::orvanta::Bitmap &Display, const ::orvanta::Bitmap &Picture, int32_t W, int32_t H, \
-      int32_t PartW, int32_t PartH, int32_t Progress
+// The parameter list every effect procedure is defined with. Most members
+// read only some of the arguments, hence [[maybe_unused]].
+#define ORVANTA_EFFECT_PARAMS                                                                   \
+  [[maybe_unused]] ::orvanta::Bitmap &Display, [[maybe_unused]] const ::orvanta::Bitmap &Picture, \
+      [[maybe_unused]] int32_t W, [[maybe_unused]] int32_t H, [[maybe_unused]] int32_t PartW,       \
+      [[maybe_unused]] int32_t PartH, [[maybe_unused]] int32_t Progress
 
 // A family file lists its members as (number, procedure) pairs.
 struct FamilyMember {

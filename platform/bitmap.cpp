@@ -1,0 +1,170 @@
+#include "platform/bitmap.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+namespace orvanta {
+
+namespace {
+
+int BytesPerPixelOf(PixelFormat format) { return format == PixelFormat::Bits32 ? 4 : 3; }
+
+// Rows are padded to a multiple of 4 bytes (only 24-bit rows ever need it).
+std::size_t StrideOf(int32_t width, PixelFormat format) {
+  const std::size_t row_bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(BytesPerPixelOf(format));
+  return (row_bytes + 3) & ~static_cast<std::size_t>(3);
+}
+
+// Copies the overlapping top-left part of source into destination, which
+// starts black; converts the pixel format on the way.
+void CopyTopLeft(const Bitmap& source, Bitmap& destination) {
+  const int32_t width = std::min(source.Width(), destination.Width());
+  const int32_t height = std::min(source.Height(), destination.Height());
+  if (width == 0 || height == 0) return;
+  const int source_bytes = source.BytesPerPixel();
+  const int destination_bytes = destination.BytesPerPixel();
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* from = source.Row(y);
+    uint8_t* to = destination.Row(y);
+    if (source_bytes == destination_bytes) {
+      std::memcpy(to, from, static_cast<std::size_t>(width) * static_cast<std::size_t>(source_bytes));
+      continue;
+    }
+    // The fourth byte of a new 32-bit pixel stays 0, as the buffer starts.
+    for (int32_t x = 0; x < width; ++x) {
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+      from += source_bytes;
+      to += destination_bytes;
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t NextBitmapHandle() {
+  // Unsigned wrap-around after 2^32 bitmaps is harmless: a handle only has
+  // to stay fixed for one run.
+  static std::atomic<uint32_t> sequence{1};
+  return sequence.fetch_add(1, std::memory_order_relaxed);
+}
+
+Bitmap::Bitmap() : handle_(NextBitmapHandle()) {}
+
+Bitmap::Bitmap(int32_t width, int32_t height, PixelFormat format) { Allocate(width, height, format); }
+
+Bitmap::Bitmap(const Bitmap& other)
+    : width_(other.width_),
+      height_(other.height_),
+      format_(other.format_),
+      stride_(other.stride_),
+      bits_(other.bits_),
+      handle_(NextBitmapHandle()) {}
+
+Bitmap& Bitmap::operator=(const Bitmap& other) {
+  if (this == &other) return *this;
+  bits_ = other.bits_;
+  width_ = other.width_;
+  height_ = other.height_;
+  format_ = other.format_;
+  stride_ = other.stride_;
+  handle_ = NextBitmapHandle();
+  clip_.reset();
+  return *this;
+}
+
+Bitmap::Bitmap(Bitmap&& other) noexcept { *this = std::move(other); }
+
+// A move hands over the storage with its handle and clip; the moved-from
+// bitmap is left 0 x 0 with handle 0.
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+  if (this == &other) return *this;
+  width_ = std::exchange(other.width_, 0);
+  height_ = std::exchange(other.height_, 0);
+  format_ = other.format_;
+  stride_ = std::exchange(other.stride_, 0);
+  bits_ = std::exchange(other.bits_, {});
+  handle_ = std::exchange(other.handle_, 0);
+  clip_ = std::exchange(other.clip_, std::nullopt);
+  return *this;
+}
+
+Bitmap::~Bitmap() = default;
+
+void Bitmap::Allocate(int32_t width, int32_t height, PixelFormat format) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const std::size_t stride = StrideOf(width, format);
+  if (height != 0 && stride > std::numeric_limits<std::size_t>::max() / static_cast<std::size_t>(height)) {
+    throw std::length_error("bitmap too large");
+  }
+  // Assign the new storage before the new shape, so a failed allocation
+  // leaves the bitmap as it was.
+  std::vector<uint8_t> bits(stride * static_cast<std::size_t>(height), 0);
+  bits_ = std::move(bits);
+  width_ = width;
+  height_ = height;
+  format_ = format;
+  stride_ = stride;
+  handle_ = NextBitmapHandle();
+}
+
+void Bitmap::SetWidth(int32_t width) { SetSize(width, height_); }
+
+void Bitmap::SetHeight(int32_t height) { SetSize(width_, height); }
+
+void Bitmap::SetSize(int32_t width, int32_t height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == width_ && height == height_) return;
+  Reshape(width, height, format_);
+}
+
+void Bitmap::SetFormat(PixelFormat format) {
+  if (format == format_) return;
+  Reshape(width_, height_, format);
+}
+
+// New storage with a fresh handle, keeping the overlapping top-left part of
+// the content and the surface's clip.
+void Bitmap::Reshape(int32_t width, int32_t height, PixelFormat format) {
+  Bitmap reshaped(width, height, format);
+  CopyTopLeft(*this, reshaped);
+  reshaped.clip_ = std::move(clip_);
+  *this = std::move(reshaped);
+}
+
+std::span<uint32_t> Bitmap::Pixels32() {
+  if (format_ != PixelFormat::Bits32) return {};
+  return {reinterpret_cast<uint32_t*>(bits_.data()), static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)};
+}
+
+std::span<const uint32_t> Bitmap::Pixels32() const {
+  if (format_ != PixelFormat::Bits32) return {};
+  return {reinterpret_cast<const uint32_t*>(bits_.data()),
+          static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)};
+}
+
+uint32_t Bitmap::PixelAt(int32_t x, int32_t y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  const uint8_t* pixel = Row(y) + static_cast<std::size_t>(x) * static_cast<std::size_t>(BytesPerPixel());
+  uint32_t value = pixel[0] | static_cast<uint32_t>(pixel[1]) << 8 | static_cast<uint32_t>(pixel[2]) << 16;
+  if (format_ == PixelFormat::Bits32) value |= static_cast<uint32_t>(pixel[3]) << 24;
+  return value;
+}
+
+void Bitmap::SetPixelAt(int32_t x, int32_t y, uint32_t value) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  uint8_t* pixel = Row(y) + static_cast<std::size_t>(x) * static_cast<std::size_t>(BytesPerPixel());
+  pixel[0] = static_cast<uint8_t>(value);
+  pixel[1] = static_cast<uint8_t>(value >> 8);
+  pixel[2] = static_cast<uint8_t>(value >> 16);
+  if (format_ == PixelFormat::Bits32) pixel[3] = static_cast<uint8_t>(value >> 24);
+}
+
+}  // namespace orvanta

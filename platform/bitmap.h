@@ -63,6 +63,7 @@ class Bitmap {
 
   // Pixel (x, y) as its bytes packed little-endian: blue | green << 8 |
   // red << 16 | fourth << 24 (0 at 24 bits). For tests and slow paths.
+  // Outside the bitmap PixelAt reads 0 and SetPixelAt does nothing.
   uint32_t PixelAt(int32_t x, int32_t y) const;
   void SetPixelAt(int32_t x, int32_t y, uint32_t value);
 
@@ -77,6 +78,7 @@ class Bitmap {
 
  private:
   void Allocate(int32_t width, int32_t height, PixelFormat format);
+  void Reshape(int32_t width, int32_t height, PixelFormat format);
 
   int32_t width_ = 0;
   int32_t height_ = 0;

@@ -20,14 +20,17 @@ namespace orvanta {
 void FillRect(Bitmap& destination, const Rect& rect, Color color);
 
 // Copies the w x h block at (sx, sy) of source to (x, y) of destination.
+// A zero or negative w or h copies nothing.
 void BitBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
             const Bitmap& source, int32_t sx, int32_t sy);
 
 // Nearest-neighbour stretch of the sw x sh block at (sx, sy) of source onto
 // the w x h block at (x, y) of destination, in integer arithmetic. A negative
 // w (or h) mirrors: the block then covers columns x + w + 1 to x, and column
-// x receives the first source column. An empty source rectangle draws
-// nothing. The exact pixel mapping is documented in raster.cpp.
+// x receives the first source column. A negative sw (or sh) likewise reads
+// columns sx + sw + 1 to sx, sx first, so the image is mirrored when the
+// signs differ. An empty source rectangle draws nothing. The exact pixel
+// mapping is documented in raster.cpp.
 void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
                 const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
 
@@ -37,7 +40,7 @@ void DrawBitmap(Bitmap& destination, int32_t x, int32_t y, const Bitmap& source)
 // Selects a copy of region as the clip; nullptr removes the clip.
 void SelectClipRgn(Bitmap& bitmap, const Region* region);
 // Cuts the rectangle out of the clip; with no clip selected it cuts it out of
-// the whole surface.
+// the whole surface. An empty or inverted rectangle cuts nothing.
 void ExcludeClipRect(Bitmap& bitmap, const Rect& rect);
 
 // Removes the clip when it leaves scope, also when a transfer throws: effects

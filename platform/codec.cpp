@@ -151,19 +151,19 @@ DecodeResult DecodeImageFile(const std::string& path) {
   return DecodeImageMemory(bytes.data(), bytes.size(), path);
 }
 
-std::optional<std::string> EncodePngFile(const Bitmap& bitmap, const std::string& path) {
-  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) return path + ": cannot write an empty picture";
+std::optional<std::string> EncodePng(const Bitmap& bitmap, std::vector<uint8_t>& out) {
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0) return std::string("cannot write an empty picture");
   const int32_t width = bitmap.Width();
   const int bytes_per_pixel = bitmap.BytesPerPixel();
   // PNG wants top-down RGB; the bitmap is bottom-up BGR(A).
   std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * bitmap.Height() * 3);
   for (int32_t y = 0; y < bitmap.Height(); ++y) {
     const uint8_t* in = bitmap.Row(y);
-    uint8_t* out = rgb.data() + static_cast<std::size_t>(y) * width * 3;
-    for (int32_t x = 0; x < width; ++x, in += bytes_per_pixel, out += 3) {
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
+    uint8_t* row = rgb.data() + static_cast<std::size_t>(y) * width * 3;
+    for (int32_t x = 0; x < width; ++x, in += bytes_per_pixel, row += 3) {
+      row[0] = in[2];
+      row[1] = in[1];
+      row[2] = in[0];
     }
   }
   png_image image;
@@ -172,10 +172,26 @@ std::optional<std::string> EncodePngFile(const Bitmap& bitmap, const std::string
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(bitmap.Height());
   image.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), width * 3, nullptr)) {
-    std::string why = image.message;
-    png_image_free(&image);
-    return path + ": " + (why.empty() ? std::string(std::strerror(errno)) : why);
+  png_alloc_size_t size = 0;
+  if (png_image_write_get_memory_size(image, size, 0, rgb.data(), width * 3, nullptr)) {
+    out.resize(size);
+    if (png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), width * 3, nullptr)) {
+      out.resize(size);
+      return std::nullopt;
+    }
+  }
+  std::string why = image.message;
+  png_image_free(&image);
+  return "PNG encoding failed: " + why;
+}
+
+std::optional<std::string> EncodePngFile(const Bitmap& bitmap, const std::string& path) {
+  std::vector<uint8_t> png;
+  if (auto error = EncodePng(bitmap, png)) return path + ": " + *error;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) return path + ": " + std::strerror(errno);
+  if (std::fwrite(png.data(), 1, png.size(), file.get()) != png.size() || std::fflush(file.get()) != 0) {
+    return path + ": " + std::strerror(errno);
   }
   return std::nullopt;
 }

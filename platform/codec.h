@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
 
@@ -26,8 +27,9 @@ struct DecodeResult {
 [[nodiscard]] DecodeResult DecodeImageFile(const std::string& path);
 [[nodiscard]] DecodeResult DecodeImageMemory(const uint8_t* data, std::size_t size, const std::string& name);
 
-// Writes the bitmap as an 8-bit RGB PNG. Returns an error message, or nothing
-// on success.
+// The bitmap as an 8-bit RGB PNG file, in memory or written to a path.
+// Each returns an error message, or nothing on success.
+[[nodiscard]] std::optional<std::string> EncodePng(const Bitmap& bitmap, std::vector<uint8_t>& out);
 [[nodiscard]] std::optional<std::string> EncodePngFile(const Bitmap& bitmap, const std::string& path);
 
 }  // namespace orvanta

@@ -34,6 +34,15 @@ std::optional<int64_t> ParseInteger(const std::string& text, int64_t minimum, in
   return value;
 }
 
+std::optional<std::pair<int32_t, int32_t>> ParseSize(const std::string& text, int64_t max_side) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return std::nullopt;
+  const auto width = ParseInteger(text.substr(0, x), 1, max_side);
+  const auto height = ParseInteger(text.substr(x + 1), 1, max_side);
+  if (!width || !height) return std::nullopt;
+  return std::make_pair(static_cast<int32_t>(*width), static_cast<int32_t>(*height));
+}
+
 std::optional<uint32_t> ParseColour(const std::string& text) {
   if (text.size() != 6) return std::nullopt;
   uint32_t rgb = 0;

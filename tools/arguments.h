@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvanta::cli {
@@ -36,6 +37,8 @@ class Flags {
 
 // A whole decimal number in 32 bits: optional sign, digits only.
 std::optional<int64_t> ParseInteger(const std::string& text, int64_t minimum, int64_t maximum);
+// WxH with each side a whole number from 1 to max_side.
+std::optional<std::pair<int32_t, int32_t>> ParseSize(const std::string& text, int64_t max_side);
 // Six hexadecimal digits RRGGBB, returned as 0x00BBGGRR.
 std::optional<uint32_t> ParseColour(const std::string& text);
 

@@ -6,5 +6,6 @@ namespace orvanta::cli {
 // and returns the process exit code, having written any failure to stderr.
 int ListCommand(int argc, char** argv);
 int RenderCommand(int argc, char** argv);
+int GalleryCommand(int argc, char** argv);
 
 }  // namespace orvanta::cli

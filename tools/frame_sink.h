@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -7,38 +8,43 @@
 
 namespace orvanta::cli {
 
-// Receives the Display after every frame of a run, in order. Output goes to
-// a temporary name first and takes its final name only in Finish, so an
-// interrupted or failed run never leaves anything that looks complete.
+// Receives the Display after every frame of a run, in order, on the
+// transition's worker. Failures are remembered rather than thrown, since the
+// frame loop swallows what a frame throws; Finish reports the first one.
+// Output is written under a temporary name that becomes the final one only
+// in Finish, so a failed or interrupted run leaves nothing that looks
+// complete.
 class FrameSink {
  public:
   virtual ~FrameSink() = default;
-  // Called on the transition's worker. Failures are remembered, not thrown:
-  // the frame loop would swallow them.
   virtual void Frame(const Bitmap& display) = 0;
-  // Completes the output; the error of the first failure, if any.
   [[nodiscard]] virtual std::optional<std::string> Finish() = 0;
 };
 
-// A folder of 8-bit RGB PNG frames: DIR/frame-0001.png, frame-0002.png, ...
-// The folder must not exist yet, or be empty.
-class PngFolderSink : public FrameSink {
- public:
-  // Checks that the folder can be made and creates the temporary one.
-  [[nodiscard]] static std::optional<std::string> Open(const std::string& folder, std::unique_ptr<FrameSink>& out);
-  ~PngFolderSink() override;
+enum class Chroma { Yuv420, Yuv444 };
 
-  void Frame(const Bitmap& display) override;
-  std::optional<std::string> Finish() override;
-
- private:
-  PngFolderSink(std::string folder, std::string temporary);
-
-  std::string folder_;
-  std::string temporary_;
-  int frames_ = 0;
-  std::optional<std::string> error_;
-  bool finished_ = false;
+struct OutputOptions {
+  std::string out;            // DIR, NAME.webp, NAME.y4m, "-" or NAME.png with a sheet
+  int32_t width = 0;          // every frame's size
+  int32_t height = 0;
+  int32_t frame_count = 0;    // frames the run will hand over
+  int32_t frame_ms = 20;      // display time of one frame
+  int32_t sheet_frames = 0;   // > 0: a contact sheet of this many frames
+  std::optional<int> quality;  // WebP: lossy at this quality; lossless without
+  Chroma chroma = Chroma::Yuv420;
 };
+
+// Chooses the output by the name given: "-" or NAME.y4m a YUV4MPEG2 stream,
+// NAME.webp an animated WebP, NAME.png with sheet_frames a contact sheet,
+// anything else a folder of PNG frames.
+[[nodiscard]] std::optional<std::string> OpenFrameSink(const OutputOptions& options,
+                                                       std::unique_ptr<FrameSink>& out);
+
+// The individual outputs, for OpenFrameSink.
+[[nodiscard]] std::optional<std::string> OpenPngFolderSink(const OutputOptions& options,
+                                                           std::unique_ptr<FrameSink>& out);
+[[nodiscard]] std::optional<std::string> OpenWebpSink(const OutputOptions& options, std::unique_ptr<FrameSink>& out);
+[[nodiscard]] std::optional<std::string> OpenY4mSink(const OutputOptions& options, std::unique_ptr<FrameSink>& out);
+[[nodiscard]] std::optional<std::string> OpenSheetSink(const OutputOptions& options, std::unique_ptr<FrameSink>& out);
 
 }  // namespace orvanta::cli

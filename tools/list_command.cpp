@@ -1,23 +1,48 @@
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include "engine/catalogue.h"
 #include "tools/arguments.h"
 #include "tools/commands.h"
+#include "tools/json.h"
 
 namespace orvanta::cli {
+namespace {
 
-// One line per effect: number, tab, bits per pixel, tab, name.
+void PrintLines() {
+  for (int number = 1; number <= kEffectCount; ++number) {
+    const EffectInfo info = *LookupEffect(number);
+    std::printf("%d\t%d\t%.*s\n", number, static_cast<int>(info.format), static_cast<int>(info.name.size()),
+                info.name.data());
+  }
+}
+
+void PrintJson() {
+  std::string json = "[\n";
+  for (int number = 1; number <= kEffectCount; ++number) {
+    const EffectInfo info = *LookupEffect(number);
+    json += "  {\"number\": " + std::to_string(number) + ", \"name\": " + JsonString(info.name) +
+            ", \"family\": " + JsonString(FamilyName(info.family)) +
+            ", \"bits_per_pixel\": " + std::to_string(static_cast<int>(info.format)) +
+            ", \"available\": " + (info.proc != nullptr ? "true" : "false") + "}" +
+            (number < kEffectCount ? ",\n" : "\n");
+  }
+  std::fputs((json + "]\n").c_str(), stdout);
+}
+
+}  // namespace
+
+// One line per effect (number, tab, bits per pixel, tab, name), or with
+// --json an array of objects for tools.
 int ListCommand(int argc, char** argv) {
-  if (argc > 2) {
-    std::fprintf(stderr, "orvanta-cli list: unexpected argument: %s\n", argv[2]);
+  const bool json = argc == 3 && std::strcmp(argv[2], "--json") == 0;
+  if (argc > 2 && !json) {
+    std::fprintf(stderr, "orvanta-cli list: unexpected argument: %s\nusage: orvanta-cli list [--json]\n", argv[2]);
     return kExitUsage;
   }
-  for (int number = 1; number <= kEffectCount; ++number) {
-    const std::optional<EffectInfo> info = LookupEffect(number);
-    std::printf("%d\t%d\t%.*s\n", number, static_cast<int>(info->format), static_cast<int>(info->name.size()),
-                info->name.data());
-  }
+  json ? PrintJson() : PrintLines();
   return kExitOk;
 }
 

@@ -7,9 +7,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: orvanta-cli list\n"
-    "       orvanta-cli render --effect N --from A --to B --out DIR [--step S] [--clear RRGGBB]\n"
-    "                          [--handle H] [--seed R]\n"
+    "usage: orvanta-cli list [--json]\n"
+    "       orvanta-cli render --effect N --to B --out OUT [--from A] [--size WxH] [--step S]\n"
+    "                          [--clear RRGGBB] [--handle H] [--seed R] [--speed MS] [--sheet K]\n"
+    "                          [--quality Q] [--chroma 420|444]\n"
+    "       orvanta-cli gallery --out DIR [--size WxH] [--from A] [--to B] [--jobs N]\n"
+    "OUT: a folder of PNG frames, NAME.webp, NAME.y4m or - (YUV4MPEG2), NAME.png with --sheet K\n"
     "exit codes: 0 done, 2 usage error, 3 input cannot be read, 4 output cannot be written\n";
 
 }  // namespace
@@ -18,6 +21,7 @@ int main(int argc, char** argv) {
   using namespace orvanta::cli;
   if (argc >= 2 && std::strcmp(argv[1], "list") == 0) return ListCommand(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "render") == 0) return RenderCommand(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "gallery") == 0) return GalleryCommand(argc, argv);
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0)) {
     std::fputs(kUsage, stdout);
     return kExitOk;

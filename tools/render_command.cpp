@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/catalogue.h"
+#include "engine/frame_schedule.h"
 #include "engine/random.h"
 #include "engine/transition.h"
 #include "platform/codec.h"
@@ -11,63 +12,108 @@
 #include "platform/raster.h"
 #include "tools/arguments.h"
 #include "tools/commands.h"
+#include "tools/fit.h"
 #include "tools/frame_sink.h"
 
 namespace orvanta::cli {
 namespace {
 
 constexpr const char* kRenderUsage =
-    "usage: orvanta-cli render --effect N --from A --to B --out DIR [--step S] [--clear RRGGBB] "
-    "[--handle H] [--seed R]";
+    "usage: orvanta-cli render --effect N --to B --out OUT [--from A] [--size WxH] [--step S]\n"
+    "                          [--clear RRGGBB] [--handle H] [--seed R] [--speed MS] [--sheet K]\n"
+    "                          [--quality Q] [--chroma 420|444]\n"
+    "OUT: a folder of PNG frames, NAME.webp (animated), NAME.y4m or - (YUV4MPEG2 video),\n"
+    "     or NAME.png with --sheet K (a contact sheet of K frames)";
+
+// Pictures of either side beyond this are refused: no output format here
+// handles more, and the memory a run takes grows with the area.
+constexpr int64_t kMaxSide = 16384;
 
 struct RenderOptions {
   int32_t effect = 0;
-  std::string from;
+  std::optional<std::string> from;
   std::string to;
-  std::string out;
   int32_t step = 4;
   std::optional<uint32_t> clear_colour;
   std::optional<uint32_t> handle;
   uint32_t seed = 0;
+  std::optional<std::pair<int32_t, int32_t>> size;
+  OutputOptions output;
 };
 
 std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options) {
   Flags flags;
-  if (auto failure = Flags::Parse(argc, argv, 2, {"effect", "from", "to", "out", "step", "clear", "handle", "seed"},
+  if (auto failure = Flags::Parse(argc, argv, 2,
+                                  {"effect", "from", "to", "out", "step", "clear", "handle", "seed", "size", "speed",
+                                   "sheet", "quality", "chroma"},
                                   flags)) {
     return failure;
   }
-  for (const char* required : {"effect", "from", "to", "out"}) {
+  for (const char* required : {"effect", "to", "out"}) {
     if (!flags.Has(required)) return Failure{kExitUsage, std::string("--") + required + " is required"};
   }
-  const auto effect = ParseInteger(*flags.Find("effect"), INT32_MIN, INT32_MAX);
-  if (!effect) return Failure{kExitUsage, "--effect must be a whole number: " + *flags.Find("effect")};
+  const std::string& effect_text = *flags.Find("effect");
+  const auto effect = ParseInteger(effect_text, INT32_MIN, INT32_MAX);
+  if (!effect) return Failure{kExitUsage, "--effect must be a whole number: " + effect_text};
   const std::optional<EffectInfo> info = LookupEffect(static_cast<int32_t>(*effect));
-  if (!info) return Failure{kExitUsage, "--effect must be from 1 to 176: " + *flags.Find("effect")};
-  if (info->proc == nullptr) return Failure{kExitUsage, "effect " + std::to_string(*effect) + " is not built yet"};
+  if (!info) return Failure{kExitUsage, "--effect must be from 1 to 176: " + effect_text};
+  if (info->proc == nullptr) return Failure{kExitUsage, "effect " + effect_text + " is not built yet"};
   options.effect = static_cast<int32_t>(*effect);
-  options.from = *flags.Find("from");
+  if (const std::string* from = flags.Find("from")) options.from = *from;
   options.to = *flags.Find("to");
-  options.out = *flags.Find("out");
-  if (const std::string* step = flags.Find("step")) {
-    // A smaller step never reaches the end of the run.
-    const auto value = ParseInteger(*step, 1, INT32_MAX - 100);
-    if (!value) return Failure{kExitUsage, "--step must be a whole number of at least 1: " + *step};
-    options.step = static_cast<int32_t>(*value);
+  options.output.out = *flags.Find("out");
+
+  struct NumberFlag {
+    const char* name;
+    int64_t minimum, maximum;
+    const char* rule;
+  };
+  auto number = [&](const NumberFlag& flag) -> std::optional<std::optional<int64_t>> {
+    const std::string* text = flags.Find(flag.name);
+    if (text == nullptr) return std::optional<int64_t>();
+    const auto value = ParseInteger(*text, flag.minimum, flag.maximum);
+    if (!value) return std::nullopt;
+    return value;
+  };
+  // A step below 1 never reaches the end of the run.
+  const NumberFlag numbers[] = {
+      {"step", 1, INT32_MAX - 100, "a whole number of at least 1"},
+      {"handle", 0, UINT32_MAX, "a whole number from 0 to 4294967295"},
+      {"seed", 0, UINT32_MAX, "a whole number from 0 to 4294967295"},
+      {"speed", 1, 65535, "a whole number of milliseconds from 1 to 65535"},
+      {"sheet", 1, 1000, "a whole number of frames from 1 to 1000"},
+      {"quality", 1, 100, "a whole number from 1 to 100"},
+  };
+  std::optional<int64_t> values[std::size(numbers)];
+  for (std::size_t i = 0; i < std::size(numbers); ++i) {
+    const auto value = number(numbers[i]);
+    if (!value) {
+      return Failure{kExitUsage, std::string("--") + numbers[i].name + " must be " + numbers[i].rule + ": " +
+                                     *flags.Find(numbers[i].name)};
+    }
+    values[i] = *value;
   }
+  if (values[0]) options.step = static_cast<int32_t>(*values[0]);
+  if (values[1]) options.handle = static_cast<uint32_t>(*values[1]);
+  if (values[2]) options.seed = static_cast<uint32_t>(*values[2]);
+  if (values[3]) options.output.frame_ms = static_cast<int32_t>(*values[3]);
+  if (values[4]) options.output.sheet_frames = static_cast<int32_t>(*values[4]);
+  if (values[5]) options.output.quality = static_cast<int>(*values[5]);
+
   if (const std::string* clear = flags.Find("clear")) {
     options.clear_colour = ParseColour(*clear);
     if (!options.clear_colour) return Failure{kExitUsage, "--clear must be six hex digits RRGGBB: " + *clear};
   }
-  if (const std::string* handle = flags.Find("handle")) {
-    const auto value = ParseInteger(*handle, 0, UINT32_MAX);
-    if (!value) return Failure{kExitUsage, "--handle must be a whole number from 0 to 4294967295: " + *handle};
-    options.handle = static_cast<uint32_t>(*value);
+  if (const std::string* size = flags.Find("size")) {
+    options.size = ParseSize(*size, kMaxSide);
+    if (!options.size) {
+      return Failure{kExitUsage, "--size must be WxH with each side from 1 to " + std::to_string(kMaxSide) + ": " +
+                                     *size};
+    }
   }
-  if (const std::string* seed = flags.Find("seed")) {
-    const auto value = ParseInteger(*seed, 0, UINT32_MAX);
-    if (!value) return Failure{kExitUsage, "--seed must be a whole number from 0 to 4294967295: " + *seed};
-    options.seed = static_cast<uint32_t>(*value);
+  if (const std::string* chroma = flags.Find("chroma")) {
+    if (*chroma != "420" && *chroma != "444") return Failure{kExitUsage, "--chroma must be 420 or 444: " + *chroma};
+    options.output.chroma = *chroma == "444" ? Chroma::Yuv444 : Chroma::Yuv420;
   }
   return std::nullopt;
 }
@@ -97,26 +143,38 @@ class FrameCollector : public dataflow::Element {
 std::optional<Failure> Decode(const std::string& path, std::optional<Bitmap>& out) {
   DecodeResult result = DecodeImageFile(path);
   if (result.status != DecodeStatus::Ok) return Failure{kExitInput, result.message};
+  if (result.bitmap->Width() > kMaxSide || result.bitmap->Height() > kMaxSide) {
+    return Failure{kExitInput, path + ": pictures may be at most " + std::to_string(kMaxSide) + " pixels on a side"};
+  }
   out = std::move(result.bitmap);
   return std::nullopt;
 }
 
-std::optional<Failure> Render(const RenderOptions& options) {
+std::optional<Failure> Render(RenderOptions& options) {
   std::optional<Bitmap> from, picture;
-  if (auto failure = Decode(options.from, from)) return failure;
+  if (options.from) {
+    if (auto failure = Decode(*options.from, from)) return failure;
+  }
   if (auto failure = Decode(options.to, picture)) return failure;
+  if (options.size) {
+    picture = FitToCover(*picture, options.size->first, options.size->second);
+    if (from) from = FitToCover(*from, options.size->first, options.size->second);
+  }
 
   // The picture shown before the run sits at the top left of a black
   // Display the size of the incoming picture.
   Bitmap display(picture->Width(), picture->Height(), PixelFormat::Bits24);
-  BitBlt(display, 0, 0, from->Width(), from->Height(), *from, 0, 0);
+  if (from) BitBlt(display, 0, 0, from->Width(), from->Height(), *from, 0, 0);
   // The run gives the Picture the effect's format; doing it first means a
   // chosen handle survives into the run.
   picture->SetFormat(EffectPixelFormat(options.effect));
   if (options.handle) picture->SetHandle(*options.handle);
 
+  options.output.width = picture->Width();
+  options.output.height = picture->Height();
+  options.output.frame_count = FrameCount(options.step);
   std::unique_ptr<FrameSink> sink;
-  if (auto error = PngFolderSink::Open(options.out, sink)) return Failure{kExitOutput, *error};
+  if (auto error = OpenFrameSink(options.output, sink)) return Failure{kExitOutput, *error};
 
   BitmapSource display_source(display), picture_source(*picture);
   FrameCollector collector(*sink);

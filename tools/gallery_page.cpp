@@ -1,0 +1,111 @@
+#include "tools/gallery_page.h"
+
+#include <array>
+#include <cctype>
+
+namespace orvanta::cli {
+namespace {
+
+std::string EscapeHtml(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+constexpr const char* kStyle = R"(
+body { font: 14px system-ui, sans-serif; margin: 0; background: #f4f4f2; color: #222; }
+header { position: sticky; top: 0; background: #fff; padding: 12px 20px; box-shadow: 0 1px 4px #0002; z-index: 1;
+         display: flex; gap: 16px; align-items: center; }
+header h1 { font-size: 18px; margin: 0; }
+#search { font-size: 15px; padding: 6px 10px; width: 320px; }
+#count { color: #666; }
+section { padding: 4px 20px 12px; }
+section h2 { font-size: 15px; margin: 16px 0 8px; }
+.grid { display: flex; flex-wrap: wrap; gap: 12px; }
+figure { margin: 0; background: #fff; border-radius: 6px; padding: 6px; box-shadow: 0 1px 3px #0002; cursor: pointer; }
+figure img { display: block; background: #000; }
+figcaption { font-size: 12px; margin-top: 4px; max-width: var(--preview-width); }
+figcaption b { margin-right: 4px; }
+.bits { color: #777; }
+.hidden { display: none; }
+#viewer { position: fixed; inset: 0; background: #000c; display: flex; align-items: center; justify-content: center;
+          flex-direction: column; z-index: 2; color: #fff; }
+#viewer img { width: min(90vw, calc(var(--preview-width) * 3)); image-rendering: auto; }
+)";
+
+constexpr const char* kScript = R"(
+const search = document.getElementById('search');
+const count = document.getElementById('count');
+const cards = [...document.querySelectorAll('figure')];
+function filter() {
+  const query = search.value.trim().toLowerCase();
+  let shown = 0;
+  for (const card of cards) {
+    const match = query === '' || card.dataset.number === query || card.dataset.name.includes(query);
+    card.classList.toggle('hidden', !match);
+    if (match) shown++;
+  }
+  for (const section of document.querySelectorAll('section')) {
+    section.classList.toggle('hidden', !section.querySelector('figure:not(.hidden)'));
+  }
+  count.textContent = shown + ' of ' + cards.length + ' effects';
+}
+search.addEventListener('input', filter);
+const viewer = document.getElementById('viewer');
+const large = viewer.querySelector('img');
+const caption = viewer.querySelector('p');
+for (const card of cards) {
+  card.addEventListener('click', () => {
+    // A fresh address restarts the animation from its first frame.
+    large.src = card.querySelector('img').getAttribute('src') + '?play=' + Date.now();
+    caption.textContent = card.querySelector('figcaption').textContent;
+    viewer.classList.remove('hidden');
+  });
+}
+viewer.addEventListener('click', () => viewer.classList.add('hidden'));
+document.addEventListener('keydown', event => { if (event.key === 'Escape') viewer.classList.add('hidden'); });
+filter();
+)";
+
+}  // namespace
+
+std::string GalleryPage(const std::vector<GalleryCard>& cards, int preview_width, int preview_height) {
+  std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                     "<title>Orvanta: the transitions</title>\n<style>:root { --preview-width: " +
+                     std::to_string(preview_width) + "px; }" + kStyle + "</style>\n</head>\n<body>\n" +
+                     "<header><h1>Orvanta transitions</h1>"
+                     "<input id=\"search\" type=\"search\" placeholder=\"Filter by name or number\" autofocus>"
+                     "<span id=\"count\"></span></header>\n";
+  constexpr std::array kFamilies = {EffectFamily::StretchSlideReveal, EffectFamily::BandsShreds,
+                                    EffectFamily::CurvesSweeps,       EffectFamily::Shapes,
+                                    EffectFamily::PivotsPushes,       EffectFamily::RectangleLists,
+                                    EffectFamily::PixelEffects};
+  for (const EffectFamily family : kFamilies) {
+    page += "<section>\n<h2>" + EscapeHtml(FamilyName(family)) + "</h2>\n<div class=\"grid\">\n";
+    for (const GalleryCard& card : cards) {
+      if (card.effect.family != family) continue;
+      std::string lower_name(card.effect.name);
+      for (char& c : lower_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      page += "<figure data-number=\"" + std::to_string(card.effect.number) + "\" data-name=\"" +
+              EscapeHtml(lower_name) + "\"><img src=\"" + EscapeHtml(card.preview) + "\" width=\"" +
+              std::to_string(preview_width) + "\" height=\"" + std::to_string(preview_height) + "\" alt=\"" +
+              EscapeHtml(card.effect.name) + "\"><figcaption><b>" + std::to_string(card.effect.number) + "</b>" +
+              EscapeHtml(card.effect.name) + " <span class=\"bits\">" +
+              std::to_string(static_cast<int>(card.effect.format)) + "-bit</span></figcaption></figure>\n";
+    }
+    page += "</div>\n</section>\n";
+  }
+  page += "<div id=\"viewer\" class=\"hidden\"><img alt=\"\"><p></p></div>\n<script>" + std::string(kScript) +
+          "</script>\n</body>\n</html>\n";
+  return page;
+}
+
+}  // namespace orvanta::cli

@@ -2,24 +2,56 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 
+#include "platform/bitmap.h"
 #include "platform/dataflow.h"
 
 namespace orvanta {
 
 class TransitionWorker;
 
+// Draws one frame of an effect; the arguments are those of TEffectProc.
+using FrameProcedure = std::function<void(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
+                                          int32_t PartW, int32_t PartH, int32_t Progress)>;
+// Finds the procedure for an effect number from 1 to 176; an empty one when
+// the number has none. The component asks it only for numbers the catalogue
+// lists, and takes names and pixel formats from the catalogue all the same.
+using ProcedureLookup = std::function<FrameProcedure(int32_t effect)>;
+
+// The catalogue's procedure; empty while the effect's family is not built.
+FrameProcedure CatalogueProcedure(int32_t effect);
+
 // The one active object of the engine: each doEffect prepares the Display and
 // the Picture it pulls and starts a worker thread that draws the run frame by
-// frame with the catalogue's procedure, firing onRefresh, onBitmap and
-// onProgress after every frame (on the worker) and onProgress 0 at the end.
+// frame (see frame_schedule.h), firing onRefresh, onBitmap and onProgress
+// after every frame, on the worker, and onProgress 0 when the run ends.
+//
+// doEffect first stops a run under way and refreshes Effect from its point.
+// It then starts no run, and does nothing more, when either bitmap point is
+// unconnected or the effect number has no procedure: a number outside 1 to
+// 176, or one whose family is not built yet. It also starts none when a
+// connected bitmap point yields no bitmap; Step, Effect and Clear have then
+// been pulled already.
+//
+// A pass of the frame loop draws nothing and fires none of its events when a
+// bitmap point yields no bitmap, or one whose size or pixel format is no
+// longer the run's: effects rely on both to address pixel memory. An error
+// (exception) raised by the procedure or an event handler ends its frame only.
+//
+// Speed is the pause before each frame in milliseconds; 0 and, since a
+// negative pause is meaningless, anything below 0 only yield the rest of the
+// time slice. A Step of 0 or less never reaches the end of the run, which
+// then goes on until doEffect, Stop or destruction stops it.
 class TVexaTransition : public dataflow::Element {
  public:
   // Input numbers in the wiring.
   enum InputNumber { doEffect = 0, doClear = 1, doStep = 2, doSpeed = 3, doColor = 4 };
 
-  TVexaTransition();
+  // Tests pass a lookup of their own to watch or break frames.
+  explicit TVexaTransition(ProcedureLookup lookup = CatalogueProcedure);
   ~TVexaTransition() override;  // stops a run and releases the worker
   TVexaTransition(const TVexaTransition&) = delete;
   TVexaTransition& operator=(const TVexaTransition&) = delete;
@@ -28,9 +60,15 @@ class TVexaTransition : public dataflow::Element {
 
   // Stops a run under way and returns after the worker has ended.
   void Stop();
-  // Waits until a run under way ends by itself (the renderer's way to wait).
+  // Waits until a run under way ends by itself (the renderer's way to wait);
+  // a run with a Step of 0 or less never does.
   void WaitForEnd();
-  bool Running() const;
+  bool Running() const { return running_; }
+
+  // A lock the worker holds while a procedure draws into the Display, so
+  // that a painter holding it too never sees half a frame. Set it, like the
+  // points and events, while no run is under way.
+  void SetDisplayLock(std::mutex* lock) { display_lock_ = lock; }
 
   // Settings, read and written whole from any thread.
   int32_t Step() const { return step_.load(); }
@@ -53,14 +91,22 @@ class TVexaTransition : public dataflow::Element {
   } events;
 
  private:
-  friend class TransitionWorker;
+  void StartRun(dataflow::Value& data);
+  void StopWorker();
+  void RunFrames(TransitionWorker& worker);
+  void DrawFrame();
+  FrameProcedure ProcedureFor(int32_t effect) const;
+  std::unique_lock<std::mutex> LockDisplay() const;
 
+  const ProcedureLookup lookup_;
+  std::mutex* display_lock_ = nullptr;
   std::atomic<int32_t> step_{0};
   std::atomic<int32_t> effect_{0};
   std::atomic<int32_t> speed_{0};
   std::atomic<int32_t> clear_{0};
   std::atomic<uint32_t> color_{0};
   std::atomic<int32_t> progress_{0};
+  std::atomic<bool> running_{false};
   int32_t width_ = 0;   // W of the run, fixed while it runs
   int32_t height_ = 0;  // H of the run
   std::unique_ptr<TransitionWorker> worker_;

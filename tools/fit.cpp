@@ -31,6 +31,11 @@ std::vector<uint32_t> TopDownPixels(const Bitmap& picture) {
 }  // namespace
 
 Bitmap FitToCover(const Bitmap& picture, int32_t width, int32_t height) {
+  if (picture.Width() == width && picture.Height() == height) {
+    Bitmap copy = picture;
+    copy.SetFormat(PixelFormat::Bits24);
+    return copy;
+  }
   Bitmap result(width, height, PixelFormat::Bits24);
   if (picture.Width() <= 0 || picture.Height() <= 0 || width <= 0 || height <= 0) return result;
 

@@ -1,0 +1,103 @@
+#include "engine/region_toolkit.h"
+
+#include <cmath>
+#include <limits>
+
+namespace orvanta {
+
+namespace {
+
+constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+constexpr int32_t kSmallest = std::numeric_limits<int32_t>::min();
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TComplexRegion
+
+TComplexRegion::TComplexRegion() { Reset(); }
+
+TComplexRegion::~TComplexRegion() = default;
+
+// The bounds start at the largest value and its negation (not the smallest
+// value), so that the first rectangle added replaces all four.
+void TComplexRegion::Reset() {
+  rects_ = std::vector<Rect>();
+  capacity_ = 0;
+  count_ = 0;
+  bounds_ = Rect{kLargest, kLargest, -kLargest, -kLargest};
+}
+
+void TComplexRegion::AddRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
+  if (count_ == capacity_) {
+    capacity_ += kGrowth;
+    rects_.resize(static_cast<std::size_t>(capacity_));
+  }
+  rects_[static_cast<std::size_t>(count_)] = Rect{Left, Top, Right, Bottom};
+  ++count_;
+  if (Left < bounds_.left) bounds_.left = Left;
+  if (Top < bounds_.top) bounds_.top = Top;
+  if (Right > bounds_.right) bounds_.right = Right;
+  if (Bottom > bounds_.bottom) bounds_.bottom = Bottom;
+}
+
+std::optional<Region> TComplexRegion::CreateRegion() const {
+  if (count_ == 0) return std::nullopt;
+  return ExtCreateRegion(Rectangles());
+}
+
+// ---------------------------------------------------------------------------
+// Polygons
+
+namespace {
+
+std::vector<Point> PointsOf(std::span<const int32_t> coordinates) {
+  std::vector<Point> points(coordinates.size() / 2);
+  for (std::size_t index = 0; index < points.size(); ++index) {
+    points[index] = Point{coordinates[2 * index], coordinates[2 * index + 1]};
+  }
+  return points;
+}
+
+}  // namespace
+
+Region PolygonRegion(std::span<const int32_t> coordinates) { return CreatePolygonRgn(PointsOf(coordinates)); }
+
+Region PolygonRegion(std::initializer_list<int32_t> coordinates) {
+  return PolygonRegion(std::span(coordinates.begin(), coordinates.size()));
+}
+
+Region PolygonRegion(std::span<const int32_t> coordinates, const Rect& clip) {
+  return CreatePolygonRgn(PointsOf(coordinates), clip);
+}
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+// Scaling by the larger magnitude keeps the square from overflowing.
+long double Hypot(long double X, long double Y) {
+  const long double a = std::fmax(std::fabs(X), std::fabs(Y));
+  const long double b = std::fmin(std::fabs(X), std::fabs(Y));
+  if (b == 0) return a;
+  const long double ratio = b / a;
+  return a * std::sqrt(1 + ratio * ratio);
+}
+
+// Values whose ceiling lies outside the 32-bit range saturate, and NaN gives
+// 0: converting such a value to an integer would be undefined behaviour.
+int32_t Ceil(long double X) {
+  if (std::isnan(X)) return 0;
+  if (X > static_cast<long double>(kLargest) - 1) return kLargest;
+  if (X <= static_cast<long double>(kSmallest)) return kSmallest;
+  const long double whole = std::trunc(X);
+  const auto result = static_cast<int32_t>(whole);
+  return X - whole > 0 ? result + 1 : result;
+}
+
+std::pair<long double, long double> SinCos(long double Angle) { return {std::sin(Angle), std::cos(Angle)}; }
+
+int32_t Min(int32_t A, int32_t B) { return B <= A ? B : A; }
+
+int32_t Max(int32_t A, int32_t B) { return B >= A ? B : A; }
+
+}  // namespace orvanta

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <utility>
@@ -43,8 +44,12 @@ class TComplexRegion {
 // value is ignored.
 Region PolygonRegion(std::span<const int32_t> coordinates);
 Region PolygonRegion(std::initializer_list<int32_t> coordinates);
+// The same polygon cut to clip, at the cost of the rows inside clip only.
+Region PolygonRegion(std::span<const int32_t> coordinates, const Rect& clip);
 
 long double Hypot(long double X, long double Y);
+// The smallest whole number not below X; outside the 32-bit range the result
+// saturates, and NaN gives 0.
 int32_t Ceil(long double X);
 // Sine and cosine of one angle in radians, in extended precision.
 std::pair<long double, long double> SinCos(long double Angle);

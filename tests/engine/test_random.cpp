@@ -1,0 +1,68 @@
+#include "engine/random.h"
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+namespace orvanta {
+namespace {
+
+TEST(RandomInt, FromZeroYieldsTheKnownSequence) {
+  ScopedRandomSeed seed(0);
+  const std::array<int32_t, 5> expected{0, 3, 86, 20, 27};
+  for (const int32_t value : expected) EXPECT_EQ(RandomInt(100), value);
+}
+
+// The state follows seed * 134775813 + 1 modulo 2^32 whatever the range,
+// including across the wrap of the multiplication.
+TEST(RandomInt, AdvancesTheStateForEveryRange) {
+  struct Case {
+    uint32_t seed;
+    int32_t range;
+    uint32_t next_seed;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {0, 100, 1, 0},
+      {1, 100, 134775814, 3},
+      {0xFFFFFFFFu, 1000, 0xF7F77BFCu, 968},  // 2^32 - 134775813 + 1
+      {5, 0, 673879066, 0},
+      {5, -7, 673879066, 0},
+      {0x12345678u, 0x7FFFFFFF, 0xCB5B9059u, 1705887787},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(testing::Message() << "seed " << test.seed << " range " << test.range);
+    ScopedRandomSeed seed(test.seed);
+    EXPECT_EQ(RandomInt(test.range), test.value);
+    EXPECT_EQ(RandomSeed(), test.next_seed);
+  }
+}
+
+TEST(RandomInt, StaysBelowTheRange) {
+  ScopedRandomSeed seed(0);
+  for (const int32_t range : {1, 2, 3, 1000, 0x7FFFFFFF}) {
+    for (int draw = 0; draw < 1000; ++draw) {
+      const int32_t value = RandomInt(range);
+      ASSERT_GE(value, 0);
+      ASSERT_LT(value, range);
+    }
+  }
+}
+
+TEST(ScopedRandomSeed, PutsTheStateBackAlsoWhenTheDrawingThrows) {
+  SetRandomSeed(77);
+  try {
+    ScopedRandomSeed seed(12345);
+    EXPECT_EQ(RandomSeed(), 12345u);
+    RandomInt(10);
+    throw std::runtime_error("frame failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(RandomSeed(), 77u);
+  SetRandomSeed(0);
+}
+
+}  // namespace
+}  // namespace orvanta

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/raster.h"
+
 namespace orvanta {
 
 namespace {
@@ -99,5 +101,15 @@ std::pair<long double, long double> SinCos(long double Angle) { return {std::sin
 int32_t Min(int32_t A, int32_t B) { return B <= A ? B : A; }
 
 int32_t Max(int32_t A, int32_t B) { return B >= A ? B : A; }
+
+// ---------------------------------------------------------------------------
+// Clipped copy
+
+void CopyThroughRegion(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
+                       const std::optional<Region>& region) {
+  if (!region) return;
+  const ScopedClip clip(Display, *region);
+  BitBlt(Display, 0, 0, W, H, Picture, 0, 0);
+}
 
 }  // namespace orvanta

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/geometry.h"
 #include "platform/region.h"
 
@@ -55,5 +56,12 @@ int32_t Ceil(long double X);
 std::pair<long double, long double> SinCos(long double Angle);
 int32_t Min(int32_t A, int32_t B);
 int32_t Max(int32_t A, int32_t B);
+
+// Copies the whole W x H Picture onto the Display through region, the clip
+// step every region effect ends with. Without a region nothing is copied:
+// selecting no clip would leave the whole Display open to the Picture. The
+// clip is removed again also when the copy throws.
+void CopyThroughRegion(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
+                       const std::optional<Region>& region);
 
 }  // namespace orvanta

@@ -1,5 +1,6 @@
 #include "engine/transition.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -68,15 +69,15 @@ const Entry kRefresh(Kind::Refresh);
 const Entry kDisplayOut(Kind::Bitmap, 0, 0, 0, "display");
 
 // The frames of an undisturbed run with their events, then onProgress 0.
+// Frame k is drawn at k * Step and ends at (k + 1) * Step, held at Step + 100.
 std::vector<Entry> RunEntries(int32_t W, int32_t H, int32_t Step) {
   std::vector<Entry> entries;
-  int32_t progress = 0;
-  do {
-    const RevealedSize size = RevealedSizeAt(W, H, progress);
-    progress = AdvanceProgress(progress, Step);
+  for (int32_t k = 0; k < FrameCount(Step); ++k) {
+    const RevealedSize size = RevealedSizeAt(W, H, k * Step);
+    const int32_t progress = std::min((k + 1) * Step, Step + 100);
     entries.insert(entries.end(), {FrameEntry(size.PartW, size.PartH, progress), kRefresh, kDisplayOut,
                                    ProgressEntry(progress)});
-  } while (progress < EndProgress(Step));
+  }
   entries.push_back(ProgressEntry(0));
   return entries;
 }

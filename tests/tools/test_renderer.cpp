@@ -13,6 +13,7 @@
 namespace orvanta {
 namespace {
 using testing::RendererTest;
+using testing::RunResult;
 namespace fs = std::filesystem;
 
 TEST_F(RendererTest, ListPrintsNumberBitsAndNameForEveryEffect) {

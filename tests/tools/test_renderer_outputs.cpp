@@ -16,6 +16,7 @@
 namespace orvanta {
 namespace {
 using testing::RendererTest;
+using testing::RunResult;
 namespace fs = std::filesystem;
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {

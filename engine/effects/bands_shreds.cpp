@@ -1,0 +1,217 @@
+#include "engine/effects/bands_shreds.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/random.h"
+
+namespace orvanta {
+namespace {
+
+// The row pattern lays its rectangles along x, in rows stacked down the
+// picture; the column pattern is the same with the axes exchanged. Each
+// pattern is written once, in terms of "along" (where its extent grows,
+// from the near edge, left or top, to the far edge) and "across" (where its
+// bands sit).
+enum class Axis : uint8_t { Rows, Columns };
+
+struct Pattern {
+  Axis axis;
+  int32_t extent;  // HExt for rows, VExt for columns
+  int32_t length;  // the picture's size along: W for rows, H for columns
+  int32_t across;  // the picture's size across: H for rows, W for columns
+  int32_t kind;
+};
+
+Pattern RowPattern(int32_t HExt, int32_t W, int32_t H, int32_t HKind) { return {Axis::Rows, HExt, W, H, HKind}; }
+
+Pattern ColumnPattern(int32_t VExt, int32_t W, int32_t H, int32_t VKind) {
+  return {Axis::Columns, VExt, H, W, VKind};
+}
+
+// The rectangle covering along_start to along_end along the pattern and
+// across_start to across_end across it.
+void AddSpan(TComplexRegion& list, const Pattern& pattern, int32_t along_start, int32_t along_end,
+             int32_t across_start, int32_t across_end) {
+  if (pattern.axis == Axis::Rows) {
+    list.AddRect(along_start, across_start, along_end, across_end);
+  } else {
+    list.AddRect(across_start, along_start, across_end, along_end);
+  }
+}
+
+// Until the extent passes the picture it grows the even bands; after that
+// the even bands stay whole and the extent beyond the picture grows the odd
+// bands, from the far side for kinds 1 and 4 and from the near side for 2
+// and 5. Kind 3 grows the odd bands from the near side and the even ones from
+// the far side at once, and has no second half. Kind 0 (and any kind above
+// 5) only keeps the even bands whole once the extent has passed the picture.
+void AddBars(TComplexRegion& list, const Pattern& pattern, int32_t B) {
+  const int32_t extent = pattern.extent;
+  const int32_t length = pattern.length;
+  if (extent <= length) {
+    for (int32_t even = 0; even < pattern.across + B; even += 2 * B) {
+      switch (pattern.kind) {
+        case 1:
+        case 5: AddSpan(list, pattern, length - extent, length, even, even + B); break;
+        case 2:
+        case 4: AddSpan(list, pattern, 0, extent, even, even + B); break;
+        case 3:
+          // Rows list the odd band first, columns the even one.
+          if (pattern.axis == Axis::Columns) AddSpan(list, pattern, length - extent, length, even, even + B);
+          AddSpan(list, pattern, 0, extent, even + B, even + 2 * B);
+          if (pattern.axis == Axis::Rows) AddSpan(list, pattern, length - extent, length, even, even + B);
+          break;
+        default: break;
+      }
+    }
+    return;
+  }
+  for (int32_t odd = B; odd < pattern.across + B; odd += 2 * B) {
+    switch (pattern.kind) {
+      case 1:
+      case 4: AddSpan(list, pattern, 2 * length - extent, length, odd, odd + B); break;
+      case 2:
+      case 5: AddSpan(list, pattern, 0, extent - length, odd, odd + B); break;
+      default: break;
+    }
+    AddSpan(list, pattern, 0, length, odd - B, odd);
+  }
+}
+
+// Strips B thick every B pixels, each made thicker by the remainder of the
+// picture's size across, so that the last one reaches the far edge. Each
+// strip's length is the extent give or take a tenth of the picture, drawn
+// anew for every strip until the extent reaches the picture.
+void AddShreds(TComplexRegion& list, const Pattern& pattern, int32_t B) {
+  if (pattern.kind == 0) return;
+  const int32_t jitter = pattern.extent < pattern.length ? pattern.length / 10 : 0;
+  const int32_t thickness = B + pattern.across % B;
+  const int32_t length = pattern.length;
+  const int32_t middle = length / 2;
+  for (int32_t start = 0; start < pattern.across; start += B) {
+    const int32_t strip = RandomInt(2 * jitter) - jitter + pattern.extent;
+    const int32_t end = start + thickness;
+    const int32_t half = strip / 2;
+    switch (pattern.kind) {
+      case 1: AddSpan(list, pattern, length - strip, length, start, end); break;
+      case 2: AddSpan(list, pattern, 0, strip, start, end); break;
+      case 3:
+        AddSpan(list, pattern, middle - half, middle, start, end);
+        AddSpan(list, pattern, middle, middle + half, start, end);
+        break;
+      default:
+        AddSpan(list, pattern, length - half, length, start, end);
+        AddSpan(list, pattern, 0, half, start, end);
+        break;
+    }
+  }
+}
+
+// A solid front from the edge to the extent, then a fringe a tenth of the
+// picture deep of square cells whose chance falls with the distance from the
+// front: 2 / i for the nearer three quarters, 1 / i beyond. Bands of cell
+// thickness sit every half cell, so they overlap. Cells are drawn from the
+// farthest to the nearest.
+void AddSpeckles(TComplexRegion& list, const Pattern& pattern) {
+  if (pattern.kind == 0) return;
+  const int32_t depth = pattern.extent < pattern.length ? pattern.length / 10 : 0;
+  const int32_t cell = Max(depth / 20, 2);
+  const int32_t step = cell / 2;
+  const int32_t cells = depth / cell;
+  const int32_t dense = 3 * depth / (4 * cell);
+  const bool from_far_edge = pattern.kind == 1;
+  const int32_t front = from_far_edge ? pattern.length - pattern.extent : pattern.extent;
+  for (int32_t start = 0; start < pattern.across; start += step) {
+    const int32_t end = start + cell;
+    if (from_far_edge) {
+      AddSpan(list, pattern, front, pattern.length, start, end);
+    } else {
+      AddSpan(list, pattern, 0, front, start, end);
+    }
+    for (int32_t distance = cells; distance >= 1; --distance) {
+      const int32_t draw = RandomInt(distance);
+      if (distance <= dense ? draw > 1 : draw != 0) continue;
+      if (from_far_edge) {
+        const int32_t cell_start = front - distance * cell;
+        AddSpan(list, pattern, cell_start, cell_start + cell, start, end);
+      } else {
+        AddSpan(list, pattern, front + (distance - 1) * cell, front + distance * cell, start, end);
+      }
+    }
+  }
+}
+
+using PatternRectangles = void (*)(TComplexRegion& list, int32_t HExt, int32_t VExt, int32_t W, int32_t H,
+                                   int32_t HKind, int32_t VKind);
+
+// One builder per region, freed when it goes out of scope, also when adding
+// throws.
+std::optional<Region> RegionOf(PatternRectangles add, int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind,
+                               int32_t VKind) {
+  TComplexRegion list;
+  add(list, HExt, VExt, W, H, HKind, VKind);
+  return list.CreateRegion();
+}
+
+}  // namespace
+
+void AddBarsRectangles(TComplexRegion& list, int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind,
+                       int32_t VKind) {
+  const int32_t B = Min(W, H) / 50 + 1;
+  AddBars(list, RowPattern(HExt, W, H, HKind), B);
+  AddBars(list, ColumnPattern(VExt, W, H, VKind), B);
+}
+
+void AddShredRectangles(TComplexRegion& list, int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind,
+                        int32_t VKind) {
+  const int32_t B = Min(W, H) / 200 + 1;
+  AddShreds(list, RowPattern(HExt, W, H, HKind), B);
+  AddShreds(list, ColumnPattern(VExt, W, H, VKind), B);
+}
+
+void AddSpeckleRectangles(TComplexRegion& list, int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind,
+                          int32_t VKind) {
+  AddSpeckles(list, RowPattern(HExt, W, H, HKind));
+  AddSpeckles(list, ColumnPattern(VExt, W, H, VKind));
+}
+
+std::optional<Region> BarsRegion(int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind, int32_t VKind) {
+  return RegionOf(&AddBarsRectangles, HExt, VExt, W, H, HKind, VKind);
+}
+
+std::optional<Region> ShredRegion(int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind, int32_t VKind) {
+  return RegionOf(&AddShredRectangles, HExt, VExt, W, H, HKind, VKind);
+}
+
+std::optional<Region> SpeckleRegion(int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind,
+                                    int32_t VKind) {
+  return RegionOf(&AddSpeckleRectangles, HExt, VExt, W, H, HKind, VKind);
+}
+
+int32_t MemberExtent(Extent extent, int32_t revealed) {
+  switch (extent) {
+    case Extent::Zero: return 0;
+    case Extent::Part: return revealed;
+    case Extent::Twice:
+      return static_cast<int32_t>(std::min<int64_t>(int64_t{2} * revealed, std::numeric_limits<int32_t>::max()));
+  }
+  return 0;
+}
+
+void CrissCrossBottomLeftTopRight(ORVANTA_EFFECT_PARAMS) {
+  const int32_t HExt = MemberExtent(Extent::Twice, PartW);
+  const int32_t VExt = MemberExtent(Extent::Twice, PartH);
+  std::optional<Region> region = BarsRegion(HExt, VExt, W, H, 1, 1);
+  {
+    const std::optional<Region> second = BarsRegion(HExt, VExt, W, H, 2, 2);
+    if (region && second) {
+      CombineRgn(*region, *region, *second, RGN_AND);
+    } else {
+      region.reset();  // an intersection with nothing reveals nothing
+    }
+  }
+  CopyThroughRegion(Display, Picture, W, H, region);
+}
+
+}  // namespace orvanta

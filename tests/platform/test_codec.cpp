@@ -6,6 +6,7 @@
 #include <turbojpeg.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -71,17 +72,27 @@ std::vector<uint8_t> JpegOf(int pixel_format, int subsampling, int flags) {
   return bytes;
 }
 
-// Largest difference of any colour byte from the expected picture.
-int LargestError(const Bitmap& bitmap, bool grey) {
+int Unchanged(int byte) { return byte; }
+
+// Largest difference of any colour byte from the expected picture, each
+// written byte passed through `coded` first.
+int LargestError(const Bitmap& bitmap, bool grey, int (*coded)(int) = Unchanged) {
   int worst = 0;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const uint8_t* p = bitmap.Row(y) + x * 3;
       const int expected[3] = {grey ? Red(x) : kBlue, grey ? Red(x) : Green(y), Red(x)};
-      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(p[c] - expected[c]));
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(p[c] - coded(expected[c])));
     }
   }
   return worst;
+}
+
+// A 16-bit file written as linear light reads back in sRGB.
+int LinearToSrgb(int byte) {
+  const double linear = byte / 255.0;
+  const double srgb = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+  return static_cast<int>(std::lround(srgb * 255));
 }
 
 DecodeResult Decode(const std::vector<uint8_t>& bytes) { return DecodeImageMemory(bytes.data(), bytes.size(), "pic"); }
@@ -108,12 +119,13 @@ TEST(Codec, PngVariantsDecodeToPlainColour) {
     std::vector<uint8_t> file;
     int tolerance;
     bool grey;
+    int (*coded)(int);
   };
   const Case cases[] = {
-      {"rgb", Encode(PNG_FORMAT_RGB, rgb), 0, false},
-      {"rgba", Encode(PNG_FORMAT_RGBA, rgba), 0, false},
-      {"16-bit", Encode(PNG_FORMAT_RGB | PNG_FORMAT_FLAG_LINEAR, rgb16), 1, false},
-      {"grey", Encode(PNG_FORMAT_GRAY, grey), 0, true},
+      {"rgb", Encode(PNG_FORMAT_RGB, rgb), 0, false, Unchanged},
+      {"rgba", Encode(PNG_FORMAT_RGBA, rgba), 0, false, Unchanged},
+      {"16-bit", Encode(PNG_FORMAT_RGB | PNG_FORMAT_FLAG_LINEAR, rgb16), 2, false, LinearToSrgb},
+      {"grey", Encode(PNG_FORMAT_GRAY, grey), 0, true, Unchanged},
   };
   for (const Case& c : cases) {
     DecodeResult result = Decode(c.file);
@@ -121,7 +133,7 @@ TEST(Codec, PngVariantsDecodeToPlainColour) {
     EXPECT_EQ(result.bitmap->Width(), kWidth);
     EXPECT_EQ(result.bitmap->Height(), kHeight);
     EXPECT_EQ(result.bitmap->Format(), PixelFormat::Bits24);
-    if (std::string(c.what) != "16-bit") EXPECT_LE(LargestError(*result.bitmap, c.grey), c.tolerance) << c.what;
+    EXPECT_LE(LargestError(*result.bitmap, c.grey, c.coded), c.tolerance) << c.what;
   }
 
   DecodeResult paletted = Decode(

@@ -1,6 +1,7 @@
 // End-to-end runs of orvanta-cli on small generated pictures.
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -24,9 +25,11 @@ TEST_F(RendererTest, ListPrintsNumberBitsAndNameForEveryEffect) {
   int count = 0;
   while (std::getline(lines, line)) {
     ++count;
-    if (count == 1) EXPECT_EQ(line, "1\t24\tExpand from right");
-    if (count == 14) EXPECT_EQ(line, "14\t32\tUnroll from left");
-    if (count == 176) EXPECT_EQ(line, "176\t24\tSlide out from top");
+    const std::map<int, std::string> expected = {
+        {1, "1\t24\tExpand from right"}, {14, "14\t32\tUnroll from left"}, {176, "176\t24\tSlide out from top"}};
+    if (const auto found = expected.find(count); found != expected.end()) {
+      EXPECT_EQ(line, found->second);
+    }
   }
   EXPECT_EQ(count, 176);
 }

@@ -105,20 +105,19 @@ void ForEachClippedSpan(const Bitmap& destination, const Rect& area, Direction r
     VisitBoxes(std::span(&whole, 1), rows, columns, visit);
     return;
   }
-  pixman_region32_t clipped;
-  pixman_region32_init_rect(&clipped, area.left, area.top, static_cast<unsigned>(area.right - area.left),
+  // The part of the area inside the clip, released however the walk ends.
+  struct ClippedArea {
+    pixman_region32_t region;
+    ~ClippedArea() { pixman_region32_fini(&region); }
+  } clipped;
+  pixman_region32_init_rect(&clipped.region, area.left, area.top, static_cast<unsigned>(area.right - area.left),
                             static_cast<unsigned>(area.bottom - area.top));
   // pixman takes its operands as non-const but only reads the second one.
-  pixman_region32_intersect(&clipped, &clipped, const_cast<pixman_region32_t*>(destination.Clip()->Native()));
+  pixman_region32_intersect(&clipped.region, &clipped.region,
+                            const_cast<pixman_region32_t*>(destination.Clip()->Native()));
   int count = 0;
-  const pixman_box32_t* boxes = pixman_region32_rectangles(&clipped, &count);
-  try {
-    VisitBoxes(std::span(boxes, static_cast<std::size_t>(count)), rows, columns, visit);
-  } catch (...) {
-    pixman_region32_fini(&clipped);
-    throw;
-  }
-  pixman_region32_fini(&clipped);
+  const pixman_box32_t* boxes = pixman_region32_rectangles(&clipped.region, &count);
+  VisitBoxes(std::span(boxes, static_cast<std::size_t>(count)), rows, columns, visit);
 }
 
 // ---------------------------------------------------------------------------
@@ -155,23 +154,49 @@ template <int SourceBytes, int DestinationBytes>
   }
 }
 
+// A pixel moved as a 4-byte word; the word of a 3-byte pixel reaches one
+// byte into the next pixel, so the caller keeps that byte inside its buffers
+// (and rewrites it at the destination).
+template <int SourceBytes, int DestinationBytes>
+[[gnu::always_inline]] inline void CopyPixelAsWord(uint8_t* to, const uint8_t* from) {
+  uint32_t word;
+  std::memcpy(&word, from, 4);
+  if constexpr (SourceBytes == 3) word &= 0x00FFFFFFu;
+  std::memcpy(to, &word, 4);
+}
+
 // count consecutive pixels; memmove because a transfer within one bitmap
-// may overlap inside a row.
+// may overlap inside a row. Between formats every pixel but the last moves
+// as a word: its extra byte belongs to the next pixel of the run.
 template <int SourceBytes, int DestinationBytes>
 void CopyRun(uint8_t* to, const uint8_t* from, int32_t count) {
   if constexpr (SourceBytes == DestinationBytes) {
     std::memmove(to, from, static_cast<std::size_t>(count) * SourceBytes);
   } else {
-    for (int32_t index = 0; index < count; ++index) {
-      CopyPixel<SourceBytes, DestinationBytes>(to + index * DestinationBytes, from + index * SourceBytes);
+    for (int32_t index = 0; index < count - 1; ++index) {
+      CopyPixelAsWord<SourceBytes, DestinationBytes>(to + index * DestinationBytes, from + index * SourceBytes);
+    }
+    if (count > 0) {
+      CopyPixel<SourceBytes, DestinationBytes>(to + (count - 1) * DestinationBytes, from + (count - 1) * SourceBytes);
     }
   }
 }
 
-// count pixels, each from the byte offset the column map gives it.
+// count pixels, each from the byte offset the column map gives it, as words
+// where they fit: at the destination all but the last pixel of a 3-byte run;
+// at the source every pixel when source_words_fit says that the word of each
+// mapped 3-byte pixel lies inside its buffer.
 template <int SourceBytes, int DestinationBytes>
-void CopyMapped(uint8_t* to, const uint8_t* source_row, const std::size_t* offsets, int32_t count) {
-  for (int32_t index = 0; index < count; ++index) {
+void CopyMapped(uint8_t* to, const uint8_t* source_row, const std::size_t* offsets, int32_t count,
+                bool source_words_fit) {
+  int32_t index = 0;
+  if (SourceBytes == 4 || source_words_fit) {
+    const int32_t word_count = DestinationBytes == 4 ? count : count - 1;
+    for (; index < word_count; ++index) {
+      CopyPixelAsWord<SourceBytes, DestinationBytes>(to + index * DestinationBytes, source_row + offsets[index]);
+    }
+  }
+  for (; index < count; ++index) {
     CopyPixel<SourceBytes, DestinationBytes>(to + index * DestinationBytes, source_row + offsets[index]);
   }
 }
@@ -251,6 +276,7 @@ Interval SourceSpan(const AxisMap& map) {
 // scratch copy of the part it needs when it would overwrite that part.
 struct SourceRows {
   const uint8_t* first_row = nullptr;  // address of (first_column, first_line)
+  const uint8_t* end = nullptr;        // of the buffer the rows lie in
   std::ptrdiff_t row_step = 0;
   int32_t first_line = 0;
   int32_t first_column = 0;
@@ -263,6 +289,7 @@ SourceRows ReadFrom(const Bitmap& source, bool overwritten, Interval columns, In
   SourceRows rows;
   if (!overwritten) {
     rows.first_row = source.Row(0);
+    rows.end = source.Bits().data() + source.Bits().size();
     rows.row_step = -static_cast<std::ptrdiff_t>(source.Stride());
     return rows;
   }
@@ -276,6 +303,7 @@ SourceRows ReadFrom(const Bitmap& source, bool overwritten, Interval columns, In
                 source.Row(line) + ByteOffset(rows.first_column, source.BytesPerPixel()), row_bytes);
   }
   rows.first_row = rows.scratch.data();
+  rows.end = rows.scratch.data() + rows.scratch.size();
   rows.row_step = static_cast<std::ptrdiff_t>(row_bytes);
   return rows;
 }
@@ -370,6 +398,9 @@ void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
   }
   // Equal extents of equal sign read consecutive source columns.
   const bool consecutive_columns = w == sw;
+  // Only the last row of a buffer may lack room for the word of its last
+  // pixel: one comparison per row decides.
+  const std::size_t word_reach = *std::max_element(column_offsets.begin(), column_offsets.end()) + 4;
 
   WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
     constexpr int kSourceBytes = decltype(source_size)::value;
@@ -389,7 +420,10 @@ void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
           if (consecutive_columns) {
             CopyRun<kSourceBytes, kDestinationBytes>(to, from.Row(source_row) + offsets[0], right - left);
           } else {
-            CopyMapped<kSourceBytes, kDestinationBytes>(to, from.Row(source_row), offsets, right - left);
+            const uint8_t* source_pixels = from.Row(source_row);
+            CopyMapped<kSourceBytes, kDestinationBytes>(
+                to, source_pixels, offsets, right - left,
+                static_cast<std::size_t>(from.end - source_pixels) >= word_reach);
           }
         });
   });

@@ -1,0 +1,86 @@
+#include "app/ui/color_list.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
+
+#include "app/logic/color_rows.h"
+#include "app/ui/bitmap_image.h"
+#include "platform/system_colors.h"
+
+namespace orvanta::bench {
+namespace {
+
+constexpr int kSwatchSize = 12;
+constexpr int kSwatchLeft = 6;
+constexpr int kWindowColor = 5;
+constexpr int kHighlight = 13;
+constexpr int kHighlightText = 14;
+
+class ColorRowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const auto* list = static_cast<const ColorList*>(parent());
+    DrawColorRow(*painter, option.rect, index.data(Qt::DisplayRole).toString(), list->ColorAt(index.row()),
+                 (option.state & QStyle::State_Selected) != 0, RowPlace::OpenList, list->font());
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return {option.rect.width(), ColorList::kRowHeight};
+  }
+};
+
+}  // namespace
+
+void DrawColorRow(QPainter& painter, const QRect& rect, const QString& name, uint32_t color, bool selected,
+                  RowPlace place, const QFont& font) {
+  painter.save();
+  painter.fillRect(rect, QColorOf(GetSysColor(selected ? kHighlight : kWindowColor)));
+
+  const int shift = place == RowPlace::ClosedField ? 1 : 0;
+  const QRect swatch(rect.left() + kSwatchLeft + shift, rect.top() + (rect.height() - kSwatchSize) / 2,
+                     2 * kSwatchSize, kSwatchSize);
+  painter.fillRect(swatch, Qt::black);
+  painter.fillRect(swatch.adjusted(1, 1, -1, -1), QColorOf(color));
+
+  painter.setFont(font);
+  painter.setPen(selected ? QColorOf(GetSysColor(kHighlightText)) : QColor(Qt::black));
+  const int text_left =
+      rect.left() + painter.fontMetrics().horizontalAdvance(QLatin1Char('W')) + 24 - (place == RowPlace::ClosedField ? 2 : 0);
+  painter.drawText(QRect(text_left, rect.top(), rect.right() - text_left + 1, rect.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+  painter.restore();
+}
+
+ColorList::ColorList(QWidget* parent, const QRect& place) : QComboBox(parent) {
+  setEditable(false);
+  setFocusPolicy(Qt::StrongFocus);
+  for (const ColorRow& row : ResolveColorRows()) {
+    addItem(QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size())), QVariant::fromValue(row.color));
+  }
+  setItemDelegate(new ColorRowDelegate(this));
+  setMaxVisibleItems(count());
+  // The first row whose colour is black: "Black" itself.
+  setCurrentIndex(0);
+  setGeometry(place);
+  connect(this, &QComboBox::activated, this, [this](int row) { selection.Fire(static_cast<int32_t>(ColorAt(row))); });
+}
+
+uint32_t ColorList::ColorAt(int row) const { return itemData(row).value<uint32_t>(); }
+
+void ColorList::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  option.currentText.clear();
+  option.currentIcon = QIcon();
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  if (currentIndex() < 0) return;
+  DrawColorRow(painter, field, currentText(), ColorAt(currentIndex()), false, RowPlace::ClosedField, font());
+}
+
+}  // namespace orvanta::bench

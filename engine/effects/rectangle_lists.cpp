@@ -1,0 +1,112 @@
+#include "engine/effects/rectangle_lists.h"
+
+#include "engine/random.h"
+#include "platform/muldiv.h"
+
+namespace orvanta {
+namespace {
+
+// A strip or square this far from its centre covers any picture; edges stay
+// well within 32 bits when a strip that long is placed inside one.
+constexpr int32_t kBeyondAnyPicture = 1 << 30;
+
+// Progress percent of size, rounded as MulDiv rounds. Only a run with an
+// enormous step takes size x Progress / 100 beyond 32 bits, where MulDiv
+// answers -1 and the frame meant to complete the picture would reveal
+// nothing; the rectangle then outgrows the picture instead.
+int32_t PercentOf(int32_t size, int32_t Progress) {
+  const int32_t grown = MulDiv(size, Progress, 100);
+  if (grown == -1 && size > 0 && Progress > 0) return kBeyondAnyPicture;
+  return Min(grown, kBeyondAnyPicture);
+}
+
+// The picture's size along which strips of this axis are laid side by side.
+int32_t SpanAlong(StripAxis axis, int32_t W, int32_t H) { return axis == StripAxis::Vertical ? W : H; }
+
+// The strip from start to end across the whole picture.
+void AddStrip(TComplexRegion& list, StripAxis axis, int32_t start, int32_t end, int32_t W, int32_t H) {
+  if (axis == StripAxis::Vertical) {
+    list.AddRect(start, 0, end, H);
+  } else {
+    list.AddRect(0, start, W, end);
+  }
+}
+
+// Uneven blinds grow with the revealed size: PartW for vertical strips,
+// PartH for horizontal ones.
+int32_t BlindPitch(StripAxis axis, int32_t PartW, int32_t PartH) {
+  return axis == StripAxis::Vertical ? PartW : PartH;
+}
+
+// Strips every pitch pixels (pitch > 0), counted from the near or the far
+// edge, each Progress percent of the pitch wide and starting at its edge.
+void AddUnevenStrips(TComplexRegion& list, StripLayout layout, int32_t pitch, int32_t W, int32_t H,
+                     int32_t Progress) {
+  const int32_t span = SpanAlong(layout.axis, W, H);
+  const int32_t width = PercentOf(pitch, Progress);
+  if (layout.start == StartEdge::Near) {
+    for (int32_t edge = 0; edge < span; edge += pitch) AddStrip(list, layout.axis, edge, edge + width, W, H);
+  } else {
+    for (int32_t edge = span; edge > 0; edge -= pitch) AddStrip(list, layout.axis, edge - width, edge, W, H);
+  }
+}
+
+}  // namespace
+
+void AddRandomSquares(TComplexRegion& list, StripLayout, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress) {
+  const int32_t cell = 2 * (Min(W, H) / 50 + 1);
+  for (int32_t left = 0; left < W; left += cell) {
+    for (int32_t top = 0; top < H; top += cell) {
+      if (RandomInt(100) < Progress) list.AddRect(left, top, left + cell, top + cell);
+    }
+  }
+}
+
+void AddBlinds(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress) {
+  const int32_t span = SpanAlong(layout.axis, W, H);
+  const int32_t pitch = span / 40 + 1;
+  const int32_t half = PercentOf(pitch, Progress);
+  for (int32_t start = 0; start < span; start += 2 * pitch) {
+    const int32_t centre = start + pitch;
+    AddStrip(list, layout.axis, centre - half, centre + half, W, H);
+  }
+}
+
+void AddRectangularShred(TComplexRegion& list, StripLayout, int32_t W, int32_t H, int32_t, int32_t,
+                         int32_t Progress) {
+  const int32_t S = Min(W, H) / 10 + 1;
+  const int32_t half = PercentOf(S, Progress);
+  for (int32_t left = 0; left < W; left += 2 * S) {
+    for (int32_t top = 0; top < H; top += 2 * S) {
+      const int32_t X = left + S;
+      const int32_t Y = top + S;
+      list.AddRect(X - half, Y - half, X + half, Y + half);
+    }
+  }
+}
+
+void AddUnevenBlinds(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t PartW, int32_t PartH,
+                     int32_t Progress) {
+  const int32_t pitch = BlindPitch(layout.axis, PartW, PartH);
+  if (pitch <= 0) return;
+  AddUnevenStrips(list, layout, pitch, W, H, Progress);
+}
+
+void AddBandsAndBlinds(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t PartW, int32_t PartH,
+                       int32_t Progress) {
+  const StripAxis bands = layout.axis == StripAxis::Vertical ? StripAxis::Horizontal : StripAxis::Vertical;
+  const int32_t span = SpanAlong(bands, W, H);
+  const int32_t R = span / 20;
+  const int32_t pitch = BlindPitch(layout.axis, PartW, PartH);
+  if (pitch <= 0 || R <= 0) return;
+  const int32_t half = PercentOf(R, Progress);
+  for (int32_t centre = -R; centre < span; centre += 3 * R) AddStrip(list, bands, centre - half, centre + half, W, H);
+  AddUnevenStrips(list, layout, pitch, W, H, Progress);
+}
+
+void RandomSquaresAppear(ORVANTA_EFFECT_PARAMS) {
+  const ScopedRandomSeed seed(Picture.Handle());
+  RectangleListMember<&AddRandomSquares, StripLayout{}>(Display, Picture, W, H, PartW, PartH, Progress);
+}
+
+}  // namespace orvanta

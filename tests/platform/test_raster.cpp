@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/system_colors.h"
 #include "tests/support/bitmap_testing.h"
 
 namespace orvanta {
@@ -325,6 +326,35 @@ TEST(FillRect, FillsTheClippedRectangleWithTheColourBytesAndAZeroFourthByte) {
                                bitmap));
     }
   }
+}
+
+TEST(FillRect, TakesSystemColoursThroughTheTable) {
+  // Settings hold system colours as negative values whose low byte is the
+  // index; the test bench refreshes the table from the desktop.
+  const Color saved = GetSysColor(15);
+  SetSysColor(15, 0x00102030u);
+  struct Case {
+    int32_t setting;
+    Color resolved;
+  };
+  const Case cases[] = {
+      {0x00123456, 0x00123456u},
+      {0, 0},
+      {static_cast<int32_t>(0x8000000Fu), 0x00102030u},
+      {static_cast<int32_t>(0xFF00000Fu), 0x00102030u},
+      {-1, 0},  // index 255 lies outside the table
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveColor(c.setting), c.resolved) << c.setting;
+
+  Bitmap bitmap(2, 1);
+  FillRect(bitmap, {0, 0, 2, 1}, ResolveColor(static_cast<int32_t>(0x8000000Fu)));
+  EXPECT_EQ(bitmap.PixelAt(1, 0), 0x00302010u);
+
+  SetSysColor(kSystemColorCount, 0x00FFFFFFu);  // ignored
+  EXPECT_EQ(GetSysColor(kSystemColorCount), 0u);
+  EXPECT_EQ(GetSysColor(-1), 0u);
+  SetSysColor(15, saved);
+  EXPECT_EQ(GetSysColor(15), saved);
 }
 
 TEST(SelectClipRgn, TakesACopyAndNoRegionRemovesTheClip) {

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
+
+#include "platform/raster.h"
 
 namespace orvanta {
 
@@ -17,32 +18,6 @@ int BytesPerPixelOf(PixelFormat format) { return format == PixelFormat::Bits32 ?
 std::size_t StrideOf(int32_t width, PixelFormat format) {
   const std::size_t row_bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(BytesPerPixelOf(format));
   return (row_bytes + 3) & ~static_cast<std::size_t>(3);
-}
-
-// Copies the overlapping top-left part of source into destination, which
-// starts black; converts the pixel format on the way.
-void CopyTopLeft(const Bitmap& source, Bitmap& destination) {
-  const int32_t width = std::min(source.Width(), destination.Width());
-  const int32_t height = std::min(source.Height(), destination.Height());
-  if (width == 0 || height == 0) return;
-  const int source_bytes = source.BytesPerPixel();
-  const int destination_bytes = destination.BytesPerPixel();
-  for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* from = source.Row(y);
-    uint8_t* to = destination.Row(y);
-    if (source_bytes == destination_bytes) {
-      std::memcpy(to, from, static_cast<std::size_t>(width) * static_cast<std::size_t>(source_bytes));
-      continue;
-    }
-    // The fourth byte of a new 32-bit pixel stays 0, as the buffer starts.
-    for (int32_t x = 0; x < width; ++x) {
-      to[0] = from[0];
-      to[1] = from[1];
-      to[2] = from[2];
-      from += source_bytes;
-      to += destination_bytes;
-    }
-  }
 }
 
 }  // namespace
@@ -131,10 +106,11 @@ void Bitmap::SetFormat(PixelFormat format) {
 }
 
 // New storage with a fresh handle, keeping the overlapping top-left part of
-// the content and the surface's clip.
+// the content (converted by the block transfer, the rest black) and the
+// surface's clip.
 void Bitmap::Reshape(int32_t width, int32_t height, PixelFormat format) {
   Bitmap reshaped(width, height, format);
-  CopyTopLeft(*this, reshaped);
+  BitBlt(reshaped, 0, 0, width_, height_, *this, 0, 0);
   reshaped.clip_ = std::move(clip_);
   *this = std::move(reshaped);
 }

@@ -1,14 +1,107 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
 
 #include "engine/effect.h"
+#include "platform/region.h"
 
 // Curved and elliptic reveals, diagonals, diagonal sweeps, starbursts, the triangular shred and the sweeps.
+//
+// Each member builds one region from rounded rectangles, triangles or a pie
+// slice and copies the Picture through it. The geometry helpers below are
+// shared with the shape family, which builds its regions the same way.
 
 namespace orvanta {
 
-// Not built yet: the catalogue lists these numbers without a procedure.
-inline constexpr std::array<FamilyMember, 0> kCurvesSweepsMembers{};
+// Rounds to the nearest integer, halves to the even neighbour, and wraps the
+// result to 32 bits as the shape arithmetic around it does.
+int32_t RoundHalfEven(long double value);
+
+// The winding polygon of a braced coordinate list x0, y0, x1, y1, ..., cut
+// to clip so that a shape reaching far outside costs only the rows inside.
+Region ClippedPolygon(std::initializer_list<int32_t> coordinates, const Rect& clip);
+
+// accumulator op shapes[0], then op shapes[1], and so on, in order. With XOR
+// the order and any overlaps matter, so the shapes are never united first.
+Region CombineInOrder(Region accumulator, RegionOp op, std::initializer_list<Region> shapes);
+
+// The union of one shape per centre of a grid of cells: centres at odd
+// multiples of the cell size, x = cell_width, 3 * cell_width, ... while the
+// cell before it starts below x_limit, and for each x, y likewise below
+// y_limit. No region when the grid holds no centre.
+template <typename MakeShape>
+std::optional<Region> UniteGrid(int32_t cell_width, int32_t cell_height, int32_t x_limit, int32_t y_limit,
+                                MakeShape make_shape) {
+  std::optional<Region> united;
+  // A cell of no size would never leave its row.
+  if (cell_width < 1 || cell_height < 1) return united;
+  for (int64_t cell_x = 0; cell_x < x_limit; cell_x += 2 * int64_t{cell_width}) {
+    for (int64_t cell_y = 0; cell_y < y_limit; cell_y += 2 * int64_t{cell_height}) {
+      Region shape = make_shape(static_cast<int32_t>(cell_x + cell_width), static_cast<int32_t>(cell_y + cell_height));
+      if (united) {
+        CombineRgn(*united, *united, shape, RGN_OR);
+      } else {
+        united = std::move(shape);
+      }
+    }
+  }
+  return united;
+}
+
+// The pie slice with its apex at (CX, CY) and radius R: a polygon of the apex
+// and Count arc points from StartAngle on, in steps of
+// (EndAngle - StartAngle) / Count, so the last arc point lies one step short
+// of EndAngle. Angles are radians; as y grows downwards, increasing angles
+// turn clockwise. A Count below 1 gives the empty region.
+Region SweepRegion(int32_t CX, int32_t CY, int32_t R, long double StartAngle, long double EndAngle, int32_t Count);
+
+void CurvedRevealFromLeft(ORVANTA_EFFECT_PARAMS);
+void CurvedRevealFromRight(ORVANTA_EFFECT_PARAMS);
+void CurvedRevealFromTop(ORVANTA_EFFECT_PARAMS);
+void CurvedRevealFromBottom(ORVANTA_EFFECT_PARAMS);
+void CurvedRevealFromTopLeft(ORVANTA_EFFECT_PARAMS);
+void CurvedRevealFromTopRight(ORVANTA_EFFECT_PARAMS);
+void CurvedRevealFromBottomLeft(ORVANTA_EFFECT_PARAMS);
+void CurvedRevealFromBottomRight(ORVANTA_EFFECT_PARAMS);
+void EllipticRevealOutFromCentre(ORVANTA_EFFECT_PARAMS);
+void EllipticRevealInToCentre(ORVANTA_EFFECT_PARAMS);
+void RevealDiagonalFromTopLeft(ORVANTA_EFFECT_PARAMS);
+void RevealDiagonalFromTopRight(ORVANTA_EFFECT_PARAMS);
+void RevealDiagonalFromBottomLeft(ORVANTA_EFFECT_PARAMS);
+void RevealDiagonalFromBottomRight(ORVANTA_EFFECT_PARAMS);
+void DiagonalSweepAnticlockwise(ORVANTA_EFFECT_PARAMS);
+void DiagonalSweepClockwise(ORVANTA_EFFECT_PARAMS);
+void StarburstClockwise(ORVANTA_EFFECT_PARAMS);
+void StarburstAnticlockwise(ORVANTA_EFFECT_PARAMS);
+void TriangularShred(ORVANTA_EFFECT_PARAMS);
+void SweepClockwise(ORVANTA_EFFECT_PARAMS);
+void SweepAnticlockwise(ORVANTA_EFFECT_PARAMS);
+
+inline constexpr std::array<FamilyMember, 21> kCurvesSweepsMembers{{
+    {58, &CurvedRevealFromLeft},
+    {59, &CurvedRevealFromRight},
+    {69, &CurvedRevealFromTop},
+    {70, &CurvedRevealFromBottom},
+    {80, &CurvedRevealFromTopLeft},
+    {81, &CurvedRevealFromTopRight},
+    {82, &CurvedRevealFromBottomLeft},
+    {83, &CurvedRevealFromBottomRight},
+    {84, &EllipticRevealOutFromCentre},
+    {85, &EllipticRevealInToCentre},
+    {110, &RevealDiagonalFromTopLeft},
+    {111, &RevealDiagonalFromTopRight},
+    {112, &RevealDiagonalFromBottomLeft},
+    {113, &RevealDiagonalFromBottomRight},
+    {114, &DiagonalSweepAnticlockwise},
+    {115, &DiagonalSweepClockwise},
+    {116, &StarburstClockwise},
+    {117, &StarburstAnticlockwise},
+    {118, &TriangularShred},
+    {144, &SweepClockwise},
+    {145, &SweepAnticlockwise},
+}};
 
 }  // namespace orvanta

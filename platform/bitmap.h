@@ -31,6 +31,7 @@ class Bitmap {
   Bitmap(int32_t width, int32_t height, PixelFormat format = PixelFormat::Bits24);
   Bitmap(const Bitmap& other);             // copies pixels; new handle, no clip
   Bitmap& operator=(const Bitmap& other);  // likewise
+  // A move hands over pixels, handle and clip and leaves the source 0 x 0.
   Bitmap(Bitmap&&) noexcept;
   Bitmap& operator=(Bitmap&&) noexcept;
   ~Bitmap();

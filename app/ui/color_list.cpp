@@ -8,16 +8,13 @@
 
 #include "app/logic/color_rows.h"
 #include "app/ui/bitmap_image.h"
-#include "platform/system_colors.h"
+#include "app/ui/system_color.h"
 
 namespace orvanta::bench {
 namespace {
 
 constexpr int kSwatchSize = 12;
 constexpr int kSwatchLeft = 6;
-constexpr int kWindowColor = 5;
-constexpr int kHighlight = 13;
-constexpr int kHighlightText = 14;
 
 class ColorRowDelegate : public QStyledItemDelegate {
  public:
@@ -38,7 +35,7 @@ class ColorRowDelegate : public QStyledItemDelegate {
 void DrawColorRow(QPainter& painter, const QRect& rect, const QString& name, uint32_t color, bool selected,
                   RowPlace place, const QFont& font) {
   painter.save();
-  painter.fillRect(rect, QColorOf(GetSysColor(selected ? kHighlight : kWindowColor)));
+  painter.fillRect(rect, SystemQColor(selected ? SystemColor::Highlight : SystemColor::Window));
 
   const int shift = place == RowPlace::ClosedField ? 1 : 0;
   const QRect swatch(rect.left() + kSwatchLeft + shift, rect.top() + (rect.height() - kSwatchSize) / 2,
@@ -47,7 +44,7 @@ void DrawColorRow(QPainter& painter, const QRect& rect, const QString& name, uin
   painter.fillRect(swatch.adjusted(1, 1, -1, -1), QColorOf(color));
 
   painter.setFont(font);
-  painter.setPen(selected ? QColorOf(GetSysColor(kHighlightText)) : QColor(Qt::black));
+  painter.setPen(selected ? SystemQColor(SystemColor::HighlightText) : QColor(Qt::black));
   const int text_left =
       rect.left() + painter.fontMetrics().horizontalAdvance(QLatin1Char('W')) + 24 - (place == RowPlace::ClosedField ? 2 : 0);
   painter.drawText(QRect(text_left, rect.top(), rect.right() - text_left + 1, rect.height()),

@@ -6,14 +6,11 @@
 #include <QPalette>
 #include <QScreen>
 
-#include "app/ui/bitmap_image.h"
 #include "app/ui/program_icon.h"
-#include "platform/system_colors.h"
+#include "app/ui/system_color.h"
 
 namespace orvanta::bench {
 namespace {
-
-constexpr int kButtonFace = 15;
 
 // "MS Sans Serif" 8 points, sized as the desktop converts points to pixels:
 // -((8 * dots per inch + 36) div 72). Where the face is missing the desktop
@@ -34,7 +31,7 @@ MainWindow::MainWindow() {
   setWindowIcon(ProgramIcon());
   setFixedSize(kClientWidth, kClientHeight);
   QPalette colors = palette();
-  colors.setColor(QPalette::Window, QColorOf(GetSysColor(kButtonFace)));
+  colors.setColor(QPalette::Window, SystemQColor(SystemColor::ButtonFace));
   setPalette(colors);
   setAutoFillBackground(true);
   const QScreen* screen = QGuiApplication::primaryScreen();

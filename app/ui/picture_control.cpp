@@ -6,12 +6,11 @@
 #include <qdrawutil.h>
 
 #include "app/ui/bitmap_image.h"
-#include "platform/system_colors.h"
+#include "app/ui/system_color.h"
 
 namespace orvanta::bench {
 namespace {
 
-constexpr int kButtonFace = 15;
 constexpr int kDialogFrame = 3;
 constexpr int kSunkenEdge = 2;
 constexpr int kStaticEdge = 1;
@@ -81,7 +80,7 @@ void PictureControl::paintEvent(QPaintEvent*) {
     }
     return;
   }
-  const QColor background = QColorOf(GetSysColor(kButtonFace));
+  const QColor background = SystemQColor(SystemColor::ButtonFace);
   if (image.isNull()) {
     painter.fillRect(client, background);
     return;

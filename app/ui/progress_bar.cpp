@@ -8,13 +8,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/ui/bitmap_image.h"
-#include "platform/system_colors.h"
+#include "app/ui/system_color.h"
 
 namespace orvanta::bench {
 namespace {
-
-constexpr int kButtonFace = 15;
 
 // Vertical marks at the segment borders between x = 1 and x = last.
 void DrawSegmentMarks(QPainter& painter, int width, int height, int last, const QColor& color) {
@@ -48,7 +45,7 @@ void ProgressBar::paintEvent(QPaintEvent*) {
   const int w = width();
   const int h = height();
   QImage buffer(w, h, QImage::Format_RGB32);
-  buffer.fill(QColorOf(GetSysColor(kButtonFace)));
+  buffer.fill(SystemQColor(SystemColor::ButtonFace));
   {
     QPainter painter(&buffer);
     painter.setRenderHint(QPainter::Antialiasing, false);

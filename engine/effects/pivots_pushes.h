@@ -1,14 +1,85 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "engine/effect.h"
+#include "platform/bitmap.h"
 
 // Pivots, pushes and slide-outs.
+//
+// The pivots swing the Picture into place about a point just outside one
+// corner, working on 32-bit pixel memory. The pushes and slide-outs move the
+// Display's current content away from one edge with a transfer of the
+// Display onto itself, then draw a strip of the Picture at that edge; they
+// work through block transfers only, at any pixel format.
 
 namespace orvanta {
 
-// Not built yet: the catalogue lists these numbers without a procedure.
-inline constexpr std::array<FamilyMember, 0> kPivotsPushesMembers{};
+// Overwrites each Display pixel whose source, rotated by Angle radians about
+// the pivot column Px and row Py, lies inside the Picture; every other
+// Display pixel keeps its value. The rotation runs in 16-bit fixed point
+// with 32-bit wrap-around arithmetic, so a frame is the same bit for bit on
+// every machine. Both bitmaps must be 32 bits per pixel; otherwise nothing
+// is drawn.
+void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t Px, int32_t Py, long double Angle);
+
+// Which way a pivot turns as Progress grows: Closing turns by
+// (100 - Progress) * pi / 200, Opening by its negation. Both come to rest at
+// Progress 100.
+enum class Swing : uint8_t { Closing, Opening };
+// Where the pivot lies along one axis: one line before the first (-1) or
+// one line past the last (W or H).
+enum class PivotSide : uint8_t { Before, After };
+
+// One frame of a pivot: the angle from Progress, the pivot from W and H.
+void PivotFrame(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t Progress, Swing swing,
+                PivotSide column, PivotSide row);
+
+template <Swing swing, PivotSide column, PivotSide row>
+void Pivot(ORVANTA_EFFECT_PARAMS) {
+  PivotFrame(Display, Picture, W, H, Progress, swing, column, row);
+}
+
+// The axis a push or slide-out moves along, and the way the old content
+// travels on it: Forward is right (or down), Backward left (or up). The
+// Picture enters at the edge the content leaves.
+enum class MoveAxis : uint8_t { Horizontal, Vertical };
+enum class MoveDirection : uint8_t { Forward, Backward };
+// Push: the old content is shifted and the far strip of the Picture enters.
+// Squeeze: the whole old content is scaled into what the strip leaves.
+// SlideOut: the old content is shifted and the Picture is uncovered in place.
+enum class MoveKind : uint8_t { Push, Squeeze, SlideOut };
+
+// One frame of a push or slide-out: the Display moved onto itself, then the
+// Picture's strip.
+void MoveFrame(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t PartW, int32_t PartH,
+               MoveAxis axis, MoveDirection direction, MoveKind kind);
+
+template <MoveAxis axis, MoveDirection direction, MoveKind kind>
+void Move(ORVANTA_EFFECT_PARAMS) {
+  MoveFrame(Display, Picture, W, H, PartW, PartH, axis, direction, kind);
+}
+
+inline constexpr std::array<FamilyMember, 16> kPivotsPushesMembers{{
+    // Each pivots just outside the other corner on the named corner's side,
+    // so the Picture swings in through the named corner.
+    {120, &Pivot<Swing::Closing, PivotSide::Before, PivotSide::After>},   // (-1, H)
+    {121, &Pivot<Swing::Opening, PivotSide::Before, PivotSide::Before>},  // (-1, -1)
+    {122, &Pivot<Swing::Opening, PivotSide::After, PivotSide::After>},    // (W, H)
+    {123, &Pivot<Swing::Closing, PivotSide::After, PivotSide::Before>},   // (W, -1)
+    {129, &Move<MoveAxis::Horizontal, MoveDirection::Forward, MoveKind::Push>},
+    {130, &Move<MoveAxis::Horizontal, MoveDirection::Backward, MoveKind::Push>},
+    {131, &Move<MoveAxis::Horizontal, MoveDirection::Forward, MoveKind::Squeeze>},
+    {132, &Move<MoveAxis::Horizontal, MoveDirection::Backward, MoveKind::Squeeze>},
+    {133, &Move<MoveAxis::Vertical, MoveDirection::Forward, MoveKind::Push>},
+    {134, &Move<MoveAxis::Vertical, MoveDirection::Backward, MoveKind::Push>},
+    {135, &Move<MoveAxis::Vertical, MoveDirection::Forward, MoveKind::Squeeze>},
+    {136, &Move<MoveAxis::Vertical, MoveDirection::Backward, MoveKind::Squeeze>},
+    {173, &Move<MoveAxis::Horizontal, MoveDirection::Forward, MoveKind::SlideOut>},
+    {174, &Move<MoveAxis::Horizontal, MoveDirection::Backward, MoveKind::SlideOut>},
+    {175, &Move<MoveAxis::Vertical, MoveDirection::Forward, MoveKind::SlideOut>},
+    {176, &Move<MoveAxis::Vertical, MoveDirection::Backward, MoveKind::SlideOut>},
+}};
 
 }  // namespace orvanta

@@ -1,0 +1,196 @@
+#include "engine/effects/pixel_effects.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "engine/random.h"
+#include "engine/region_toolkit.h"
+#include "platform/muldiv.h"
+#include "platform/raster.h"
+
+namespace orvanta {
+namespace {
+
+constexpr int kBytesPerPixel = 4;
+
+// The precondition of every walk over pixel memory here: both bitmaps at 32
+// bits and of one size, so that one index reaches the same pixel in both.
+bool MatchingPixelMemory(const Bitmap& Display, const Bitmap& Picture) {
+  return Display.Format() == PixelFormat::Bits32 && Picture.Format() == PixelFormat::Bits32 &&
+         Display.Width() == Picture.Width() && Display.Height() == Picture.Height();
+}
+
+std::size_t PixelCount(const Bitmap& bitmap) {
+  return static_cast<std::size_t>(bitmap.Width()) * static_cast<std::size_t>(bitmap.Height());
+}
+
+// The blend step on the blue, green and red bytes of count consecutive
+// pixels; the fourth bytes stay.
+void BlendPixels(uint8_t* to, const uint8_t* from, std::size_t count, int32_t k) {
+  for (std::size_t byte = 0; byte < count * kBytesPerPixel; byte += kBytesPerPixel) {
+    to[byte] = BlendStep(to[byte], from[byte], k);
+    to[byte + 1] = BlendStep(to[byte + 1], from[byte + 1], k);
+    to[byte + 2] = BlendStep(to[byte + 2], from[byte + 2], k);
+  }
+}
+
+}  // namespace
+
+void BlendRect(Bitmap& Display, const Bitmap& Picture, int32_t Percent, int32_t X0, int32_t Y0, int32_t Columns,
+               int32_t Rows) {
+  if (Display.Format() != PixelFormat::Bits32 || Picture.Format() != PixelFormat::Bits32) return;
+  // Pixelate keeps its rectangle at least 2 x 2 pixels, which overhangs a
+  // picture narrower or lower than that: cut the rectangle to both bitmaps.
+  const int64_t left = std::max<int64_t>(X0, 0);
+  const int64_t top = std::max<int64_t>(Y0, 0);
+  const int64_t right = std::min<int64_t>({int64_t{X0} + Columns, Display.Width(), Picture.Width()});
+  const int64_t bottom = std::min<int64_t>({int64_t{Y0} + Rows, Display.Height(), Picture.Height()});
+  if (left >= right || top >= bottom) return;
+  const int32_t k = MulDiv(256, Percent, 100);
+  const auto first_byte = static_cast<std::size_t>(left) * kBytesPerPixel;
+  for (auto y = static_cast<int32_t>(top); y < bottom; ++y) {
+    BlendPixels(Display.Row(y) + first_byte, Picture.Row(y) + first_byte, static_cast<std::size_t>(right - left), k);
+  }
+}
+
+void Fade(ORVANTA_EFFECT_PARAMS) {
+  if (!MatchingPixelMemory(Display, Picture)) return;
+  BlendPixels(Display.Bits().data(), Picture.Bits().data(), PixelCount(Display), MulDiv(256, Progress, 100));
+}
+
+// ---------------------------------------------------------------------------
+// Pixelate.
+
+// The first half magnifies the centre of the Display itself, so the old
+// picture breaks up into ever larger blocks; the second half magnifies the
+// centre of the Picture less and less, down to a plain copy. Around the
+// middle the magnified centre is cross-faded toward the Picture first and
+// then taken from the Display. The raster layer stretches a bitmap onto
+// itself as from an unchanged copy.
+void Pixelate(ORVANTA_EFFECT_PARAMS) {
+  const bool first_half = Progress <= 50;
+  const Bitmap* source = first_half ? &Display : &Picture;
+  const int32_t border_width = first_half ? PartW : WrapSub(W, PartW);
+  const int32_t border_height = first_half ? PartH : WrapSub(H, PartH);
+  // The zoom runs from 180 down to 98 at Progress 50, then from 100 at 51
+  // back up to 180 at 100.
+  const int32_t zoom = first_half ? WrapSub(180, MulDiv(Progress, 82, 50))
+                                  : WrapAdd(180, MulDiv(WrapSub(Progress, 100), 82, 50));
+  const int32_t bx = MulDiv(border_width, zoom, 100);
+  const int32_t by = MulDiv(border_height, zoom, 100);
+  const int32_t cw = Max(WrapSub(W, WrapMul(2, bx)), 2);
+  const int32_t ch = Max(WrapSub(H, WrapMul(2, by)), 2);
+  if (Progress >= 41 && Progress <= 59) {
+    BlendRect(Display, Picture, (Progress - 41) * 5 + 5, bx, by, cw, ch);
+    source = &Display;
+  }
+  StretchBlt(Display, WrapMul(-2, bx), WrapMul(-2, by), WrapAdd(W, WrapMul(4, bx)), WrapAdd(H, WrapMul(4, by)),
+             *source, bx, by, cw, ch);
+}
+
+// ---------------------------------------------------------------------------
+// The random reveals.
+
+namespace {
+
+// For each of count items in order, the draw RandomInt(100) makes from a
+// RandomSeed set to the Picture's handle; reveal(item) runs for the items
+// whose draw is below Progress. The same handle gives every frame of a run
+// the same draws, so what one frame reveals stays revealed.
+//
+// The generator's state is followed in a local variable, with RandomInt's
+// own rule, rather than in the shared RandomSeed: a call and a shared-memory
+// access for every pixel would cost more than the pixel's copy, and the
+// shared state, which these members must leave as they found it, is then
+// never touched at all.
+template <typename Reveal>
+void ForEachRevealed(const Bitmap& Picture, std::size_t count, int32_t Progress, Reveal&& reveal) {
+  constexpr uint32_t kMultiplier = 134775813;
+  uint32_t state = Picture.Handle();
+  for (std::size_t item = 0; item < count; ++item) {
+    state = state * kMultiplier + 1;
+    const auto draw = static_cast<int32_t>((uint64_t{state} * 100) >> 32);
+    if (draw < Progress) reveal(item);
+  }
+}
+
+}  // namespace
+
+// The items are the pixels in storage order: the bottom row first.
+void Dissolve(ORVANTA_EFFECT_PARAMS) {
+  if (!MatchingPixelMemory(Display, Picture)) return;
+  uint32_t* to = Display.Pixels32().data();
+  const uint32_t* from = Picture.Pixels32().data();
+  ForEachRevealed(Picture, PixelCount(Display), Progress, [&](std::size_t pixel) { to[pixel] = from[pixel]; });
+}
+
+// The items are the rows in storage order: from the bottom row up.
+void RandomBarsHorizontal(ORVANTA_EFFECT_PARAMS) {
+  if (!MatchingPixelMemory(Display, Picture)) return;
+  uint32_t* to = Display.Pixels32().data();
+  const uint32_t* from = Picture.Pixels32().data();
+  const auto width = static_cast<std::size_t>(Display.Width());
+  ForEachRevealed(Picture, static_cast<std::size_t>(Display.Height()), Progress, [&](std::size_t row) {
+    std::memcpy(to + row * width, from + row * width, width * sizeof(uint32_t));
+  });
+}
+
+// The items are the columns from left to right. They are drawn first and
+// copied in one pass over the rows, which keeps to the order of memory.
+void RandomBarsVertical(ORVANTA_EFFECT_PARAMS) {
+  if (!MatchingPixelMemory(Display, Picture)) return;
+  const auto width = static_cast<std::size_t>(Display.Width());
+  std::vector<uint8_t> revealed(width, 0);
+  ForEachRevealed(Picture, width, Progress, [&](std::size_t column) { revealed[column] = 1; });
+  uint32_t* to = Display.Pixels32().data();
+  const uint32_t* from = Picture.Pixels32().data();
+  const std::size_t count = PixelCount(Display);
+  for (std::size_t row_start = 0; row_start < count; row_start += width) {
+    for (std::size_t column = 0; column < width; ++column) {
+      if (revealed[column] != 0) to[row_start + column] = from[row_start + column];
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Channel Mix.
+
+namespace {
+
+// Byte positions in a pixel (0 blue, 1 green, 2 red) in the order they move
+// to the Picture; fixed for a run by the Picture's handle.
+std::array<int, 3> ChannelOrder(const Bitmap& Picture) {
+  const ScopedRandomSeed seed(Picture.Handle());
+  const int first = RandomInt(3);
+  int second = RandomInt(3);
+  while (second == first) second = RandomInt(3);
+  return {first, second, ~(first | second) & 3};
+}
+
+}  // namespace
+
+// Each third of the run moves one channel: the channels before it are taken
+// from the Picture whole, this one by the blend step, the ones after it
+// stay.
+void ChannelMix(ORVANTA_EFFECT_PARAMS) {
+  if (!MatchingPixelMemory(Display, Picture)) return;
+  const std::array<int, 3> order = ChannelOrder(Picture);
+  const int moving = Progress <= 33 ? 0 : Progress <= 66 ? 1 : 2;
+  const int32_t k = MulDiv(256, WrapSub(Progress, 33 * moving), 33);
+  const auto blended = static_cast<std::size_t>(order[static_cast<std::size_t>(moving)]);
+  uint8_t* to = Display.Bits().data();
+  const uint8_t* from = Picture.Bits().data();
+  const std::size_t end = PixelCount(Display) * kBytesPerPixel;
+  for (std::size_t pixel = 0; pixel < end; pixel += kBytesPerPixel) {
+    for (int done = 0; done < moving; ++done) {
+      const std::size_t byte = pixel + static_cast<std::size_t>(order[static_cast<std::size_t>(done)]);
+      to[byte] = from[byte];
+    }
+    to[pixel + blended] = BlendStep(to[pixel + blended], from[pixel + blended], k);
+  }
+}
+
+}  // namespace orvanta

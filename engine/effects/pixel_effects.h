@@ -1,14 +1,51 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "engine/effect.h"
+#include "platform/bitmap.h"
+#include "platform/int32.h"
 
 // Fade, pixelate, dissolve, random bars and channel mix.
+//
+// These members compute the frame from the pixels of both bitmaps, which
+// they address directly at 32 bits per pixel (bytes blue, green, red and a
+// fourth byte that only whole-pixel copies carry). A member given bitmaps of
+// another format or of different sizes draws nothing rather than run past
+// either bitmap's memory.
 
 namespace orvanta {
 
-// Not built yet: the catalogue lists these numbers without a procedure.
-inline constexpr std::array<FamilyMember, 0> kPixelEffectsMembers{};
+// One colour byte d of the Display moved toward the Picture's byte s by the
+// weight k (256 = all the way): the low eight bits of d + ((s - d) * k >> 8),
+// the product a 32-bit signed value and the shift a floor division. Nothing
+// clamps: a weight above 256 overshoots and the result wraps modulo 256.
+[[gnu::always_inline]] constexpr uint8_t BlendStep(uint8_t d, uint8_t s, int32_t k) {
+  return static_cast<uint8_t>(WrapAdd(d, ShiftRightFloor(WrapMul(s - d, k), 8)));
+}
+
+// The blend step with weight MulDiv(256, Percent, 100) on the blue, green
+// and red bytes of the Columns x Rows pixels at (X0, Y0), the Display taking
+// from the Picture at the same place. The part of the rectangle outside
+// either bitmap is left out.
+void BlendRect(Bitmap& Display, const Bitmap& Picture, int32_t Percent, int32_t X0, int32_t Y0, int32_t Columns,
+               int32_t Rows);
+
+void Fade(ORVANTA_EFFECT_PARAMS);
+void Pixelate(ORVANTA_EFFECT_PARAMS);
+void Dissolve(ORVANTA_EFFECT_PARAMS);
+void RandomBarsHorizontal(ORVANTA_EFFECT_PARAMS);
+void RandomBarsVertical(ORVANTA_EFFECT_PARAMS);
+void ChannelMix(ORVANTA_EFFECT_PARAMS);
+
+inline constexpr std::array<FamilyMember, 6> kPixelEffectsMembers{{
+    {119, &Fade},
+    {168, &Pixelate},
+    {169, &Dissolve},
+    {170, &RandomBarsHorizontal},
+    {171, &RandomBarsVertical},
+    {172, &ChannelMix},
+}};
 
 }  // namespace orvanta

@@ -1,14 +1,59 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <span>
 
 #include "engine/effect.h"
+#include "platform/geometry.h"
 
 // Turning rectangle and star, spiral, circular and diamond shreds, V, bow-tie, cross, zigzag, diamond and box reveals.
 
 namespace orvanta {
 
-// Not built yet: the catalogue lists these numbers without a procedure.
-inline constexpr std::array<FamilyMember, 0> kShapesMembers{};
+// Turns the points in place about (CX, CY) by Angle radians; as y grows
+// downwards a positive angle turns clockwise on the screen. Each new
+// coordinate is rounded to the nearest integer, halves to the even neighbour.
+void RotatePoints(std::span<Point> Points, int32_t CX, int32_t CY, long double Angle);
+
+void RotationalRectangle(ORVANTA_EFFECT_PARAMS);
+void RotationalStar(ORVANTA_EFFECT_PARAMS);
+void SpiralRectangle(ORVANTA_EFFECT_PARAMS);
+void CircularShred(ORVANTA_EFFECT_PARAMS);
+void RevealVFromLeft(ORVANTA_EFFECT_PARAMS);
+void RevealVFromRight(ORVANTA_EFFECT_PARAMS);
+void RevealVFromTop(ORVANTA_EFFECT_PARAMS);
+void RevealVFromBottom(ORVANTA_EFFECT_PARAMS);
+void BowTieHorizontal(ORVANTA_EFFECT_PARAMS);
+void BowTieVertical(ORVANTA_EFFECT_PARAMS);
+void DiagonalCrossIn(ORVANTA_EFFECT_PARAMS);
+void DiagonalCrossOut(ORVANTA_EFFECT_PARAMS);
+void ZigzagHorizontal(ORVANTA_EFFECT_PARAMS);
+void ZigzagVertical(ORVANTA_EFFECT_PARAMS);
+void DiamondShred(ORVANTA_EFFECT_PARAMS);
+void RevealDiamondOutFromCentre(ORVANTA_EFFECT_PARAMS);
+void RevealDiamondInToCentre(ORVANTA_EFFECT_PARAMS);
+void DiagonalBoxOut(ORVANTA_EFFECT_PARAMS);
+
+inline constexpr std::array<FamilyMember, 18> kShapesMembers{{
+    {150, &RotationalRectangle},
+    {151, &RotationalStar},
+    {152, &SpiralRectangle},
+    {153, &CircularShred},
+    {154, &RevealVFromLeft},
+    {155, &RevealVFromRight},
+    {156, &RevealVFromTop},
+    {157, &RevealVFromBottom},
+    {158, &BowTieHorizontal},
+    {159, &BowTieVertical},
+    {160, &DiagonalCrossIn},
+    {161, &DiagonalCrossOut},
+    {162, &ZigzagHorizontal},
+    {163, &ZigzagVertical},
+    {164, &DiamondShred},
+    {165, &RevealDiamondOutFromCentre},
+    {166, &RevealDiamondInToCentre},
+    {167, &DiagonalBoxOut},
+}};
 
 }  // namespace orvanta

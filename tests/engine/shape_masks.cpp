@@ -49,6 +49,8 @@ PixelSet PolygonPixels(std::vector<Vertex> vertices) {
   };
 }
 
+PixelSet TrianglePixels(Vertex a, Vertex b, Vertex c) { return PolygonPixels({a, b, c}); }
+
 PixelSet RoundedBoxPixels(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t corner_width,
                           int64_t corner_height) {
   if (left > right) std::swap(left, right);
@@ -122,6 +124,30 @@ std::vector<Frame> RunFrames(int32_t W, int32_t H, int32_t step) {
     before = after;
   }
   return frames;
+}
+
+::testing::AssertionResult EndsWithWholePicture(TEffectProc proc, PixelFormat format) {
+  struct Run {
+    int32_t W, H, step;
+  };
+  for (const Run run : {Run{12, 8, 1}, Run{12, 8, 3}, Run{12, 8, 7}, Run{420, 275, 8}}) {
+    Bitmap display = PatternBitmap(run.W, run.H, format, kDisplaySalt);
+    const Bitmap picture = PatternBitmap(run.W, run.H, format, kPictureSalt);
+    for (const Frame& frame : RunFrames(run.W, run.H, run.step)) {
+      proc(display, picture, run.W, run.H, frame.PartW, frame.PartH, frame.Progress);
+    }
+    ::testing::AssertionResult result = BitmapsEqual(picture, display);
+    if (!result) return result << " after a run on " << run.W << " x " << run.H << " with step " << run.step;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEffectProc MemberProc(std::span<const FamilyMember> members, int number) {
+  for (const FamilyMember& member : members) {
+    if (member.number == number) return member.proc;
+  }
+  ADD_FAILURE() << "member " << number << " is not listed";
+  return nullptr;
 }
 
 }  // namespace orvanta::testing

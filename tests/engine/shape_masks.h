@@ -1,10 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/effect.h"
 #include "platform/bitmap.h"
@@ -28,6 +29,7 @@ PixelSet AllPixels();
 // counts as inside on a left boundary and outside on a right one, the
 // convention shared by every polygon region.
 PixelSet PolygonPixels(std::vector<Vertex> vertices);
+PixelSet TrianglePixels(Vertex a, Vertex b, Vertex c);
 // The ellipse inscribed in the box, boundary included; corners in any order.
 PixelSet EllipsePixels(int64_t left, int64_t top, int64_t right, int64_t bottom);
 // The box with quarter-ellipse corners corner_width by corner_height, each
@@ -55,6 +57,16 @@ struct Frame {
 // Display, and that the Display is left without a clip.
 ::testing::AssertionResult RevealsExactly(TEffectProc proc, const Frame& frame, PixelFormat format,
                                           const PixelSet& revealed, uint32_t picture_handle = 2);
+
+// Runs the effect from start to end, frame by frame on one Display, and
+// checks that it ends showing the whole Picture: small runs whose step
+// divides 100 or not, and one at the photographs' size (420 x 275) whose
+// last frame overshoots.
+::testing::AssertionResult EndsWithWholePicture(TEffectProc proc, PixelFormat format);
+
+// The procedure of a family's member by number; nullptr and a failure when
+// the family does not list it.
+TEffectProc MemberProc(std::span<const FamilyMember> members, int number);
 
 // The frames of a run with the given step, as the transition computes them:
 // PartW and PartH from the progress before each frame, Progress after it.

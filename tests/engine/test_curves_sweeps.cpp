@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/muldiv.h"
-#include "platform/raster.h"
 #include "tests/engine/shape_masks.h"
-#include "tests/support/bitmap_testing.h"
 
 namespace orvanta {
 namespace {
@@ -22,24 +20,17 @@ using testing::PolygonPixels;
 using testing::RevealsExactly;
 using testing::RoundedBoxPixels;
 using testing::RunFrames;
+using testing::TrianglePixels;
 using testing::Union;
 using testing::Vertex;
 
 constexpr long double kPi = std::numbers::pi_v<long double>;
 
-TEffectProc Proc(int number) {
-  for (const FamilyMember& member : kCurvesSweepsMembers) {
-    if (member.number == number) return member.proc;
-  }
-  ADD_FAILURE() << "member " << number << " is not listed";
-  return nullptr;
-}
+TEffectProc Proc(int number) { return testing::MemberProc(kCurvesSweepsMembers, number); }
 
 // The one member that runs on 32-bit bitmaps, although it draws through a
 // clip like the others.
 PixelFormat Format(int number) { return number == 110 ? PixelFormat::Bits32 : PixelFormat::Bits24; }
-
-PixelSet Triangle(Vertex a, Vertex b, Vertex c) { return PolygonPixels({a, b, c}); }
 
 // The sweep's polygon as the test computes it: the apex and `count` arc
 // points, the angle advancing by (end - start) / count from start.
@@ -49,8 +40,8 @@ std::vector<Vertex> SweepVertices(int64_t cx, int64_t cy, int64_t r, long double
   const long double step = (end - start) / count;
   long double angle = start;
   for (int32_t i = 1; i <= count; ++i) {
-    vertices.push_back({cx + testing::RoundHalfToEven(r * std::cos(angle)),
-                        cy + testing::RoundHalfToEven(r * std::sin(angle))});
+    vertices.push_back(
+        {cx + testing::RoundHalfToEven(r * std::cos(angle)), cy + testing::RoundHalfToEven(r * std::sin(angle))});
     angle += step;
   }
   return vertices;
@@ -75,21 +66,21 @@ PixelSet Expected(int number, const Frame& f) {
     case 85: {
       // Once the box has shrunk past nothing it stays empty.
       if (PW - CX >= 3 * CX - PW || PH - CY >= 3 * CY - PH) return AllPixels();
-      return ExclusiveOr({AllPixels(), RoundedBoxPixels(PW - CX, PH - CY, 3 * CX - PW, 3 * CY - PH,
-                                                        9 * (W - PW) / 5, 9 * (H - PH) / 5)});
+      return ExclusiveOr({AllPixels(), RoundedBoxPixels(PW - CX, PH - CY, 3 * CX - PW, 3 * CY - PH, 9 * (W - PW) / 5,
+                                                        9 * (H - PH) / 5)});
     }
-    case 110: return Triangle({0, 0}, {2 * PW, 0}, {0, 2 * PH});
-    case 111: return Triangle({W, 0}, {W - 2 * PW, 0}, {W, 2 * PH});
-    case 112: return Triangle({0, H}, {2 * PW, H}, {0, H - 2 * PH});
-    case 113: return Triangle({W, H}, {W - 2 * PW, H}, {W, H - 2 * PH});
-    case 114: return Union({Triangle({0, H}, {0, 0}, {PW, H}), Triangle({W, H}, {W, 0}, {W - PW, 0})});
-    case 115: return Union({Triangle({W, 0}, {0, 0}, {W, PH}), Triangle({W, H}, {0, H}, {0, H - PH})});
+    case 110: return TrianglePixels({0, 0}, {2 * PW, 0}, {0, 2 * PH});
+    case 111: return TrianglePixels({W, 0}, {W - 2 * PW, 0}, {W, 2 * PH});
+    case 112: return TrianglePixels({0, H}, {2 * PW, H}, {0, H - 2 * PH});
+    case 113: return TrianglePixels({W, H}, {W - 2 * PW, H}, {W, H - 2 * PH});
+    case 114: return Union({TrianglePixels({0, H}, {0, 0}, {PW, H}), TrianglePixels({W, H}, {W, 0}, {W - PW, 0})});
+    case 115: return Union({TrianglePixels({W, 0}, {0, 0}, {W, PH}), TrianglePixels({W, H}, {0, H}, {0, H - PH})});
     case 116:
-      return Union({Triangle(C, {0, 0}, {PW, 0}), Triangle(C, {0, H}, {0, H - PH}), Triangle(C, {W, H}, {W - PW, H}),
-                    Triangle(C, {W, 0}, {W, PH})});
+      return Union({TrianglePixels(C, {0, 0}, {PW, 0}), TrianglePixels(C, {0, H}, {0, H - PH}),
+                    TrianglePixels(C, {W, H}, {W - PW, H}), TrianglePixels(C, {W, 0}, {W, PH})});
     case 117:
-      return Union({Triangle(C, {0, 0}, {0, PH}), Triangle(C, {0, H}, {PW, H}), Triangle(C, {W, H}, {W, H - PH}),
-                    Triangle(C, {W, 0}, {W - PW, 0})});
+      return Union({TrianglePixels(C, {0, 0}, {0, PH}), TrianglePixels(C, {0, H}, {PW, H}),
+                    TrianglePixels(C, {W, H}, {W, H - PH}), TrianglePixels(C, {W, 0}, {W - PW, 0})});
     case 118: {
       const int64_t CW = W / 10 + 1, CH = H / 10 + 1;
       const int64_t DX = MulDiv(static_cast<int32_t>(CW), f.Progress, 50);
@@ -97,7 +88,7 @@ PixelSet Expected(int number, const Frame& f) {
       std::vector<PixelSet> triangles;
       for (int64_t x = CW; x - CW < W; x += 2 * CW) {
         for (int64_t y = CH; y - CH < H + CH; y += 2 * CH) {
-          triangles.push_back(Triangle({x - DX, y - DY}, {x, y + DY}, {x + DX, y - DY}));
+          triangles.push_back(TrianglePixels({x - DX, y - DY}, {x, y + DY}, {x + DX, y - DY}));
         }
       }
       return Union(triangles);
@@ -114,7 +105,7 @@ PixelSet Expected(int number, const Frame& f) {
   return NoPixels();
 }
 
-constexpr int kMembers[] = {58,  59,  69,  70,  80,  81,  82,  83,  84,  85,  110,
+constexpr int kMembers[] = {58,  59,  69,  70,  80,  81,  82,  83,  84,  85, 110,
                             111, 112, 113, 114, 115, 116, 117, 118, 144, 145};
 
 TEST(CurvesSweeps, EveryFrameRevealsExactlyTheMembersShape) {
@@ -123,8 +114,8 @@ TEST(CurvesSweeps, EveryFrameRevealsExactlyTheMembersShape) {
   };
   // Even and odd sides, landscape and portrait; runs whose step divides 100
   // and one whose last frame overshoots the picture.
-  for (const Size size : {Size{12, 8}, Size{13, 9}, Size{9, 14}}) {
-    for (const int32_t step : {7, 10}) {
+  for (const Size size : {Size{12, 8}, Size{13, 9}, Size{9, 14}, Size{45, 32}}) {
+    for (const int32_t step : {5, 7}) {
       for (const Frame& frame : RunFrames(size.W, size.H, step)) {
         for (const int number : kMembers) {
           EXPECT_TRUE(RevealsExactly(Proc(number), frame, Format(number), Expected(number, frame))) << number;
@@ -205,17 +196,7 @@ TEST(CurvesSweeps, ShapesFarBeyondThePictureAreCutToIt) {
 }
 
 TEST(CurvesSweeps, EveryRunEndsWithTheWholePicture) {
-  for (const int number : kMembers) {
-    for (const int32_t step : {1, 3, 7}) {
-      const int32_t W = 12, H = 8;
-      Bitmap display = testing::PatternBitmap(W, H, Format(number), 1);
-      const Bitmap picture = testing::PatternBitmap(W, H, Format(number), 2);
-      for (const Frame& frame : RunFrames(W, H, step)) {
-        Proc(number)(display, picture, W, H, frame.PartW, frame.PartH, frame.Progress);
-      }
-      EXPECT_TRUE(testing::BitmapsEqual(picture, display)) << number << " step " << step;
-    }
-  }
+  for (const int number : kMembers) EXPECT_TRUE(testing::EndsWithWholePicture(Proc(number), Format(number))) << number;
 }
 
 TEST(SweepRegion, HasTheApexAndCountArcPointsStoppingOneStepShort) {
@@ -254,8 +235,8 @@ TEST(RoundHalfEven, RoundsHalvesToTheEvenNeighbour) {
   const struct {
     long double value;
     int32_t rounded;
-  } cases[] = {{2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {-3.5L, -4}, {0.5L, 0}, {-0.5L, 0},
-               {2.4999L, 2}, {2.5001L, 3}, {-7.6L, -8}, {1e9L + 0.5L, 1000000000}};
+  } cases[] = {{2.5L, 2},  {3.5L, 4},    {-2.5L, -2},  {-3.5L, -4}, {0.5L, 0},
+               {-0.5L, 0}, {2.4999L, 2}, {2.5001L, 3}, {-7.6L, -8}, {1e9L + 0.5L, 1000000000}};
   for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << static_cast<double>(c.value);
 }
 

@@ -1,8 +1,11 @@
 #include "platform/scan_conversion.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <new>
 #include <tuple>
 #include <utility>
@@ -54,18 +57,32 @@ void BandBuilder::AddRows(int32_t top, int32_t bottom, std::span<const Span> spa
   for (const Span& span : spans) boxes_.push_back(pixman_box32_t{span.left, top, span.right, bottom});
 }
 
+// The boxes are already in pixman's banded form, and building a region from
+// a box list would sort and check tens of thousands of boxes again. Instead
+// pixman is lent a region that points at a copy of the boxes, laid out as the
+// public region structure describes (a data header followed by the boxes),
+// and copies it into the result, which it does without looking at the boxes.
 Region BandBuilder::Build() const {
   Region region;
   if (boxes_.empty()) return region;
-  pixman_region32_t* native = region.Native();
-  pixman_region32_fini(native);
+  pixman_box32_t extents{boxes_.front().x1, boxes_.front().y1, boxes_.front().x2, boxes_.back().y2};
+  for (const pixman_box32_t& box : boxes_) {
+    extents.x1 = std::min(extents.x1, box.x1);
+    extents.x2 = std::max(extents.x2, box.x2);
+  }
   if (boxes_.size() == 1) {
-    pixman_region32_init_with_extents(native, &boxes_.front());
+    pixman_region32_fini(region.Native());
+    pixman_region32_init_with_extents(region.Native(), &extents);
     return region;
   }
-  // The boxes are already banded, so pixman's validation only checks them.
-  if (!pixman_region32_init_rects(native, boxes_.data(), static_cast<int>(boxes_.size()))) {
-    pixman_region32_init(native);
+  const pixman_region32_data_t header{static_cast<long>(boxes_.size()), static_cast<long>(boxes_.size())};
+  std::vector<std::byte> storage(sizeof header + boxes_.size() * sizeof(pixman_box32_t));
+  std::memcpy(storage.data(), &header, sizeof header);
+  std::memcpy(storage.data() + sizeof header, boxes_.data(), boxes_.size() * sizeof(pixman_box32_t));
+  const pixman_region32_t lent{extents, reinterpret_cast<pixman_region32_data_t*>(storage.data())};
+  if (!pixman_region32_copy(region.Native(), &lent)) {
+    pixman_region32_fini(region.Native());
+    pixman_region32_init(region.Native());
     throw std::bad_alloc();
   }
   return region;
@@ -74,51 +91,109 @@ Region BandBuilder::Build() const {
 // ---------------------------------------------------------------------------
 // Rectangle lists
 //
-// A sweep from top to bottom over the distinct top and bottom edges. Between
-// two consecutive edges the set of rectangles that cover the rows does not
-// change; those rectangles are kept sorted by left edge, so each band's spans
-// come from one merging pass. The cost is the number of bands times the
-// rectangles open at once, which for bars, shreds and speckles stays small,
-// instead of one region union per rectangle.
+// A sweep from top to bottom. The rectangles are sorted by top and, among
+// equal tops, by left; the sweep keeps the rectangles that cover the current
+// band sorted by left and merges in those that start at the band's top, so
+// each band's spans come from one linear pass. A band ends at the next top or
+// bottom edge, whichever comes first. The cost is the number of bands times
+// the rectangles open at once, which for bars, shreds and speckles stays
+// small, instead of one region union per rectangle.
+
+namespace {
+
+// Stable sort by a 32-bit key, one byte at a time from the lowest, with only
+// as many passes as the spread of the keys needs. A comparison sort spends
+// most of its time on mispredicted branches: for the thousands of cells of a
+// speckle frame it alone would take most of a millisecond.
+template <typename KeyOf>
+void RadixSort(std::vector<Rect>& rects, std::vector<Rect>& scratch, KeyOf key_of) {
+  if (rects.empty()) return;
+  const auto [lowest, highest] = std::minmax_element(
+      rects.begin(), rects.end(), [&](const Rect& a, const Rect& b) { return key_of(a) < key_of(b); });
+  const auto base = static_cast<uint32_t>(key_of(*lowest));
+  const uint32_t spread = static_cast<uint32_t>(key_of(*highest)) - base;
+  scratch.resize(rects.size());
+  for (int shift = 0; shift < 32 && (spread >> shift) != 0; shift += 8) {
+    const auto digit = [&](const Rect& rect) {
+      return ((static_cast<uint32_t>(key_of(rect)) - base) >> shift) & 0xFFu;
+    };
+    std::array<std::size_t, 257> starts{};
+    for (const Rect& rect : rects) ++starts[digit(rect) + 1];
+    for (std::size_t index = 1; index < starts.size(); ++index) starts[index] += starts[index - 1];
+    for (const Rect& rect : rects) scratch[starts[digit(rect)]++] = rect;
+    rects.swap(scratch);
+  }
+}
+
+// The non-empty rectangles sorted by top and then left. Neighbours of the
+// same rows that touch are joined into one, so that runs such as the
+// side-by-side strips of a solid front stay one rectangle in every band.
+std::vector<Rect> SortedAndJoined(std::span<const Rect> rectangles) {
+  std::vector<Rect> sorted;
+  sorted.reserve(rectangles.size());
+  for (const Rect& rect : rectangles) {
+    if (!rect.IsEmpty()) sorted.push_back(rect);
+  }
+  std::vector<Rect> scratch;
+  RadixSort(sorted, scratch, [](const Rect& rect) { return rect.left; });
+  RadixSort(sorted, scratch, [](const Rect& rect) { return rect.top; });
+  std::vector<Rect> joined;
+  joined.reserve(sorted.size());
+  for (const Rect& rect : sorted) {
+    if (!joined.empty()) {
+      Rect& last = joined.back();
+      if (rect.top == last.top && rect.bottom == last.bottom && rect.left <= last.right) {
+        last.right = std::max(last.right, rect.right);
+        continue;
+      }
+    }
+    joined.push_back(rect);
+  }
+  return joined;
+}
+
+}  // namespace
 
 Region ScanRectangleList(std::span<const Rect> rectangles) {
-  std::vector<Rect> pending;
-  pending.reserve(rectangles.size());
-  std::vector<int32_t> edges;
-  edges.reserve(rectangles.size() * 2);
-  for (const Rect& rect : rectangles) {
-    if (rect.IsEmpty()) continue;
-    pending.push_back(rect);
-    edges.push_back(rect.top);
-    edges.push_back(rect.bottom);
-  }
-  std::sort(pending.begin(), pending.end(), [](const Rect& a, const Rect& b) { return a.top < b.top; });
-  std::sort(edges.begin(), edges.end());
-  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-
+  const std::vector<Rect> pending = SortedAndJoined(rectangles);
+  std::vector<Rect> scratch;
   BandBuilder builder;
-  std::vector<Rect> open;  // covering the current band, sorted by left
+  std::vector<Rect> open;  // covering the previous band, sorted by left; some may end at top
   std::vector<Span> spans;
   std::size_t next = 0;
-  for (std::size_t edge = 0; edge + 1 < edges.size(); ++edge) {
-    const int32_t top = edges[edge];
-    const int32_t bottom = edges[edge + 1];
-    std::erase_if(open, [top](const Rect& rect) { return rect.bottom <= top; });
-    for (; next < pending.size() && pending[next].top == top; ++next) {
-      const Rect& rect = pending[next];
-      open.insert(std::upper_bound(open.begin(), open.end(), rect,
-                                   [](const Rect& a, const Rect& b) { return a.left < b.left; }),
-                  rect);
-    }
+  int32_t top = 0;
+  while (next < pending.size() || !open.empty()) {
+    if (open.empty()) top = pending[next].top;
+    std::size_t starting = next;
+    while (starting < pending.size() && pending[starting].top == top) ++starting;
+    // One pass merges the open rectangles that still cover top with those
+    // starting there, builds the band's spans and finds where it ends.
+    int32_t bottom = starting < pending.size() ? pending[starting].top : std::numeric_limits<int32_t>::max();
     spans.clear();
-    for (const Rect& rect : open) {
+    scratch.clear();
+    const auto take = [&](const Rect& rect) {
+      scratch.push_back(rect);
+      bottom = std::min(bottom, rect.bottom);
       if (!spans.empty() && rect.left <= spans.back().right) {
         spans.back().right = std::max(spans.back().right, rect.right);
       } else {
         spans.push_back(Span{rect.left, rect.right});
       }
+    };
+    auto still_open = open.begin();
+    for (std::size_t index = next; index < starting; ++index) {
+      for (; still_open != open.end() && still_open->left <= pending[index].left; ++still_open) {
+        if (still_open->bottom > top) take(*still_open);
+      }
+      take(pending[index]);
     }
+    for (; still_open != open.end(); ++still_open) {
+      if (still_open->bottom > top) take(*still_open);
+    }
+    open.swap(scratch);
+    next = starting;
     builder.AddRows(top, bottom, spans);
+    top = bottom;
   }
   return builder.Build();
 }

@@ -61,7 +61,8 @@ Region CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t botto
 Region CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom,
                           int32_t ellipse_width, int32_t ellipse_height);
 // Winding fill: a pixel belongs when its centre (x + 0.5, y + 0.5) lies inside
-// by the non-zero winding rule.
+// by the non-zero winding rule; a centre on a left boundary is inside, one on
+// a right boundary outside.
 Region CreatePolygonRgn(std::span<const Point> points);
 // The same shapes cut to clip: the work done is proportional to the rows of
 // the shape inside clip, so a shape reaching far outside the picture costs

@@ -205,7 +205,8 @@ Region ScanRectangleList(std::span<const Rect> rectangles) {
 // the nearer corner centre is 0 between the corner centres. The corner
 // ellipse then reaches |X| <= sqrt(w^2 (h^2 - Y^2)) / h horizontally, and as X
 // is a whole number that is |X| <= floor(floor(sqrt(w^2 (h^2 - Y^2))) / h).
-// Y < h always holds inside the box, so every row of the box has a span.
+// Y < h always holds inside the box; a row is still empty when its reach
+// falls short of every pixel centre, as at the tip of a thin ellipse.
 
 Region ScanRoundedBox(const Rect& box, int64_t corner_width, int64_t corner_height, const Rect& clip) {
   const Rect visible = Intersection(box, clip);
@@ -255,7 +256,7 @@ namespace {
 struct Edge {
   int32_t row = 0;      // the row whose crossing quotient holds
   int32_t end_row = 0;  // one past the last row inside the clip
-  int32_t winding = 0;    // +1 going down, -1 going up
+  int32_t winding = 0;  // +1 going down, -1 going up
   int64_t x_top = 0;
   int64_t dy = 0;
   int64_t quotient = 0;  // k of the current row

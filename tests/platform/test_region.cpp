@@ -85,6 +85,8 @@ std::string Describe(const Rect& rect) {
     }
   }
   if (differing > 0) return ::testing::AssertionFailure() << differing << " pixels differ, first " << first;
+  Region checked = region;
+  if (!pixman_region32_selfcheck(checked.Native())) return ::testing::AssertionFailure() << "malformed bands";
   if (!(region == RegionOfMask(expected))) return ::testing::AssertionFailure() << "same pixels, other bands";
   return ::testing::AssertionSuccess();
 }

@@ -7,7 +7,6 @@
 #include "engine/region_toolkit.h"
 #include "platform/int32.h"
 #include "platform/muldiv.h"
-#include "platform/raster.h"
 
 namespace orvanta {
 

@@ -126,6 +126,19 @@ std::vector<Frame> RunFrames(int32_t W, int32_t H, int32_t step) {
   return frames;
 }
 
+std::vector<Frame> SampleRunFrames() {
+  struct Size {
+    int32_t W, H;
+  };
+  std::vector<Frame> frames;
+  for (const Size size : {Size{12, 8}, Size{13, 9}, Size{9, 14}, Size{45, 32}}) {
+    for (const int32_t step : {5, 7}) {
+      for (const Frame& frame : RunFrames(size.W, size.H, step)) frames.push_back(frame);
+    }
+  }
+  return frames;
+}
+
 ::testing::AssertionResult EndsWithWholePicture(TEffectProc proc, PixelFormat format) {
   struct Run {
     int32_t W, H, step;

@@ -58,6 +58,11 @@ struct Frame {
 ::testing::AssertionResult RevealsExactly(TEffectProc proc, const Frame& frame, PixelFormat format,
                                           const PixelSet& revealed, uint32_t picture_handle = 2);
 
+// Every frame of runs on small pictures with even and odd sides, landscape
+// and portrait, one with a step that divides 100 and one whose last frame
+// overshoots the picture.
+std::vector<Frame> SampleRunFrames();
+
 // Runs the effect from start to end, frame by frame on one Display, and
 // checks that it ends showing the whole Picture: small runs whose step
 // divides 100 or not, and one at the photographs' size (420 x 275) whose

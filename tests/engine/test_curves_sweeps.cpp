@@ -109,18 +109,9 @@ constexpr int kMembers[] = {58,  59,  69,  70,  80,  81,  82,  83,  84,  85, 110
                             111, 112, 113, 114, 115, 116, 117, 118, 144, 145};
 
 TEST(CurvesSweeps, EveryFrameRevealsExactlyTheMembersShape) {
-  struct Size {
-    int32_t W, H;
-  };
-  // Even and odd sides, landscape and portrait; runs whose step divides 100
-  // and one whose last frame overshoots the picture.
-  for (const Size size : {Size{12, 8}, Size{13, 9}, Size{9, 14}, Size{45, 32}}) {
-    for (const int32_t step : {5, 7}) {
-      for (const Frame& frame : RunFrames(size.W, size.H, step)) {
-        for (const int number : kMembers) {
-          EXPECT_TRUE(RevealsExactly(Proc(number), frame, Format(number), Expected(number, frame))) << number;
-        }
-      }
+  for (const Frame& frame : testing::SampleRunFrames()) {
+    for (const int number : kMembers) {
+      EXPECT_TRUE(RevealsExactly(Proc(number), frame, Format(number), Expected(number, frame))) << number;
     }
   }
 }

@@ -187,17 +187,10 @@ TEST(RotatePoints, TurnsClockwiseOnTheScreenAndRoundsToWholePixels) {
 }
 
 TEST(Shapes, EveryFrameRevealsExactlyTheMembersShape) {
-  struct Size {
-    int32_t W, H;
-  };
-  for (const Size size : {Size{12, 8}, Size{13, 9}, Size{9, 14}, Size{45, 32}}) {
-    for (const int32_t step : {5, 7}) {
-      for (const Frame& frame : RunFrames(size.W, size.H, step)) {
-        for (const int number : kMembers) {
-          EXPECT_TRUE(RevealsExactly(Proc(number), frame, kFormat, Expected(number, frame, kEvenHandle), kEvenHandle))
-              << number;
-        }
-      }
+  for (const Frame& frame : testing::SampleRunFrames()) {
+    for (const int number : kMembers) {
+      EXPECT_TRUE(RevealsExactly(Proc(number), frame, kFormat, Expected(number, frame, kEvenHandle), kEvenHandle))
+          << number;
     }
   }
 }

@@ -392,6 +392,17 @@ TEST(CreateEllipticRgn, HugeShapesThroughAClip) {
   }
 }
 
+// The largest box there is: its squared extents need the full 128 bits.
+TEST(CreateEllipticRgn, SpansTheWholeRange) {
+  const auto whole = [](const Rect& clip) { return CreateEllipticRgn(kSmallest, kSmallest, kLargest, kLargest, clip); };
+  EXPECT_EQ(whole(Rect{-3, -3, 4, 4}), Region(Rect{-3, -3, 4, 4}));
+  EXPECT_TRUE(whole(Rect{kSmallest, kSmallest, kSmallest + 1000, kSmallest + 1000}).IsEmpty());
+  // The leftmost column is inside for -46341 <= y <= 46339 (symmetric about
+  // the centre line y = -0.5), worked out with exact integers.
+  EXPECT_EQ(whole(Rect{kSmallest, -50'000, kSmallest + 1, 50'000}),
+            Region(Rect{kSmallest, -46'341, kSmallest + 1, 46'340}));
+}
+
 // ---------------------------------------------------------------------------
 // Polygons
 

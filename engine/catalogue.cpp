@@ -205,30 +205,37 @@ constexpr std::array<CatalogueRow, kEffectCount> kRows{{
     {"Slide out from top", F::PivotsPushes, B24},  // 176
 }};
 
+struct Procedures {
+  std::array<TEffectProc, kEffectCount + 1> proc{};
+  // Kept apart from the pointers: comparing function addresses is not a
+  // constant expression under every compiler setting.
+  std::array<bool, kEffectCount + 1> placed{};
+};
+
 template <std::size_t N>
-constexpr void Place(std::array<TEffectProc, kEffectCount + 1>& procs, const std::array<FamilyMember, N>& members,
-                     EffectFamily family) {
+constexpr void Place(Procedures& procedures, const std::array<FamilyMember, N>& members, EffectFamily family) {
   for (const FamilyMember& member : members) {
     // A member listed in the wrong family, twice, or outside 1 to 176 stops
     // the build here.
     if (member.number < 1 || member.number > kEffectCount || kRows[member.number - 1].family != family ||
-        procs[member.number] != nullptr || member.proc == nullptr) {
+        procedures.placed[member.number]) {
       throw "effect member does not match the catalogue";
     }
-    procs[member.number] = member.proc;
+    procedures.proc[member.number] = member.proc;
+    procedures.placed[member.number] = true;
   }
 }
 
 constexpr std::array<TEffectProc, kEffectCount + 1> BuildProcedures() {
-  std::array<TEffectProc, kEffectCount + 1> procs{};
-  Place(procs, kStretchSlideRevealMembers, F::StretchSlideReveal);
-  Place(procs, kBandsShredsMembers, F::BandsShreds);
-  Place(procs, kCurvesSweepsMembers, F::CurvesSweeps);
-  Place(procs, kShapesMembers, F::Shapes);
-  Place(procs, kPivotsPushesMembers, F::PivotsPushes);
-  Place(procs, kRectangleListsMembers, F::RectangleLists);
-  Place(procs, kPixelEffectsMembers, F::PixelEffects);
-  return procs;
+  Procedures procedures;
+  Place(procedures, kStretchSlideRevealMembers, F::StretchSlideReveal);
+  Place(procedures, kBandsShredsMembers, F::BandsShreds);
+  Place(procedures, kCurvesSweepsMembers, F::CurvesSweeps);
+  Place(procedures, kShapesMembers, F::Shapes);
+  Place(procedures, kPivotsPushesMembers, F::PivotsPushes);
+  Place(procedures, kRectangleListsMembers, F::RectangleLists);
+  Place(procedures, kPixelEffectsMembers, F::PixelEffects);
+  return procedures.proc;
 }
 
 constexpr std::array<TEffectProc, kEffectCount + 1> kProcedures = BuildProcedures();

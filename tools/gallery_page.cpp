@@ -35,7 +35,7 @@ figure img { display: block; background: #000; }
 figcaption { font-size: 12px; margin-top: 4px; max-width: var(--preview-width); }
 figcaption b { margin-right: 4px; }
 .bits { color: #777; }
-.hidden { display: none; }
+.hidden { display: none !important; }
 #viewer { position: fixed; inset: 0; background: #000c; display: flex; align-items: center; justify-content: center;
           flex-direction: column; z-index: 2; color: #fff; }
 #viewer img { width: min(90vw, calc(var(--preview-width) * 3)); image-rendering: auto; }

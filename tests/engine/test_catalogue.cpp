@@ -79,5 +79,9 @@ TEST(Catalogue, FamiliesFollowTheNumberRanges) {
   EXPECT_EQ(covered, kEffectCount);
 }
 
+TEST(Catalogue, EveryEffectHasItsProcedure) {
+  for (int number = 1; number <= kEffectCount; ++number) EXPECT_NE(LookupEffect(number)->proc, nullptr) << number;
+}
+
 }  // namespace
 }  // namespace orvanta

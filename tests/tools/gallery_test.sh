@@ -46,7 +46,7 @@ browser=(chromium --headless --disable-gpu --disable-quic --no-first-run --disab
 [ "$(id -u)" -eq 0 ] && browser+=(--no-sandbox)
 
 result=$("${browser[@]}" --allow-file-access-from-files --virtual-time-budget=20000 --dump-dom \
-         "file://$work/gallery/check.html" 2>"$work/chromium.log" | grep -o 'cards=[^<]*' || true)
+         "file://$work/gallery/check.html" 2>"$work/chromium.log" | grep -o 'cards=[0-9][^<]*' | head -n 1 || true)
 echo "$result"
 pivots=$("$cli" list | grep -c -i 'pivot' || true)
 expected="cards=$built decoded=$built pivot=$pivots number119=1 all=$built"

@@ -98,7 +98,8 @@ std::string GalleryPage(const std::vector<GalleryCard>& cards, int preview_width
               EscapeHtml(lower_name) + "\"><img src=\"" + EscapeHtml(card.preview) + "\" width=\"" +
               std::to_string(preview_width) + "\" height=\"" + std::to_string(preview_height) + "\" alt=\"" +
               EscapeHtml(card.effect.name) + "\"><figcaption><b>" + std::to_string(card.effect.number) + "</b>" +
-              EscapeHtml(card.effect.name) + " <span class=\"bits\">" +
+              EscapeHtml(card.effect.name) + "<br><span class=\"bits\">" +
+              EscapeHtml(FamilyName(card.effect.family)) + " · " +
               std::to_string(static_cast<int>(card.effect.format)) + "-bit</span></figcaption></figure>\n";
     }
     page += "</div>\n</section>\n";

@@ -82,11 +82,11 @@ void Pixelate(ORVANTA_EFFECT_PARAMS) {
   const int32_t bx = MulDiv(border_width, zoom, 100);
   const int32_t by = MulDiv(border_height, zoom, 100);
   // The centre is kept at least 2 x 2 pixels however far the border
-  // grows, but no larger than the picture: a picture one pixel wide (or
-  // high) would otherwise read past its edge on the last frame too and
-  // never be drawn.
-  const int32_t cw = Min(Max(WrapSub(W, WrapMul(2, bx)), 2), W);
-  const int32_t ch = Min(Max(WrapSub(H, WrapMul(2, by)), 2), H);
+  // grows, or the whole picture where it is smaller than that: a picture
+  // one pixel wide (or high) would otherwise be read past its edge on the
+  // last frame too and never be drawn.
+  const int32_t cw = Max(WrapSub(W, WrapMul(2, bx)), Min(2, W));
+  const int32_t ch = Max(WrapSub(H, WrapMul(2, by)), Min(2, H));
   if (Progress >= 41 && Progress <= 59) {
     BlendRect(Display, Picture, (Progress - 41) * 5 + 5, bx, by, cw, ch);
     source = &Display;

@@ -164,37 +164,40 @@ TEST(BlendRect, BlendsOnlyTheRectangleInsideBothBitmaps) {
 // of w lines reads the source line under its centre, of sw lines.
 int32_t Sampled(int32_t i, int32_t w, int32_t sw) { return (2 * i + 1) * sw / (2 * w); }
 
-// The geometry each case works out by hand on a 9 x 7 picture: the centre
-// (bx, by, cw, ch) that is magnified, where it is taken from, and the weight
-// of the cross-fade that comes first (none outside 41 to 59).
+// The geometry each case works out by hand: the centre (bx, by, cw, ch)
+// that is magnified, where it is taken from, and the weight of the
+// cross-fade that comes first (none outside 41 to 59).
 struct PixelateCase {
-  int32_t progress, PartW, PartH;
+  int32_t W, H, progress, PartW, PartH;
   bool from_picture;
   int32_t bx, by, cw, ch;
   std::optional<int32_t> weight;
 };
 
 TEST(Pixelate, MagnifiesTheCentreOfTheDisplayThenOfThePicture) {
-  constexpr int32_t W = 9;
-  constexpr int32_t H = 7;
   const PixelateCase cases[] = {
-      {4, 0, 0, false, 0, 0, 9, 7, {}},        // first frame: the Display onto itself, unchanged
-      {20, 2, 1, false, 3, 1, 3, 5, {}},       // zoom 147
-      {40, 3, 2, false, 3, 2, 3, 3, {}},       // zoom 114
-      {44, 4, 3, false, 4, 3, 2, 2, 51},       // zoom 108, cross-fade 20 percent
-      {50, 4, 3, false, 4, 3, 2, 2, 128},      // zoom 98 from PartW
-      {51, 4, 3, false, 5, 4, 2, 2, 141},      // zoom 100 from W - PartW; the cross-fade reads the Display
-      {52, 4, 3, false, 5, 4, 2, 2, 154},      // zoom 101
-      {60, 5, 4, true, 5, 3, 2, 2, {}},        // zoom 114, from the Picture
-      {80, 7, 5, true, 3, 3, 3, 2, {}},        // zoom 147
-      {104, 9, 7, true, 0, 0, 9, 7, {}},       // last frame: the whole Picture
+      {9, 7, 4, 0, 0, false, 0, 0, 9, 7, {}},     // first frame: the Display onto itself, unchanged
+      {9, 7, 20, 2, 1, false, 3, 1, 3, 5, {}},    // zoom 147
+      {9, 7, 40, 3, 2, false, 3, 2, 3, 3, {}},    // zoom 114
+      {9, 7, 44, 4, 3, false, 4, 3, 2, 2, 51},    // zoom 108, cross-fade 20 percent
+      {9, 7, 50, 4, 3, false, 4, 3, 2, 2, 128},   // zoom 98 from PartW
+      {9, 7, 51, 4, 3, false, 5, 4, 2, 2, 141},   // zoom 100 from W - PartW; the cross-fade reads the Display
+      {9, 7, 52, 4, 3, false, 5, 4, 2, 2, 154},   // zoom 101
+      {9, 7, 60, 5, 4, true, 5, 3, 2, 2, {}},     // zoom 114, from the Picture
+      {9, 7, 80, 7, 5, true, 3, 3, 3, 2, {}},     // zoom 147
+      {9, 7, 104, 9, 7, true, 0, 0, 9, 7, {}},    // last frame of step 4: the whole Picture
+      // Last frame of step 3, revealed beyond the picture: zoom 185 shrinks
+      // a centre reaching 2 pixels past every edge into a block 4 pixels in
+      // from every edge. The pixels around it keep the previous frame, and
+      // the source pixels outside the Picture contribute nothing.
+      {60, 40, 103, 61, 41, true, -2, -2, 64, 44, {}},
   };
   for (const PixelateCase& test : cases) {
-    SCOPED_TRACE(::testing::Message() << "progress " << test.progress);
-    Bitmap display = PatternBitmap(W, H, kFormat, kOldSalt);
-    const Bitmap picture = PatternBitmap(W, H, kFormat, kPictureSalt);
+    SCOPED_TRACE(::testing::Message() << test.W << "x" << test.H << " progress " << test.progress);
+    Bitmap display = PatternBitmap(test.W, test.H, kFormat, kOldSalt);
+    const Bitmap picture = PatternBitmap(test.W, test.H, kFormat, kPictureSalt);
 
-    Bitmap faded = PatternBitmap(W, H, kFormat, kOldSalt);
+    Bitmap faded = PatternBitmap(test.W, test.H, kFormat, kOldSalt);
     if (test.weight) {
       for (int32_t y = test.by; y < test.by + test.ch; ++y) {
         for (int32_t x = test.bx; x < test.bx + test.cw; ++x) {
@@ -202,14 +205,22 @@ TEST(Pixelate, MagnifiesTheCentreOfTheDisplayThenOfThePicture) {
         }
       }
     }
+    // The block drawn starts 2 * bx (2 * by) before the Display's edge and
+    // is 4 * bx (4 * by) larger than the picture.
     const Bitmap& source = test.from_picture ? picture : faded;
-    const Bitmap expected = BitmapFrom(W, H, kFormat, [&](int32_t x, int32_t y) {
-      const int32_t sx = test.bx + Sampled(x + 2 * test.bx, W + 4 * test.bx, test.cw);
-      const int32_t sy = test.by + Sampled(y + 2 * test.by, H + 4 * test.by, test.ch);
-      return sx < W && sy < H ? source.PixelAt(sx, sy) : faded.PixelAt(x, y);
+    const int32_t block_width = test.W + 4 * test.bx;
+    const int32_t block_height = test.H + 4 * test.by;
+    const Bitmap expected = BitmapFrom(test.W, test.H, kFormat, [&](int32_t x, int32_t y) {
+      const int32_t i = x + 2 * test.bx;
+      const int32_t j = y + 2 * test.by;
+      if (i < 0 || i >= block_width || j < 0 || j >= block_height) return faded.PixelAt(x, y);
+      const int32_t sx = test.bx + Sampled(i, block_width, test.cw);
+      const int32_t sy = test.by + Sampled(j, block_height, test.ch);
+      const bool inside = sx >= 0 && sx < test.W && sy >= 0 && sy < test.H;
+      return inside ? source.PixelAt(sx, sy) : faded.PixelAt(x, y);
     });
 
-    Proc(168)(display, picture, W, H, test.PartW, test.PartH, test.progress);
+    Proc(168)(display, picture, test.W, test.H, test.PartW, test.PartH, test.progress);
     EXPECT_TRUE(BitmapsEqual(expected, display));
   }
 }

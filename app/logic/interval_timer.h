@@ -28,8 +28,6 @@ class IntervalTimer : public dataflow::Element {
   // Called by the tick source at every interval.
   void Tick();
 
-  bool Running() const { return running_; }
-
   dataflow::Event tick;
 
  private:

@@ -7,6 +7,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/frame_schedule.h"
+#include "platform/int32.h"
 #include "platform/pause.h"
 #include "platform/raster.h"
 #include "platform/system_colors.h"
@@ -123,10 +124,14 @@ void TVexaTransition::StartRun(dataflow::Value& data) {
 }
 
 void TVexaTransition::RunFrames(TransitionWorker& worker) {
+  int32_t frames_drawn = 0;
   do {
     if (worker.stop.Pause(speed_)) break;
-    DrawFrame();
-  } while (!worker.stop.Requested() && progress_ < EndProgress(step_));
+    DrawFrame(frames_drawn);
+    // Only a plan reads the count, and a plan ends long before it could
+    // wrap; a step run below 1 goes on for ever.
+    frames_drawn = WrapAdd(frames_drawn, 1);
+  } while (!worker.stop.Requested() && !RunComplete(frames_drawn));
   try {
     events.onProgress.Fire(int32_t{0});
   } catch (...) {
@@ -136,11 +141,24 @@ void TVexaTransition::RunFrames(TransitionWorker& worker) {
   running_ = false;
 }
 
-void TVexaTransition::DrawFrame() {
+// The fixed-step schedule reads Step afresh for every frame, so a change
+// during the run applies from the next frame on; a plan is fixed.
+FrameArguments TVexaTransition::NextFrameArguments(int32_t frame) {
+  if (plan_) return plan_->Frame(frame, width_, height_);
+  const int32_t before = progress_;
+  const RevealedSize size = RevealedSizeAt(width_, height_, before);
+  return {size.PartW, size.PartH, AdvanceProgress(before, step_)};
+}
+
+bool TVexaTransition::RunComplete(int32_t frames_drawn) const {
+  if (plan_) return frames_drawn >= plan_->FrameCount();
+  return progress_ >= EndProgress(step_);
+}
+
+void TVexaTransition::DrawFrame(int32_t frame) {
   try {
-    const int32_t before = progress_;
-    const RevealedSize size = RevealedSizeAt(width_, height_, before);
-    const int32_t after = AdvanceProgress(before, step_);
+    const FrameArguments arguments = NextFrameArguments(frame);
+    const int32_t after = arguments.Progress;
     progress_ = after;
 
     const int32_t effect = effect_;
@@ -153,7 +171,7 @@ void TVexaTransition::DrawFrame() {
     }
     {
       std::unique_lock lock = LockDisplay();
-      procedure(*display, *picture, width_, height_, size.PartW, size.PartH, after);
+      procedure(*display, *picture, width_, height_, arguments.PartW, arguments.PartH, after);
     }
     events.onRefresh.Fire();
     events.onBitmap.Fire(points.Display.Pull().ReadBitmap());

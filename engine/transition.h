@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
+#include "engine/frame_plan.h"
 #include "platform/bitmap.h"
 #include "platform/dataflow.h"
 
@@ -70,6 +72,12 @@ class TVexaTransition : public dataflow::Element {
   // points and events, while no run is under way.
   void SetDisplayLock(std::mutex* lock) { display_lock_ = lock; }
 
+  // A schedule fixed for the whole run (frame_plan.h) in place of the
+  // fixed-step one: the run draws the plan's frames in order and ends after
+  // its last, and Step is not read. Without one (the default) a run follows
+  // Step frame by frame. Set it while no run is under way.
+  void SetFramePlan(std::optional<FramePlan> plan) { plan_ = plan; }
+
   // Settings, read and written whole from any thread.
   int32_t Step() const { return step_.load(); }
   int32_t Effect() const { return effect_.load(); }
@@ -94,12 +102,15 @@ class TVexaTransition : public dataflow::Element {
   void StartRun(dataflow::Value& data);
   void StopWorker();
   void RunFrames(TransitionWorker& worker);
-  void DrawFrame();
+  FrameArguments NextFrameArguments(int32_t frame);
+  bool RunComplete(int32_t frames_drawn) const;
+  void DrawFrame(int32_t frame);
   FrameProcedure ProcedureFor(int32_t effect) const;
   std::unique_lock<std::mutex> LockDisplay() const;
 
   const ProcedureLookup lookup_;
   std::mutex* display_lock_ = nullptr;
+  std::optional<FramePlan> plan_;
   std::atomic<int32_t> step_{0};
   std::atomic<int32_t> effect_{0};
   std::atomic<int32_t> speed_{0};

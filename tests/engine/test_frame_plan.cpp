@@ -1,0 +1,175 @@
+#include "engine/frame_plan.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/frame_schedule.h"
+#include "engine/transition.h"
+#include "platform/dataflow.h"
+
+namespace orvanta {
+
+void PrintTo(const FrameArguments& frame, std::ostream* out) {
+  *out << "(" << frame.PartW << ", " << frame.PartH << ", " << frame.Progress << ")";
+}
+
+namespace {
+
+std::vector<FrameArguments> AllFrames(const FramePlan& plan, int32_t W, int32_t H) {
+  std::vector<FrameArguments> frames;
+  for (int32_t k = 0; k < plan.FrameCount(); ++k) frames.push_back(plan.Frame(k, W, H));
+  return frames;
+}
+
+TEST(FramePlanTest, StepPlanIsTheComponentSchedule) {
+  const std::vector<FrameArguments> four = AllFrames(FramePlan::Steps(4), 430, 285);
+  ASSERT_EQ(four.size(), 26u);
+  EXPECT_EQ(four[0], (FrameArguments{0, 0, 4}));
+  EXPECT_EQ(four[1], (FrameArguments{17, 11, 8}));
+  EXPECT_EQ(four[2], (FrameArguments{34, 23, 12}));
+  EXPECT_EQ(four[24], (FrameArguments{413, 274, 100}));
+  EXPECT_EQ(four[25], (FrameArguments{430, 285, 104}));
+
+  const std::vector<FrameArguments> three = AllFrames(FramePlan::Steps(3), 430, 285);
+  ASSERT_EQ(three.size(), 35u);
+  EXPECT_EQ(three[33], (FrameArguments{426, 282, 102}));
+  EXPECT_EQ(three[34], (FrameArguments{439, 291, 103}));
+
+  EXPECT_EQ(FramePlan::Steps(4).Frame(1, 285, 430), (FrameArguments{11, 17, 8}));
+  EXPECT_EQ(AllFrames(FramePlan::Steps(250), 10, 10), (std::vector<FrameArguments>{{0, 0, 250}, {25, 25, 350}}));
+}
+
+// Frame k of a linear plan of N frames reveals k / (N - 1) of the picture,
+// which is what the step 100 / (N - 1) reveals.
+TEST(FramePlanTest, LinearPlanOfEvenSpacingEqualsTheStepPlan) {
+  struct Size {
+    int32_t W, H;
+  };
+  for (const int32_t frames : {2, 3, 5, 11, 26, 101}) {
+    for (const Size size : {Size{430, 285}, Size{285, 430}, Size{7, 5}, Size{1, 1}}) {
+      SCOPED_TRACE(std::to_string(frames) + " frames, " + std::to_string(size.W) + "x" + std::to_string(size.H));
+      EXPECT_EQ(AllFrames(FramePlan::Eased(frames, Easing::Linear), size.W, size.H),
+                AllFrames(FramePlan::Steps(100 / (frames - 1)), size.W, size.H));
+    }
+  }
+}
+
+TEST(FramePlanTest, EasedPlansGiveTheirCurveExactly) {
+  // 5 frames over 100 x 50: the fractions are k^2, k (8 - k) and 2 k^2 or
+  // 16 - 2 (4 - k)^2 sixteenths; MulDiv rounds halves away from zero.
+  struct Case {
+    Easing easing;
+    std::vector<FrameArguments> frames;
+  };
+  const Case cases[] = {
+      {Easing::EaseIn, {{0, 0, 6}, {6, 3, 25}, {25, 13, 56}, {56, 28, 100}, {100, 50, 144}}},
+      {Easing::EaseOut, {{0, 0, 44}, {44, 22, 75}, {75, 38, 94}, {94, 47, 100}, {100, 50, 106}}},
+      {Easing::EaseInOut, {{0, 0, 13}, {13, 7, 50}, {50, 25, 88}, {88, 44, 100}, {100, 50, 112}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.easing));
+    EXPECT_EQ(AllFrames(FramePlan::Eased(5, c.easing), 100, 50), c.frames);
+  }
+}
+
+// What every effect relies on: nothing revealed at first, nothing taken back,
+// and the whole picture at the end with Progress past 100.
+TEST(FramePlanTest, EveryPlanNeverDecreasesAndEndsOnTheFullPicture) {
+  struct Size {
+    int32_t W, H;
+  };
+  for (const Easing easing : {Easing::Linear, Easing::EaseIn, Easing::EaseOut, Easing::EaseInOut}) {
+    for (const int32_t count : {2, 3, 7, 250, 10000}) {
+      for (const Size size : {Size{430, 285}, Size{285, 430}, Size{1, 1}, Size{3, 2}, Size{16384, 9}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(easing)) + ": " + std::to_string(count) + " frames, " +
+                     std::to_string(size.W) + "x" + std::to_string(size.H));
+        const std::vector<FrameArguments> frames = AllFrames(FramePlan::Eased(count, easing), size.W, size.H);
+        ASSERT_EQ(frames.size(), static_cast<std::size_t>(count));
+        EXPECT_EQ(frames.front().PartW, 0);
+        EXPECT_EQ(frames.front().PartH, 0);
+        for (std::size_t k = 1; k < frames.size(); ++k) {
+          ASSERT_GE(frames[k].PartW, frames[k - 1].PartW) << "frame " << k;
+          ASSERT_GE(frames[k].PartH, frames[k - 1].PartH) << "frame " << k;
+          ASSERT_GE(frames[k].Progress, frames[k - 1].Progress) << "frame " << k;
+        }
+        EXPECT_EQ(frames[frames.size() - 2].Progress, 100);
+        EXPECT_EQ(frames.back().PartW, size.W);
+        EXPECT_EQ(frames.back().PartH, size.H);
+        EXPECT_GT(frames.back().Progress, 100);
+      }
+    }
+  }
+}
+
+TEST(FramePlanTest, EasingNamesAndPlanChoice) {
+  EXPECT_EQ(EasingFromName("linear"), Easing::Linear);
+  EXPECT_EQ(EasingFromName("ease-in"), Easing::EaseIn);
+  EXPECT_EQ(EasingFromName("ease-out"), Easing::EaseOut);
+  EXPECT_EQ(EasingFromName("ease-in-out"), Easing::EaseInOut);
+  EXPECT_EQ(EasingFromName("Linear"), std::nullopt);
+  EXPECT_EQ(EasingFromName(""), std::nullopt);
+
+  // Without a frame count a linear run is the step schedule itself, even
+  // where the step does not divide 100.
+  ASSERT_TRUE(ChoosePlan(3, 0, Easing::Linear));
+  EXPECT_EQ(AllFrames(*ChoosePlan(3, 0, Easing::Linear), 430, 285), AllFrames(FramePlan::Steps(3), 430, 285));
+  // An easing alone keeps the step's number of frames.
+  ASSERT_TRUE(ChoosePlan(3, 0, Easing::EaseIn));
+  EXPECT_EQ(ChoosePlan(3, 0, Easing::EaseIn)->FrameCount(), 35);
+  EXPECT_EQ(ChoosePlan(3, 0, Easing::EaseIn)->Frame(34, 430, 285), (FrameArguments{430, 285, 106}));
+  // A frame count makes the step irrelevant.
+  ASSERT_TRUE(ChoosePlan(0, 10, Easing::Linear));
+  EXPECT_EQ(ChoosePlan(0, 10, Easing::Linear)->FrameCount(), 10);
+
+  EXPECT_FALSE(ChoosePlan(0, 0, Easing::Linear));
+  EXPECT_FALSE(ChoosePlan(-4, 0, Easing::EaseOut));
+  EXPECT_FALSE(ChoosePlan(kLargestStep + 1, 0, Easing::Linear));
+  EXPECT_FALSE(ChoosePlan(4, 1, Easing::Linear));
+  EXPECT_FALSE(ChoosePlan(4, -2, Easing::Linear));
+  EXPECT_FALSE(ChoosePlan(4, kMostPlannedFrames + 1, Easing::Linear));
+}
+
+class BitmapSource : public dataflow::Element {
+ public:
+  explicit BitmapSource(Bitmap& bitmap) : bitmap_(bitmap) {}
+  void Get(int, dataflow::Value& out, uint16_t) override { out = dataflow::Value(&bitmap_); }
+
+ private:
+  Bitmap& bitmap_;
+};
+
+// The component draws a plan's frames in order and ends after the last,
+// whatever Step says.
+TEST(FramePlanTest, TransitionRunsThePlanInsteadOfTheStep) {
+  std::mutex mutex;
+  std::vector<FrameArguments> seen;
+  TVexaTransition transition([&](int32_t) -> FrameProcedure {
+    return [&](Bitmap&, const Bitmap&, int32_t, int32_t, int32_t PartW, int32_t PartH, int32_t Progress) {
+      const std::lock_guard lock(mutex);
+      seen.push_back({PartW, PartH, Progress});
+    };
+  });
+  Bitmap display, picture(100, 50);
+  BitmapSource display_source(display), picture_source(picture);
+  transition.points.Display.Connect(display_source, 0);
+  transition.points.Picture.Connect(picture_source, 0);
+  transition.SetEffect(1);
+  transition.SetStep(1);
+  transition.SetFramePlan(FramePlan::Eased(5, Easing::EaseOut));
+
+  dataflow::OpenEventGate();
+  dataflow::Value nothing;
+  transition.Input(TVexaTransition::doEffect, nothing, 0);
+  transition.WaitForEnd();
+  dataflow::CloseEventGate();
+
+  const std::lock_guard lock(mutex);
+  EXPECT_EQ(seen, AllFrames(FramePlan::Eased(5, Easing::EaseOut), 100, 50));
+  EXPECT_EQ(transition.Progress(), 0);
+}
+
+}  // namespace
+}  // namespace orvanta

@@ -385,6 +385,10 @@ void BenchWindowTest::closingDuringARunEndsCleanly() {
 void BenchWindowTest::informationSwitchShowsOnlyTheBox() {
   bool seen = false;
   WhenReady([&seen] {
+    if (MainForm != nullptr) {  // the bench started instead: end it so the test fails, not hangs
+      MainForm->MainWindow->close();
+      return true;
+    }
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) return false;
     seen = true;
@@ -416,6 +420,10 @@ void BenchWindowTest::otherArgumentsStartTheBench() {
   QFETCH(QStringList, arguments);
   bool started = false;
   WhenReady([&started] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      box->button(QMessageBox::Ok)->click();  // the box came instead: the test fails, not hangs
+      return true;
+    }
     if (MainForm == nullptr || !MainForm->MainWindow->isVisible()) return false;
     started = QApplication::activeModalWidget() == nullptr && dataflow::EventGateOpen();
     MainForm->MainWindow->close();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/catalogue.h"
+#include "engine/frame_plan.h"
 #include "engine/frame_schedule.h"
 #include "engine/random.h"
 #include "engine/transition.h"
@@ -19,8 +20,8 @@ namespace orvanta::cli {
 namespace {
 
 constexpr const char* kRenderUsage =
-    "usage: orvanta-cli render --effect N --to B --out OUT [--from A] [--size WxH] [--step S]\n"
-    "                          [--clear RRGGBB] [--handle H] [--seed R] [--speed MS] [--sheet K]\n"
+    "usage: orvanta-cli render --effect N --to B --out OUT [--from A] [--size WxH] [--step S | --frames N]\n"
+    "                          [--easing linear|ease-in|ease-out|ease-in-out] [--clear RRGGBB] [--handle H] [--seed R] [--speed MS] [--sheet K]\n"
     "                          [--quality Q] [--chroma 420|444]\n"
     "OUT: a folder of PNG frames, NAME.webp (animated), NAME.y4m or - (YUV4MPEG2 video),\n"
     "     or NAME.png with --sheet K (a contact sheet of K frames)";
@@ -34,6 +35,8 @@ struct RenderOptions {
   std::optional<std::string> from;
   std::string to;
   int32_t step = 4;
+  int32_t frames = 0;  // 0: as many as the step gives
+  Easing easing = Easing::Linear;
   std::optional<uint32_t> clear_colour;
   std::optional<uint32_t> handle;
   uint32_t seed = 0;
@@ -44,7 +47,7 @@ struct RenderOptions {
 std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options) {
   Flags flags;
   if (auto failure = Flags::Parse(argc, argv, 2,
-                                  {"effect", "from", "to", "out", "step", "clear", "handle", "seed", "size", "speed",
+                                  {"effect", "from", "to", "out", "step", "frames", "easing", "clear", "handle", "seed", "size", "speed",
                                    "sheet", "quality", "chroma"},
                                   flags)) {
     return failure;
@@ -83,6 +86,7 @@ std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options
       {"speed", 1, 65535, "a whole number of milliseconds from 1 to 65535"},
       {"sheet", 1, 1000, "a whole number of frames from 1 to 1000"},
       {"quality", 1, 100, "a whole number from 1 to 100"},
+      {"frames", kFewestPlannedFrames, kMostPlannedFrames, "a whole number of frames from 2 to 10000"},
   };
   std::optional<int64_t> values[std::size(numbers)];
   for (std::size_t i = 0; i < std::size(numbers); ++i) {
@@ -99,6 +103,13 @@ std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options
   if (values[3]) options.output.frame_ms = static_cast<int32_t>(*values[3]);
   if (values[4]) options.output.sheet_frames = static_cast<int32_t>(*values[4]);
   if (values[5]) options.output.quality = static_cast<int>(*values[5]);
+  if (values[6]) options.frames = static_cast<int32_t>(*values[6]);
+  if (values[0] && values[6]) return Failure{kExitUsage, "--step and --frames cannot both be given"};
+  if (const std::string* easing = flags.Find("easing")) {
+    const std::optional<Easing> chosen = EasingFromName(*easing);
+    if (!chosen) return Failure{kExitUsage, "--easing must be linear, ease-in, ease-out or ease-in-out: " + *easing};
+    options.easing = *chosen;
+  }
 
   if (const std::string* clear = flags.Find("clear")) {
     options.clear_colour = ParseColour(*clear);
@@ -172,7 +183,9 @@ std::optional<Failure> Render(RenderOptions& options) {
 
   options.output.width = picture->Width();
   options.output.height = picture->Height();
-  options.output.frame_count = FrameCount(options.step);
+  // The flags were checked, so a plan always exists.
+  const FramePlan plan = ChoosePlan(options.step, options.frames, options.easing).value();
+  options.output.frame_count = plan.FrameCount();
   std::unique_ptr<FrameSink> sink;
   if (auto error = OpenFrameSink(options.output, sink)) return Failure{kExitOutput, *error};
 
@@ -184,6 +197,7 @@ std::optional<Failure> Render(RenderOptions& options) {
   transition.events.onBitmap.Connect(collector, 0);
   transition.SetEffect(options.effect);
   transition.SetStep(options.step);
+  transition.SetFramePlan(plan);
   transition.SetSpeed(0);
   if (options.clear_colour) {
     transition.SetClear(1);

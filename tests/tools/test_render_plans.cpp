@@ -1,0 +1,64 @@
+// The renderer's frame schedules beyond a fixed step: --frames and --easing.
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/codec.h"
+#include "tests/support/bitmap_testing.h"
+#include "tests/tools/renderer_fixture.h"
+
+namespace orvanta {
+namespace {
+using testing::RendererTest;
+using testing::RunResult;
+namespace fs = std::filesystem;
+
+TEST_F(RendererTest, FramesAndEasingSpreadTheRevealOverTheRun) {
+  const Bitmap from = testing::PatternBitmap(10, 7, PixelFormat::Bits24, 1);
+  const Bitmap to = testing::PatternBitmap(10, 7, PixelFormat::Bits24, 2);
+  const std::string a = WritePicture("a.png", from), b = WritePicture("b.png", to);
+  const fs::path out = folder_ / "frames";
+
+  // "Reveal from left" over 5 frames eased in: PartW = MulDiv(10, k * k, 16)
+  // for k = 0 to 4.
+  const RunResult result = Run("render --effect 5 --frames 5 --easing ease-in --from " + a + " --to " + b +
+                               " --out " + out.string());
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const int revealed[] = {0, 1, 3, 6, 10};
+  for (int frame = 1; frame <= 5; ++frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%04d.png", frame);
+    DecodeResult decoded = DecodeImageFile((out / name).string());
+    ASSERT_EQ(decoded.status, DecodeStatus::Ok) << name;
+    const Bitmap expected = testing::BitmapFrom(10, 7, PixelFormat::Bits24, [&](int32_t x, int32_t y) {
+      return x < revealed[frame - 1] ? to.PixelAt(x, y) : from.PixelAt(x, y);
+    });
+    EXPECT_TRUE(testing::BitmapsEqual(expected, *decoded.bitmap)) << name;
+  }
+  EXPECT_FALSE(fs::exists(out / "frame-0006.png"));
+}
+
+TEST_F(RendererTest, ScheduleFlagsAreChecked) {
+  const std::string a = WritePicture("a.png", testing::PatternBitmap(4, 4, PixelFormat::Bits24, 1));
+  const std::string common = "render --effect 5 --to " + a + " --out " + (folder_ / "frames").string();
+  struct Case {
+    const char* flags;
+    const char* message;
+  };
+  const Case cases[] = {
+      {" --step 4 --frames 5", "--step and --frames cannot both be given"},
+      {" --frames 1", "--frames must be a whole number of frames from 2 to 10000: 1"},
+      {" --frames 10001", "--frames must be a whole number of frames from 2 to 10000: 10001"},
+      {" --easing smooth", "--easing must be linear, ease-in, ease-out or ease-in-out: smooth"},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = Run(common + c.flags);
+    EXPECT_EQ(result.exit_code, 2) << c.flags;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "frames"));
+}
+
+}  // namespace
+}  // namespace orvanta

@@ -38,12 +38,13 @@ Bitmap::Bitmap(const Bitmap& other)
       height_(other.height_),
       format_(other.format_),
       stride_(other.stride_),
-      bits_(other.bits_),
+      bits_(other.Bits().begin(), other.Bits().end()),
       handle_(NextBitmapHandle()) {}
 
 Bitmap& Bitmap::operator=(const Bitmap& other) {
   if (this == &other) return *this;
-  bits_ = other.bits_;
+  bits_.assign(other.Bits().begin(), other.Bits().end());
+  borrowed_ = nullptr;
   width_ = other.width_;
   height_ = other.height_;
   format_ = other.format_;
@@ -64,6 +65,7 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   format_ = other.format_;
   stride_ = std::exchange(other.stride_, 0);
   bits_ = std::exchange(other.bits_, {});
+  borrowed_ = std::exchange(other.borrowed_, nullptr);
   handle_ = std::exchange(other.handle_, 0);
   clip_ = std::exchange(other.clip_, std::nullopt);
   return *this;
@@ -82,11 +84,27 @@ void Bitmap::Allocate(int32_t width, int32_t height, PixelFormat format) {
   // leaves the bitmap as it was.
   std::vector<uint8_t> bits(stride * static_cast<std::size_t>(height), 0);
   bits_ = std::move(bits);
+  borrowed_ = nullptr;
   width_ = width;
   height_ = height;
   format_ = format;
   stride_ = stride;
   handle_ = NextBitmapHandle();
+}
+
+std::optional<Bitmap> Bitmap::Borrow(std::span<uint8_t> memory, int32_t width, int32_t height, PixelFormat format,
+                                     std::size_t stride) {
+  if (width <= 0 || height <= 0 || memory.data() == nullptr) return std::nullopt;
+  const std::size_t row_bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(BytesPerPixelOf(format));
+  const bool fits = format == PixelFormat::Bits32 ? stride == row_bytes : stride >= row_bytes;
+  if (!fits || stride > memory.size() / static_cast<std::size_t>(height)) return std::nullopt;
+  Bitmap bitmap;
+  bitmap.width_ = width;
+  bitmap.height_ = height;
+  bitmap.format_ = format;
+  bitmap.stride_ = stride;
+  bitmap.borrowed_ = memory.data();
+  return bitmap;
 }
 
 void Bitmap::SetWidth(int32_t width) { SetSize(width, height_); }
@@ -117,12 +135,12 @@ void Bitmap::Reshape(int32_t width, int32_t height, PixelFormat format) {
 
 std::span<uint32_t> Bitmap::Pixels32() {
   if (format_ != PixelFormat::Bits32) return {};
-  return {reinterpret_cast<uint32_t*>(bits_.data()), static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)};
+  return {reinterpret_cast<uint32_t*>(Data()), static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)};
 }
 
 std::span<const uint32_t> Bitmap::Pixels32() const {
   if (format_ != PixelFormat::Bits32) return {};
-  return {reinterpret_cast<const uint32_t*>(bits_.data()),
+  return {reinterpret_cast<const uint32_t*>(Data()),
           static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)};
 }
 

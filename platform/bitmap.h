@@ -36,6 +36,17 @@ class Bitmap {
   Bitmap& operator=(Bitmap&&) noexcept;
   ~Bitmap();
 
+  // A bitmap over pixel memory it does not own, laid out as its own storage
+  // would be: height rows of `stride` bytes, bottom row first, stride at
+  // least a row's bytes (exactly width * 4 at 32 bits, so that Pixels32 sees
+  // no gaps). Nothing when the memory is smaller than stride * height or the
+  // stride does not fit. The memory must outlive the bitmap. A change of
+  // size or format, a copy or an assignment gives the bitmap storage of its
+  // own again, leaving the borrowed memory as it was at that moment.
+  static std::optional<Bitmap> Borrow(std::span<uint8_t> memory, int32_t width, int32_t height, PixelFormat format,
+                                      std::size_t stride);
+  bool Borrowed() const { return borrowed_ != nullptr; }
+
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
   PixelFormat Format() const { return format_; }
@@ -52,12 +63,12 @@ class Bitmap {
   void SetFormat(PixelFormat format);
 
   // Row y, 0 being the top row.
-  uint8_t* Row(int32_t y) { return bits_.data() + (height_ - 1 - y) * stride_; }
-  const uint8_t* Row(int32_t y) const { return bits_.data() + (height_ - 1 - y) * stride_; }
+  uint8_t* Row(int32_t y) { return Data() + (height_ - 1 - y) * stride_; }
+  const uint8_t* Row(int32_t y) const { return Data() + (height_ - 1 - y) * stride_; }
 
   // All pixel memory in storage order (bottom row first).
-  std::span<uint8_t> Bits() { return bits_; }
-  std::span<const uint8_t> Bits() const { return bits_; }
+  std::span<uint8_t> Bits() { return {Data(), StorageBytes()}; }
+  std::span<const uint8_t> Bits() const { return {Data(), StorageBytes()}; }
   // At 32 bits: the W * H pixels in storage order as 32-bit values.
   std::span<uint32_t> Pixels32();
   std::span<const uint32_t> Pixels32() const;
@@ -80,12 +91,16 @@ class Bitmap {
  private:
   void Allocate(int32_t width, int32_t height, PixelFormat format);
   void Reshape(int32_t width, int32_t height, PixelFormat format);
+  uint8_t* Data() { return borrowed_ != nullptr ? borrowed_ : bits_.data(); }
+  const uint8_t* Data() const { return borrowed_ != nullptr ? borrowed_ : bits_.data(); }
+  std::size_t StorageBytes() const { return stride_ * static_cast<std::size_t>(height_); }
 
   int32_t width_ = 0;
   int32_t height_ = 0;
   PixelFormat format_ = PixelFormat::Bits24;
   std::size_t stride_ = 0;
   std::vector<uint8_t> bits_;
+  uint8_t* borrowed_ = nullptr;  // the memory of a borrowing bitmap; bits_ is then empty
   uint32_t handle_ = 0;
   std::optional<Region> clip_;
 };

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/random.h"
@@ -101,24 +102,61 @@ void Pixelate(ORVANTA_EFFECT_PARAMS) {
 namespace {
 
 // For each of count items in order, the draw RandomInt(100) makes from a
-// RandomSeed set to the Picture's handle; reveal(item) runs for the items
-// whose draw is below Progress. The same handle gives every frame of a run
-// the same draws, so what one frame reveals stays revealed.
+// RandomSeed set to the Picture's handle; visit(item, revealed) learns
+// whether the item's draw is below Progress. The same handle gives every
+// frame of a run the same draws, so what one frame reveals stays revealed.
 //
-// The generator's state is followed in a local variable, with RandomInt's
+// The generator's state is followed in local variables, with RandomInt's
 // own rule, rather than in the shared RandomSeed: a call and a shared-memory
 // access for every pixel would cost more than the pixel's copy, and the
 // shared state, which these members must leave as they found it, is then
-// never touched at all.
-template <typename Reveal>
-void ForEachRevealed(const Bitmap& Picture, std::size_t count, int32_t Progress, Reveal&& reveal) {
-  constexpr uint32_t kMultiplier = 134775813;
-  uint32_t state = Picture.Handle();
-  for (std::size_t item = 0; item < count; ++item) {
-    state = state * kMultiplier + 1;
-    const auto draw = static_cast<int32_t>((uint64_t{state} * 100) >> 32);
-    if (draw < Progress) reveal(item);
+// never touched at all. Each state waits on the multiplication before it,
+// so the sequence is followed as kLanes interleaved ones that step kLanes
+// draws at a time (the rule applied kLanes times folds into one multiply
+// and add), and neighbouring items no longer wait for each other.
+constexpr uint32_t kMultiplier = 134775813;
+constexpr std::size_t kLanes = 4;
+
+struct Jump {
+  uint32_t multiplier = 1;
+  uint32_t increment = 0;
+};
+
+// state -> state * kMultiplier + 1, applied kLanes times, in unsigned
+// arithmetic that wraps modulo 2^32 like the generator's.
+constexpr Jump LaneJump() {
+  Jump jump;
+  for (std::size_t step = 0; step < kLanes; ++step) {
+    jump = {jump.multiplier * kMultiplier, jump.increment * kMultiplier + 1};
   }
+  return jump;
+}
+
+constexpr Jump kLaneJump = LaneJump();
+
+template <typename Visit>
+void ForEachDraw(const Bitmap& Picture, std::size_t count, int32_t Progress, Visit&& visit) {
+  // lane[i] is the state that yields the draw of items i, i + kLanes, ...
+  std::array<uint32_t, kLanes> lane{};
+  uint32_t state = Picture.Handle();
+  for (uint32_t& next : lane) next = state = state * kMultiplier + 1;
+  // The draw floor(state * 100 / 2^32) is below Progress exactly when
+  // state * 100 < Progress * 2^32, that is when state is below the
+  // threshold ceil(Progress * 2^32 / 100): one division per frame instead
+  // of a multiplication and a shift per item.
+  constexpr int64_t kStates = int64_t{1} << 32;
+  const int64_t threshold = std::clamp<int64_t>((int64_t{Progress} * kStates + 99) / 100, 0, kStates);
+  const auto draw_below_progress = [threshold](uint32_t lane_state) { return lane_state < threshold; };
+  std::size_t item = 0;
+  // The lanes are named by constant indices, which lets the compiler keep
+  // them in registers.
+  const auto step_lanes = [&]<std::size_t... Index>(std::index_sequence<Index...>) {
+    ((visit(item + Index, draw_below_progress(lane[Index])),
+      lane[Index] = lane[Index] * kLaneJump.multiplier + kLaneJump.increment),
+     ...);
+  };
+  for (; item + kLanes <= count; item += kLanes) step_lanes(std::make_index_sequence<kLanes>{});
+  for (std::size_t index = 0; item + index < count; ++index) visit(item + index, draw_below_progress(lane[index]));
 }
 
 }  // namespace
@@ -128,7 +166,12 @@ void Dissolve(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
   uint32_t* to = Display.Pixels32().data();
   const uint32_t* from = Picture.Pixels32().data();
-  ForEachRevealed(Picture, PixelCount(Display), Progress, [&](std::size_t pixel) { to[pixel] = from[pixel]; });
+  // A mask rather than a condition: compilers turn the condition back into
+  // the branch the draws make unpredictable.
+  ForEachDraw(Picture, PixelCount(Display), Progress, [&](std::size_t pixel, bool revealed) {
+    const uint32_t take = 0u - static_cast<uint32_t>(revealed);
+    to[pixel] = (from[pixel] & take) | (to[pixel] & ~take);
+  });
 }
 
 // The items are the rows in storage order: from the bottom row up.
@@ -137,8 +180,8 @@ void RandomBarsHorizontal(ORVANTA_EFFECT_PARAMS) {
   uint32_t* to = Display.Pixels32().data();
   const uint32_t* from = Picture.Pixels32().data();
   const auto width = static_cast<std::size_t>(Display.Width());
-  ForEachRevealed(Picture, static_cast<std::size_t>(Display.Height()), Progress, [&](std::size_t row) {
-    std::memcpy(to + row * width, from + row * width, width * sizeof(uint32_t));
+  ForEachDraw(Picture, static_cast<std::size_t>(Display.Height()), Progress, [&](std::size_t row, bool revealed) {
+    if (revealed) std::memcpy(to + row * width, from + row * width, width * sizeof(uint32_t));
   });
 }
 
@@ -148,7 +191,7 @@ void RandomBarsVertical(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
   const auto width = static_cast<std::size_t>(Display.Width());
   std::vector<uint8_t> revealed(width, 0);
-  ForEachRevealed(Picture, width, Progress, [&](std::size_t column) { revealed[column] = 1; });
+  ForEachDraw(Picture, width, Progress, [&](std::size_t column, bool drawn_below) { revealed[column] = drawn_below; });
   uint32_t* to = Display.Pixels32().data();
   const uint32_t* from = Picture.Pixels32().data();
   const std::size_t count = PixelCount(Display);

@@ -159,6 +159,13 @@ void ForEachDraw(const Bitmap& Picture, std::size_t count, int32_t Progress, Vis
   for (std::size_t index = 0; item + index < count; ++index) visit(item + index, draw_below_progress(lane[index]));
 }
 
+// All ones where an item is revealed, else zero. Pixels are chosen with a
+// mask rather than a condition: compilers turn the condition back into the
+// branch that the draws make unpredictable.
+uint32_t RevealMask(bool revealed) { return 0u - static_cast<uint32_t>(revealed); }
+
+uint32_t Revealed(uint32_t mask, uint32_t incoming, uint32_t shown) { return (incoming & mask) | (shown & ~mask); }
+
 }  // namespace
 
 // The items are the pixels in storage order: the bottom row first.
@@ -166,11 +173,8 @@ void Dissolve(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
   uint32_t* to = Display.Pixels32().data();
   const uint32_t* from = Picture.Pixels32().data();
-  // A mask rather than a condition: compilers turn the condition back into
-  // the branch the draws make unpredictable.
   ForEachDraw(Picture, PixelCount(Display), Progress, [&](std::size_t pixel, bool revealed) {
-    const uint32_t take = 0u - static_cast<uint32_t>(revealed);
-    to[pixel] = (from[pixel] & take) | (to[pixel] & ~take);
+    to[pixel] = Revealed(RevealMask(revealed), from[pixel], to[pixel]);
   });
 }
 
@@ -190,14 +194,14 @@ void RandomBarsHorizontal(ORVANTA_EFFECT_PARAMS) {
 void RandomBarsVertical(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
   const auto width = static_cast<std::size_t>(Display.Width());
-  std::vector<uint8_t> revealed(width, 0);
-  ForEachDraw(Picture, width, Progress, [&](std::size_t column, bool drawn_below) { revealed[column] = drawn_below; });
+  std::vector<uint32_t> masks(width);
+  ForEachDraw(Picture, width, Progress, [&](std::size_t column, bool revealed) { masks[column] = RevealMask(revealed); });
   uint32_t* to = Display.Pixels32().data();
   const uint32_t* from = Picture.Pixels32().data();
   const std::size_t count = PixelCount(Display);
   for (std::size_t row_start = 0; row_start < count; row_start += width) {
     for (std::size_t column = 0; column < width; ++column) {
-      if (revealed[column] != 0) to[row_start + column] = from[row_start + column];
+      to[row_start + column] = Revealed(masks[column], from[row_start + column], to[row_start + column]);
     }
   }
 }

@@ -11,9 +11,9 @@
 //
 // These members compute the frame from the pixels of both bitmaps, which
 // they address directly at 32 bits per pixel (bytes blue, green, red and a
-// fourth byte that only whole-pixel copies carry). A member given bitmaps of
-// another format or of different sizes draws nothing rather than run past
-// either bitmap's memory.
+// fourth byte that only whole-pixel copies carry). A member that walks pixel
+// memory draws nothing when given bitmaps of another format or of different
+// sizes, rather than run past either bitmap's memory.
 
 namespace orvanta {
 

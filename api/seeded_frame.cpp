@@ -1,0 +1,28 @@
+#include "api/seeded_frame.h"
+
+#include <exception>
+#include <mutex>
+
+#include "engine/random.h"
+
+namespace orvanta::api {
+
+std::optional<std::string> DrawSeededFrame(TEffectProc procedure, uint32_t& seed, Bitmap& display,
+                                           const Bitmap& picture, const FrameArguments& arguments) {
+  static std::mutex generator_lock;
+  const std::lock_guard lock(generator_lock);
+  SetRandomSeed(seed);
+  std::optional<std::string> failure;
+  try {
+    procedure(display, picture, picture.Width(), picture.Height(), arguments.PartW, arguments.PartH,
+              arguments.Progress);
+  } catch (const std::exception& error) {
+    failure = error.what();
+  } catch (...) {
+    failure = "the effect raised an error";
+  }
+  seed = RandomSeed();
+  return failure;
+}
+
+}  // namespace orvanta::api

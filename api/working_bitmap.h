@@ -1,0 +1,30 @@
+#pragma once
+
+#include "orvanta/image.hpp"
+#include "platform/bitmap.h"
+
+namespace orvanta::api {
+
+// The bitmap an effect works on for a caller's image. When the image is laid
+// out as the effect's bitmaps are (bottom-up, the effect's pixel format, no
+// gaps at 32 bits, whole rows of stride), it is the image's memory itself;
+// otherwise a private copy in that format, made once, which CopyOut writes
+// back into the image.
+class WorkingBitmap {
+ public:
+  // May throw std::bad_alloc while making a copy.
+  WorkingBitmap(const Image& image, PixelFormat format);
+
+  Bitmap& Get() { return bitmap_; }
+  bool Copied() const { return copied_; }
+  // Writes a private copy back into the image's memory; nothing to do when
+  // the effect works on that memory directly.
+  void CopyOut();
+
+ private:
+  Image image_;
+  bool copied_ = false;  // set while bitmap_ is made, so declared before it
+  Bitmap bitmap_;
+};
+
+}  // namespace orvanta::api

@@ -1,0 +1,30 @@
+#pragma once
+
+// The effects the library knows.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "orvanta/export.h"
+#include "orvanta/result.hpp"
+
+namespace orvanta::api {
+
+inline constexpr int32_t kEffectCount = 176;
+
+struct EffectDescription {
+  int32_t number;          // 1 to 176
+  std::string_view name;   // not unique: the number identifies the effect
+  std::string_view family;
+  int32_t bits_per_pixel;  // 24 or 32: the pixel format the effect works on
+  bool built;              // false while this build has no procedure for it
+};
+
+// All 176 effects in number order. The texts are constants of the library.
+ORVANTA_API std::vector<EffectDescription> ListEffects();
+
+// One effect; EffectOutOfRange outside 1 to 176.
+ORVANTA_API Result<EffectDescription> DescribeEffect(int32_t number);
+
+}  // namespace orvanta::api

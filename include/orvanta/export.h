@@ -1,0 +1,11 @@
+#ifndef ORVANTA_EXPORT_H
+#define ORVANTA_EXPORT_H
+
+/* Marks what the shared library exports; everything else in it is hidden. */
+#if defined(__GNUC__)
+#define ORVANTA_API __attribute__((visibility("default")))
+#else
+#define ORVANTA_API
+#endif
+
+#endif

@@ -1,0 +1,54 @@
+#pragma once
+
+// A caller's pixel memory, wrapped without copying.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "orvanta/export.h"
+#include "orvanta/result.hpp"
+
+namespace orvanta::api {
+
+// Bytes of a pixel in memory order: blue, green, red, and for Bgra32 a
+// fourth byte that no effect interprets.
+enum class PixelLayout : int { Bgra32 = 0, Bgr24 = 1 };
+
+// TopDown: the first row in memory is the top of the picture.
+enum class RowOrder : int { TopDown = 0, BottomUp = 1 };
+
+// A view of pixel memory the caller owns: width x height pixels, `stride`
+// bytes from the start of one row to the start of the next, in `rows`
+// order. The memory must stay valid, and must not be moved or freed, while
+// any Transition made with the image exists.
+class ORVANTA_API Image {
+ public:
+  // Checks the description and wraps the memory; nothing is copied.
+  // Refused: a null pointer, a side below 1, a stride smaller than a row
+  // (InvalidArgument), and a size_bytes below what the rows need: stride x
+  // (height - 1) plus one row (BufferTooSmall).
+  static Result<Image> Wrap(void* pixels, std::size_t size_bytes, int32_t width, int32_t height, std::size_t stride,
+                            PixelLayout layout, RowOrder rows);
+
+  void* Pixels() const { return pixels_; }
+  std::size_t SizeBytes() const { return size_bytes_; }
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  std::size_t Stride() const { return stride_; }
+  PixelLayout Layout() const { return layout_; }
+  RowOrder Rows() const { return rows_; }
+  int BytesPerPixel() const { return layout_ == PixelLayout::Bgra32 ? 4 : 3; }
+
+ private:
+  Image() = default;
+
+  void* pixels_ = nullptr;
+  std::size_t size_bytes_ = 0;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  std::size_t stride_ = 0;
+  PixelLayout layout_ = PixelLayout::Bgra32;
+  RowOrder rows_ = RowOrder::TopDown;
+};
+
+}  // namespace orvanta::api

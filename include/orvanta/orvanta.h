@@ -1,0 +1,146 @@
+#ifndef ORVANTA_H
+#define ORVANTA_H
+
+/*
+ * The C interface of the Orvanta library, for C and for other languages'
+ * foreign-function bindings: opaque handles, plain structs and status codes.
+ * Nothing here throws or aborts; every failure is a status, and
+ * orvanta_last_error() then says what went wrong.
+ *
+ * Typical use:
+ *
+ *   orvanta_image from = {display_pixels, size, w, h, w * 4, ORVANTA_BGRA32, ORVANTA_TOP_DOWN};
+ *   orvanta_image to = {picture_pixels, size, w, h, w * 4, ORVANTA_BGRA32, ORVANTA_TOP_DOWN};
+ *   orvanta_options options;
+ *   orvanta_options_init(&options);
+ *   options.effect = 84;
+ *   orvanta_transition* run = NULL;
+ *   if (orvanta_transition_create(&from, &to, &options, &run) != ORVANTA_OK) fail(orvanta_last_error());
+ *   orvanta_frame frame;
+ *   while (orvanta_transition_next_frame(run, &frame) == ORVANTA_OK) show(display_pixels);
+ *   orvanta_transition_destroy(run);
+ *
+ * The semantics are those of the C++ interface (orvanta/transition.hpp).
+ */
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "orvanta/export.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef enum orvanta_status {
+  ORVANTA_OK = 0,
+  ORVANTA_DONE = 1,                 /* the run has drawn all its frames */
+  ORVANTA_INVALID_ARGUMENT = -1,    /* a null pointer, bad layout or size, overlapping buffers */
+  ORVANTA_BUFFER_TOO_SMALL = -2,    /* fewer bytes than the stated size and stride need */
+  ORVANTA_EFFECT_OUT_OF_RANGE = -3, /* an effect number outside 1 to 176 */
+  ORVANTA_EFFECT_NOT_BUILT = -4,    /* an effect this build has no procedure for */
+  ORVANTA_STEP_OUT_OF_RANGE = -5,   /* a step below 1 */
+  ORVANTA_FRAMES_OUT_OF_RANGE = -6, /* a frame count other than 0 or 2 to 10000 */
+  ORVANTA_SIZE_MISMATCH = -7,       /* the display and the picture differ in size */
+  ORVANTA_BUSY = -8,                /* the call does not fit what the run is doing */
+  ORVANTA_OUT_OF_MEMORY = -9,
+  ORVANTA_EFFECT_FAILED = -10       /* an effect raised an error in a frame; the run goes on */
+} orvanta_status;
+
+typedef enum orvanta_pixel_layout {
+  ORVANTA_BGRA32 = 0, /* blue, green, red and a fourth byte no effect interprets */
+  ORVANTA_BGR24 = 1
+} orvanta_pixel_layout;
+
+typedef enum orvanta_row_order {
+  ORVANTA_TOP_DOWN = 0, /* the first row in memory is the top of the picture */
+  ORVANTA_BOTTOM_UP = 1
+} orvanta_row_order;
+
+typedef enum orvanta_easing {
+  ORVANTA_EASING_LINEAR = 0,
+  ORVANTA_EASING_EASE_IN = 1,
+  ORVANTA_EASING_EASE_OUT = 2,
+  ORVANTA_EASING_EASE_IN_OUT = 3
+} orvanta_easing;
+
+/* Pixel memory the caller owns and keeps valid while a transition uses it. */
+typedef struct orvanta_image {
+  void* pixels;
+  size_t size_bytes; /* at least stride * (height - 1) plus one row */
+  int32_t width;     /* at least 1 */
+  int32_t height;    /* at least 1 */
+  size_t stride;     /* bytes from one row to the next, at least a row */
+  orvanta_pixel_layout layout;
+  orvanta_row_order row_order;
+} orvanta_image;
+
+typedef struct orvanta_effect_info {
+  int32_t number;         /* 1 to 176 */
+  const char* name;       /* a constant of the library; names are not unique */
+  const char* family;     /* a constant of the library */
+  int32_t bits_per_pixel; /* 24 or 32 */
+  int32_t built;          /* 0 while this build has no procedure for the effect */
+} orvanta_effect_info;
+
+typedef struct orvanta_options {
+  int32_t effect;         /* 1 to 176 */
+  int32_t step;           /* percent per frame, at least 1; not read when frames is set */
+  int32_t frames;         /* 0: as the step gives; otherwise 2 to 10000 */
+  orvanta_easing easing;
+  int32_t clear;          /* non-zero: fill the display with clear_rgb before the first frame */
+  uint32_t clear_rgb;     /* 0xRRGGBB */
+  uint32_t seed;          /* the effects' random generator starts here */
+  uint32_t handle;        /* what effects read as the picture's handle */
+} orvanta_options;
+
+typedef struct orvanta_frame {
+  int32_t index;        /* 0 for the first frame */
+  int32_t part_width;   /* revealed size before the frame's step */
+  int32_t part_height;
+  int32_t progress;     /* percent after the frame's step; above 100 in the last frame */
+} orvanta_frame;
+
+typedef struct orvanta_transition orvanta_transition;
+
+/* Called on the library's worker after each frame, once the display holds
+   it. It must not stop, wait for or destroy its own transition. */
+typedef void (*orvanta_frame_callback)(const orvanta_frame* frame, void* user_data);
+
+/* The message of the last failing call on this thread ("" when none); valid
+   until the next call on this thread. */
+ORVANTA_API const char* orvanta_last_error(void);
+/* The name of a status, such as "ORVANTA_BUFFER_TOO_SMALL". */
+ORVANTA_API const char* orvanta_status_name(orvanta_status status);
+
+/* Effects are numbered 1 to orvanta_effect_count(). */
+ORVANTA_API int32_t orvanta_effect_count(void);
+ORVANTA_API orvanta_status orvanta_effect_describe(int32_t number, orvanta_effect_info* out);
+
+/* Effect 1, step 4, no frame count, linear, no clearing, seed and handle 0. */
+ORVANTA_API void orvanta_options_init(orvanta_options* options);
+
+ORVANTA_API orvanta_status orvanta_transition_create(const orvanta_image* display, const orvanta_image* picture,
+                                                     const orvanta_options* options, orvanta_transition** out);
+/* Stops a worker run and frees the transition; NULL is allowed. */
+ORVANTA_API void orvanta_transition_destroy(orvanta_transition* transition);
+
+ORVANTA_API int32_t orvanta_transition_frame_count(const orvanta_transition* transition);
+ORVANTA_API int32_t orvanta_transition_frames_drawn(const orvanta_transition* transition);
+
+/* Draws the next frame on this thread: ORVANTA_OK, ORVANTA_DONE once all are
+   drawn, or a failure. frame may be NULL. */
+ORVANTA_API orvanta_status orvanta_transition_next_frame(orvanta_transition* transition, orvanta_frame* frame);
+
+/* Runs all frames on the library's worker, calling on_frame (may be NULL)
+   after each, and returns at once. */
+ORVANTA_API orvanta_status orvanta_transition_start(orvanta_transition* transition, orvanta_frame_callback on_frame,
+                                                    void* user_data);
+ORVANTA_API orvanta_status orvanta_transition_wait(orvanta_transition* transition);
+ORVANTA_API orvanta_status orvanta_transition_stop(orvanta_transition* transition);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,113 @@
+#pragma once
+
+// One transition between two pictures, drawn frame by frame into the
+// caller's Display memory.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "orvanta/export.h"
+#include "orvanta/image.hpp"
+#include "orvanta/result.hpp"
+
+namespace orvanta::api {
+
+// How the frames of a run are spread: evenly, or slow at the start, the end
+// or both (quadratic curves).
+enum class Easing : int { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3 };
+
+struct Options {
+  int32_t effect = 1;   // 1 to 176
+  // Percent of progress per frame, at least 1: a run of 1 + ceil(100 / step)
+  // frames, exactly as the renderer's --step. Not read when frames is set.
+  int32_t step = 4;
+  // 0: as many frames as the step gives; otherwise 2 to 10000 frames evenly
+  // spaced (or eased) from nothing to the full picture, as --frames.
+  int32_t frames = 0;
+  Easing easing = Easing::Linear;  // as --easing; Linear with frames 0 is the plain step
+  bool clear = false;              // fill the Display with clear_rgb before the first frame
+  uint32_t clear_rgb = 0x000000;   // 0xRRGGBB
+  // The effects' random generator starts from `seed`; effects that derive
+  // their pattern from the Picture read `handle`. Equal options give equal
+  // frames.
+  uint32_t seed = 0;
+  uint32_t handle = 0;
+};
+
+// What one frame was drawn with.
+struct Frame {
+  int32_t index;        // 0 for the first frame
+  int32_t part_width;   // revealed size before the frame's step
+  int32_t part_height;
+  int32_t progress;     // percent after the frame's step; above 100 in the last frame
+};
+
+// Called on the library's worker after each frame, once the Display memory
+// holds it. It must not call Stop, Wait or destroy its own Transition (those
+// calls are refused with Busy, destruction would never return).
+using FrameCallback = std::function<void(const Frame& frame)>;
+
+// A run of one effect from the picture in `display` to `picture`. Each frame
+// is drawn into the Display memory; the Picture memory is only read. Both
+// images must have the same size. The frames are bit for bit those the
+// renderer writes for the same effect, pictures and options, in the blue,
+// green and red bytes; the fourth byte of Bgra32 memory is carried along
+// (effects that move whole pixels move it too) and never interpreted.
+//
+// The effects work on bottom-up memory in their own pixel format (24 or 32
+// bits, see EffectDescription). When an image already is that (BottomUp,
+// Bgr24 for a 24-bit effect or Bgra32 with a stride of width x 4 for a
+// 32-bit one, and at least stride x height bytes) the effects draw into and
+// read from the caller's memory directly. Otherwise the run works on a
+// private copy made at Create, and copies each finished frame into the
+// Display memory; a 24-bit effect then leaves the fourth byte of Bgra32
+// Display memory as it was. Either way the caller should not write the Display memory during a
+// run.
+//
+// The effects share one random generator per process. Each run keeps its
+// own generator state and lends it to the generator for the length of each
+// frame, under a lock that all runs share, so runs on different threads
+// neither disturb nor race each other (their frames take turns).
+//
+// A run is used either frame by frame with NextFrame, the caller owning the
+// loop and the timing, or once on the library's worker with Start.
+class ORVANTA_API Transition {
+ public:
+  // Refusals: EffectOutOfRange, EffectNotBuilt, StepOutOfRange,
+  // FramesOutOfRange, SizeMismatch, InvalidArgument (an unknown easing or
+  // layout, the two images sharing memory), OutOfMemory.
+  static Result<Transition> Create(const Image& display, const Image& picture, const Options& options);
+
+  Transition(Transition&& other) noexcept;
+  Transition& operator=(Transition&& other) noexcept;
+  ~Transition();  // stops a worker run and waits for it
+
+  int32_t FrameCount() const;
+  int32_t FramesDrawn() const;
+  bool Done() const;  // all frames drawn, or the run stopped
+
+  // Draws the next frame on the calling thread. Done once all frames are
+  // drawn; Busy while a worker run is under way; EffectFailed when the
+  // effect raised an error in this frame (the frame counts, the run goes on).
+  Result<Frame> NextFrame();
+
+  // Draws all frames on the library's worker and calls on_frame after each;
+  // returns at once. Busy when a worker run is under way or frames have
+  // been drawn with NextFrame already; Done when the run is over.
+  Outcome Start(FrameCallback on_frame);
+  // Waits until the worker run ends; its outcome: Ok, or EffectFailed with
+  // the first failure's message. Ok at once when no worker run was started.
+  Outcome Wait();
+  // Ends the run: a worker run stops after the frame under way and is
+  // waited for, and no frame is drawn after it (Done is true). Busy from
+  // within the frame callback.
+  Outcome Stop();
+
+ private:
+  class State;
+  explicit Transition(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace orvanta::api

@@ -1,0 +1,121 @@
+// Every frame of every effect, at an even and an odd size, hashed and
+// compared with the hashes recorded in frame_checksums.txt. The fast paths
+// of the raster layer and the effects must leave every pixel as it was; a
+// mismatch names the effect, the size and the first differing frame.
+//
+// To record the file afresh (only when a result is meant to change), run the
+// test with ORVANTA_WRITE_CHECKSUMS set to the path to write.
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/catalogue.h"
+#include "engine/frame_schedule.h"
+#include "engine/random.h"
+#include "tests/support/bitmap_testing.h"
+
+namespace orvanta {
+namespace {
+
+constexpr int32_t kStep = 7;
+constexpr uint32_t kPictureHandle = 0x5EED0B17u;
+constexpr uint32_t kStartSeed = 0x2468ACE1u;
+constexpr std::pair<int32_t, int32_t> kSizes[] = {{64, 40}, {61, 37}};
+
+// FNV-1a over the pixel memory, rows padding included: the padding must stay
+// as the bitmap made it too.
+uint32_t FrameHash(const Bitmap& bitmap) {
+  uint32_t hash = 2166136261u;
+  for (uint8_t byte : bitmap.Bits()) hash = (hash ^ byte) * 16777619u;
+  return hash;
+}
+
+// "WxH number hash hash ..." for one whole run, drawn as the transition's
+// frame loop draws it (a frame that throws ends only that frame).
+std::string RunLine(const EffectInfo& info, int32_t width, int32_t height) {
+  Bitmap display = testing::PatternBitmap(width, height, info.format, 1);
+  Bitmap picture = testing::PatternBitmap(width, height, info.format, 2);
+  picture.SetHandle(kPictureHandle);
+  SetRandomSeed(kStartSeed);
+  std::ostringstream line;
+  line << width << 'x' << height << ' ' << info.number << std::hex;
+  int32_t progress = 0;
+  while (progress < EndProgress(kStep)) {
+    const RevealedSize size = RevealedSizeAt(width, height, progress);
+    progress = AdvanceProgress(progress, kStep);
+    try {
+      info.proc(display, picture, width, height, size.PartW, size.PartH, progress);
+    } catch (...) {
+    }
+    line << ' ' << FrameHash(display);
+  }
+  return line.str();
+}
+
+std::vector<std::string> AllLines() {
+  std::vector<std::string> lines;
+  for (const auto& [width, height] : kSizes) {
+    for (int number = 1; number <= kEffectCount; ++number) {
+      const std::optional<EffectInfo> info = LookupEffect(number);
+      if (info && info->proc != nullptr) lines.push_back(RunLine(*info, width, height));
+    }
+  }
+  return lines;
+}
+
+// The recorded lines by their "WxH number" key.
+std::map<std::string, std::string> RecordedLines() {
+  std::map<std::string, std::string> recorded;
+  std::ifstream file(ORVANTA_CHECKSUM_FILE);
+  std::string line;
+  while (std::getline(file, line)) {
+    const std::size_t key_end = line.find(' ', line.find(' ') + 1);
+    if (key_end != std::string::npos) recorded[line.substr(0, key_end)] = line;
+  }
+  return recorded;
+}
+
+// The 1-based frame where two lines first differ, counting frame hashes.
+int FirstDifferingFrame(const std::string& expected, const std::string& actual) {
+  std::istringstream expected_words(expected), actual_words(actual);
+  std::string expected_word, actual_word;
+  for (int word = -1;; ++word) {
+    const bool more_expected = static_cast<bool>(expected_words >> expected_word);
+    const bool more_actual = static_cast<bool>(actual_words >> actual_word);
+    if (!more_expected && !more_actual) return 0;
+    if (more_expected != more_actual || expected_word != actual_word) return word;
+  }
+}
+
+TEST(FrameChecksums, EveryFrameOfEveryEffectIsAsRecorded) {
+  const std::vector<std::string> lines = AllLines();
+  if (const char* path = std::getenv("ORVANTA_WRITE_CHECKSUMS")) {
+    std::ofstream out(path);
+    for (const std::string& line : lines) out << line << '\n';
+    GTEST_SKIP() << "recorded " << lines.size() << " runs in " << path;
+  }
+  const std::map<std::string, std::string> recorded = RecordedLines();
+  ASSERT_FALSE(recorded.empty()) << "cannot read " << ORVANTA_CHECKSUM_FILE;
+  for (const std::string& line : lines) {
+    const std::string key = line.substr(0, line.find(' ', line.find(' ') + 1));
+    const auto found = recorded.find(key);
+    if (found == recorded.end()) {
+      ADD_FAILURE() << "no recorded frames for " << key;
+      continue;
+    }
+    EXPECT_EQ(found->second, line) << "size and effect " << key << ": frame "
+                                   << FirstDifferingFrame(found->second, line) << " differs";
+  }
+}
+
+}  // namespace
+}  // namespace orvanta

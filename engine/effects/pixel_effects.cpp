@@ -185,7 +185,8 @@ void RandomBarsHorizontal(ORVANTA_EFFECT_PARAMS) {
   const uint32_t* from = Picture.Pixels32().data();
   const auto width = static_cast<std::size_t>(Display.Width());
   ForEachDraw(Picture, static_cast<std::size_t>(Display.Height()), Progress, [&](std::size_t row, bool revealed) {
-    if (revealed) std::memcpy(to + row * width, from + row * width, width * sizeof(uint32_t));
+    // Rows of a picture no pixel wide have no memory to copy from.
+    if (revealed && width != 0) std::memcpy(to + row * width, from + row * width, width * sizeof(uint32_t));
   });
 }
 

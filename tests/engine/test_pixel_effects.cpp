@@ -352,5 +352,22 @@ TEST(ChannelMix, MovesTheChannelsOneAfterAnotherInTheHandlesOrder) {
   EXPECT_GT(orders_seen.size(), 1u);
 }
 
+// A picture without pixels has no pixel memory at all: every member
+// completes without reaching for any.
+TEST(PixelEffects, PicturesWithoutPixelsDrawNothing) {
+  for (const int number : {119, 168, 169, 170, 171, 172}) {
+    for (const Size size : {Size{0, 3}, Size{3, 0}, Size{0, 0}}) {
+      for (const int32_t progress : {50, 104}) {
+        SCOPED_TRACE(::testing::Message() << "effect " << number << " " << size.W << "x" << size.H << " progress "
+                                          << progress);
+        Bitmap display(size.W, size.H, kFormat);
+        const Bitmap picture(size.W, size.H, kFormat);
+        // The sanitizer runs show any access; there is nothing to compare.
+        Proc(number)(display, picture, size.W, size.H, size.W, size.H, progress);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvanta

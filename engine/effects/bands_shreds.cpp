@@ -23,10 +23,18 @@ struct Pattern {
   int32_t kind;
 };
 
-Pattern RowPattern(int32_t HExt, int32_t W, int32_t H, int32_t HKind) { return {Axis::Rows, HExt, W, H, HKind}; }
+// Shreds and speckles reach at most a tenth of the picture beyond the
+// extent, so an extent further before the near edge reveals nothing, like
+// any lower one, whose edges would overflow 32 bits. A run with a negative
+// step gives such extents.
+int32_t LowestExtent(int32_t extent, int32_t length) { return Max(extent, -(length / 10) - 1); }
+
+Pattern RowPattern(int32_t HExt, int32_t W, int32_t H, int32_t HKind) {
+  return {Axis::Rows, LowestExtent(HExt, W), W, H, HKind};
+}
 
 Pattern ColumnPattern(int32_t VExt, int32_t W, int32_t H, int32_t VKind) {
-  return {Axis::Columns, VExt, H, W, VKind};
+  return {Axis::Columns, LowestExtent(VExt, H), H, W, VKind};
 }
 
 // The rectangle covering along_start to along_end along the pattern and
@@ -194,7 +202,9 @@ int32_t MemberExtent(Extent extent, int32_t revealed) {
     case Extent::Zero: return 0;
     case Extent::Part: return revealed;
     case Extent::Twice:
-      return static_cast<int32_t>(std::min<int64_t>(int64_t{2} * revealed, std::numeric_limits<int32_t>::max()));
+      // Held at both ends: a doubled negative size must stay negative.
+      return static_cast<int32_t>(std::clamp<int64_t>(int64_t{2} * revealed, std::numeric_limits<int32_t>::min(),
+                                                      std::numeric_limits<int32_t>::max()));
   }
   return 0;
 }

@@ -12,8 +12,6 @@ namespace {
 // defined for one drawing thread at a time.
 std::atomic<uint32_t> random_state{0};
 
-constexpr uint32_t kMultiplier = 134775813;
-
 }  // namespace
 
 uint32_t RandomSeed() { return random_state.load(std::memory_order_relaxed); }
@@ -24,7 +22,7 @@ void SetRandomSeed(uint32_t seed) { random_state.store(seed, std::memory_order_r
 // definition. A negative n is treated like 0: it yields 0 and still advances
 // the state, so a stray negative range cannot shift every later draw.
 int32_t RandomInt(int32_t n) {
-  const uint32_t state = RandomSeed() * kMultiplier + 1;
+  const uint32_t state = NextRandomState(RandomSeed());
   SetRandomSeed(state);
   if (n <= 0) return 0;
   return static_cast<int32_t>((uint64_t{state} * static_cast<uint32_t>(n)) >> 32);

@@ -10,6 +10,11 @@ namespace orvanta {
 uint32_t RandomSeed();
 void SetRandomSeed(uint32_t seed);
 
+// The generator's step: state * 134775813 + 1, wrapping modulo 2^32. Code
+// that follows the sequence in local variables for speed uses this too.
+inline constexpr uint32_t kRandomMultiplier = 134775813;
+constexpr uint32_t NextRandomState(uint32_t state) { return state * kRandomMultiplier + 1; }
+
 // Advances the state (seed * 134775813 + 1 mod 2^32) and yields the high 32
 // bits of seed * n: a number from 0 to n - 1 (0 for n <= 0, the state
 // advancing all the same).

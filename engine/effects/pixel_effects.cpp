@@ -114,7 +114,6 @@ namespace {
 // so the sequence is followed as kLanes interleaved ones that step kLanes
 // draws at a time (the rule applied kLanes times folds into one multiply
 // and add), and neighbouring items no longer wait for each other.
-constexpr uint32_t kMultiplier = 134775813;
 constexpr std::size_t kLanes = 4;
 
 struct Jump {
@@ -122,12 +121,12 @@ struct Jump {
   uint32_t increment = 0;
 };
 
-// state -> state * kMultiplier + 1, applied kLanes times, in unsigned
+// NextRandomState applied kLanes times, in unsigned
 // arithmetic that wraps modulo 2^32 like the generator's.
 constexpr Jump LaneJump() {
   Jump jump;
   for (std::size_t step = 0; step < kLanes; ++step) {
-    jump = {jump.multiplier * kMultiplier, jump.increment * kMultiplier + 1};
+    jump = {jump.multiplier * kRandomMultiplier, NextRandomState(jump.increment)};
   }
   return jump;
 }
@@ -139,7 +138,7 @@ void ForEachDraw(const Bitmap& Picture, std::size_t count, int32_t Progress, Vis
   // lane[i] is the state that yields the draw of items i, i + kLanes, ...
   std::array<uint32_t, kLanes> lane{};
   uint32_t state = Picture.Handle();
-  for (uint32_t& next : lane) next = state = state * kMultiplier + 1;
+  for (uint32_t& next : lane) next = state = NextRandomState(state);
   // The draw floor(state * 100 / 2^32) is below Progress exactly when
   // state * 100 < Progress * 2^32, that is when state is below the
   // threshold ceil(Progress * 2^32 / 100): one division per frame instead

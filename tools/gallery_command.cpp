@@ -184,7 +184,9 @@ int GalleryCommand(int argc, char** argv) {
   page.close();
   if (!page) return fail(kExitOutput, folder->FinalPath() + "/index.html: cannot write");
   if (auto error = folder->Commit()) return fail(kExitOutput, *error);
-  std::fprintf(stderr, "orvanta-cli gallery: %d effects in %s/index.html\n", total, flags.Find("out")->c_str());
+  if (isatty(STDERR_FILENO)) {
+    std::fprintf(stderr, "orvanta-cli gallery: %d effects in %s/index.html\n", total, flags.Find("out")->c_str());
+  }
   return kExitOk;
 }
 

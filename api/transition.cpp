@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "api/bitmap_point.h"
 #include "api/seeded_frame.h"
 #include "api/working_bitmap.h"
 #include "engine/catalogue.h"
@@ -23,16 +24,6 @@ static_assert(static_cast<int>(Easing::Linear) == static_cast<int>(::orvanta::Ea
               static_cast<int>(Easing::EaseIn) == static_cast<int>(::orvanta::Easing::EaseIn) &&
               static_cast<int>(Easing::EaseOut) == static_cast<int>(::orvanta::Easing::EaseOut) &&
               static_cast<int>(Easing::EaseInOut) == static_cast<int>(::orvanta::Easing::EaseInOut));
-
-// Hands one bitmap to a pull point of the component.
-class BitmapPoint : public dataflow::Element {
- public:
-  explicit BitmapPoint(Bitmap& bitmap) : bitmap_(bitmap) {}
-  void Get(int, dataflow::Value& out, uint16_t) override { out = dataflow::Value(&bitmap_); }
-
- private:
-  Bitmap& bitmap_;
-};
 
 // The run whose frame callback this thread is in, if any: its Stop and Wait
 // would wait for the thread they are called on.

@@ -1,10 +1,12 @@
 // The library draws the frames the renderer's way of running the component
 // draws, whatever the caller's memory layout and whichever way it runs.
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "api/bitmap_point.h"
 #include "engine/catalogue.h"
 #include "engine/frame_plan.h"
 #include "engine/random.h"
@@ -19,14 +21,7 @@ namespace {
 
 using testing::CallerImage;
 
-class BitmapSource : public dataflow::Element {
- public:
-  explicit BitmapSource(Bitmap& bitmap) : bitmap_(bitmap) {}
-  void Get(int, dataflow::Value& out, uint16_t) override { out = dataflow::Value(&bitmap_); }
-
- private:
-  Bitmap& bitmap_;
-};
+using BitmapSource = api::BitmapPoint;
 
 class FrameCopies : public dataflow::Element {
  public:
@@ -167,6 +162,38 @@ TEST(FramesMatchRendererTest, ClearingAndEasedFramesAsWell) {
       ExpectSameFrames(expected, frames);
     }
   }
+}
+
+// The component draws a plan's frames in order and ends after the last,
+// whatever Step says.
+TEST(FramesMatchRendererTest, TheComponentRunsAPlanInsteadOfTheStep) {
+  std::mutex mutex;
+  std::vector<FrameArguments> seen;
+  TVexaTransition transition([&](int32_t) -> FrameProcedure {
+    return [&](Bitmap&, const Bitmap&, int32_t, int32_t, int32_t PartW, int32_t PartH, int32_t Progress) {
+      const std::lock_guard lock(mutex);
+      seen.push_back({PartW, PartH, Progress});
+    };
+  });
+  Bitmap display, picture(100, 50);
+  BitmapSource display_source(display), picture_source(picture);
+  transition.points.Display.Connect(display_source, 0);
+  transition.points.Picture.Connect(picture_source, 0);
+  transition.SetEffect(1);
+  transition.SetStep(1);
+  transition.SetFramePlan(FramePlan::Eased(5, Easing::EaseOut));
+
+  dataflow::OpenEventGate();
+  dataflow::Value nothing;
+  transition.Input(TVexaTransition::doEffect, nothing, 0);
+  transition.WaitForEnd();
+  dataflow::CloseEventGate();
+
+  const std::lock_guard lock(mutex);
+  // 5 frames eased out over 100 x 50: k (8 - k) sixteenths revealed.
+  const std::vector<FrameArguments> expected{{0, 0, 44}, {44, 22, 75}, {75, 38, 94}, {94, 47, 100}, {100, 50, 106}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(transition.Progress(), 0);
 }
 
 }  // namespace

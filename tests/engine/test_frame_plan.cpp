@@ -1,14 +1,11 @@
 #include "engine/frame_plan.h"
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/frame_schedule.h"
-#include "engine/transition.h"
-#include "platform/dataflow.h"
 
 namespace orvanta {
 
@@ -130,45 +127,6 @@ TEST(FramePlanTest, EasingNamesAndPlanChoice) {
   EXPECT_FALSE(ChoosePlan(4, 1, Easing::Linear));
   EXPECT_FALSE(ChoosePlan(4, -2, Easing::Linear));
   EXPECT_FALSE(ChoosePlan(4, kMostPlannedFrames + 1, Easing::Linear));
-}
-
-class BitmapSource : public dataflow::Element {
- public:
-  explicit BitmapSource(Bitmap& bitmap) : bitmap_(bitmap) {}
-  void Get(int, dataflow::Value& out, uint16_t) override { out = dataflow::Value(&bitmap_); }
-
- private:
-  Bitmap& bitmap_;
-};
-
-// The component draws a plan's frames in order and ends after the last,
-// whatever Step says.
-TEST(FramePlanTest, TransitionRunsThePlanInsteadOfTheStep) {
-  std::mutex mutex;
-  std::vector<FrameArguments> seen;
-  TVexaTransition transition([&](int32_t) -> FrameProcedure {
-    return [&](Bitmap&, const Bitmap&, int32_t, int32_t, int32_t PartW, int32_t PartH, int32_t Progress) {
-      const std::lock_guard lock(mutex);
-      seen.push_back({PartW, PartH, Progress});
-    };
-  });
-  Bitmap display, picture(100, 50);
-  BitmapSource display_source(display), picture_source(picture);
-  transition.points.Display.Connect(display_source, 0);
-  transition.points.Picture.Connect(picture_source, 0);
-  transition.SetEffect(1);
-  transition.SetStep(1);
-  transition.SetFramePlan(FramePlan::Eased(5, Easing::EaseOut));
-
-  dataflow::OpenEventGate();
-  dataflow::Value nothing;
-  transition.Input(TVexaTransition::doEffect, nothing, 0);
-  transition.WaitForEnd();
-  dataflow::CloseEventGate();
-
-  const std::lock_guard lock(mutex);
-  EXPECT_EQ(seen, AllFrames(FramePlan::Eased(5, Easing::EaseOut), 100, 50));
-  EXPECT_EQ(transition.Progress(), 0);
 }
 
 }  // namespace

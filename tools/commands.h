@@ -7,5 +7,6 @@ namespace orvanta::cli {
 int ListCommand(int argc, char** argv);
 int RenderCommand(int argc, char** argv);
 int GalleryCommand(int argc, char** argv);
+int BenchCommand(int argc, char** argv);
 
 }  // namespace orvanta::cli

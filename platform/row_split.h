@@ -1,0 +1,91 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace orvanta {
+
+// Threads that share the pixel work of one frame by rows. A run that wants
+// it makes a RowThreads and selects it on the drawing thread with
+// ScopedRowThreads; the raster layer and the pixel effects then hand their
+// row loops to SplitRows, which gives each thread a band of whole rows. The
+// bands write disjoint rows and read only what a single pass would read, so
+// the frame is the same bit for bit whatever the number of threads.
+//
+// Only pixel work is split: region building and every draw from the shared
+// random generator stay on the drawing thread, in their order.
+class RowThreads {
+ public:
+  // count threads in all, the calling thread among them. A loop of fewer
+  // than min_band_pixels pixels per thread is not split: waking the helpers
+  // would cost more than it saves.
+  explicit RowThreads(int count, int64_t min_band_pixels = kDefaultMinBandPixels);
+  ~RowThreads();
+  RowThreads(const RowThreads&) = delete;
+  RowThreads& operator=(const RowThreads&) = delete;
+
+  int Count() const { return static_cast<int>(helpers_.size()) + 1; }
+
+  // Runs body(context, first_row, end_row) over the bands of [0, rows) and
+  // returns when all are done. Not reentrant: one loop at a time. body must
+  // not throw: it runs on helper threads.
+  using BandBody = void (*)(void* context, int32_t first_row, int32_t end_row);
+  void Run(int32_t rows, int64_t pixels_per_row, BandBody body, void* context);
+
+  static constexpr int64_t kDefaultMinBandPixels = 64 * 1024;
+
+ private:
+  void Help(int index);
+
+  int64_t min_band_pixels_;
+  std::vector<std::thread> helpers_;
+  std::mutex mutex_;
+  std::condition_variable start_, done_;
+  uint64_t generation_ = 0;
+  int pending_ = 0;
+  bool stopping_ = false;
+  int32_t rows_ = 0;
+  int bands_ = 0;
+  BandBody body_ = nullptr;
+  void* context_ = nullptr;
+};
+
+// Selects threads for the row loops drawn on this thread until it leaves
+// scope; nullptr selects none (every loop runs on the calling thread).
+class ScopedRowThreads {
+ public:
+  explicit ScopedRowThreads(RowThreads* threads);
+  ~ScopedRowThreads();
+  ScopedRowThreads(const ScopedRowThreads&) = delete;
+  ScopedRowThreads& operator=(const ScopedRowThreads&) = delete;
+
+ private:
+  RowThreads* saved_;
+};
+
+// The threads selected on this thread, or nullptr.
+RowThreads* CurrentRowThreads();
+
+// Calls body(first_row, end_row) for bands covering rows 0 to rows - 1, on
+// the selected threads or, with none, once on this thread. body must touch
+// only its own rows of the destination.
+template <typename Body>
+void SplitRows(int32_t rows, int64_t pixels_per_row, const Body& body) {
+  if (rows <= 0) return;
+  RowThreads* threads = CurrentRowThreads();
+  if (threads == nullptr) {
+    body(int32_t{0}, rows);
+    return;
+  }
+  threads->Run(
+      rows, pixels_per_row,
+      [](void* context, int32_t first_row, int32_t end_row) {
+        (*static_cast<const Body*>(context))(first_row, end_row);
+      },
+      const_cast<Body*>(&body));
+}
+
+}  // namespace orvanta

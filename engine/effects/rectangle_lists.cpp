@@ -13,11 +13,13 @@ constexpr int32_t kBeyondAnyPicture = 1 << 30;
 // Progress percent of size, rounded as MulDiv rounds. Only a run with an
 // enormous step takes size x Progress / 100 beyond 32 bits, where MulDiv
 // answers -1 and the frame meant to complete the picture would reveal
-// nothing; the rectangle then outgrows the picture instead.
+// nothing; the rectangle then outgrows the picture instead. A negative
+// progress gives a negative size, which reveals nothing however far below
+// zero it lies, so it is held at the same distance to keep edges in range.
 int32_t PercentOf(int32_t size, int32_t Progress) {
   const int32_t grown = MulDiv(size, Progress, 100);
   if (grown == -1 && size > 0 && Progress > 0) return kBeyondAnyPicture;
-  return Min(grown, kBeyondAnyPicture);
+  return Max(Min(grown, kBeyondAnyPicture), -kBeyondAnyPicture);
 }
 
 // The picture's size along which strips of this axis are laid side by side.

@@ -36,6 +36,7 @@ TEST(EffectExtremesTest, EveryEffectKeepsItsBitmapsWholeWhateverTheArguments) {
   const Arguments arguments[] = {
       {kLowest, kLowest, kLowest}, {-1, -1, 0},          {kHighest, kHighest, kHighest},
       {kLowest, kHighest, 103},    {kLowest + 1, -3, -7}, {250, 250, 200},
+      {100, 100, kLowest},         {kHighest, kHighest, kLowest},
   };
   for (int32_t number = 1; number <= kEffectCount; ++number) {
     const EffectInfo effect = *LookupEffect(number);

@@ -1,0 +1,185 @@
+#pragma once
+
+// The picture files users actually have, bad and unusual, written into a
+// folder by the libraries directly, with what reading each one must give.
+// The renderer and the test bench's photo source are both checked against
+// this one table.
+#include <linux/capability.h>
+#include <png.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <turbojpeg.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace orvanta::testing {
+
+enum class PictureOutcome {
+  NoFile,       // nothing to decode: missing, a folder, a path that resolves to nothing
+  Undecodable,  // a file that cannot be read or decoded
+  Decodes,      // a good picture of the row's size
+};
+
+struct PictureCase {
+  const char* what;
+  std::string name;     // file name inside the folder
+  PictureOutcome outcome;
+  const char* message;  // part of the decoder's message, for NoFile and Undecodable
+  int width = 0, height = 0;
+  bool unreadable = false;  // read it with permission bits enforced (see ReadWithPermissionsEnforced)
+};
+
+namespace bad_pictures {
+
+constexpr int kWidth = 24, kHeight = 16;
+
+inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<uint8_t> Jpeg(int pixel_format, int subsampling, int flags) {
+  const int channels = tjPixelSize[pixel_format];
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * channels);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + i / 5);
+  tjhandle encoder = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  EXPECT_EQ(tjCompress2(encoder, pixels.data(), kWidth, 0, kHeight, pixel_format, &jpeg, &size, subsampling, 90, flags),
+            0);
+  std::vector<uint8_t> bytes(jpeg, jpeg + size);
+  tjFree(jpeg);
+  tjDestroy(encoder);
+  return bytes;
+}
+
+// The frame size in a JPEG's start-of-frame marker, rewritten.
+inline std::vector<uint8_t> WithSize(std::vector<uint8_t> jpeg, int width, int height) {
+  for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = static_cast<uint8_t>(height >> 8), jpeg[i + 6] = static_cast<uint8_t>(height);
+      jpeg[i + 7] = static_cast<uint8_t>(width >> 8), jpeg[i + 8] = static_cast<uint8_t>(width);
+      return jpeg;
+    }
+  }
+  ADD_FAILURE() << "no frame marker";
+  return jpeg;
+}
+
+inline std::vector<uint8_t> SimplePng(png_uint_32 format, int channels, int bytes_per_channel,
+                                      const png_color* colormap = nullptr, int colormap_entries = 0) {
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * channels * bytes_per_channel);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(colormap ? i % 4 : i * 5);
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kWidth;
+  image.height = kHeight;
+  image.format = format;
+  image.colormap_entries = static_cast<png_uint_32>(colormap_entries);
+  png_alloc_size_t size = 0;
+  EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, colormap));
+  std::vector<uint8_t> bytes(size);
+  EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, colormap));
+  bytes.resize(size);
+  return bytes;
+}
+
+// The simplified writer knows no interlacing; the full one does.
+inline void WriteInterlacedPng(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(writer);
+  png_init_io(writer, file);
+  png_set_IHDR(writer, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 3);
+  std::vector<png_bytep> rows(kHeight);
+  for (int y = 0; y < kHeight; ++y) rows[y] = pixels.data() + static_cast<std::size_t>(y) * kWidth * 3;
+  png_set_rows(writer, info, rows.data());
+  png_write_png(writer, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&writer, &info);
+  std::fclose(file);
+}
+
+}  // namespace bad_pictures
+
+// Writes the table's files into folder and returns the table.
+inline std::vector<PictureCase> WriteBadPictures(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  using namespace bad_pictures;
+  const std::vector<uint8_t> good = Jpeg(TJPF_RGB, TJSAMP_420, 0);
+  WriteBytes(folder / "empty.jpg", {});
+  // Cut inside the coded data, after the headers.
+  WriteBytes(folder / "truncated.jpg", {good.begin(), good.end() - static_cast<long>(good.size() / 4)});
+  WriteBytes(folder / "text.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e', '\n'});
+  fs::create_directory(folder / "a.jpg");
+  WriteBytes(folder / "unreadable.jpg", good);
+  fs::permissions(folder / "unreadable.jpg", fs::perms::none);
+  fs::create_symlink("loop.jpg", folder / "loop.jpg");
+  WriteBytes(folder / "huge.jpg", WithSize(good, 60000, 60000));
+  WriteBytes(folder / "progressive.jpg", Jpeg(TJPF_RGB, TJSAMP_444, TJFLAG_PROGRESSIVE));
+  WriteBytes(folder / "grey.jpg", Jpeg(TJPF_GRAY, TJSAMP_GRAY, 0));
+  WriteBytes(folder / "cmyk.jpg", Jpeg(TJPF_CMYK, TJSAMP_444, 0));
+  std::vector<png_color> palette;
+  for (int i = 0; i < 4; ++i) palette.push_back({static_cast<png_byte>(60 * i), 90, static_cast<png_byte>(200 - 40 * i)});
+  WriteBytes(folder / "palette.png", SimplePng(PNG_FORMAT_RGB_COLORMAP, 1, 1, palette.data(), 4));
+  WriteBytes(folder / "alpha.png", SimplePng(PNG_FORMAT_RGBA, 4, 1));
+  WriteBytes(folder / "sixteen.png", SimplePng(PNG_FORMAT_RGB | PNG_FORMAT_FLAG_LINEAR, 3, 2));
+  WriteInterlacedPng(folder / "interlaced.png");
+
+  const auto decodes = [](const char* what, const char* name) {
+    return PictureCase{what, name, PictureOutcome::Decodes, "", kWidth, kHeight};
+  };
+  return {
+      {"missing file", "missing.jpg", PictureOutcome::NoFile, "No such file or directory"},
+      {"empty file", "empty.jpg", PictureOutcome::Undecodable, "file is empty"},
+      {"truncated JPEG", "truncated.jpg", PictureOutcome::Undecodable, "JPEG data is damaged"},
+      {"text file named .jpg", "text.jpg", PictureOutcome::Undecodable, "not a JPEG or PNG picture"},
+      {"folder named a.jpg", "a.jpg", PictureOutcome::NoFile, "not a regular file"},
+      {"unreadable file", "unreadable.jpg", PictureOutcome::Undecodable, "Permission denied", 0, 0, true},
+      {"symbolic link loop", "loop.jpg", PictureOutcome::NoFile, "Too many levels of symbolic links"},
+      {"header claims 60000 x 60000", "huge.jpg", PictureOutcome::Undecodable, "over the limit"},
+      decodes("progressive JPEG", "progressive.jpg"),
+      decodes("greyscale JPEG", "grey.jpg"),
+      decodes("CMYK JPEG", "cmyk.jpg"),
+      decodes("PNG with palette", "palette.png"),
+      decodes("PNG with alpha", "alpha.png"),
+      decodes("16-bit PNG", "sixteen.png"),
+      decodes("interlaced PNG", "interlaced.png"),
+  };
+}
+
+// Runs body on a thread of its own whose file access honours permission
+// bits even when the tests run as root: the thread gives up the two
+// capabilities that override them, also for the processes it starts.
+// Capabilities belong to a thread, so the rest of the test keeps them. For
+// other users the bits apply anyway and giving up fails harmlessly.
+template <typename Body>
+void ReadWithPermissionsEnforced(Body&& body) {
+  std::thread thread([&] {
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct sets[2]{};
+    if (syscall(SYS_capget, &header, sets) == 0) {
+      const uint32_t kept = ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
+      sets[0].effective &= kept, sets[0].permitted &= kept, sets[0].inheritable &= kept;
+      syscall(SYS_capset, &header, sets);
+    }
+    body();
+  });
+  thread.join();
+}
+
+}  // namespace orvanta::testing

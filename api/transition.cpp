@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "api/bitmap_point.h"
+#include "platform/bitmap_point.h"
 #include "api/seeded_frame.h"
 #include "api/working_bitmap.h"
 #include "engine/catalogue.h"
@@ -136,8 +136,8 @@ class Transition::State {
   std::atomic<bool> stopped{false};
   FrameCallback on_frame;
   std::optional<std::string> first_failure;  // of a worker run; read after it ended
-  BitmapPoint display_point{display.Get()};
-  BitmapPoint picture_point{picture.Get()};
+  dataflow::BitmapPoint display_point{display.Get()};
+  dataflow::BitmapPoint picture_point{picture.Get()};
   // Last, so that it stops its worker before anything the worker uses goes.
   std::unique_ptr<TVexaTransition> component;
 

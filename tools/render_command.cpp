@@ -8,6 +8,7 @@
 #include "engine/frame_schedule.h"
 #include "engine/random.h"
 #include "engine/transition.h"
+#include "platform/bitmap_point.h"
 #include "platform/codec.h"
 #include "platform/dataflow.h"
 #include "platform/raster.h"
@@ -129,16 +130,6 @@ std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options
   return std::nullopt;
 }
 
-// Hands one bitmap to the transition's pull points.
-class BitmapSource : public dataflow::Element {
- public:
-  explicit BitmapSource(Bitmap& bitmap) : bitmap_(bitmap) {}
-  void Get(int, dataflow::Value& out, uint16_t) override { out = dataflow::Value(&bitmap_); }
-
- private:
-  Bitmap& bitmap_;
-};
-
 // Passes every frame the transition hands out to the sink.
 class FrameCollector : public dataflow::Element {
  public:
@@ -189,7 +180,7 @@ std::optional<Failure> Render(RenderOptions& options) {
   std::unique_ptr<FrameSink> sink;
   if (auto error = OpenFrameSink(options.output, sink)) return Failure{kExitOutput, *error};
 
-  BitmapSource display_source(display), picture_source(*picture);
+  dataflow::BitmapPoint display_source(display), picture_source(*picture);
   FrameCollector collector(*sink);
   TVexaTransition transition;
   transition.points.Display.Connect(display_source, 0);

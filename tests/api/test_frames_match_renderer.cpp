@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "api/bitmap_point.h"
+#include "platform/bitmap_point.h"
 #include "engine/catalogue.h"
 #include "engine/frame_plan.h"
 #include "engine/random.h"
@@ -21,7 +21,7 @@ namespace {
 
 using testing::CallerImage;
 
-using BitmapSource = api::BitmapPoint;
+using BitmapSource = dataflow::BitmapPoint;
 
 class FrameCopies : public dataflow::Element {
  public:

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/frame_schedule.h"
+#include "platform/bitmap_point.h"
 #include "platform/system_colors.h"
 #include "tests/support/bitmap_testing.h"
 
@@ -180,14 +181,7 @@ class Checkpoint {
   bool released_ = false;
 };
 
-class BitmapSource : public dataflow::Element {
- public:
-  explicit BitmapSource(Bitmap& bitmap) : bitmap_(bitmap) {}
-  void Get(int, Value& out, uint16_t) override { out = Value(&bitmap_); }
-
- private:
-  Bitmap& bitmap_;
-};
+using BitmapSource = dataflow::BitmapPoint;
 
 class ValueSource : public dataflow::Element {
  public:

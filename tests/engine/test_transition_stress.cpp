@@ -19,6 +19,7 @@
 #include "engine/catalogue.h"
 #include "engine/frame_schedule.h"
 #include "engine/transition.h"
+#include "platform/bitmap_point.h"
 #include "tests/support/bitmap_testing.h"
 
 namespace orvanta {
@@ -30,14 +31,7 @@ constexpr int kRuns = 10'000;
 constexpr uint32_t kSeed = 20261222;
 constexpr auto kPatience = std::chrono::seconds(60);
 
-class BitmapSource : public dataflow::Element {
- public:
-  explicit BitmapSource(Bitmap& bitmap) : bitmap_(bitmap) {}
-  void Get(int, Value& out, uint16_t) override { out = Value(&bitmap_); }
-
- private:
-  Bitmap& bitmap_;
-};
+using BitmapSource = dataflow::BitmapPoint;
 
 // Counts what the component does, from whichever thread does it.
 class Watcher : public dataflow::Element {

@@ -8,9 +8,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: orvanta-cli list [--json]\n"
-    "       orvanta-cli render --effect N --to B --out OUT [--from A] [--size WxH] [--step S]\n"
-    "                          [--clear RRGGBB] [--handle H] [--seed R] [--speed MS] [--sheet K]\n"
-    "                          [--quality Q] [--chroma 420|444]\n"
+    "       orvanta-cli render --effect N --to B --out OUT [--from A] [--size WxH] [--step S | --frames N]\n"
+    "                          [--easing linear|ease-in|ease-out|ease-in-out] [--clear RRGGBB]\n"
+    "                          [--handle H] [--seed R] [--speed MS] [--sheet K] [--quality Q]\n"
+    "                          [--chroma 420|444]\n"
     "       orvanta-cli gallery --out DIR [--size WxH] [--from A] [--to B] [--jobs N]\n"
     "       orvanta-cli bench [--size WxH] [--effects LIST] [--step S] [--threads N] [--json FILE]\n"
     "OUT: a folder of PNG frames, NAME.webp, NAME.y4m or - (YUV4MPEG2), NAME.png with --sheet K\n"

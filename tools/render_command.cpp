@@ -22,8 +22,9 @@ namespace {
 
 constexpr const char* kRenderUsage =
     "usage: orvanta-cli render --effect N --to B --out OUT [--from A] [--size WxH] [--step S | --frames N]\n"
-    "                          [--easing linear|ease-in|ease-out|ease-in-out] [--clear RRGGBB] [--handle H] [--seed R] [--speed MS] [--sheet K]\n"
-    "                          [--quality Q] [--chroma 420|444]\n"
+    "                          [--easing linear|ease-in|ease-out|ease-in-out] [--clear RRGGBB]\n"
+    "                          [--handle H] [--seed R] [--speed MS] [--sheet K] [--quality Q]\n"
+    "                          [--chroma 420|444]\n"
     "OUT: a folder of PNG frames, NAME.webp (animated), NAME.y4m or - (YUV4MPEG2 video),\n"
     "     or NAME.png with --sheet K (a contact sheet of K frames)";
 

@@ -2,7 +2,8 @@
 // the ones it does: pictures from 0 x 0 to 64 x 64, revealed sizes and
 // progress that are negative or far beyond the picture. Every effect must
 // stay inside its bitmaps, leave the Picture and the surface's clip as they
-// were and keep both bitmaps' shape.
+// were, keep both bitmaps' shape and draw the same frame every time from
+// the same state.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -68,12 +69,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvanta::SetRandomSeed(input.ConsumeIntegral<uint32_t>());
   const std::vector<uint8_t> picture_before(Picture.Bits().begin(), Picture.Bits().end());
 
-  try {
-    effect->proc(Display, Picture, W, H, PartW, PartH, Progress);
-  } catch (const std::exception&) {
-    // A frame may fail; the component ends that frame only. What it leaves
-    // behind is checked all the same.
-  }
+  const uint32_t seed = orvanta::RandomSeed();
+  // A frame may fail; the component ends that frame only. What it leaves
+  // behind is checked all the same.
+  const auto draw = [&](Bitmap& target) {
+    orvanta::SetRandomSeed(seed);
+    try {
+      effect->proc(target, Picture, W, H, PartW, PartH, Progress);
+    } catch (const std::exception&) {
+    }
+  };
+  Bitmap again = Display;
+  draw(Display);
+  const uint32_t seed_after = orvanta::RandomSeed();
+  // Only bars, shreds and speckles draw from the shared generator's running
+  // state; every other effect leaves it as it found it.
+  if (effect->family != orvanta::EffectFamily::BandsShreds && seed_after != seed) __builtin_trap();
+  // The same frame from the same state draws the same pixels: nothing read
+  // from memory the frame did not set.
+  draw(again);
+  if (orvanta::RandomSeed() != seed_after) __builtin_trap();
+  if (!std::equal(Display.Bits().begin(), Display.Bits().end(), again.Bits().begin())) __builtin_trap();
 
   if (Display.Width() != W || Display.Height() != H || Display.Format() != effect->format) __builtin_trap();
   if (Picture.Width() != W || Picture.Height() != H || Picture.Format() != effect->format) __builtin_trap();

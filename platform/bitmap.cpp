@@ -82,7 +82,7 @@ void Bitmap::Allocate(int32_t width, int32_t height, PixelFormat format) {
   }
   // Assign the new storage before the new shape, so a failed allocation
   // leaves the bitmap as it was.
-  std::vector<uint8_t> bits(stride * static_cast<std::size_t>(height), 0);
+  decltype(bits_) bits(stride * static_cast<std::size_t>(height), 0);
   bits_ = std::move(bits);
   borrowed_ = nullptr;
   width_ = width;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/page_allocator.h"
 #include "platform/region.h"
 
 namespace orvanta {
@@ -99,7 +100,7 @@ class Bitmap {
   int32_t height_ = 0;
   PixelFormat format_ = PixelFormat::Bits24;
   std::size_t stride_ = 0;
-  std::vector<uint8_t> bits_;
+  std::vector<uint8_t, PageAllocator<uint8_t>> bits_;  // page-aligned: see page_allocator.h
   uint8_t* borrowed_ = nullptr;  // the memory of a borrowing bitmap; bits_ is then empty
   uint32_t handle_ = 0;
   std::optional<Region> clip_;

@@ -11,6 +11,7 @@
 #include "engine/frame_schedule.h"
 #include "engine/random.h"
 #include "platform/bitmap.h"
+#include "platform/page_allocator.h"
 #include "platform/row_split.h"
 #include "tools/arguments.h"
 #include "tools/commands.h"
@@ -129,7 +130,9 @@ Bitmap Gradient(int32_t width, int32_t height, PixelFormat format, int salt) {
 }
 
 // The median time of one memcpy of a 32-bit frame.
-double MemcpyMilliseconds(std::vector<uint8_t>& target, const std::vector<uint8_t>& source) {
+using FrameBytes = std::vector<uint8_t, PageAllocator<uint8_t>>;
+
+double MemcpyMilliseconds(FrameBytes& target, const FrameBytes& source) {
   std::vector<double> times;
   const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(kMemcpyTime);
   do {
@@ -192,7 +195,9 @@ std::string Json(const std::vector<EffectFigures>& figures, const EffectFigures&
 
 std::optional<Failure> Bench(const BenchOptions& options) {
   const std::size_t frame_bytes = static_cast<std::size_t>(options.width) * static_cast<std::size_t>(options.height) * 4;
-  std::vector<uint8_t> memcpy_source(frame_bytes, 1), memcpy_target(frame_bytes, 2);
+  // Page-aligned like pixel storage, so that the copy meets the same memory
+  // layout as the effects do.
+  FrameBytes memcpy_source(frame_bytes, 1), memcpy_target(frame_bytes, 2);
   std::vector<EffectFigures> figures;
   std::printf("%-6s %-36s %12s %10s %7s\n", "number", "name", "ms/frame", "memcpy ms", "ratio");
   for (int number : options.effects) {

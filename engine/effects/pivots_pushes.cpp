@@ -1,17 +1,52 @@
 #include "engine/effects/pivots_pushes.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <numbers>
 #include <span>
 
 #include "engine/region_toolkit.h"
 #include "platform/int32.h"
 #include "platform/raster.h"
+#include "platform/row_split.h"
 
 namespace orvanta {
 
 // ---------------------------------------------------------------------------
 // Pivots.
+
+namespace {
+
+// The x in [0, count) with lower <= start + x * slope < upper, in 64 bits
+// where nothing wraps: a linear function crosses each bound once, so the x
+// form one run.
+struct Run {
+  int64_t begin, end;
+};
+
+int64_t FloorDivide(int64_t numerator, int64_t denominator) {
+  const int64_t quotient = numerator / denominator;
+  return numerator % denominator != 0 && (numerator < 0) != (denominator < 0) ? quotient - 1 : quotient;
+}
+
+Run RunWithin(int64_t start, int64_t slope, int64_t lower, int64_t upper, int64_t count) {
+  Run run{0, count};
+  if (slope > 0) {
+    run = {-FloorDivide(start - lower, slope), -FloorDivide(start - upper, slope)};
+  } else if (slope < 0) {
+    run = {FloorDivide(start - upper, -slope) + 1, FloorDivide(start - lower, -slope) + 1};
+  } else if (start < lower || start >= upper) {
+    run = {0, 0};
+  }
+  return {std::clamp<int64_t>(run.begin, 0, count), std::clamp<int64_t>(run.end, 0, count)};
+}
+
+bool FitsInt32(int64_t value) {
+  return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
+}
+
+}  // namespace
 
 // Display pixel (x, y) reads Picture pixel (sx, sy) with, for dx = x + 1 - Px
 // and dv = Py + 1 - y,
@@ -22,6 +57,11 @@ namespace orvanta {
 // row dx grows by one, so both sums grow by C and S: the products are formed
 // once per row and the inner loop only adds. Sums that wrap around in 32
 // bits wrap the same way whether they are built by adding or multiplying.
+//
+// A row whose sums do not wrap anywhere (every row of any picture of a
+// sensible size) reads the Picture over one run of columns, found from the
+// linear sums by two divisions; only that run is walked, with no test per
+// pixel. Rows are independent and are split among the row threads.
 void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t Px, int32_t Py, long double Angle) {
   const std::span<uint32_t> target = Display.Pixels32();
   const std::span<const uint32_t> source = Picture.Pixels32();
@@ -39,24 +79,58 @@ void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t Px, int32_t P
   const int32_t first_dx = WrapSub(1, Px);
   const int32_t first_dx_cosine = WrapMul(first_dx, C);
   const int32_t first_dx_sine = WrapMul(first_dx, S);
+  constexpr int64_t kOne = int64_t{1} << 16;
 
-  for (int32_t y = 0; y < height; ++y) {
-    const int32_t dv = WrapSub(WrapAdd(Py, 1), y);
-    int32_t column_sum = WrapSub(first_dx_cosine, WrapMul(dv, S));
-    int32_t row_sum = WrapAdd(first_dx_sine, WrapMul(dv, C));
-    // Storage is bottom-up: row y is the (height - 1 - y)-th row stored.
-    uint32_t* out = target.data() + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width);
-    for (int32_t x = 0; x < width; ++x) {
+  // Columns first to end of a row, from the sums at column first; Checked
+  // tests every pixel against the Picture's bounds.
+  const auto walk = [&]<bool Checked>(uint32_t* out, int32_t first, int32_t end, int32_t column_sum,
+                                      int32_t row_sum) {
+    for (int32_t x = first; x < end; ++x) {
       const auto sx = static_cast<uint32_t>(WrapAdd(Px, ShiftRightFloor(column_sum, 16)));
       const auto sy = static_cast<uint32_t>(WrapSub(Py, ShiftRightFloor(row_sum, 16)));
       // Unsigned comparison: a negative coordinate becomes a huge one.
-      if (sx < source_width && sy < source_height) {
+      if (!Checked || (sx < source_width && sy < source_height)) {
         out[x] = source[static_cast<std::size_t>(source_height - 1 - sy) * source_width + sx];
       }
       column_sum = WrapAdd(column_sum, C);
       row_sum = WrapAdd(row_sum, S);
     }
-  }
+  };
+
+  SplitRows(height, width, [&](int32_t first_row, int32_t end_row) {
+    for (int32_t y = first_row; y < end_row; ++y) {
+      const int32_t dv = WrapSub(WrapAdd(Py, 1), y);
+      const int32_t column_sum = WrapSub(first_dx_cosine, WrapMul(dv, S));
+      const int32_t row_sum = WrapAdd(first_dx_sine, WrapMul(dv, C));
+      // Storage is bottom-up: row y is the (height - 1 - y)-th row stored.
+      uint32_t* out = target.data() + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width);
+
+      const int64_t exact_dv = int64_t{Py} + 1 - y;
+      const int64_t exact_column_sum = (int64_t{1} - Px) * C - exact_dv * S;
+      const int64_t exact_row_sum = (int64_t{1} - Px) * S + exact_dv * C;
+      const int64_t last = width - 1;
+      const bool wraps = !FitsInt32(exact_column_sum) || !FitsInt32(exact_column_sum + last * C) ||
+                         !FitsInt32(exact_row_sum) || !FitsInt32(exact_row_sum + last * S) ||
+                         !FitsInt32(int64_t{Px} + (exact_column_sum >> 16)) ||
+                         !FitsInt32(int64_t{Px} + ((exact_column_sum + last * C) >> 16)) ||
+                         !FitsInt32(int64_t{Py} - (exact_row_sum >> 16)) ||
+                         !FitsInt32(int64_t{Py} - ((exact_row_sum + last * S) >> 16));
+      if (wraps) {
+        walk.operator()<true>(out, 0, width, column_sum, row_sum);
+        continue;
+      }
+      // sx in [0, source_width) and sy in [0, source_height), as bounds on
+      // the sums.
+      const Run columns = RunWithin(exact_column_sum, C, -int64_t{Px} * kOne,
+                                    (int64_t{source_width} - Px) * kOne, width);
+      const Run rows = RunWithin(exact_row_sum, S, (int64_t{Py} - source_height + 1) * kOne,
+                                 (int64_t{Py} + 1) * kOne, width);
+      const auto first = static_cast<int32_t>(std::max(columns.begin, rows.begin));
+      const auto end = static_cast<int32_t>(std::min(columns.end, rows.end));
+      if (first >= end) continue;
+      walk.operator()<false>(out, first, end, WrapAdd(column_sum, WrapMul(first, C)), WrapAdd(row_sum, WrapMul(first, S)));
+    }
+  });
 }
 
 void PivotFrame(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t Progress, Swing swing,

@@ -11,6 +11,11 @@
 #include "engine/region_toolkit.h"
 #include "platform/muldiv.h"
 #include "platform/raster.h"
+#include "platform/row_split.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orvanta {
 namespace {
@@ -28,14 +33,58 @@ std::size_t PixelCount(const Bitmap& bitmap) {
   return static_cast<std::size_t>(bitmap.Width()) * static_cast<std::size_t>(bitmap.Height());
 }
 
-// The blend step on the blue, green and red bytes of count consecutive
-// pixels; the fourth bytes stay.
-void BlendPixels(uint8_t* to, const uint8_t* from, std::size_t count, int32_t k) {
-  for (std::size_t byte = 0; byte < count * kBytesPerPixel; byte += kBytesPerPixel) {
-    to[byte] = BlendStep(to[byte], from[byte], k);
-    to[byte + 1] = BlendStep(to[byte + 1], from[byte + 1], k);
-    to[byte + 2] = BlendStep(to[byte + 2], from[byte + 2], k);
+// A weight for each byte of a pixel: the blend step's weight for the bytes
+// that move, 256 for a byte taken whole from the Picture (d + (s - d)), 0
+// for one that stays.
+using ByteWeights = std::array<int32_t, kBytesPerPixel>;
+
+// Only the low eight bits of d + ((s - d) * k >> 8) are kept, and they take
+// from the product only its bits 8 to 15, which depend on nothing but the low
+// 16 bits of both factors. So the step is exact in 16-bit lanes with
+// wrap-around, eight bytes at once.
+[[gnu::always_inline]] inline uint8_t BlendByte(uint8_t d, uint8_t s, uint16_t k) {
+  const uint32_t product = static_cast<uint32_t>(static_cast<uint16_t>(s - d)) * k;
+  return static_cast<uint8_t>(d + (product >> 8));
+}
+
+void BlendPixels(uint8_t* to, const uint8_t* from, std::size_t count, const ByteWeights& weights) {
+  std::array<uint16_t, kBytesPerPixel> k{};
+  for (std::size_t byte = 0; byte < k.size(); ++byte) k[byte] = static_cast<uint16_t>(weights[byte]);
+  const std::size_t end = count * kBytesPerPixel;
+  std::size_t byte = 0;
+#if defined(__SSE2__)
+  const auto lane = [&](std::size_t index) { return static_cast<short>(k[index]); };
+  const __m128i weight = _mm_setr_epi16(lane(0), lane(1), lane(2), lane(3), lane(0), lane(1), lane(2), lane(3));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low_byte = _mm_set1_epi16(0xFF);
+  const auto step = [&](__m128i d, __m128i s) {
+    const __m128i moved = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(s, d), weight), 8);
+    return _mm_and_si128(_mm_add_epi16(d, moved), low_byte);
+  };
+  for (; byte + 16 <= end; byte += 16) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + byte));
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + byte));
+    const __m128i low = step(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
+    const __m128i high = step(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + byte), _mm_packus_epi16(low, high));
   }
+#endif
+  for (; byte < end; byte += kBytesPerPixel) {
+    for (std::size_t channel = 0; channel < kBytesPerPixel; ++channel) {
+      to[byte + channel] = BlendByte(to[byte + channel], from[byte + channel], k[channel]);
+    }
+  }
+}
+
+// The blend of whole frames, split by rows among the row threads.
+void BlendFrame(Bitmap& Display, const Bitmap& Picture, const ByteWeights& weights) {
+  uint8_t* to = Display.Bits().data();
+  const uint8_t* from = Picture.Bits().data();
+  const auto width = static_cast<std::size_t>(Display.Width());
+  SplitRows(Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
+    const std::size_t first = static_cast<std::size_t>(first_row) * width * kBytesPerPixel;
+    BlendPixels(to + first, from + first, static_cast<std::size_t>(end_row - first_row) * width, weights);
+  });
 }
 
 }  // namespace
@@ -52,14 +101,19 @@ void BlendRect(Bitmap& Display, const Bitmap& Picture, int32_t Percent, int32_t 
   if (left >= right || top >= bottom) return;
   const int32_t k = MulDiv(256, Percent, 100);
   const auto first_byte = static_cast<std::size_t>(left) * kBytesPerPixel;
-  for (auto y = static_cast<int32_t>(top); y < bottom; ++y) {
-    BlendPixels(Display.Row(y) + first_byte, Picture.Row(y) + first_byte, static_cast<std::size_t>(right - left), k);
-  }
+  const auto first_row = static_cast<int32_t>(top);
+  SplitRows(static_cast<int32_t>(bottom - top), right - left, [&](int32_t first_band_row, int32_t end_band_row) {
+    for (int32_t y = first_row + first_band_row; y < first_row + end_band_row; ++y) {
+      BlendPixels(Display.Row(y) + first_byte, Picture.Row(y) + first_byte, static_cast<std::size_t>(right - left),
+                  {k, k, k, 0});
+    }
+  });
 }
 
 void Fade(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
-  BlendPixels(Display.Bits().data(), Picture.Bits().data(), PixelCount(Display), MulDiv(256, Progress, 100));
+  const int32_t k = MulDiv(256, Progress, 100);
+  BlendFrame(Display, Picture, {k, k, k, 0});
 }
 
 // ---------------------------------------------------------------------------
@@ -231,17 +285,10 @@ void ChannelMix(ORVANTA_EFFECT_PARAMS) {
   const std::array<int, 3> order = ChannelOrder(Picture);
   const int moving = Progress <= 33 ? 0 : Progress <= 66 ? 1 : 2;
   const int32_t k = MulDiv(256, WrapSub(Progress, 33 * moving), 33);
-  const auto blended = static_cast<std::size_t>(order[static_cast<std::size_t>(moving)]);
-  uint8_t* to = Display.Bits().data();
-  const uint8_t* from = Picture.Bits().data();
-  const std::size_t end = PixelCount(Display) * kBytesPerPixel;
-  for (std::size_t pixel = 0; pixel < end; pixel += kBytesPerPixel) {
-    for (int done = 0; done < moving; ++done) {
-      const std::size_t byte = pixel + static_cast<std::size_t>(order[static_cast<std::size_t>(done)]);
-      to[byte] = from[byte];
-    }
-    to[pixel + blended] = BlendStep(to[pixel + blended], from[pixel + blended], k);
-  }
+  ByteWeights weights{0, 0, 0, 0};
+  for (int done = 0; done < moving; ++done) weights[static_cast<std::size_t>(order[static_cast<std::size_t>(done)])] = 256;
+  weights[static_cast<std::size_t>(order[static_cast<std::size_t>(moving)])] = k;
+  BlendFrame(Display, Picture, weights);
 }
 
 }  // namespace orvanta

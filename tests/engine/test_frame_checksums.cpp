@@ -21,6 +21,7 @@
 #include "engine/catalogue.h"
 #include "engine/frame_schedule.h"
 #include "engine/random.h"
+#include "platform/row_split.h"
 #include "tests/support/bitmap_testing.h"
 
 namespace orvanta {
@@ -72,15 +73,15 @@ std::vector<std::string> AllLines() {
   return lines;
 }
 
-// The recorded lines by their "WxH number" key.
+// "WxH number": the start of a line, naming its run.
+std::string LineKey(const std::string& line) { return line.substr(0, line.find(' ', line.find(' ') + 1)); }
+
+// The recorded lines by their key.
 std::map<std::string, std::string> RecordedLines() {
   std::map<std::string, std::string> recorded;
   std::ifstream file(ORVANTA_CHECKSUM_FILE);
   std::string line;
-  while (std::getline(file, line)) {
-    const std::size_t key_end = line.find(' ', line.find(' ') + 1);
-    if (key_end != std::string::npos) recorded[line.substr(0, key_end)] = line;
-  }
+  while (std::getline(file, line)) recorded[LineKey(line)] = line;
   return recorded;
 }
 
@@ -96,17 +97,11 @@ int FirstDifferingFrame(const std::string& expected, const std::string& actual) 
   }
 }
 
-TEST(FrameChecksums, EveryFrameOfEveryEffectIsAsRecorded) {
-  const std::vector<std::string> lines = AllLines();
-  if (const char* path = std::getenv("ORVANTA_WRITE_CHECKSUMS")) {
-    std::ofstream out(path);
-    for (const std::string& line : lines) out << line << '\n';
-    GTEST_SKIP() << "recorded " << lines.size() << " runs in " << path;
-  }
+void ExpectRecorded(const std::vector<std::string>& lines) {
   const std::map<std::string, std::string> recorded = RecordedLines();
   ASSERT_FALSE(recorded.empty()) << "cannot read " << ORVANTA_CHECKSUM_FILE;
   for (const std::string& line : lines) {
-    const std::string key = line.substr(0, line.find(' ', line.find(' ') + 1));
+    const std::string key = LineKey(line);
     const auto found = recorded.find(key);
     if (found == recorded.end()) {
       ADD_FAILURE() << "no recorded frames for " << key;
@@ -115,6 +110,23 @@ TEST(FrameChecksums, EveryFrameOfEveryEffectIsAsRecorded) {
     EXPECT_EQ(found->second, line) << "size and effect " << key << ": frame "
                                    << FirstDifferingFrame(found->second, line) << " differs";
   }
+}
+
+TEST(FrameChecksums, EveryFrameOfEveryEffectIsAsRecorded) {
+  const std::vector<std::string> lines = AllLines();
+  if (const char* path = std::getenv("ORVANTA_WRITE_CHECKSUMS")) {
+    std::ofstream out(path);
+    for (const std::string& line : lines) out << line << '\n';
+    GTEST_SKIP() << "recorded " << lines.size() << " runs in " << path;
+  }
+  ExpectRecorded(lines);
+}
+
+// Rows split among threads, however small the loop, give the same frames.
+TEST(FrameChecksums, SplittingRowsAmongThreadsChangesNoFrame) {
+  RowThreads threads(3, 1);
+  const ScopedRowThreads selected(&threads);
+  ExpectRecorded(AllLines());
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+#include "platform/row_split.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace orvanta {
+namespace {
+
+struct SplitCase {
+  const char* name;
+  int threads;
+  int32_t rows;
+  int64_t pixels_per_row;
+  int64_t min_band_pixels;
+  int expected_bands;
+};
+
+// Every row is visited exactly once, in as many bands as the work is worth
+// and the threads allow, and the bands differ in size by one row at most.
+TEST(RowThreads, CoverEveryRowOnceInBalancedBands) {
+  const SplitCase cases[] = {
+      {"more rows than threads", 3, 10, 100, 1, 3},
+      {"fewer rows than threads", 4, 2, 100, 1, 2},
+      {"one row", 4, 1, 100, 1, 1},
+      {"no rows", 4, 0, 100, 1, 0},
+      {"too little work to split", 4, 100, 10, 1000, 1},
+      {"work worth two bands", 4, 100, 10, 500, 2},
+      {"a single thread", 1, 50, 100, 1, 1},
+  };
+  for (const SplitCase& split : cases) {
+    SCOPED_TRACE(split.name);
+    RowThreads threads(split.threads, split.min_band_pixels);
+    const ScopedRowThreads selected(&threads);
+    std::vector<std::atomic<int>> visits(static_cast<std::size_t>(split.rows));
+    std::atomic<int> bands{0}, smallest{split.rows}, largest{0};
+    SplitRows(split.rows, split.pixels_per_row, [&](int32_t first, int32_t end) {
+      ++bands;
+      for (int32_t row = first; row < end; ++row) ++visits[static_cast<std::size_t>(row)];
+      smallest = std::min(smallest.load(), end - first);
+      largest = std::max(largest.load(), end - first);
+    });
+    EXPECT_EQ(bands, split.expected_bands);
+    for (const std::atomic<int>& count : visits) EXPECT_EQ(count, 1);
+    if (split.rows > 0) {
+      EXPECT_LE(largest - smallest, 1);
+    }
+  }
+}
+
+TEST(RowThreads, RunOnTheCallingThreadWhenNoneAreSelected) {
+  RowThreads threads(3, 1);
+  {
+    const ScopedRowThreads selected(&threads);
+    const ScopedRowThreads none(nullptr);
+    EXPECT_EQ(CurrentRowThreads(), nullptr);
+    int bands = 0;
+    SplitRows(100, 100, [&](int32_t first, int32_t end) {
+      ++bands;
+      EXPECT_EQ(first, 0);
+      EXPECT_EQ(end, 100);
+    });
+    EXPECT_EQ(bands, 1);
+  }
+  EXPECT_EQ(CurrentRowThreads(), nullptr);
+}
+
+// The helpers stay ready across many loops in a row, as a run's frames use
+// them.
+TEST(RowThreads, ServeManyLoopsInARow) {
+  RowThreads threads(4, 1);
+  const ScopedRowThreads selected(&threads);
+  std::vector<int> rows(64);
+  for (int loop = 0; loop < 2000; ++loop) {
+    SplitRows(64, 1, [&](int32_t first, int32_t end) {
+      for (int32_t row = first; row < end; ++row) ++rows[static_cast<std::size_t>(row)];
+    });
+  }
+  for (int count : rows) EXPECT_EQ(count, 2000);
+}
+
+}  // namespace
+}  // namespace orvanta

@@ -3,6 +3,7 @@
 // be decoded leaves an empty picture, a good one replaces it. No load asks
 // for more memory than a small picture takes, whatever its header claims.
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -20,27 +21,36 @@
 
 namespace {
 
-// The largest single request to operator new since it was last reset. Pixel
-// memory is allocated through it, so this shows whether a picture's pixels
+// The largest single request to operator new since it was last reset, plain
+// or aligned as pixel storage asks. This shows whether a picture's pixels
 // were ever asked for.
 std::atomic<std::size_t> largest_request{0};
 
-}  // namespace
-
-void* operator new(std::size_t size) {
+void* Allocate(std::size_t size, std::size_t alignment) {
   std::size_t seen = largest_request.load();
   while (size > seen && !largest_request.compare_exchange_weak(seen, size)) {
   }
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  // aligned_alloc wants a whole number of alignments.
+  const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
+  if (void* memory = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded)) return memory;
   throw std::bad_alloc();
 }
-// The replacement pairs malloc with free on purpose, which the compiler
-// cannot tell from a mismatch once it has inlined both.
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size, alignof(std::max_align_t)); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return Allocate(size, static_cast<std::size_t>(alignment));
+}
+// The replacements pair aligned_alloc with free on purpose, which the
+// compiler cannot tell from a mismatch once it has inlined both.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpragmas"
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
 #pragma GCC diagnostic pop
 
 namespace orvanta::bench {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -167,49 +168,70 @@ namespace {
 // never touched at all. Each state waits on the multiplication before it,
 // so the sequence is followed as kLanes interleaved ones that step kLanes
 // draws at a time (the rule applied kLanes times folds into one multiply
-// and add), and neighbouring items no longer wait for each other.
+// and add), and neighbouring items no longer wait for each other. The same
+// folding reaches the state of any item directly, so that a range of items
+// can be drawn on its own, as the row threads do.
 constexpr std::size_t kLanes = 4;
 
+// A number of generator steps folded into one multiply and add, in
+// unsigned arithmetic that wraps modulo 2^32 like the generator's.
 struct Jump {
   uint32_t multiplier = 1;
   uint32_t increment = 0;
+
+  constexpr uint32_t operator()(uint32_t state) const { return state * multiplier + increment; }
+  // This jump, then the other.
+  constexpr Jump Then(const Jump& other) const {
+    return {multiplier * other.multiplier, increment * other.multiplier + other.increment};
+  }
 };
 
-// NextRandomState applied kLanes times, in unsigned
-// arithmetic that wraps modulo 2^32 like the generator's.
-constexpr Jump LaneJump() {
-  Jump jump;
-  for (std::size_t step = 0; step < kLanes; ++step) {
-    jump = {jump.multiplier * kRandomMultiplier, NextRandomState(jump.increment)};
+constexpr Jump kOneStep{kRandomMultiplier, 1};
+
+// NextRandomState applied steps times, by repeated squaring.
+constexpr Jump JumpOf(uint64_t steps) {
+  Jump jump, power = kOneStep;
+  for (; steps != 0; steps >>= 1, power = power.Then(power)) {
+    if ((steps & 1) != 0) jump = jump.Then(power);
   }
   return jump;
 }
 
-constexpr Jump kLaneJump = LaneJump();
+constexpr Jump kLaneJump = JumpOf(kLanes);
 
-template <typename Visit>
-void ForEachDraw(const Bitmap& Picture, std::size_t count, int32_t Progress, Visit&& visit) {
-  // lane[i] is the state that yields the draw of items i, i + kLanes, ...
-  std::array<uint32_t, kLanes> lane{};
-  uint32_t state = Picture.Handle();
+// The draw floor(state * 100 / 2^32) is below Progress exactly when state
+// is below the threshold ceil(Progress * 2^32 / 100), from 0 to 2^32: one
+// division per frame instead of a multiplication and a shift per item.
+constexpr int64_t kStates = int64_t{1} << 32;
+
+int64_t DrawThreshold(int32_t Progress) {
+  return std::clamp<int64_t>((int64_t{Progress} * kStates + 99) / 100, 0, kStates);
+}
+
+// lane[i] is the state that yields the draw of items first + i, first + i +
+// kLanes, ...: item j draws from the state j + 1 steps after the handle.
+template <std::size_t Lanes = kLanes>
+std::array<uint32_t, Lanes> LanesAt(const Bitmap& Picture, std::size_t first) {
+  std::array<uint32_t, Lanes> lane{};
+  uint32_t state = JumpOf(first)(Picture.Handle());
   for (uint32_t& next : lane) next = state = NextRandomState(state);
-  // The draw floor(state * 100 / 2^32) is below Progress exactly when
-  // state * 100 < Progress * 2^32, that is when state is below the
-  // threshold ceil(Progress * 2^32 / 100): one division per frame instead
-  // of a multiplication and a shift per item.
-  constexpr int64_t kStates = int64_t{1} << 32;
-  const int64_t threshold = std::clamp<int64_t>((int64_t{Progress} * kStates + 99) / 100, 0, kStates);
+  return lane;
+}
+
+// Items first to end - 1.
+template <typename Visit>
+void ForEachDraw(const Bitmap& Picture, std::size_t first, std::size_t end, int32_t Progress, Visit&& visit) {
+  std::array<uint32_t, kLanes> lane = LanesAt(Picture, first);
+  const int64_t threshold = DrawThreshold(Progress);
   const auto draw_below_progress = [threshold](uint32_t lane_state) { return lane_state < threshold; };
-  std::size_t item = 0;
+  std::size_t item = first;
   // The lanes are named by constant indices, which lets the compiler keep
   // them in registers.
   const auto step_lanes = [&]<std::size_t... Index>(std::index_sequence<Index...>) {
-    ((visit(item + Index, draw_below_progress(lane[Index])),
-      lane[Index] = lane[Index] * kLaneJump.multiplier + kLaneJump.increment),
-     ...);
+    ((visit(item + Index, draw_below_progress(lane[Index])), lane[Index] = kLaneJump(lane[Index])), ...);
   };
-  for (; item + kLanes <= count; item += kLanes) step_lanes(std::make_index_sequence<kLanes>{});
-  for (std::size_t index = 0; item + index < count; ++index) visit(item + index, draw_below_progress(lane[index]));
+  for (; item + kLanes <= end; item += kLanes) step_lanes(std::make_index_sequence<kLanes>{});
+  for (std::size_t index = 0; item + index < end; ++index) visit(item + index, draw_below_progress(lane[index]));
 }
 
 // All ones where an item is revealed, else zero. Pixels are chosen with a
@@ -221,13 +243,75 @@ uint32_t Revealed(uint32_t mask, uint32_t incoming, uint32_t shown) { return (in
 
 }  // namespace
 
-// The items are the pixels in storage order: the bottom row first.
+namespace {
+
+#if defined(__SSE2__)
+// The low 32 bits of each lane's product.
+__m128i MultiplyLanes(__m128i a, __m128i b) {
+  const __m128i even = _mm_mul_epu32(a, b);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+#endif
+
+// Pixels first to end - 1 of storage order. Four lanes fit one vector
+// register, which steps them all at once and picks four pixels with one
+// mask; four registers side by side keep the multiplier busy while each
+// waits on its own chain.
+void DissolvePixels(uint32_t* to, const uint32_t* from, const Bitmap& Picture, std::size_t first, std::size_t end,
+                    int32_t Progress) {
+  const int64_t threshold = DrawThreshold(Progress);
+  if (first >= end) return;
+  if (threshold == kStates) {
+    // Every draw is below Progress.
+    std::memcpy(to + first, from + first, (end - first) * sizeof(uint32_t));
+    return;
+  }
+  std::size_t item = first;
+#if defined(__SSE2__)
+  constexpr std::size_t kRegisters = 4;
+  constexpr std::size_t kVectorLanes = 4 * kRegisters;
+  constexpr Jump kVectorJump = JumpOf(kVectorLanes);
+  const std::array<uint32_t, kVectorLanes> lane = LanesAt<kVectorLanes>(Picture, first);
+  __m128i state[kRegisters];
+  for (std::size_t index = 0; index < kRegisters; ++index) {
+    state[index] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane.data() + 4 * index));
+  }
+  const __m128i multiplier = _mm_set1_epi32(static_cast<int32_t>(kVectorJump.multiplier));
+  const __m128i increment = _mm_set1_epi32(static_cast<int32_t>(kVectorJump.increment));
+  // Unsigned state < threshold as a signed comparison of both moved down
+  // by 2^31.
+  const __m128i sign = _mm_set1_epi32(std::numeric_limits<int32_t>::min());
+  const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(threshold - (int64_t{1} << 31)));
+  for (; item + kVectorLanes <= end; item += kVectorLanes) {
+    for (std::size_t index = 0; index < kRegisters; ++index) {
+      const __m128i revealed = _mm_cmplt_epi32(_mm_xor_si128(state[index], sign), limit);
+      __m128i* out = reinterpret_cast<__m128i*>(to + item + 4 * index);
+      const __m128i incoming = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + item + 4 * index));
+      _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(revealed, incoming),
+                                         _mm_andnot_si128(revealed, _mm_loadu_si128(out))));
+      state[index] = _mm_add_epi32(MultiplyLanes(state[index], multiplier), increment);
+    }
+  }
+#endif
+  ForEachDraw(Picture, item, end, Progress, [&](std::size_t pixel, bool revealed) {
+    to[pixel] = Revealed(RevealMask(revealed), from[pixel], to[pixel]);
+  });
+}
+
+}  // namespace
+
+// The items are the pixels in storage order: the bottom row first. Each
+// band of rows starts from the state of its first pixel.
 void Dissolve(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
   uint32_t* to = Display.Pixels32().data();
   const uint32_t* from = Picture.Pixels32().data();
-  ForEachDraw(Picture, PixelCount(Display), Progress, [&](std::size_t pixel, bool revealed) {
-    to[pixel] = Revealed(RevealMask(revealed), from[pixel], to[pixel]);
+  const auto width = static_cast<std::size_t>(Display.Width());
+  SplitRows(Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
+    DissolvePixels(to, from, Picture, static_cast<std::size_t>(first_row) * width,
+                   static_cast<std::size_t>(end_row) * width, Progress);
   });
 }
 
@@ -237,7 +321,7 @@ void RandomBarsHorizontal(ORVANTA_EFFECT_PARAMS) {
   uint32_t* to = Display.Pixels32().data();
   const uint32_t* from = Picture.Pixels32().data();
   const auto width = static_cast<std::size_t>(Display.Width());
-  ForEachDraw(Picture, static_cast<std::size_t>(Display.Height()), Progress, [&](std::size_t row, bool revealed) {
+  ForEachDraw(Picture, 0, static_cast<std::size_t>(Display.Height()), Progress, [&](std::size_t row, bool revealed) {
     // Rows of a picture no pixel wide have no memory to copy from.
     if (revealed && width != 0) std::memcpy(to + row * width, from + row * width, width * sizeof(uint32_t));
   });
@@ -249,7 +333,7 @@ void RandomBarsVertical(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
   const auto width = static_cast<std::size_t>(Display.Width());
   std::vector<uint32_t> masks(width);
-  ForEachDraw(Picture, width, Progress, [&](std::size_t column, bool revealed) { masks[column] = RevealMask(revealed); });
+  ForEachDraw(Picture, 0, width, Progress, [&](std::size_t column, bool revealed) { masks[column] = RevealMask(revealed); });
   uint32_t* to = Display.Pixels32().data();
   const uint32_t* from = Picture.Pixels32().data();
   const std::size_t count = PixelCount(Display);

@@ -148,8 +148,10 @@ void CheckRectangleList(FuzzedDataProvider& input) {
                   std::max(bounds.right, rect.right), std::max(bounds.bottom, rect.bottom)};
   }
   const Region region = orvanta::ExtCreateRegion(rects);
-  // The bounds of the union are exact wherever its rectangles lie.
-  if (!region.IsEmpty() && !(region.Bounds() == bounds)) __builtin_trap();
+  // The bounds of the union are exact wherever its rectangles lie, and it
+  // is empty exactly when every rectangle is.
+  const bool any = bounds.left < bounds.right;
+  if (region.IsEmpty() == any || (any && !(region.Bounds() == bounds))) __builtin_trap();
   Check(region, bounds, [&](int32_t x, int32_t y) {
     return std::any_of(rects.begin(), rects.end(), [&](const Rect& rect) { return InRect(rect, x, y); });
   });

@@ -9,6 +9,8 @@
 
 #include <pixman.h>
 
+#include "platform/row_split.h"
+
 // Every operation here clips first and then loops: the destination block is
 // cut down to the bitmap, to the source pixels that exist and to the clip,
 // and only then are rows walked with precomputed addresses.
@@ -63,14 +65,15 @@ std::size_t Ordered(std::size_t step, std::size_t count, Direction direction) {
 }
 
 // Calls visit(row, left, right, repeats_previous_row) for each horizontal
-// span of the area that the clip lets through, row by row in the given
-// direction and, within a row, span by span in the given direction.
-// repeats_previous_row says that the row visited just before this one (in
-// walk order) had the very same span: a transfer may copy it from there.
-// The directions let a transfer within one bitmap read every source pixel
-// before it is overwritten.
+// span of the area that the clip lets through, over the rows of window, row
+// by row in the given direction and, within a row, span by span in the
+// given direction. repeats_previous_row says that the row visited just
+// before this one (in walk order) had the very same span: a transfer may
+// copy it from there. The directions let a transfer within one bitmap read
+// every source pixel before it is overwritten.
 template <typename Visit>
-void VisitBoxes(std::span<const pixman_box32_t> boxes, Direction rows, Direction columns, Visit& visit) {
+void VisitBoxes(std::span<const pixman_box32_t> boxes, Direction rows, Direction columns, Interval window,
+                Visit& visit) {
   // The boxes of a region come in bands of equal top and bottom, the bands
   // from top to bottom and each band from left to right.
   std::vector<std::size_t> band_starts;
@@ -83,8 +86,10 @@ void VisitBoxes(std::span<const pixman_box32_t> boxes, Direction rows, Direction
     const std::size_t band = Ordered(band_step, band_count, rows);
     const std::span<const pixman_box32_t> spans =
         boxes.subspan(band_starts[band], band_starts[band + 1] - band_starts[band]);
-    const int32_t top = spans.front().y1;
-    const auto height = static_cast<std::size_t>(spans.front().y2 - top);
+    const Interval band_rows = Intersect({spans.front().y1, spans.front().y2}, window);
+    if (band_rows.IsEmpty()) continue;
+    const auto top = static_cast<int32_t>(band_rows.begin);
+    const auto height = static_cast<std::size_t>(band_rows.end - band_rows.begin);
     for (std::size_t row_step = 0; row_step < height; ++row_step) {
       const int32_t row = top + static_cast<int32_t>(Ordered(row_step, height, rows));
       for (std::size_t span_step = 0; span_step < spans.size(); ++span_step) {
@@ -95,14 +100,30 @@ void VisitBoxes(std::span<const pixman_box32_t> boxes, Direction rows, Direction
   }
 }
 
-// area lies within the destination bitmap.
+// Whether a row of a transfer may be written while others are: yes unless
+// it reads rows of its own bitmap that other rows write.
+enum class Rows { Independent, Dependent };
+
+// Walks the spans of the area, split by rows among the row threads when the
+// rows are independent. Each thread then starts its part of a band afresh,
+// so that no row repeats one another thread writes. area lies within the
+// destination bitmap.
 template <typename Visit>
 void ForEachClippedSpan(const Bitmap& destination, const Rect& area, Direction rows, Direction columns,
-                        Visit&& visit) {
+                        Rows dependence, Visit&& visit) {
   if (area.IsEmpty()) return;
+  const auto walk = [&](std::span<const pixman_box32_t> boxes) {
+    if (dependence == Rows::Dependent) {
+      VisitBoxes(boxes, rows, columns, {area.top, area.bottom}, visit);
+      return;
+    }
+    SplitRows(area.bottom - area.top, area.right - area.left, [&](int32_t first, int32_t end) {
+      VisitBoxes(boxes, rows, columns, {int64_t{area.top} + first, int64_t{area.top} + end}, visit);
+    });
+  };
   if (!destination.Clip()) {
     const pixman_box32_t whole{area.left, area.top, area.right, area.bottom};
-    VisitBoxes(std::span(&whole, 1), rows, columns, visit);
+    walk(std::span(&whole, 1));
     return;
   }
   // The part of the area inside the clip, released however the walk ends.
@@ -117,7 +138,7 @@ void ForEachClippedSpan(const Bitmap& destination, const Rect& area, Direction r
                             const_cast<pixman_region32_t*>(destination.Clip()->Native()));
   int count = 0;
   const pixman_box32_t* boxes = pixman_region32_rectangles(&clipped.region, &count);
-  VisitBoxes(std::span(boxes, static_cast<std::size_t>(count)), rows, columns, visit);
+  walk(std::span(boxes, static_cast<std::size_t>(count)));
 }
 
 // ---------------------------------------------------------------------------
@@ -325,7 +346,7 @@ void FillRect(Bitmap& destination, const Rect& rect, Color color) {
                             static_cast<uint8_t>(color), 0};
   WithPixelSizes(destination.Format(), destination.Format(), [&](auto, auto destination_size) {
     constexpr int kBytes = decltype(destination_size)::value;
-    ForEachClippedSpan(destination, area, Direction::Forward, Direction::Forward,
+    ForEachClippedSpan(destination, area, Direction::Forward, Direction::Forward, Rows::Independent,
                        [&](int32_t row, int32_t left, int32_t right, bool repeats_previous_row) {
                          uint8_t* to = destination.Row(row) + ByteOffset(left, kBytes);
                          if (repeats_previous_row) {
@@ -357,12 +378,14 @@ void BitBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, con
   const bool same_bitmap = &destination == &source;
   const Direction row_order = same_bitmap && dy > 0 ? Direction::Backward : Direction::Forward;
   const Direction column_order = same_bitmap && dy == 0 && dx > 0 ? Direction::Backward : Direction::Forward;
+  // Rows moved within their own row read nothing another row writes.
+  const Rows dependence = same_bitmap && dy != 0 ? Rows::Dependent : Rows::Independent;
   const auto row_shift = static_cast<int32_t>(dy);
   const auto column_shift = static_cast<int32_t>(dx);
   WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
     constexpr int kSourceBytes = decltype(source_size)::value;
     constexpr int kDestinationBytes = decltype(destination_size)::value;
-    ForEachClippedSpan(destination, RectFrom(columns, rows), row_order, column_order,
+    ForEachClippedSpan(destination, RectFrom(columns, rows), row_order, column_order, dependence,
                        [&](int32_t row, int32_t left, int32_t right, bool) {
                          CopyRun<kSourceBytes, kDestinationBytes>(
                              destination.Row(row) + ByteOffset(left, kDestinationBytes),
@@ -405,8 +428,9 @@ void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
   WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
     constexpr int kSourceBytes = decltype(source_size)::value;
     constexpr int kDestinationBytes = decltype(destination_size)::value;
+    // The rows read the source or, where it would be overwritten, a copy.
     ForEachClippedSpan(
-        destination, area, Direction::Forward, Direction::Forward,
+        destination, area, Direction::Forward, Direction::Forward, Rows::Independent,
         [&](int32_t row, int32_t left, int32_t right, bool repeats_previous_row) {
           uint8_t* to = destination.Row(row) + ByteOffset(left, kDestinationBytes);
           const int32_t source_row = rows.SourceLine(row);

@@ -33,10 +33,11 @@ RowThreads::~RowThreads() {
 void RowThreads::Run(int32_t rows, int64_t pixels_per_row, BandBody body, void* context) {
   const int64_t worth = std::max<int64_t>(1, rows * std::max<int64_t>(pixels_per_row, 1) / min_band_pixels_);
   const int bands = static_cast<int>(std::min<int64_t>({Count(), worth, rows}));
-  if (bands <= 1) {
+  if (bands <= 1 || running_) {
     body(context, 0, rows);
     return;
   }
+  running_ = true;
   {
     std::lock_guard lock(mutex_);
     rows_ = rows;
@@ -52,6 +53,7 @@ void RowThreads::Run(int32_t rows, int64_t pixels_per_row, BandBody body, void* 
   body(context, first, end);
   std::unique_lock lock(mutex_);
   done_.wait(lock, [this] { return pending_ == 0; });
+  running_ = false;
 }
 
 void RowThreads::Help(int index) {

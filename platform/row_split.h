@@ -30,8 +30,8 @@ class RowThreads {
   int Count() const { return static_cast<int>(helpers_.size()) + 1; }
 
   // Runs body(context, first_row, end_row) over the bands of [0, rows) and
-  // returns when all are done. Not reentrant: one loop at a time. body must
-  // not throw: it runs on helper threads.
+  // returns when all are done. A loop started from inside a band runs whole
+  // on its thread. body must not throw: it runs on helper threads.
   using BandBody = void (*)(void* context, int32_t first_row, int32_t end_row);
   void Run(int32_t rows, int64_t pixels_per_row, BandBody body, void* context);
 
@@ -47,6 +47,7 @@ class RowThreads {
   uint64_t generation_ = 0;
   int pending_ = 0;
   bool stopping_ = false;
+  bool running_ = false;  // touched only by the thread that runs loops
   int32_t rows_ = 0;
   int bands_ = 0;
   BandBody body_ = nullptr;

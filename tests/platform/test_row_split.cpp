@@ -67,6 +67,22 @@ TEST(RowThreads, RunOnTheCallingThreadWhenNoneAreSelected) {
   EXPECT_EQ(CurrentRowThreads(), nullptr);
 }
 
+TEST(RowThreads, RunALoopStartedInsideABandWholeOnItsThread) {
+  RowThreads threads(3, 1);
+  const ScopedRowThreads selected(&threads);
+  std::atomic<int> inner_bands{0}, inner_rows{0};
+  SplitRows(3, 1, [&](int32_t, int32_t) {
+    SplitRows(10, 1, [&](int32_t first, int32_t end) {
+      ++inner_bands;
+      inner_rows += end - first;
+    });
+  });
+  // Only the calling thread has the threads selected; its nested loop runs
+  // whole, and the helpers' loops run on their own threads anyway.
+  EXPECT_EQ(inner_bands, 3);
+  EXPECT_EQ(inner_rows, 30);
+}
+
 // The helpers stay ready across many loops in a row, as a run's frames use
 // them.
 TEST(RowThreads, ServeManyLoopsInARow) {

@@ -83,17 +83,23 @@ void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t Px, int32_t P
 
   // Columns first to end of a row, from the sums at column first; Checked
   // tests every pixel against the Picture's bounds.
+  // The values the loop reads are copied into locals first: the stores go
+  // through a uint32_t pointer, which may alias any captured 32-bit value,
+  // and would make the compiler read each one afresh for every pixel.
   const auto walk = [&]<bool Checked>(uint32_t* out, int32_t first, int32_t end, int32_t column_sum,
                                       int32_t row_sum) {
+    const int32_t px = Px, py = Py, column_step = C, row_step = S;
+    const uint32_t columns = source_width, rows = source_height;
+    const uint32_t* const pixels = source.data();
     for (int32_t x = first; x < end; ++x) {
-      const auto sx = static_cast<uint32_t>(WrapAdd(Px, ShiftRightFloor(column_sum, 16)));
-      const auto sy = static_cast<uint32_t>(WrapSub(Py, ShiftRightFloor(row_sum, 16)));
+      const auto sx = static_cast<uint32_t>(WrapAdd(px, ShiftRightFloor(column_sum, 16)));
+      const auto sy = static_cast<uint32_t>(WrapSub(py, ShiftRightFloor(row_sum, 16)));
       // Unsigned comparison: a negative coordinate becomes a huge one.
-      if (!Checked || (sx < source_width && sy < source_height)) {
-        out[x] = source[static_cast<std::size_t>(source_height - 1 - sy) * source_width + sx];
+      if (!Checked || (sx < columns && sy < rows)) {
+        out[x] = pixels[static_cast<std::size_t>(rows - 1 - sy) * columns + sx];
       }
-      column_sum = WrapAdd(column_sum, C);
-      row_sum = WrapAdd(row_sum, S);
+      column_sum = WrapAdd(column_sum, column_step);
+      row_sum = WrapAdd(row_sum, row_step);
     }
   };
 

@@ -1,6 +1,7 @@
 #include "platform/raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <span>
@@ -8,6 +9,10 @@
 #include <vector>
 
 #include <pixman.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
 
 #include "platform/row_split.h"
 
@@ -222,6 +227,63 @@ void CopyMapped(uint8_t* to, const uint8_t* source_row, const std::size_t* offse
   }
 }
 
+// Four mapped pixels of one format at once: one 16-byte load from the
+// source row, a byte shuffle and one 16-byte store. A group is usable when
+// its four source pixels lie within 16 bytes, as they do whenever the
+// stretch magnifies or shrinks by less than a third. At 3 bytes a group
+// stores 4 bytes beyond its own pixels, into the next two, which are
+// written after it. The shuffle needs SSSE3, which is looked up once at run time.
+struct ShuffleGroup {
+  std::size_t base = 0;  // the smallest source byte offset of the four
+  std::array<uint8_t, 16> control{};
+  bool usable = false;
+};
+
+template <int Bytes>
+std::vector<ShuffleGroup> PlanShuffles(std::span<const std::size_t> offsets) {
+  std::vector<ShuffleGroup> groups(offsets.size() / 4);
+  for (std::size_t group = 0; group < groups.size(); ++group) {
+    const std::span<const std::size_t> four = offsets.subspan(4 * group, 4);
+    const auto [lowest, highest] = std::minmax_element(four.begin(), four.end());
+    ShuffleGroup& plan = groups[group];
+    plan.base = *lowest;
+    plan.usable = *highest - *lowest + Bytes <= 16;
+    for (std::size_t byte = 0; byte < 16; ++byte) {
+      const std::size_t pixel = byte / Bytes;
+      plan.control[byte] =
+          pixel < 4 ? static_cast<uint8_t>(four[pixel] - *lowest + byte % Bytes) : uint8_t{0x80};  // 0x80: zero
+    }
+  }
+  return groups;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ORVANTA_HAS_SHUFFLE 1
+bool ShuffleAvailable() {
+  static const bool available = __builtin_cpu_supports("ssse3");
+  return available;
+}
+
+// Pixels index to end of the row's map (index a multiple of 4); returns the
+// index where the groups stop, the caller copying the rest.
+template <int Bytes>
+[[gnu::target("ssse3")]] int32_t CopyShuffled(uint8_t* to, const uint8_t* source_row, const ShuffleGroup* groups,
+                                              int32_t index, int32_t end, std::size_t source_room) {
+  // A 3-byte group's store reaches 4 bytes on, into the two pixels after
+  // it, which must exist.
+  constexpr int32_t kReach = Bytes == 3 ? 6 : 4;
+  for (; index + kReach <= end; index += 4) {
+    const ShuffleGroup& group = groups[index / 4];
+    if (!group.usable || group.base + 16 > source_room) break;
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source_row + group.base));
+    const __m128i control = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group.control.data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + static_cast<std::size_t>(index) * Bytes),
+                     _mm_shuffle_epi8(pixels, control));
+  }
+  return index;
+}
+#endif
+
 std::size_t ByteOffset(int32_t column, int bytes_per_pixel) {
   return static_cast<std::size_t>(column) * static_cast<std::size_t>(bytes_per_pixel);
 }
@@ -301,7 +363,6 @@ struct SourceRows {
   std::ptrdiff_t row_step = 0;
   int32_t first_line = 0;
   int32_t first_column = 0;
-  std::vector<uint8_t> scratch;
 
   const uint8_t* Row(int32_t line) const { return first_row + (line - first_line) * row_step; }
 };
@@ -318,13 +379,18 @@ SourceRows ReadFrom(const Bitmap& source, bool overwritten, Interval columns, In
   rows.first_line = static_cast<int32_t>(lines.begin);
   const std::size_t row_bytes =
       ByteOffset(static_cast<int32_t>(columns.end - columns.begin), source.BytesPerPixel());
-  rows.scratch.resize(row_bytes * static_cast<std::size_t>(lines.end - lines.begin));
+  // One buffer per drawing thread, kept from call to call: a squeeze
+  // stretches a whole frame onto itself every frame, and a frame's worth of
+  // fresh memory each time would cost more than the copy into it.
+  thread_local std::vector<uint8_t> scratch;
+  const std::size_t bytes = row_bytes * static_cast<std::size_t>(lines.end - lines.begin);
+  if (scratch.size() < bytes) scratch.resize(bytes);
   for (int32_t line = rows.first_line; line < lines.end; ++line) {
-    std::memcpy(rows.scratch.data() + static_cast<std::size_t>(line - rows.first_line) * row_bytes,
+    std::memcpy(scratch.data() + static_cast<std::size_t>(line - rows.first_line) * row_bytes,
                 source.Row(line) + ByteOffset(rows.first_column, source.BytesPerPixel()), row_bytes);
   }
-  rows.first_row = rows.scratch.data();
-  rows.end = rows.scratch.data() + rows.scratch.size();
+  rows.first_row = scratch.data();
+  rows.end = scratch.data() + bytes;
   rows.row_step = static_cast<std::ptrdiff_t>(row_bytes);
   return rows;
 }
@@ -424,6 +490,12 @@ void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
   // Only the last row of a buffer may lack room for the word of its last
   // pixel: one comparison per row decides.
   const std::size_t word_reach = *std::max_element(column_offsets.begin(), column_offsets.end()) + 4;
+  std::vector<ShuffleGroup> shuffles;
+#if defined(ORVANTA_HAS_SHUFFLE)
+  if (!consecutive_columns && source.Format() == destination.Format() && ShuffleAvailable()) {
+    shuffles = source.Format() == PixelFormat::Bits32 ? PlanShuffles<4>(column_offsets) : PlanShuffles<3>(column_offsets);
+  }
+#endif
 
   WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
     constexpr int kSourceBytes = decltype(source_size)::value;
@@ -443,12 +515,29 @@ void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
           const std::size_t* offsets = column_offsets.data() + (left - area.left);
           if (consecutive_columns) {
             CopyRun<kSourceBytes, kDestinationBytes>(to, from.Row(source_row) + offsets[0], right - left);
-          } else {
-            const uint8_t* source_pixels = from.Row(source_row);
-            CopyMapped<kSourceBytes, kDestinationBytes>(
-                to, source_pixels, offsets, right - left,
-                static_cast<std::size_t>(from.end - source_pixels) >= word_reach);
+            return;
           }
+          const uint8_t* source_pixels = from.Row(source_row);
+          const auto source_room = static_cast<std::size_t>(from.end - source_pixels);
+          const bool source_words_fit = source_room >= word_reach;
+          // Map indices from the area's left edge, where the groups start.
+          int32_t index = left - area.left;
+          const int32_t end = right - area.left;
+#if defined(ORVANTA_HAS_SHUFFLE)
+          if constexpr (kSourceBytes == kDestinationBytes) {
+            if (!shuffles.empty()) {
+              const int32_t aligned = std::min((index + 3) & ~3, end);
+              CopyMapped<kSourceBytes, kDestinationBytes>(to, source_pixels, offsets, aligned - index,
+                                                          source_words_fit);
+              const int32_t stop = CopyShuffled<kSourceBytes>(destination.Row(row) + ByteOffset(area.left, kDestinationBytes),
+                                                              source_pixels, shuffles.data(), aligned, end, source_room);
+              index = stop;
+            }
+          }
+#endif
+          CopyMapped<kSourceBytes, kDestinationBytes>(destination.Row(row) + ByteOffset(area.left + index, kDestinationBytes),
+                                                      source_pixels, column_offsets.data() + index, end - index,
+                                                      source_words_fit);
         });
   });
 }

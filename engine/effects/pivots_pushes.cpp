@@ -11,6 +11,10 @@
 #include "platform/raster.h"
 #include "platform/row_split.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orvanta {
 
 // ---------------------------------------------------------------------------
@@ -41,6 +45,15 @@ Run RunWithin(int64_t start, int64_t slope, int64_t lower, int64_t upper, int64_
   }
   return {std::clamp<int64_t>(run.begin, 0, count), std::clamp<int64_t>(run.end, 0, count)};
 }
+
+#if defined(__SSE2__)
+// start, start + step, start + 2 step and start + 3 step, wrapping like the
+// sums of the scalar loop.
+__m128i Ramp(int32_t start, int32_t step) {
+  return _mm_setr_epi32(start, WrapAdd(start, step), WrapAdd(start, WrapMul(2, step)),
+                        WrapAdd(start, WrapMul(3, step)));
+}
+#endif
 
 bool FitsInt32(int64_t value) {
   return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
@@ -91,7 +104,40 @@ void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t Px, int32_t P
     const int32_t px = Px, py = Py, column_step = C, row_step = S;
     const uint32_t columns = source_width, rows = source_height;
     const uint32_t* const pixels = source.data();
-    for (int32_t x = first; x < end; ++x) {
+    int32_t x = first;
+#if defined(__SSE2__)
+    // Four pixels at a time on a run: the rows-from-the-bottom index of the
+    // source row and the column go into the halves of each 32-bit lane, and
+    // one multiply-add of 16-bit pairs forms row * width + column, exactly
+    // while both sides of the Picture stay below 2^15.
+    constexpr uint32_t kPairLimit = 1u << 15;
+    if (!Checked && columns < kPairLimit && rows < kPairLimit && x + 4 <= end) {
+      __m128i column_sums = Ramp(column_sum, column_step);
+      __m128i row_sums = Ramp(row_sum, row_step);
+      const __m128i column_stride = _mm_set1_epi32(WrapMul(4, column_step));
+      const __m128i row_stride = _mm_set1_epi32(WrapMul(4, row_step));
+      const __m128i column_base = _mm_set1_epi32(px);
+      // rows - 1 - sy = (rows - 1 - py) + (row_sum >> 16).
+      const __m128i row_base = _mm_set1_epi32(WrapSub(WrapSub(static_cast<int32_t>(rows), 1), py));
+      const __m128i low_half = _mm_set1_epi32(0xFFFF);
+      const __m128i weights = _mm_set1_epi32(static_cast<int32_t>(columns << 16 | 1));
+      alignas(16) int32_t index[4];
+      for (; x + 4 <= end; x += 4) {
+        const __m128i sx = _mm_add_epi32(_mm_srai_epi32(column_sums, 16), column_base);
+        const __m128i row_from_bottom = _mm_add_epi32(_mm_srai_epi32(row_sums, 16), row_base);
+        const __m128i pairs = _mm_or_si128(_mm_slli_epi32(row_from_bottom, 16), _mm_and_si128(sx, low_half));
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_madd_epi16(pairs, weights));
+        for (int lane_index = 0; lane_index < 4; ++lane_index) {
+          out[x + lane_index] = pixels[static_cast<uint32_t>(index[lane_index])];
+        }
+        column_sums = _mm_add_epi32(column_sums, column_stride);
+        row_sums = _mm_add_epi32(row_sums, row_stride);
+      }
+      column_sum = WrapAdd(column_sum, WrapMul(x - first, column_step));
+      row_sum = WrapAdd(row_sum, WrapMul(x - first, row_step));
+    }
+#endif
+    for (; x < end; ++x) {
       const auto sx = static_cast<uint32_t>(WrapAdd(px, ShiftRightFloor(column_sum, 16)));
       const auto sy = static_cast<uint32_t>(WrapSub(py, ShiftRightFloor(row_sum, 16)));
       // Unsigned comparison: a negative coordinate becomes a huge one.

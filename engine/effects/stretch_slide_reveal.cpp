@@ -9,6 +9,11 @@
 #include "engine/region_toolkit.h"
 #include "platform/int32.h"
 #include "platform/raster.h"
+#include "platform/row_split.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orvanta {
 namespace {
@@ -139,6 +144,22 @@ enum class Axis : uint8_t { Columns, Rows };
   }
 }
 
+// bytes[i] + raise[i] - lower[i], each step held to 0 to 255, sixteen
+// bytes at a time.
+void AddSaturated(uint8_t* bytes, const uint8_t* raise, const uint8_t* lower, std::size_t count) {
+  std::size_t index = 0;
+#if defined(__SSE2__)
+  for (; index + 16 <= count; index += 16) {
+    const auto load = [&](const uint8_t* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + index)); };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + index),
+                     _mm_subs_epu8(_mm_adds_epu8(load(bytes), load(raise)), load(lower)));
+  }
+#endif
+  for (; index < count; ++index) {
+    bytes[index] = static_cast<uint8_t>(std::clamp(bytes[index] + raise[index] - lower[index], 0, 255));
+  }
+}
+
 // Adds offsets[i] to the colour bytes of column (or row) first + i. Lines
 // outside the bitmap are passed over. The pixel's size comes from the bitmap,
 // so a 24-bit bitmap is walked correctly too.
@@ -151,10 +172,25 @@ void ShadeBand(Bitmap& target, Axis axis, int32_t first, std::span<const int32_t
   const int32_t* offset = offsets.data() + (begin - first);
   const auto count = static_cast<std::size_t>(end - begin);
   if (axis == Axis::Columns) {
-    for (int32_t y = 0; y < target.Height(); ++y) {
-      uint8_t* pixel = target.Row(y) + static_cast<std::size_t>(begin) * pixel_bytes;
-      for (std::size_t column = 0; column < count; ++column, pixel += pixel_bytes) AddClamped(pixel, offset[column]);
+    // Every row of the band takes the same offsets, byte for byte: split
+    // each into what saturating byte arithmetic adds and takes away (one of
+    // them is 0; beyond 255 either saturates as the clamp does) once, and
+    // walk each row as one run of bytes.
+    const std::size_t band_bytes = count * pixel_bytes;
+    std::vector<uint8_t> raise(band_bytes, 0), lower(band_bytes, 0);
+    for (std::size_t column = 0; column < count; ++column) {
+      const int32_t bounded = std::clamp(offset[column], -255, 255);
+      for (std::size_t channel = 0; channel < 3; ++channel) {
+        raise[column * pixel_bytes + channel] = static_cast<uint8_t>(std::max(bounded, 0));
+        lower[column * pixel_bytes + channel] = static_cast<uint8_t>(std::max(-bounded, 0));
+      }
     }
+    SplitRows(target.Height(), static_cast<int64_t>(count), [&](int32_t first_row, int32_t end_row) {
+      for (int32_t y = first_row; y < end_row; ++y) {
+        AddSaturated(target.Row(y) + static_cast<std::size_t>(begin) * pixel_bytes, raise.data(), lower.data(),
+                     band_bytes);
+      }
+    });
     return;
   }
   const auto width = static_cast<std::size_t>(target.Width());

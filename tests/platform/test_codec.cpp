@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/bad_pictures.h"
+
 namespace orvanta {
 namespace {
 namespace fs = std::filesystem;
@@ -29,19 +31,7 @@ constexpr uint8_t kBlue = 90;
 
 std::vector<uint8_t> Encode(png_uint_32 format, const std::vector<uint8_t>& pixels, const png_color* colormap = nullptr,
                             int colormap_entries = 0) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = kWidth;
-  image.height = kHeight;
-  image.format = format;
-  image.colormap_entries = static_cast<png_uint_32>(colormap_entries);
-  png_alloc_size_t size = 0;
-  EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, colormap));
-  std::vector<uint8_t> bytes(size);
-  EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, colormap));
-  bytes.resize(size);
-  return bytes;
+  return testing::bad_pictures::PngOfPixels(pixels, kWidth, kHeight, format, colormap, colormap_entries);
 }
 
 std::vector<uint8_t> JpegOf(int pixel_format, int subsampling, int flags) {
@@ -60,16 +50,8 @@ std::vector<uint8_t> JpegOf(int pixel_format, int subsampling, int flags) {
       }
     }
   }
-  tjhandle encoder = tjInitCompress();
-  unsigned char* jpeg = nullptr;
-  unsigned long size = 0;
-  EXPECT_EQ(tjCompress2(encoder, pixels.data(), kWidth, 0, kHeight, pixel_format, &jpeg, &size, subsampling, 100, flags),
-            0)
-      << tjGetErrorStr2(encoder);
-  std::vector<uint8_t> bytes(jpeg, jpeg + size);
-  tjFree(jpeg);
-  tjDestroy(encoder);
-  return bytes;
+  // Best quality, so the decoded colours can be held to a small error.
+  return testing::bad_pictures::JpegOfPixels(pixels, kWidth, kHeight, pixel_format, subsampling, flags, 100);
 }
 
 int Unchanged(int byte) { return byte; }
@@ -172,19 +154,6 @@ TEST(Codec, JpegVariantsDecodeToPlainColour) {
   }
 }
 
-// Rewrites the frame size in a JPEG's start-of-frame marker.
-std::vector<uint8_t> WithJpegSize(std::vector<uint8_t> jpeg, int width, int height) {
-  for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
-    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
-      jpeg[i + 5] = static_cast<uint8_t>(height >> 8), jpeg[i + 6] = static_cast<uint8_t>(height);
-      jpeg[i + 7] = static_cast<uint8_t>(width >> 8), jpeg[i + 8] = static_cast<uint8_t>(width);
-      return jpeg;
-    }
-  }
-  ADD_FAILURE() << "no frame marker";
-  return jpeg;
-}
-
 TEST(Codec, RefusesDamagedAndOversizedPictures) {
   const std::vector<uint8_t> good = JpegOf(TJPF_RGB, TJSAMP_444, 0);
   std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
@@ -202,7 +171,7 @@ TEST(Codec, RefusesDamagedAndOversizedPictures) {
   };
   const Case cases[] = {
       {"truncated jpeg", truncated, DecodeStatus::Corrupt},
-      {"60000 x 60000 jpeg", WithJpegSize(good, 60000, 60000), DecodeStatus::TooLarge},
+      {"60000 x 60000 jpeg", testing::bad_pictures::WithSize(good, 60000, 60000), DecodeStatus::TooLarge},
       {"empty", {}, DecodeStatus::Corrupt},
       {"text", {'h', 'e', 'l', 'l', 'o'}, DecodeStatus::UnsupportedFormat},
   };

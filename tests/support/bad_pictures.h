@@ -48,19 +48,26 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::vector<uint8_t> Jpeg(int pixel_format, int subsampling, int flags) {
-  const int channels = tjPixelSize[pixel_format];
-  std::vector<uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * channels);
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + i / 5);
+// Pixels of width x height in a TurboJPEG pixel format, as a JPEG file.
+inline std::vector<uint8_t> JpegOfPixels(const std::vector<uint8_t>& pixels, int width, int height, int pixel_format,
+                                         int subsampling, int flags, int quality = 90) {
   tjhandle encoder = tjInitCompress();
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
-  EXPECT_EQ(tjCompress2(encoder, pixels.data(), kWidth, 0, kHeight, pixel_format, &jpeg, &size, subsampling, 90, flags),
-            0);
+  EXPECT_EQ(tjCompress2(encoder, pixels.data(), width, 0, height, pixel_format, &jpeg, &size, subsampling, quality, flags),
+            0)
+      << tjGetErrorStr2(encoder);
   std::vector<uint8_t> bytes(jpeg, jpeg + size);
   tjFree(jpeg);
   tjDestroy(encoder);
   return bytes;
+}
+
+inline std::vector<uint8_t> Jpeg(int pixel_format, int subsampling, int flags) {
+  const int channels = tjPixelSize[pixel_format];
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * channels);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + i / 5);
+  return JpegOfPixels(pixels, kWidth, kHeight, pixel_format, subsampling, flags);
 }
 
 // The frame size in a JPEG's start-of-frame marker, rewritten.
@@ -76,15 +83,14 @@ inline std::vector<uint8_t> WithSize(std::vector<uint8_t> jpeg, int width, int h
   return jpeg;
 }
 
-inline std::vector<uint8_t> SimplePng(png_uint_32 format, int channels, int bytes_per_channel,
-                                      const png_color* colormap = nullptr, int colormap_entries = 0) {
-  std::vector<uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * channels * bytes_per_channel);
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(colormap ? i % 4 : i * 5);
+// Pixels of width x height in a simplified-libpng format, as a PNG file.
+inline std::vector<uint8_t> PngOfPixels(const std::vector<uint8_t>& pixels, int width, int height, png_uint_32 format,
+                                        const png_color* colormap = nullptr, int colormap_entries = 0) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = kWidth;
-  image.height = kHeight;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
   image.format = format;
   image.colormap_entries = static_cast<png_uint_32>(colormap_entries);
   png_alloc_size_t size = 0;
@@ -93,6 +99,13 @@ inline std::vector<uint8_t> SimplePng(png_uint_32 format, int channels, int byte
   EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, colormap));
   bytes.resize(size);
   return bytes;
+}
+
+inline std::vector<uint8_t> SimplePng(png_uint_32 format, int channels, int bytes_per_channel,
+                                      const png_color* colormap = nullptr, int colormap_entries = 0) {
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * channels * bytes_per_channel);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(colormap ? i % 4 : i * 5);
+  return PngOfPixels(pixels, kWidth, kHeight, format, colormap, colormap_entries);
 }
 
 // The simplified writer knows no interlacing; the full one does.

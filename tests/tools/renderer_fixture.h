@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codec.h"
+#include "tests/support/bitmap_testing.h"
 
 namespace orvanta::testing {
 namespace fs = std::filesystem;
@@ -62,6 +64,28 @@ class RendererTest : public ::testing::Test {
     std::set<std::string> actual;
     for (const auto& entry : fs::directory_iterator(folder_)) actual.insert(entry.path().filename().string());
     EXPECT_EQ(actual, expected);
+  }
+
+  // The frames DIR/frame-0001.png, ... of a "Reveal from left" run: frame k
+  // shows the picture's first revealed[k] columns over the old picture,
+  // which sits at the top left of a black Display; there is no further frame.
+  void ExpectRevealFromLeftFrames(const fs::path& out, const Bitmap& from, const Bitmap& to,
+                                  std::initializer_list<int> revealed) {
+    int frame = 0;
+    for (const int columns : revealed) {
+      char name[32];
+      std::snprintf(name, sizeof name, "frame-%04d.png", ++frame);
+      DecodeResult decoded = DecodeImageFile((out / name).string());
+      ASSERT_EQ(decoded.status, DecodeStatus::Ok) << name;
+      const Bitmap expected = BitmapFrom(to.Width(), to.Height(), PixelFormat::Bits24, [&](int32_t x, int32_t y) {
+        if (x < columns) return to.PixelAt(x, y);
+        return x < from.Width() && y < from.Height() ? from.PixelAt(x, y) : 0u;
+      });
+      EXPECT_TRUE(BitmapsEqual(expected, *decoded.bitmap)) << name;
+    }
+    char next[32];
+    std::snprintf(next, sizeof next, "frame-%04d.png", frame + 1);
+    EXPECT_FALSE(fs::exists(out / next));
   }
 
   fs::path folder_;

@@ -25,18 +25,7 @@ TEST_F(RendererTest, FramesAndEasingSpreadTheRevealOverTheRun) {
   const RunResult result = Run("render --effect 5 --frames 5 --easing ease-in --from " + a + " --to " + b +
                                " --out " + out.string());
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  const int revealed[] = {0, 1, 3, 6, 10};
-  for (int frame = 1; frame <= 5; ++frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%04d.png", frame);
-    DecodeResult decoded = DecodeImageFile((out / name).string());
-    ASSERT_EQ(decoded.status, DecodeStatus::Ok) << name;
-    const Bitmap expected = testing::BitmapFrom(10, 7, PixelFormat::Bits24, [&](int32_t x, int32_t y) {
-      return x < revealed[frame - 1] ? to.PixelAt(x, y) : from.PixelAt(x, y);
-    });
-    EXPECT_TRUE(testing::BitmapsEqual(expected, *decoded.bitmap)) << name;
-  }
-  EXPECT_FALSE(fs::exists(out / "frame-0006.png"));
+  ExpectRevealFromLeftFrames(out, from, to, {0, 1, 3, 6, 10});
 }
 
 TEST_F(RendererTest, ScheduleFlagsAreChecked) {

@@ -47,20 +47,7 @@ TEST_F(RendererTest, RenderWritesOneFrameAPassEndingOnThePicture) {
   EXPECT_EQ(result.err, "");
   ExpectFolderHolds({"a.png", "b.png", "frames"});
 
-  const int revealed[] = {0, 3, 5, 8, 10};
-  for (int frame = 1; frame <= 5; ++frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%04d.png", frame);
-    DecodeResult decoded = DecodeImageFile((out / name).string());
-    ASSERT_EQ(decoded.status, DecodeStatus::Ok) << name;
-    const Bitmap expected = testing::BitmapFrom(10, 7, PixelFormat::Bits24, [&](int32_t x, int32_t y) {
-      if (x < revealed[frame - 1]) return to.PixelAt(x, y);
-      // The old picture sits at the top left of a black Display.
-      return x < from.Width() && y < from.Height() ? from.PixelAt(x, y) : 0u;
-    });
-    EXPECT_TRUE(testing::BitmapsEqual(expected, *decoded.bitmap)) << name;
-  }
-  EXPECT_FALSE(fs::exists(out / "frame-0006.png"));
+  ExpectRevealFromLeftFrames(out, from, to, {0, 3, 5, 8, 10});
 }
 
 TEST_F(RendererTest, ClearFillsTheDisplayBeforeTheFirstFrame) {

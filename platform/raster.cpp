@@ -478,7 +478,13 @@ void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
   const Interval source_columns = SourceSpan(columns);
   const Interval source_rows = SourceSpan(rows);
   const bool overwritten = &destination == &source && Overlaps(area, RectFrom(source_columns, source_rows));
-  const SourceRows from = ReadFrom(source, overwritten, source_columns, source_rows);
+  // A stretch within one unclipped bitmap that leaves every row where it is
+  // (only columns are scaled) reads each row from itself alone, in one span:
+  // a copy of that row, taken just before it is written, does instead of a
+  // copy of the whole block.
+  const bool row_by_row = overwritten && h == sh && y == sy && !destination.Clip();
+  SourceRows from = ReadFrom(source, overwritten && !row_by_row, source_columns, source_rows);
+  if (row_by_row) from.first_column = static_cast<int32_t>(source_columns.begin);
 
   const int source_bytes = source.BytesPerPixel();
   std::vector<std::size_t> column_offsets(columns.source_lines.size());
@@ -518,7 +524,19 @@ void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
             return;
           }
           const uint8_t* source_pixels = from.Row(source_row);
-          const auto source_room = static_cast<std::size_t>(from.end - source_pixels);
+          auto source_room = static_cast<std::size_t>(from.end - source_pixels);
+          if (row_by_row) {
+            // Slack after the row lets words and shuffles read past its
+            // last pixel, as they may within a bitmap's rows.
+            constexpr std::size_t kSlack = 16;
+            thread_local std::vector<uint8_t> row_copy;
+            const std::size_t bytes =
+                ByteOffset(static_cast<int32_t>(source_columns.end - source_columns.begin), kSourceBytes);
+            if (row_copy.size() < bytes + kSlack) row_copy.resize(bytes + kSlack);
+            std::memcpy(row_copy.data(), source.Row(source_row) + ByteOffset(from.first_column, kSourceBytes), bytes);
+            source_pixels = row_copy.data();
+            source_room = bytes + kSlack;
+          }
           const bool source_words_fit = source_room >= word_reach;
           // Map indices from the area's left edge, where the groups start.
           int32_t index = left - area.left;

@@ -13,6 +13,8 @@
 #include "engine/region_toolkit.h"
 #include "platform/int32.h"
 #include "platform/muldiv.h"
+#include "platform/raster.h"
+#include "platform/region.h"
 #include "tests/support/bitmap_testing.h"
 
 namespace orvanta {
@@ -93,6 +95,67 @@ TEST(RotationFastPath, MatchesThePerPixelRuleAlsoWhereSumsWrap) {
     Bitmap display = old_picture;
     RotatePicture(display, picture, rotation.Px, rotation.Py, rotation.angle);
     EXPECT_TRUE(BitmapsEqual(ExpectedRotation(old_picture, picture, rotation.Px, rotation.Py, rotation.angle), display));
+  }
+}
+
+// The stretch's nearest-neighbour rule pixel by pixel, reading an unchanged
+// copy of the source: destination offset i along an axis of |extent| lines
+// reads source offset floor((2i + 1) |source extent| / (2 |extent|)).
+struct StretchCase {
+  const char* name;
+  PixelFormat format;
+  bool within_one_bitmap;
+  bool clipped;
+  int32_t x, y, w, h, sx, sy, sw, sh;
+};
+
+int64_t SourceLine(int64_t line, int32_t origin, int32_t extent, int32_t source_origin, int32_t source_extent) {
+  const int64_t offset = extent > 0 ? line - origin : origin - line;
+  const int64_t count = extent > 0 ? extent : -int64_t{extent};
+  const int64_t source_count = source_extent > 0 ? source_extent : -int64_t{source_extent};
+  if (offset < 0 || offset >= count) return -1;
+  const int64_t mapped = (2 * offset + 1) * source_count / (2 * count);
+  return source_extent > 0 ? source_origin + mapped : source_origin - mapped;
+}
+
+Bitmap ExpectedStretch(const Bitmap& before, const Bitmap& source, const Region* clip, const StretchCase& c) {
+  return BitmapFrom(before.Width(), before.Height(), before.Format(), [&](int32_t x, int32_t y) {
+    const int64_t column = SourceLine(x, c.x, c.w, c.sx, c.sw);
+    const int64_t row = SourceLine(y, c.y, c.h, c.sy, c.sh);
+    const bool inside = column >= 0 && column < source.Width() && row >= 0 && row < source.Height();
+    const bool let_through = clip == nullptr || clip->Contains(x, y);
+    return inside && let_through ? source.PixelAt(static_cast<int32_t>(column), static_cast<int32_t>(row))
+                                 : before.PixelAt(x, y);
+  });
+}
+
+// Rows wide enough for several groups of four, at both formats: magnified,
+// shrunk a little (groups used) and a lot (groups refused), mirrored, and a
+// squeeze of one bitmap onto itself row by row, also through a clip.
+TEST(StretchFastPath, MatchesThePerPixelRule) {
+  const StretchCase cases[] = {
+      {"magnified, 24 bits", PixelFormat::Bits24, false, false, 0, 0, 37, 9, 3, 1, 25, 6},
+      {"magnified, 32 bits", PixelFormat::Bits32, false, false, 1, 0, 36, 9, 0, 2, 23, 5},
+      {"shrunk a little, 24 bits", PixelFormat::Bits24, false, false, 2, 0, 30, 8, 0, 0, 37, 9},
+      {"shrunk a lot, 32 bits", PixelFormat::Bits32, false, false, 0, 1, 10, 7, 0, 0, 37, 9},
+      {"mirrored, 24 bits", PixelFormat::Bits24, false, false, 35, 0, -30, 9, 2, 0, 25, 9},
+      {"squeezed onto itself, 24 bits", PixelFormat::Bits24, true, false, 10, 0, 27, 9, 0, 0, 37, 9},
+      {"squeezed onto itself, 32 bits", PixelFormat::Bits32, true, false, 0, 0, 29, 9, 0, 0, 37, 9},
+      {"squeezed onto itself through a clip", PixelFormat::Bits24, true, true, 10, 0, 27, 9, 0, 0, 37, 9},
+  };
+  for (const StretchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bitmap destination = PatternBitmap(37, 9, c.format, 5);
+    const Bitmap other = PatternBitmap(37, 9, c.format, 6);
+    const Bitmap before = destination;
+    const Bitmap source_before = c.within_one_bitmap ? destination : other;
+    Region clip = CreateRectRgn(3, 0, 15, 9);
+    CombineRgn(clip, clip, CreateRectRgn(20, 2, 33, 7), RGN_OR);
+    const Bitmap expected = ExpectedStretch(before, source_before, c.clipped ? &clip : nullptr, c);
+    if (c.clipped) SelectClipRgn(destination, &clip);
+    StretchBlt(destination, c.x, c.y, c.w, c.h, c.within_one_bitmap ? destination : other, c.sx, c.sy, c.sw, c.sh);
+    SelectClipRgn(destination, nullptr);
+    EXPECT_TRUE(BitmapsEqual(expected, destination));
   }
 }
 

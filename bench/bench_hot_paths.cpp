@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/effect_bench.h"
 #include "engine/catalogue.h"
 #include "engine/effects/bands_shreds.h"
 #include "engine/effects/pivots_pushes.h"
@@ -23,16 +24,7 @@ namespace {
 
 constexpr int32_t kWidth = 1920, kHeight = 1080;
 
-Bitmap Gradient(PixelFormat format, int salt, int32_t width = kWidth, int32_t height = kHeight) {
-  Bitmap bitmap(width, height, format);
-  for (int32_t y = 0; y < height; ++y) {
-    uint8_t* row = bitmap.Row(y);
-    for (std::size_t i = 0; i < bitmap.Stride(); ++i) {
-      row[i] = static_cast<uint8_t>(i * 7 + static_cast<std::size_t>(y) * 3 + static_cast<std::size_t>(salt));
-    }
-  }
-  return bitmap;
-}
+Bitmap FrameGradient(PixelFormat format, int salt) { return Gradient(kWidth, kHeight, format, salt); }
 
 // The rectangles of a speckle frame halfway through a run whose fringes run
 // along both axes: about 6,300 overlapping squares and spans.
@@ -63,8 +55,8 @@ BENCHMARK(SpeckleRectanglesDrawn)->Unit(benchmark::kMicrosecond);
 
 void ClippedCopy(benchmark::State& state) {
   const auto format = static_cast<PixelFormat>(state.range(0));
-  const Bitmap picture = Gradient(format, 1);
-  Bitmap display = Gradient(format, 2);
+  const Bitmap picture = FrameGradient(format, 1);
+  Bitmap display = FrameGradient(format, 2);
   const std::optional<Region> region = SpeckleRectangles().CreateRegion();
   const ScopedClip clip(display, *region);
   for (auto _ : state) {
@@ -81,8 +73,8 @@ void Stretch(benchmark::State& state) {
   const bool magnify = state.range(1) != 0;
   const int32_t source_width = magnify ? kWidth * 3 / 4 : kWidth * 5 / 4;
   const int32_t source_height = magnify ? kHeight * 3 / 4 : kHeight * 5 / 4;
-  const Bitmap picture = Gradient(format, 1, source_width, source_height);
-  Bitmap display = Gradient(format, 2);
+  const Bitmap picture = Gradient(source_width, source_height, format, 1);
+  Bitmap display = FrameGradient(format, 2);
   for (auto _ : state) {
     StretchBlt(display, 0, 0, kWidth, kHeight, picture, 0, 0, source_width, source_height);
     benchmark::ClobberMemory();
@@ -94,8 +86,8 @@ BENCHMARK(Stretch)
     ->Unit(benchmark::kMillisecond);
 
 void Rotation(benchmark::State& state) {
-  const Bitmap picture = Gradient(PixelFormat::Bits32, 1);
-  Bitmap display = Gradient(PixelFormat::Bits32, 2);
+  const Bitmap picture = FrameGradient(PixelFormat::Bits32, 1);
+  Bitmap display = FrameGradient(PixelFormat::Bits32, 2);
   const long double angle = std::numbers::pi_v<long double> * static_cast<long double>(state.range(0)) / 180;
   for (auto _ : state) {
     RotatePicture(display, picture, -1, -1, angle);
@@ -109,8 +101,8 @@ BENCHMARK(Rotation)->Arg(10)->Arg(45)->Arg(80)->Unit(benchmark::kMillisecond);
 // same each time.
 void MemberFrame(benchmark::State& state) {
   const EffectInfo info = *LookupEffect(static_cast<int32_t>(state.range(0)));
-  const Bitmap picture = Gradient(info.format, 1);
-  Bitmap display = Gradient(info.format, 2);
+  const Bitmap picture = FrameGradient(info.format, 1);
+  Bitmap display = FrameGradient(info.format, 2);
   for (auto _ : state) {
     info.proc(display, picture, kWidth, kHeight, kWidth / 2, kHeight / 2, 50);
     benchmark::ClobberMemory();

@@ -9,24 +9,18 @@
 #include "engine/catalogue.h"
 #include "engine/frame_schedule.h"
 #include "platform/bitmap.h"
+#include "platform/page_allocator.h"
 
 namespace orvanta::bench {
 namespace {
 
 constexpr int32_t kStep = 4;
 
-Bitmap Gradient(int width, int height, PixelFormat format, int salt) {
-  Bitmap bitmap(width, height, format);
-  for (int32_t y = 0; y < height; ++y) {
-    uint8_t* row = bitmap.Row(y);
-    for (std::size_t i = 0; i < bitmap.Stride(); ++i) row[i] = static_cast<uint8_t>(i * 7 + y * 3 + salt);
-  }
-  return bitmap;
-}
-
 void MemcpyFrame(benchmark::State& state, int width, int height) {
   const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-  std::vector<uint8_t> source(bytes, 1), target(bytes, 2);
+  // Page-aligned like pixel storage, so that the copy meets the memory
+  // layout the effects meet.
+  std::vector<uint8_t, PageAllocator<uint8_t>> source(bytes, 1), target(bytes, 2);
   for (auto _ : state) {
     std::memcpy(target.data(), source.data(), bytes);
     benchmark::ClobberMemory();
@@ -61,6 +55,15 @@ void EffectRun(benchmark::State& state, int number, int width, int height) {
 }
 
 }  // namespace
+
+Bitmap Gradient(int32_t width, int32_t height, PixelFormat format, int salt) {
+  Bitmap bitmap(width, height, format);
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* row = bitmap.Row(y);
+    for (std::size_t i = 0; i < bitmap.Stride(); ++i) row[i] = static_cast<uint8_t>(i * 7 + y * 3 + salt);
+  }
+  return bitmap;
+}
 
 void RegisterEffectBenchmarks(std::initializer_list<int> effects, int width, int height) {
   const std::string size = std::to_string(width) + "x" + std::to_string(height);

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 
+#include "platform/bitmap.h"
+
 namespace orvanta::bench {
+
+// A picture whose bytes vary along rows and down columns, so that no
+// effect meets a uniform block it could skip; salt tells two apart.
+Bitmap Gradient(int32_t width, int32_t height, PixelFormat format, int salt);
 
 // Registers, for each effect number, a benchmark that draws the frames of a
 // whole run (step 4, no pause) at width x height and reports the time per

@@ -23,7 +23,6 @@ namespace {
 using testing::BitmapFrom;
 using testing::BitmapsEqual;
 using testing::PatternBitmap;
-using testing::PatternPixel;
 
 // A 257 x 256 pair holding every (shown, incoming) byte pair in each colour
 // channel; the odd width leaves a tail of pixels past any block of four.

@@ -1,0 +1,53 @@
+// orvanta-cli bench: its flags and what it reports. The figures themselves
+// are timings and are not checked, only that each is there.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/tools/renderer_fixture.h"
+
+namespace orvanta::testing {
+namespace {
+
+using BenchCommandTest = RendererTest;
+
+TEST_F(BenchCommandTest, RefusesBadFlagsWithTheUsage) {
+  struct BadFlags {
+    const char* arguments;
+    const char* named;
+  };
+  const BadFlags cases[] = {
+      {"--effects 0", "--effects"},     {"--effects 177", "--effects"}, {"--effects 9-3", "--effects"},
+      {"--effects 1,,2", "--effects"},  {"--threads 0", "--threads"},   {"--size 0x5", "--size"},
+      {"--step 0", "--step"},           {"--bogus 1", "--bogus"},       {"--json", "--json"},
+  };
+  for (const BadFlags& bad : cases) {
+    SCOPED_TRACE(bad.arguments);
+    const RunResult result = Run(std::string("bench ") + bad.arguments);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_NE(result.err.find(bad.named), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("usage: orvanta-cli bench"), std::string::npos);
+  }
+}
+
+TEST_F(BenchCommandTest, ReportsEveryListedEffectBesideTheMemcpyAndTheWorstRatio) {
+  const std::string json_path = (folder_ / "bench.json").string();
+  const RunResult result = Run("bench --size 9x7 --effects 3,168-169 --threads 2 --json " + json_path);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string json = ReadAll(json_path);
+  for (const char* number : {"3", "168", "169"}) {
+    SCOPED_TRACE(number);
+    EXPECT_NE(json.find(std::string("{\"number\": ") + number + ", \"name\": "), std::string::npos);
+    EXPECT_NE(result.out.find(std::string("\n") + number + " "), std::string::npos) << result.out;
+  }
+  for (const char* field : {"\"ms_per_frame\": ", "\"memcpy_ms\": ", "\"ratio\": ", "\"worst_ratio\": ",
+                            "\"worst_number\": ", "\"worst_name\": ", "\"median_ratio\": "}) {
+    EXPECT_NE(json.find(field), std::string::npos) << field;
+  }
+  EXPECT_NE(json.find("\"width\": 9, \"height\": 7, \"step\": 4, \"threads\": 2"), std::string::npos) << json;
+  EXPECT_NE(result.out.find("worst ratio"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvanta::testing

@@ -156,9 +156,9 @@ void Pixelate(ORVANTA_EFFECT_PARAMS) {
 
 namespace {
 
-// For each of count items in order, the draw RandomInt(100) makes from a
-// RandomSeed set to the Picture's handle; visit(item, revealed) learns
-// whether the item's draw is below Progress. The same handle gives every
+// Item i is revealed by the (i + 1)-th draw RandomInt(100) makes from a
+// RandomSeed set to the Picture's handle; for each item of a range, in
+// order, visit(item, revealed) learns whether its draw is below Progress. The same handle gives every
 // frame of a run the same draws, so what one frame reveals stays revealed.
 //
 // The generator's state is followed in local variables, with RandomInt's

@@ -47,8 +47,13 @@ std::optional<std::string> TemporaryOutput::Create(const std::string& final_path
   // Beside the target, so the final rename stays on one file system.
   fs::path parent = target.parent_path();
   if (parent.empty()) parent = ".";
-  const std::string temporary =
-      (parent / ("." + target.filename().string() + ".partial-" + std::to_string(getpid()))).string();
+  // Built piece by piece: GCC 12 misreads a chain of string additions
+  // starting with a literal as an overlapping copy (-Wrestrict).
+  std::string hidden_name = ".";
+  hidden_name += target.filename().string();
+  hidden_name += ".partial-";
+  hidden_name += std::to_string(getpid());
+  const std::string temporary = (parent / hidden_name).string();
   fs::remove_all(temporary, error);
   std::FILE* file = nullptr;
   if (kind == Kind::Folder) {

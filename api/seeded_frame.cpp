@@ -1,7 +1,6 @@
 #include "api/seeded_frame.h"
 
 #include <exception>
-#include <mutex>
 
 #include "engine/random.h"
 
@@ -9,9 +8,7 @@ namespace orvanta::api {
 
 std::optional<std::string> DrawSeededFrame(TEffectProc procedure, uint32_t& seed, Bitmap& display,
                                            const Bitmap& picture, const FrameArguments& arguments) {
-  static std::mutex generator_lock;
-  const std::lock_guard lock(generator_lock);
-  SetRandomSeed(seed);
+  const GeneratorScope generator(seed);
   std::optional<std::string> failure;
   try {
     procedure(display, picture, picture.Width(), picture.Height(), arguments.PartW, arguments.PartH,
@@ -21,7 +18,6 @@ std::optional<std::string> DrawSeededFrame(TEffectProc procedure, uint32_t& seed
   } catch (...) {
     failure = "the effect raised an error";
   }
-  seed = RandomSeed();
   return failure;
 }
 

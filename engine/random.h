@@ -1,14 +1,34 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace orvanta {
 
-// The effects' shared pseudo-random generator. One process-wide 32-bit state,
-// 0 at start and never seeded from the clock; effects use it on the
-// transition worker only, one frame at a time.
+// The effects' shared pseudo-random generator. By default one process-wide
+// 32-bit state, 0 at start and never seeded from the clock, which the test
+// bench's single worker uses one frame at a time. A thread can lend the
+// generator a state of its own with GeneratorScope: until the scope ends,
+// every draw on that thread reads and advances that state instead, so runs
+// and on-demand frames on several threads draw their own sequences without
+// taking turns.
 uint32_t RandomSeed();
 void SetRandomSeed(uint32_t seed);
+
+// Points this thread's generator at `state` for the life of the scope, then
+// back at whatever it used before (scopes nest).
+class GeneratorScope {
+ public:
+  explicit GeneratorScope(uint32_t& state);
+  ~GeneratorScope();
+  GeneratorScope(const GeneratorScope&) = delete;
+  GeneratorScope& operator=(const GeneratorScope&) = delete;
+
+ private:
+  std::atomic<uint32_t>* previous_;
+  std::atomic<uint32_t> lent_;
+  uint32_t& owner_;
+};
 
 // The generator's step: state * 134775813 + 1, wrapping modulo 2^32. Code
 // that follows the sequence in local variables for speed uses this too.

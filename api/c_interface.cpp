@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "orvanta/effects.hpp"
+#include "orvanta/frame.hpp"
 #include "orvanta/transition.hpp"
 
 struct orvanta_transition {
@@ -24,7 +25,12 @@ static_assert(ORVANTA_OK == static_cast<int>(Status::Ok) && ORVANTA_DONE == stat
               ORVANTA_SIZE_MISMATCH == static_cast<int>(Status::SizeMismatch) &&
               ORVANTA_BUSY == static_cast<int>(Status::Busy) &&
               ORVANTA_OUT_OF_MEMORY == static_cast<int>(Status::OutOfMemory) &&
-              ORVANTA_EFFECT_FAILED == static_cast<int>(Status::EffectFailed));
+              ORVANTA_EFFECT_FAILED == static_cast<int>(Status::EffectFailed) &&
+              ORVANTA_FRAME_OUT_OF_RANGE == static_cast<int>(Status::FrameOutOfRange));
+static_assert(ORVANTA_BGRA32 == static_cast<int>(PixelLayout::Bgra32) &&
+              ORVANTA_BGR24 == static_cast<int>(PixelLayout::Bgr24) &&
+              ORVANTA_RGBA32 == static_cast<int>(PixelLayout::Rgba32) &&
+              ORVANTA_RGB24 == static_cast<int>(PixelLayout::Rgb24));
 
 thread_local std::string last_error;
 
@@ -57,6 +63,30 @@ Result<Image> WrapImage(const orvanta_image& image) {
                      static_cast<PixelLayout>(image.layout), static_cast<RowOrder>(image.row_order));
 }
 
+Options OptionsFrom(const orvanta_options& options) {
+  return {options.effect,      options.step,      options.frames, static_cast<Easing>(options.easing),
+          options.clear != 0, options.clear_rgb, options.seed,   options.handle,
+          options.alpha != 0};
+}
+
+// Wraps the three images of an on-demand frame and draws it.
+template <typename Draw>
+orvanta_status DrawOnDemand(const orvanta_image* from, const orvanta_image* to, const orvanta_options* options,
+                            orvanta_image* out, Draw&& draw) {
+  if (from == nullptr || to == nullptr || options == nullptr || out == nullptr) {
+    return Refuse(ORVANTA_INVALID_ARGUMENT, "from, to, options and out must not be null");
+  }
+  return Guarded([&] {
+    Result<Image> from_image = WrapImage(*from);
+    if (!from_image) return Report({from_image.Failure().status, "from: " + from_image.Failure().message});
+    Result<Image> to_image = WrapImage(*to);
+    if (!to_image) return Report({to_image.Failure().status, "to: " + to_image.Failure().message});
+    Result<Image> out_image = WrapImage(*out);
+    if (!out_image) return Report({out_image.Failure().status, "out: " + out_image.Failure().message});
+    return Report(draw(*from_image, *to_image, OptionsFrom(*options), *out_image));
+  });
+}
+
 void CopyFrame(const Frame& from, orvanta_frame* to) {
   if (to != nullptr) *to = {from.index, from.part_width, from.part_height, from.progress};
 }
@@ -84,6 +114,7 @@ const char* orvanta_status_name(orvanta_status status) {
     case ORVANTA_BUSY: return "ORVANTA_BUSY";
     case ORVANTA_OUT_OF_MEMORY: return "ORVANTA_OUT_OF_MEMORY";
     case ORVANTA_EFFECT_FAILED: return "ORVANTA_EFFECT_FAILED";
+    case ORVANTA_FRAME_OUT_OF_RANGE: return "ORVANTA_FRAME_OUT_OF_RANGE";
   }
   return "unknown status";
 }
@@ -95,15 +126,44 @@ orvanta_status orvanta_effect_describe(int32_t number, orvanta_effect_info* out)
   const Result<EffectDescription> effect = DescribeEffect(number);
   if (!effect) return Report(effect.Failure());
   // The catalogue's texts are string literals, so each view ends in a NUL.
-  *out = {effect->number, effect->name.data(), effect->family.data(), effect->bits_per_pixel, effect->built ? 1 : 0};
+  *out = {effect->number, effect->name.data(), effect->slug.data(), effect->family.data(), effect->bits_per_pixel,
+          effect->built ? 1 : 0};
   return ORVANTA_OK;
+}
+
+int32_t orvanta_effect_find(const char* slug_or_number) {
+  if (slug_or_number == nullptr) return 0;
+  const Result<int32_t> number = FindEffect(slug_or_number);
+  return number ? *number : 0;
 }
 
 void orvanta_options_init(orvanta_options* options) {
   if (options == nullptr) return;
   const Options defaults;
-  *options = {defaults.effect,      defaults.step,      defaults.frames, static_cast<orvanta_easing>(defaults.easing),
-              defaults.clear ? 1 : 0, defaults.clear_rgb, defaults.seed,   defaults.handle};
+  *options = {defaults.effect,        defaults.step,      defaults.frames, static_cast<orvanta_easing>(defaults.easing),
+              defaults.clear ? 1 : 0, defaults.clear_rgb, defaults.seed,   defaults.handle,
+              defaults.alpha ? 1 : 0};
+}
+
+int32_t orvanta_plan_frame_count(const orvanta_options* options) {
+  if (options == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "the options are null");
+  const Result<int32_t> count = PlanFrameCount(OptionsFrom(*options));
+  return count ? *count : Report(count.Failure());
+}
+
+orvanta_status orvanta_draw_frame(const orvanta_image* from, const orvanta_image* to, const orvanta_options* options,
+                                  int32_t index, orvanta_image* out) {
+  return DrawOnDemand(from, to, options, out, [index](const Image& a, const Image& b, const Options& o, const Image& c) {
+    return DrawFrame(a, b, o, index, c);
+  });
+}
+
+orvanta_status orvanta_draw_at(const orvanta_image* from, const orvanta_image* to, const orvanta_options* options,
+                               double position, orvanta_image* out) {
+  return DrawOnDemand(from, to, options, out,
+                      [position](const Image& a, const Image& b, const Options& o, const Image& c) {
+                        return DrawAt(a, b, o, position, c);
+                      });
 }
 
 orvanta_status orvanta_transition_create(const orvanta_image* display, const orvanta_image* picture,
@@ -117,9 +177,7 @@ orvanta_status orvanta_transition_create(const orvanta_image* display, const orv
     if (!display_image) return Report({display_image.Failure().status, "display: " + display_image.Failure().message});
     Result<Image> picture_image = WrapImage(*picture);
     if (!picture_image) return Report({picture_image.Failure().status, "picture: " + picture_image.Failure().message});
-    const Options settings{options->effect,      options->step,      options->frames, static_cast<Easing>(options->easing),
-                           options->clear != 0, options->clear_rgb, options->seed,   options->handle};
-    Result<Transition> run = Transition::Create(*display_image, *picture_image, settings);
+    Result<Transition> run = Transition::Create(*display_image, *picture_image, OptionsFrom(*options));
     if (!run) return Report(run.Failure());
     *out = new orvanta_transition{std::move(*run)};
     return ORVANTA_OK;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/catalogue.h"
+#include "engine/effect_slugs.h"
 
 namespace orvanta::api {
 namespace {
@@ -10,7 +11,8 @@ namespace {
 static_assert(kEffectCount == ::orvanta::kEffectCount);
 
 EffectDescription Describe(const EffectInfo& info) {
-  return {info.number, info.name, FamilyName(info.family), static_cast<int32_t>(info.format), info.proc != nullptr};
+  return {info.number, info.name, EffectSlug(info.number), FamilyName(info.family), static_cast<int32_t>(info.format),
+          info.proc != nullptr};
 }
 
 }  // namespace
@@ -26,6 +28,12 @@ Result<EffectDescription> DescribeEffect(int32_t number) {
   const std::optional<EffectInfo> info = LookupEffect(number);
   if (!info) return Outcome{Status::EffectOutOfRange, "effect " + std::to_string(number) + " is not from 1 to 176"};
   return Describe(*info);
+}
+
+Result<int32_t> FindEffect(std::string_view slug_or_number) {
+  if (const std::optional<int32_t> number = EffectFromText(slug_or_number)) return *number;
+  return Outcome{Status::EffectOutOfRange, "no effect is named \"" + std::string(slug_or_number) +
+                                               "\" (a number from 1 to 176 or a slug that list prints)"};
 }
 
 }  // namespace orvanta::api

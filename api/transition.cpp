@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "platform/bitmap_point.h"
+#include "api/alpha_planes.h"
+#include "api/run_options.h"
 #include "api/seeded_frame.h"
 #include "api/working_bitmap.h"
 #include "engine/catalogue.h"
@@ -20,52 +22,9 @@
 namespace orvanta::api {
 namespace {
 
-static_assert(static_cast<int>(Easing::Linear) == static_cast<int>(::orvanta::Easing::Linear) &&
-              static_cast<int>(Easing::EaseIn) == static_cast<int>(::orvanta::Easing::EaseIn) &&
-              static_cast<int>(Easing::EaseOut) == static_cast<int>(::orvanta::Easing::EaseOut) &&
-              static_cast<int>(Easing::EaseInOut) == static_cast<int>(::orvanta::Easing::EaseInOut));
-
 // The run whose frame callback this thread is in, if any: its Stop and Wait
 // would wait for the thread they are called on.
 thread_local const void* callback_owner = nullptr;
-
-// 0xRRGGBB as the engine's colours store it: red in the low byte.
-Color EngineColor(uint32_t rgb) { return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16; }
-
-bool Overlap(const Image& a, const Image& b) {
-  const auto* a_begin = static_cast<const uint8_t*>(a.Pixels());
-  const auto* b_begin = static_cast<const uint8_t*>(b.Pixels());
-  return std::less<>()(a_begin, b_begin + b.SizeBytes()) && std::less<>()(b_begin, a_begin + a.SizeBytes());
-}
-
-std::optional<Outcome> CheckOptions(const Options& options, const Image& display, const Image& picture) {
-  const std::string effect = std::to_string(options.effect);
-  const std::optional<EffectInfo> info = LookupEffect(options.effect);
-  if (!info) return Outcome{Status::EffectOutOfRange, "effect " + effect + " is not from 1 to 176"};
-  if (info->proc == nullptr) return Outcome{Status::EffectNotBuilt, "effect " + effect + " is not built yet"};
-  if (options.easing < Easing::Linear || options.easing > Easing::EaseInOut) {
-    return Outcome{Status::InvalidArgument, "the easing must be Linear, EaseIn, EaseOut or EaseInOut"};
-  }
-  if (options.frames != 0 && (options.frames < kFewestPlannedFrames || options.frames > kMostPlannedFrames)) {
-    return Outcome{Status::FramesOutOfRange,
-                   "frames must be 0 or from 2 to 10000, not " + std::to_string(options.frames)};
-  }
-  if (options.frames == 0 && (options.step < 1 || options.step > kLargestStep)) {
-    return Outcome{Status::StepOutOfRange, "the step must be at least 1 (and at most " +
-                                               std::to_string(kLargestStep) + "), not " +
-                                               std::to_string(options.step)};
-  }
-  if (display.Width() != picture.Width() || display.Height() != picture.Height()) {
-    return Outcome{Status::SizeMismatch, "the Display is " + std::to_string(display.Width()) + " x " +
-                                             std::to_string(display.Height()) + " but the Picture is " +
-                                             std::to_string(picture.Width()) + " x " +
-                                             std::to_string(picture.Height())};
-  }
-  if (Overlap(display, picture)) {
-    return Outcome{Status::InvalidArgument, "the Display and the Picture share memory"};
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -73,7 +32,7 @@ class Transition::State {
  public:
   State(const Image& display_image, const Image& picture_image, const Options& settings)
       : options(settings),
-        plan(ChoosePlan(settings.step, settings.frames, static_cast<::orvanta::Easing>(settings.easing)).value()),
+        plan(PlanOf(settings)),
         procedure(LookupEffect(settings.effect)->proc),
         seed(settings.seed),
         display(display_image, EffectPixelFormat(settings.effect)),
@@ -85,6 +44,9 @@ class Transition::State {
                EngineColor(options.clear_rgb));
     }
     picture.Get().SetHandle(options.handle);
+    if (options.alpha && display_image.BytesPerPixel() == 4) {
+      alpha.emplace(display_image, picture_image, EffectPixelFormat(settings.effect), options);
+    }
   }
 
   bool WorkerRunning() const { return component && component->Running(); }
@@ -93,8 +55,14 @@ class Transition::State {
   // Draws frame number frames_drawn with the given arguments, puts it into
   // the Display memory and tells the callback, if any.
   std::pair<Frame, std::optional<std::string>> DrawFrame(const FrameArguments& arguments) {
+    picture.CopyIn();
+    const uint32_t seed_before = seed;
     std::optional<std::string> failure = DrawSeededFrame(procedure, seed, display.Get(), picture.Get(), arguments);
     display.CopyOut();
+    if (alpha) {
+      std::optional<std::string> alpha_failure = alpha->DrawFrame(procedure, seed_before, arguments);
+      if (!failure) failure = std::move(alpha_failure);
+    }
     const Frame frame{frames_drawn.load(), arguments.PartW, arguments.PartH, arguments.Progress};
     frames_drawn = frame.index + 1;
     if (on_frame) {
@@ -132,6 +100,7 @@ class Transition::State {
   uint32_t seed;  // the run's generator state, between frames
   WorkingBitmap display;
   WorkingBitmap picture;
+  std::optional<AlphaPlanes> alpha;  // when the run carries alpha
   std::atomic<int32_t> frames_drawn{0};
   std::atomic<bool> stopped{false};
   FrameCallback on_frame;
@@ -151,7 +120,7 @@ const Outcome kFromCallback{Status::Busy, "not allowed inside the transition's o
 }  // namespace
 
 Result<Transition> Transition::Create(const Image& display, const Image& picture, const Options& options) {
-  if (std::optional<Outcome> refusal = CheckOptions(options, display, picture)) return *refusal;
+  if (std::optional<Outcome> refusal = CheckRun(options, display, picture)) return *refusal;
   try {
     return Transition(std::make_unique<State>(display, picture, options));
   } catch (const std::bad_alloc&) {

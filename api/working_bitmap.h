@@ -17,6 +17,10 @@ class WorkingBitmap {
 
   Bitmap& Get() { return bitmap_; }
   bool Copied() const { return copied_; }
+  // Reads the image's memory into a private copy again, so that changes the
+  // caller made since are seen; nothing to do when the effect reads that
+  // memory directly.
+  void CopyIn();
   // Writes a private copy back into the image's memory; nothing to do when
   // the effect works on that memory directly.
   void CopyOut();

@@ -16,6 +16,7 @@ inline constexpr int32_t kEffectCount = 176;
 struct EffectDescription {
   int32_t number;          // 1 to 176
   std::string_view name;   // not unique: the number identifies the effect
+  std::string_view slug;   // unique, for command lines and properties: "expand-from-right"
   std::string_view family;
   int32_t bits_per_pixel;  // 24 or 32: the pixel format the effect works on
   bool built;              // false while this build has no procedure for it
@@ -26,5 +27,8 @@ ORVANTA_API std::vector<EffectDescription> ListEffects();
 
 // One effect; EffectOutOfRange outside 1 to 176.
 ORVANTA_API Result<EffectDescription> DescribeEffect(int32_t number);
+// The effect a slug or a number written as text names; EffectOutOfRange
+// when it names none.
+ORVANTA_API Result<int32_t> FindEffect(std::string_view slug_or_number);
 
 }  // namespace orvanta::api

@@ -10,9 +10,10 @@
 
 namespace orvanta::api {
 
-// Bytes of a pixel in memory order: blue, green, red, and for Bgra32 a
-// fourth byte that no effect interprets.
-enum class PixelLayout : int { Bgra32 = 0, Bgr24 = 1 };
+// Bytes of a pixel in memory order: blue, green, red (or red, green, blue)
+// and, in the 32-bit layouts, a fourth byte that is carried along and only
+// read as alpha when a run or frame asks for it (Options::alpha).
+enum class PixelLayout : int { Bgra32 = 0, Bgr24 = 1, Rgba32 = 2, Rgb24 = 3 };
 
 // TopDown: the first row in memory is the top of the picture.
 enum class RowOrder : int { TopDown = 0, BottomUp = 1 };
@@ -37,7 +38,8 @@ class ORVANTA_API Image {
   std::size_t Stride() const { return stride_; }
   PixelLayout Layout() const { return layout_; }
   RowOrder Rows() const { return rows_; }
-  int BytesPerPixel() const { return layout_ == PixelLayout::Bgra32 ? 4 : 3; }
+  int BytesPerPixel() const { return layout_ == PixelLayout::Bgra32 || layout_ == PixelLayout::Rgba32 ? 4 : 3; }
+  bool RedFirst() const { return layout_ == PixelLayout::Rgba32 || layout_ == PixelLayout::Rgb24; }
 
  private:
   Image() = default;

@@ -44,12 +44,15 @@ typedef enum orvanta_status {
   ORVANTA_SIZE_MISMATCH = -7,       /* the display and the picture differ in size */
   ORVANTA_BUSY = -8,                /* the call does not fit what the run is doing */
   ORVANTA_OUT_OF_MEMORY = -9,
-  ORVANTA_EFFECT_FAILED = -10       /* an effect raised an error in a frame; the run goes on */
+  ORVANTA_EFFECT_FAILED = -10,      /* an effect raised an error in a frame; the run goes on */
+  ORVANTA_FRAME_OUT_OF_RANGE = -11  /* a frame index outside the plan */
 } orvanta_status;
 
 typedef enum orvanta_pixel_layout {
-  ORVANTA_BGRA32 = 0, /* blue, green, red and a fourth byte no effect interprets */
-  ORVANTA_BGR24 = 1
+  ORVANTA_BGRA32 = 0, /* blue, green, red and a fourth byte, alpha when options.alpha is set */
+  ORVANTA_BGR24 = 1,
+  ORVANTA_RGBA32 = 2, /* red, green, blue and a fourth byte */
+  ORVANTA_RGB24 = 3
 } orvanta_pixel_layout;
 
 typedef enum orvanta_row_order {
@@ -78,6 +81,7 @@ typedef struct orvanta_image {
 typedef struct orvanta_effect_info {
   int32_t number;         /* 1 to 176 */
   const char* name;       /* a constant of the library; names are not unique */
+  const char* slug;       /* unique, as the renderer and the plugins take it: "expand-from-right" */
   const char* family;     /* a constant of the library */
   int32_t bits_per_pixel; /* 24 or 32 */
   int32_t built;          /* 0 while this build has no procedure for the effect */
@@ -92,6 +96,7 @@ typedef struct orvanta_options {
   uint32_t clear_rgb;     /* 0xRRGGBB */
   uint32_t seed;          /* the effects' random generator starts here */
   uint32_t handle;        /* what effects read as the picture's handle */
+  int32_t alpha;          /* non-zero: the fourth byte is alpha and goes where the colour goes */
 } orvanta_options;
 
 typedef struct orvanta_frame {
@@ -117,8 +122,30 @@ ORVANTA_API const char* orvanta_status_name(orvanta_status status);
 ORVANTA_API int32_t orvanta_effect_count(void);
 ORVANTA_API orvanta_status orvanta_effect_describe(int32_t number, orvanta_effect_info* out);
 
-/* Effect 1, step 4, no frame count, linear, no clearing, seed and handle 0. */
+/* The effect a slug or a decimal number names, or 0 when it names none. */
+ORVANTA_API int32_t orvanta_effect_find(const char* slug_or_number);
+
+/* Effect 1, step 4, no frame count, linear, no clearing, seed and handle 0,
+   no alpha. */
 ORVANTA_API void orvanta_options_init(orvanta_options* options);
+
+/* Frames on demand (see orvanta/frame.hpp): nothing is kept between calls,
+   which may come in any order and on any number of threads at once.
+
+   The number of frames of the options' plan (the step, or frames), or a
+   negative status when the options give none. */
+ORVANTA_API int32_t orvanta_plan_frame_count(const orvanta_options* options);
+/* Draws frame `index` (0 to the count less one) into `out`: bit for bit that
+   frame of a transition whose display started as `from` and whose picture
+   was `to`, with the same options. All three images have one size, in any
+   layout and row order; `out` must not overlap `from` or `to`. */
+ORVANTA_API orvanta_status orvanta_draw_frame(const orvanta_image* from, const orvanta_image* to,
+                                              const orvanta_options* options, int32_t index, orvanta_image* out);
+/* The frame at `position`, 0 (nothing revealed) to 1 (the end): the plan's
+   nearest frame, so position k / (N - 1) of an N-frame plan is frame k.
+   Below 0 `out` shows `from`, above 1 `to`. */
+ORVANTA_API orvanta_status orvanta_draw_at(const orvanta_image* from, const orvanta_image* to,
+                                           const orvanta_options* options, double position, orvanta_image* out);
 
 ORVANTA_API orvanta_status orvanta_transition_create(const orvanta_image* display, const orvanta_image* picture,
                                                      const orvanta_options* options, orvanta_transition** out);

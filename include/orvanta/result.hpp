@@ -24,6 +24,7 @@ enum class Status : int {
   Busy = -8,                  // the call does not fit what the run is doing
   OutOfMemory = -9,
   EffectFailed = -10,         // an effect raised an error in a frame; the run goes on
+  FrameOutOfRange = -11,      // a frame index outside the plan
 };
 
 // A status and, unless it is Ok, a message saying what went wrong.

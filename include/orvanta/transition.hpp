@@ -33,6 +33,11 @@ struct Options {
   // frames.
   uint32_t seed = 0;
   uint32_t handle = 0;
+  // The fourth byte of 32-bit memory is alpha: it takes the same path as the
+  // colour (copied, moved, stretched and blended with it, for 24-bit effects
+  // too), and memory without one counts as opaque. Without it the fourth
+  // byte is carried where whole pixels move and never interpreted.
+  bool alpha = false;
 };
 
 // What one frame was drawn with.
@@ -65,10 +70,14 @@ using FrameCallback = std::function<void(const Frame& frame)>;
 // Display memory as it was. Either way the caller should not write the Display memory during a
 // run.
 //
-// The effects share one random generator per process. Each run keeps its
-// own generator state and lends it to the generator for the length of each
-// frame, under a lock that all runs share, so runs on different threads
-// neither disturb nor race each other (their frames take turns).
+// The Picture memory is read afresh for every frame, whatever its layout,
+// so a caller that changes it between frames sees the change in the next
+// one. (To draw frames of two moving pictures in any order, DrawFrame in
+// orvanta/frame.hpp is the better fit.)
+//
+// Each run keeps its own generator state and lends it to the drawing
+// thread's generator for each frame, so runs on different threads neither
+// disturb nor wait for each other.
 //
 // A run is used either frame by frame with NextFrame, the caller owning the
 // loop and the timing, or once on the library's worker with Start.

@@ -21,7 +21,7 @@ struct CallerImage {
   // Bgra32 pixel is `fourth`.
   static CallerImage From(const Bitmap& picture, api::PixelLayout layout, api::RowOrder rows, std::size_t padding,
                           uint8_t fourth = 0) {
-    const std::size_t bytes = layout == api::PixelLayout::Bgra32 ? 4 : 3;
+    const std::size_t bytes = FourBytes(layout) ? 4 : 3;
     const std::size_t stride = picture.Width() * bytes + padding;
     CallerImage image{std::vector<uint8_t>(stride * picture.Height(), 0xEE),
                       picture.Width(), picture.Height(), stride, layout, rows};
@@ -38,12 +38,16 @@ struct CallerImage {
 
   uint8_t* Pixel(int32_t x, int32_t y) {
     const auto row = static_cast<std::size_t>(rows == api::RowOrder::TopDown ? y : height - 1 - y);
-    return memory.data() + row * stride + static_cast<std::size_t>(x) * (layout == api::PixelLayout::Bgra32 ? 4 : 3);
+    return memory.data() + row * stride + static_cast<std::size_t>(x) * (FourBytes(layout) ? 4 : 3);
   }
   // Blue | green << 8 | red << 16, as Bitmap::PixelAt reads a 24-bit pixel.
   uint32_t Colour(int32_t x, int32_t y) {
     const uint8_t* pixel = Pixel(x, y);
     return pixel[0] | static_cast<uint32_t>(pixel[1]) << 8 | static_cast<uint32_t>(pixel[2]) << 16;
+  }
+
+  static bool FourBytes(api::PixelLayout layout) {
+    return layout == api::PixelLayout::Bgra32 || layout == api::PixelLayout::Rgba32;
   }
 
   api::Image Wrap() {

@@ -1,0 +1,118 @@
+#include <cmath>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "api/pixel_rows.h"
+#include "api/run_options.h"
+#include "engine/catalogue.h"
+#include "engine/frame_on_demand.h"
+#include "orvanta/frame.hpp"
+
+namespace orvanta::api {
+namespace {
+
+// A bitmap holding one plane of a caller's image: the image's own memory
+// when the effects can draw into it, else a private copy.
+Bitmap PlaneBitmap(const Image& image, Plane plane, PixelFormat format, bool may_borrow) {
+  if (may_borrow && plane == Plane::Colour && DirectlyUsable(image, format)) return BorrowImage(image, format);
+  Bitmap copy(image.Width(), image.Height(), format);
+  ImportPlane(image, plane, copy);
+  return copy;
+}
+
+// Draws one plane of the frame into `out`. The Display starts as `from`;
+// the cleared colour of the alpha plane is opaque.
+std::optional<std::string> DrawPlane(Plane plane, const Image& from, const Image& to, const Options& options,
+                                     const EffectInfo& effect, int32_t index, const Image& out) {
+  const bool draws_into_out = plane == Plane::Colour && DirectlyUsable(out, effect.format);
+  Bitmap display = draws_into_out ? BorrowImage(out, effect.format) : Bitmap(out.Width(), out.Height(), effect.format);
+  ImportPlane(from, plane, display);
+  Bitmap picture = PlaneBitmap(to, plane, effect.format, true);
+  picture.SetHandle(options.handle);
+  RunStart start;
+  if (options.clear) start.clear = plane == Plane::Colour ? EngineColor(options.clear_rgb) : Color{0xFFFFFF};
+  start.seed = options.seed;
+  std::optional<std::string> failure = DrawFrameOnDemand(effect, PlanOf(options), start, index, display, picture);
+  if (!draws_into_out) ExportPlane(display, plane, out);
+  return failure;
+}
+
+std::optional<Outcome> CheckFrame(const Image& from, const Image& to, const Options& options, const Image& out) {
+  if (std::optional<Outcome> refusal = CheckOptions(options)) return refusal;
+  for (const Image* image : {&to, &out}) {
+    if (image->Width() != from.Width() || image->Height() != from.Height()) {
+      return Outcome{Status::SizeMismatch, "from is " + std::to_string(from.Width()) + " x " +
+                                               std::to_string(from.Height()) + " but " +
+                                               (image == &to ? "to" : "out") + " is " +
+                                               std::to_string(image->Width()) + " x " +
+                                               std::to_string(image->Height())};
+    }
+  }
+  if (SharesMemory(out, from) || SharesMemory(out, to)) {
+    return Outcome{Status::InvalidArgument, "out shares memory with from or to"};
+  }
+  return std::nullopt;
+}
+
+// Copies a whole picture into `out`, fourth byte included (255 where there
+// is none).
+void CopyPicture(const Image& picture, const Image& out) {
+  Bitmap copy(picture.Width(), picture.Height(), PixelFormat::Bits32);
+  ImportPlane(picture, Plane::Colour, copy);
+  ExportPlane(copy, Plane::Colour, out);
+}
+
+template <typename Draw>
+Outcome Guarded(Draw&& draw) {
+  try {
+    return draw();
+  } catch (const std::bad_alloc&) {
+    return {Status::OutOfMemory, "not enough memory for the working copies of the pictures"};
+  }
+}
+
+}  // namespace
+
+Result<int32_t> PlanFrameCount(const Options& options) {
+  if (std::optional<Outcome> refusal = CheckOptions(options)) return *refusal;
+  return PlanOf(options).FrameCount();
+}
+
+Outcome DrawFrame(const Image& from, const Image& to, const Options& options, int32_t index, const Image& out) {
+  if (std::optional<Outcome> refusal = CheckFrame(from, to, options, out)) return *refusal;
+  const int32_t count = PlanOf(options).FrameCount();
+  if (index < 0 || index >= count) {
+    return {Status::FrameOutOfRange,
+            "frame " + std::to_string(index) + " is not from 0 to " + std::to_string(count - 1)};
+  }
+  return Guarded([&]() -> Outcome {
+    const EffectInfo effect = *LookupEffect(options.effect);
+    std::optional<std::string> failure = DrawPlane(Plane::Colour, from, to, options, effect, index, out);
+    if (options.alpha && out.BytesPerPixel() == 4) {
+      if (std::optional<std::string> alpha_failure = DrawPlane(Plane::Alpha, from, to, options, effect, index, out)) {
+        if (!failure) failure = std::move(alpha_failure);
+      }
+    } else if (effect.format == PixelFormat::Bits24) {
+      // What an in-order run leaves there: the Display's own fourth bytes.
+      CopyFourthBytes(from, out);
+    }
+    if (failure) return {Status::EffectFailed, "frame " + std::to_string(index) + ": " + *failure};
+    return {};
+  });
+}
+
+Outcome DrawAt(const Image& from, const Image& to, const Options& options, double position, const Image& out) {
+  if (std::isnan(position)) return {Status::InvalidArgument, "the position is not a number"};
+  if (std::optional<Outcome> refusal = CheckFrame(from, to, options, out)) return *refusal;
+  if (position < 0 || position > 1) {
+    return Guarded([&]() -> Outcome {
+      CopyPicture(position < 0 ? from : to, out);
+      return {};
+    });
+  }
+  const int32_t last = PlanOf(options).FrameCount() - 1;
+  return DrawFrame(from, to, options, static_cast<int32_t>(std::lround(position * last)), out);
+}
+
+}  // namespace orvanta::api

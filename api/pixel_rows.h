@@ -1,0 +1,36 @@
+#pragma once
+
+#include "orvanta/image.hpp"
+#include "platform/bitmap.h"
+
+namespace orvanta::api {
+
+// Which bytes of a caller's pixels a working bitmap holds: the colour, or
+// the alpha (the fourth byte) spread over every byte of each pixel, so that
+// an effect moves, stretches and blends it exactly as it does a colour.
+enum class Plane { Colour, Alpha };
+
+// Copies a caller's image into a bitmap of the same size, in the bitmap's
+// format. The colour plane takes blue, green and red in the bitmap's order
+// whatever the image's channel order; the fourth byte comes along from
+// 32-bit memory, and is 255 (opaque) where the memory has none. The alpha
+// plane reads 255 from memory without a fourth byte.
+void ImportPlane(const Image& image, Plane plane, Bitmap& bitmap);
+
+// Writes a bitmap back into a caller's image: the colour plane writes blue,
+// green and red, and the fourth byte from a 32-bit bitmap; the alpha plane
+// writes only the fourth byte (nothing where the memory has none).
+void ExportPlane(const Bitmap& bitmap, Plane plane, const Image& image);
+
+// Copies the fourth byte of each pixel from one image to another of the
+// same size (255 where `from` has none); nothing when `to` has none.
+void CopyFourthBytes(const Image& from, const Image& to);
+
+// Whether the effects can work on the image's memory itself: bottom-up rows
+// in the bitmap format's own byte order, gap-free at 32 bits.
+bool DirectlyUsable(const Image& image, PixelFormat format);
+
+// A bitmap over the image's memory; only for DirectlyUsable images.
+Bitmap BorrowImage(const Image& image, PixelFormat format);
+
+}  // namespace orvanta::api

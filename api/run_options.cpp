@@ -1,0 +1,62 @@
+#include "api/run_options.h"
+
+#include <functional>
+#include <string>
+
+#include "engine/catalogue.h"
+#include "engine/frame_schedule.h"
+
+namespace orvanta::api {
+
+static_assert(static_cast<int>(Easing::Linear) == static_cast<int>(::orvanta::Easing::Linear) &&
+              static_cast<int>(Easing::EaseIn) == static_cast<int>(::orvanta::Easing::EaseIn) &&
+              static_cast<int>(Easing::EaseOut) == static_cast<int>(::orvanta::Easing::EaseOut) &&
+              static_cast<int>(Easing::EaseInOut) == static_cast<int>(::orvanta::Easing::EaseInOut));
+
+std::optional<Outcome> CheckOptions(const Options& options) {
+  const std::string effect = std::to_string(options.effect);
+  const std::optional<EffectInfo> info = LookupEffect(options.effect);
+  if (!info) return Outcome{Status::EffectOutOfRange, "effect " + effect + " is not from 1 to 176"};
+  if (info->proc == nullptr) return Outcome{Status::EffectNotBuilt, "effect " + effect + " is not built yet"};
+  if (options.easing < Easing::Linear || options.easing > Easing::EaseInOut) {
+    return Outcome{Status::InvalidArgument, "the easing must be Linear, EaseIn, EaseOut or EaseInOut"};
+  }
+  if (options.frames != 0 && (options.frames < kFewestPlannedFrames || options.frames > kMostPlannedFrames)) {
+    return Outcome{Status::FramesOutOfRange,
+                   "frames must be 0 or from 2 to 10000, not " + std::to_string(options.frames)};
+  }
+  if (options.frames == 0 && (options.step < 1 || options.step > kLargestStep)) {
+    return Outcome{Status::StepOutOfRange, "the step must be at least 1 (and at most " +
+                                               std::to_string(kLargestStep) + "), not " +
+                                               std::to_string(options.step)};
+  }
+  return std::nullopt;
+}
+
+std::optional<Outcome> CheckRun(const Options& options, const Image& display, const Image& picture) {
+  if (std::optional<Outcome> refusal = CheckOptions(options)) return refusal;
+  if (display.Width() != picture.Width() || display.Height() != picture.Height()) {
+    return Outcome{Status::SizeMismatch, "the Display is " + std::to_string(display.Width()) + " x " +
+                                             std::to_string(display.Height()) + " but the Picture is " +
+                                             std::to_string(picture.Width()) + " x " +
+                                             std::to_string(picture.Height())};
+  }
+  if (SharesMemory(display, picture)) {
+    return Outcome{Status::InvalidArgument, "the Display and the Picture share memory"};
+  }
+  return std::nullopt;
+}
+
+FramePlan PlanOf(const Options& options) {
+  return ChoosePlan(options.step, options.frames, static_cast<::orvanta::Easing>(options.easing)).value();
+}
+
+Color EngineColor(uint32_t rgb) { return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16; }
+
+bool SharesMemory(const Image& a, const Image& b) {
+  const auto* a_begin = static_cast<const uint8_t*>(a.Pixels());
+  const auto* b_begin = static_cast<const uint8_t*>(b.Pixels());
+  return std::less<>()(a_begin, b_begin + b.SizeBytes()) && std::less<>()(b_begin, a_begin + a.SizeBytes());
+}
+
+}  // namespace orvanta::api

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/catalogue.h"
+#include "engine/frame_plan.h"
+#include "platform/bitmap.h"
+#include "platform/geometry.h"
+
+namespace orvanta {
+
+// How frame k of an effect is drawn on demand, with nothing kept from an
+// earlier call.
+enum class OnDemandMethod : uint8_t {
+  // Frame k alone, drawn over the starting picture, already is frame k of
+  // the run: every frame redraws from the Picture all that the frames before
+  // it changed, and the effect never draws from the shared generator.
+  Direct,
+  // The frame depends on what earlier frames left in the Display (its
+  // content is moved, stretched, blended or shaded again) or on generator
+  // draws that accumulate, so frames 0 to k are drawn in order.
+  Replay,
+};
+
+OnDemandMethod EffectOnDemandMethod(int32_t number);
+
+// What a run starts from besides its two pictures.
+struct RunStart {
+  std::optional<Color> clear;  // fills the Display before the first frame
+  uint32_t seed = 0;           // the generator's state before the first frame
+};
+
+// Turns `display`, which holds the run's starting picture, into frame
+// `index` of the plan: bit for bit what an in-order run of the effect over
+// that Display and `picture` (carrying the run's handle) shows after that
+// frame. Both bitmaps have the effect's pixel format and one size. The
+// generator state is this call's own, so calls on several threads at once
+// neither disturb nor wait for each other. A frame whose procedure raises
+// an error ends that frame only, as in a run; the message of the last such
+// error is returned.
+std::optional<std::string> DrawFrameOnDemand(const EffectInfo& effect, const FramePlan& plan, const RunStart& start,
+                                             int32_t index, Bitmap& display, const Bitmap& picture);
+
+}  // namespace orvanta

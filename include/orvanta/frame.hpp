@@ -1,0 +1,52 @@
+#pragma once
+
+// Frames on demand: any frame of any effect, drawn from two pictures with
+// nothing kept between calls.
+
+#include <cstdint>
+
+#include "orvanta/export.h"
+#include "orvanta/image.hpp"
+#include "orvanta/result.hpp"
+#include "orvanta/transition.hpp"
+
+namespace orvanta::api {
+
+// The number of frames of the options' plan (the step, or `frames`):
+// frames are numbered 0 to the count less one. StepOutOfRange,
+// FramesOutOfRange or InvalidArgument (an unknown easing) when the options
+// give no plan.
+ORVANTA_API Result<int32_t> PlanFrameCount(const Options& options);
+
+// Draws frame `index` of the options' plan into `out`: bit for bit frame
+// `index` of an in-order Transition whose Display memory started as `from`
+// and whose Picture was `to`, with the same options (plan, easing, clearing,
+// seed, handle, alpha). For two still pictures that is the run's frame; for
+// the current frames of two moving clips it is what a run would show had
+// those two frames been there from the start. Nothing is kept between
+// calls: they may come in any order and on any number of threads at once.
+//
+// `from`, `to` and `out` have the same size, in any layout, stride and row
+// order; `out` must not share memory with `from` or `to` (those two may be
+// one image). Where `out` has a fourth byte and `from` has none, it is 255.
+// Refusals: as Transition::Create, and FrameOutOfRange for an index outside
+// the plan. EffectFailed when the effect raised an error in a frame; `out`
+// holds the frame all the same, as a run goes on after such a frame.
+//
+// Most effects draw frame k straight from the two pictures; those whose
+// frames build on what the earlier ones left in the Display (slides, pushes,
+// pivots, shreds and speckles, blends) draw the frames before it too, so
+// their cost grows with the index.
+ORVANTA_API Outcome DrawFrame(const Image& from, const Image& to, const Options& options, int32_t index,
+                              const Image& out);
+
+// The frame at a point of continuous time: `position` from 0 (nothing
+// revealed) to 1 (the end), the frame the options' plan draws at that point
+// (the nearest of its frames, so that for a plan of N frames position
+// k / (N - 1) is frame k; the plan's easing applies). For smooth motion over
+// a clip of M frames, use a plan of `frames` = M. Below 0 `out` shows
+// `from`, above 1 `to`. InvalidArgument for a position that is not a number.
+ORVANTA_API Outcome DrawAt(const Image& from, const Image& to, const Options& options, double position,
+                           const Image& out);
+
+}  // namespace orvanta::api

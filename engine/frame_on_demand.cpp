@@ -48,20 +48,34 @@ OnDemandMethod EffectOnDemandMethod(int32_t number) {
   return OnDemandMethod::Direct;
 }
 
-std::optional<std::string> DrawFrameOnDemand(const EffectInfo& effect, const FramePlan& plan, const RunStart& start,
-                                             int32_t index, Bitmap& display, const Bitmap& picture) {
+void DrawFramesInOrder(const EffectInfo& effect, const FramePlan& plan, const RunStart& start, Bitmap& display,
+                       const Bitmap& picture, const AfterFrame& after_frame) {
   if (start.clear) FillRect(display, Rect{0, 0, display.Width(), display.Height()}, *start.clear);
   uint32_t state = start.seed;
   const GeneratorScope generator(state);
-  index = std::clamp(index, 0, plan.FrameCount() - 1);
-  const int32_t first = EffectOnDemandMethod(effect.number) == OnDemandMethod::Direct ? index : 0;
-  std::optional<std::string> failure;
-  for (int32_t frame = first; frame <= index; ++frame) {
-    if (auto error = DrawOneFrame(effect.proc, plan.Frame(frame, picture.Width(), picture.Height()), display, picture)) {
-      failure = std::move(error);
-    }
+  for (int32_t index = 0; index < plan.FrameCount(); ++index) {
+    const std::optional<std::string> failure =
+        DrawOneFrame(effect.proc, plan.Frame(index, picture.Width(), picture.Height()), display, picture);
+    if (!after_frame(index, display, failure)) return;
   }
-  return failure;
+}
+
+std::optional<std::string> DrawFrameOnDemand(const EffectInfo& effect, const FramePlan& plan, const RunStart& start,
+                                             int32_t index, Bitmap& display, const Bitmap& picture) {
+  index = std::clamp(index, 0, plan.FrameCount() - 1);
+  std::optional<std::string> last_failure;
+  if (EffectOnDemandMethod(effect.number) == OnDemandMethod::Replay) {
+    DrawFramesInOrder(effect, plan, start, display, picture,
+                      [&](int32_t drawn, const Bitmap&, const std::optional<std::string>& failure) {
+                        if (failure) last_failure = failure;
+                        return drawn < index;
+                      });
+    return last_failure;
+  }
+  if (start.clear) FillRect(display, Rect{0, 0, display.Width(), display.Height()}, *start.clear);
+  uint32_t state = start.seed;
+  const GeneratorScope generator(state);
+  return DrawOneFrame(effect.proc, plan.Frame(index, picture.Width(), picture.Height()), display, picture);
 }
 
 }  // namespace orvanta

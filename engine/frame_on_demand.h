@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,18 @@ struct RunStart {
   std::optional<Color> clear;  // fills the Display before the first frame
   uint32_t seed = 0;           // the generator's state before the first frame
 };
+
+// Called after each frame of an in-order run with the frame's index, the
+// Display holding it and the error its procedure raised, if any; returning
+// false ends the run there.
+using AfterFrame = std::function<bool(int32_t index, const Bitmap& display, const std::optional<std::string>& failure)>;
+
+// Draws the plan's frames in order into `display`, which holds the run's
+// starting picture, on this thread: the run the test bench's component
+// draws, with no pause and no wiring. The generator state is this call's
+// own, as for frames on demand.
+void DrawFramesInOrder(const EffectInfo& effect, const FramePlan& plan, const RunStart& start, Bitmap& display,
+                       const Bitmap& picture, const AfterFrame& after_frame);
 
 // Turns `display`, which holds the run's starting picture, into frame
 // `index` of the plan: bit for bit what an in-order run of the effect over

@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/catalogue.h"
-#include "engine/frame_schedule.h"
-#include "engine/random.h"
+#include "engine/frame_on_demand.h"
+#include "engine/frame_plan.h"
 #include "platform/row_split.h"
 #include "tests/support/bitmap_testing.h"
 
@@ -46,19 +46,13 @@ std::string RunLine(const EffectInfo& info, int32_t width, int32_t height) {
   Bitmap display = testing::PatternBitmap(width, height, info.format, 1);
   Bitmap picture = testing::PatternBitmap(width, height, info.format, 2);
   picture.SetHandle(kPictureHandle);
-  SetRandomSeed(kStartSeed);
   std::ostringstream line;
   line << width << 'x' << height << ' ' << info.number << std::hex;
-  int32_t progress = 0;
-  while (progress < EndProgress(kStep)) {
-    const RevealedSize size = RevealedSizeAt(width, height, progress);
-    progress = AdvanceProgress(progress, kStep);
-    try {
-      info.proc(display, picture, width, height, size.PartW, size.PartH, progress);
-    } catch (...) {
-    }
-    line << ' ' << FrameHash(display);
-  }
+  DrawFramesInOrder(info, FramePlan::Steps(kStep), RunStart{std::nullopt, kStartSeed}, display, picture,
+                    [&](int32_t, const Bitmap& frame, const std::optional<std::string>&) {
+                      line << ' ' << FrameHash(frame);
+                      return true;
+                    });
   return line.str();
 }
 

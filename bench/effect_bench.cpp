@@ -7,7 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/catalogue.h"
-#include "engine/frame_schedule.h"
+#include "engine/frame_on_demand.h"
+#include "engine/frame_plan.h"
 #include "platform/bitmap.h"
 #include "platform/page_allocator.h"
 
@@ -28,8 +29,8 @@ void MemcpyFrame(benchmark::State& state, int width, int height) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-// Each iteration is one frame; the schedule walks a whole run over and over,
-// restarting from the old picture, so every phase of the effect counts.
+// Each iteration is one whole run from the old picture (restoring it is not
+// timed), so every phase of the effect counts.
 void EffectRun(benchmark::State& state, int number, int width, int height) {
   const std::optional<EffectInfo> info = LookupEffect(number);
   if (!info || info->proc == nullptr) {
@@ -39,19 +40,17 @@ void EffectRun(benchmark::State& state, int number, int width, int height) {
   const Bitmap old_picture = Gradient(width, height, info->format, 11);
   const Bitmap picture = Gradient(width, height, info->format, 97);
   Bitmap display = old_picture;
-  int32_t progress = 0;
+  const FramePlan plan = FramePlan::Steps(kStep);
   for (auto _ : state) {
-    const RevealedSize size = RevealedSizeAt(width, height, progress);
-    progress = AdvanceProgress(progress, kStep);
-    info->proc(display, picture, width, height, size.PartW, size.PartH, progress);
+    state.PauseTiming();
+    std::memcpy(display.Bits().data(), old_picture.Bits().data(), old_picture.Bits().size());
+    state.ResumeTiming();
+    DrawFramesInOrder(*info, plan, RunStart{}, display, picture,
+                      [](int32_t, const Bitmap&, const std::optional<std::string>&) { return true; });
     benchmark::ClobberMemory();
-    if (progress >= kStep + 100) {
-      state.PauseTiming();
-      progress = 0;
-      display = old_picture;
-      state.ResumeTiming();
-    }
   }
+  // Frames per second, beside the time of a whole run.
+  state.SetItemsProcessed(state.iterations() * plan.FrameCount());
 }
 
 }  // namespace

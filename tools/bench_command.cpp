@@ -9,7 +9,8 @@
 
 #include "engine/catalogue.h"
 #include "engine/frame_schedule.h"
-#include "engine/random.h"
+#include "engine/frame_on_demand.h"
+#include "engine/frame_plan.h"
 #include "platform/bitmap.h"
 #include "platform/page_allocator.h"
 #include "platform/row_split.h"
@@ -153,22 +154,13 @@ double EffectMilliseconds(const EffectInfo& info, const BenchOptions& options) {
   const ScopedRowThreads selected(&threads);
   std::vector<double> per_frame;
   const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(kEffectTime);
+  const FramePlan plan = FramePlan::Steps(options.step);
   do {
     std::memcpy(display.Bits().data(), old_picture.Bits().data(), old_picture.Bits().size());
-    SetRandomSeed(0);
-    int32_t progress = 0, frames = 0;
     const Clock::time_point start = Clock::now();
-    while (progress < EndProgress(options.step)) {
-      const RevealedSize size = RevealedSizeAt(options.width, options.height, progress);
-      progress = AdvanceProgress(progress, options.step);
-      try {
-        info.proc(display, picture, options.width, options.height, size.PartW, size.PartH, progress);
-      } catch (...) {
-        // As in the transition's frame loop, a failure ends only its frame.
-      }
-      ++frames;
-    }
-    per_frame.push_back(Milliseconds(Clock::now() - start) / frames);
+    DrawFramesInOrder(info, plan, RunStart{}, display, picture,
+                      [](int32_t, const Bitmap&, const std::optional<std::string>&) { return true; });
+    per_frame.push_back(Milliseconds(Clock::now() - start) / plan.FrameCount());
   } while (Clock::now() < end);
   return Median(per_frame);
 }

@@ -1,20 +1,20 @@
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include <thread>
+
 #include "engine/catalogue.h"
+#include "engine/frame_on_demand.h"
 #include "engine/frame_plan.h"
-#include "engine/frame_schedule.h"
-#include "engine/random.h"
-#include "engine/transition.h"
-#include "platform/bitmap_point.h"
 #include "platform/codec.h"
-#include "platform/dataflow.h"
 #include "platform/raster.h"
 #include "tools/arguments.h"
 #include "tools/commands.h"
 #include "tools/fit.h"
+#include "tools/frame_pipeline.h"
 #include "tools/frame_sink.h"
 
 namespace orvanta::cli {
@@ -24,13 +24,16 @@ constexpr const char* kRenderUsage =
     "usage: orvanta-cli render --effect N --to B --out OUT [--from A] [--size WxH] [--step S | --frames N]\n"
     "                          [--easing linear|ease-in|ease-out|ease-in-out] [--clear RRGGBB]\n"
     "                          [--handle H] [--seed R] [--speed MS] [--sheet K] [--quality Q]\n"
-    "                          [--chroma 420|444]\n"
+    "                          [--chroma 420|444] [--threads N]\n"
     "OUT: a folder of PNG frames, NAME.webp (animated), NAME.y4m or - (YUV4MPEG2 video),\n"
     "     or NAME.png with --sheet K (a contact sheet of K frames)";
 
 // Pictures of either side beyond this are refused: no output format here
 // handles more, and the memory a run takes grows with the area.
 constexpr int64_t kMaxSide = 16384;
+// Frames drawn ahead of the writer share this much memory (two at least).
+constexpr std::size_t kFramesInFlightBudget = std::size_t{512} << 20;
+constexpr int kMaxThreads = 256;
 
 struct RenderOptions {
   int32_t effect = 0;
@@ -43,6 +46,7 @@ struct RenderOptions {
   std::optional<uint32_t> handle;
   uint32_t seed = 0;
   std::optional<std::pair<int32_t, int32_t>> size;
+  int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   OutputOptions output;
 };
 
@@ -50,7 +54,7 @@ std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options
   Flags flags;
   if (auto failure = Flags::Parse(argc, argv, 2,
                                   {"effect", "from", "to", "out", "step", "frames", "easing", "clear", "handle", "seed", "size", "speed",
-                                   "sheet", "quality", "chroma"},
+                                   "sheet", "quality", "chroma", "threads"},
                                   flags)) {
     return failure;
   }
@@ -89,6 +93,7 @@ std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options
       {"sheet", 1, 1000, "a whole number of frames from 1 to 1000"},
       {"quality", 1, 100, "a whole number from 1 to 100"},
       {"frames", kFewestPlannedFrames, kMostPlannedFrames, "a whole number of frames from 2 to 10000"},
+      {"threads", 1, kMaxThreads, "a whole number of threads from 1 to 256"},
   };
   std::optional<int64_t> values[std::size(numbers)];
   for (std::size_t i = 0; i < std::size(numbers); ++i) {
@@ -106,6 +111,7 @@ std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options
   if (values[4]) options.output.sheet_frames = static_cast<int32_t>(*values[4]);
   if (values[5]) options.output.quality = static_cast<int>(*values[5]);
   if (values[6]) options.frames = static_cast<int32_t>(*values[6]);
+  if (values[7]) options.threads = static_cast<int>(*values[7]);
   if (values[0] && values[6]) return Failure{kExitUsage, "--step and --frames cannot both be given"};
   if (const std::string* easing = flags.Find("easing")) {
     const std::optional<Easing> chosen = EasingFromName(*easing);
@@ -130,18 +136,6 @@ std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options
   }
   return std::nullopt;
 }
-
-// Passes every frame the transition hands out to the sink.
-class FrameCollector : public dataflow::Element {
- public:
-  explicit FrameCollector(FrameSink& sink) : sink_(sink) {}
-  void Input(int, dataflow::Value& data, uint16_t) override {
-    if (const Bitmap* display = data.ReadBitmap()) sink_.Frame(*display);
-  }
-
- private:
-  FrameSink& sink_;
-};
 
 std::optional<Failure> Decode(const std::string& path, std::optional<Bitmap>& out) {
   DecodeResult result = DecodeImageFile(path);
@@ -168,10 +162,12 @@ std::optional<Failure> Render(RenderOptions& options) {
   // Display the size of the incoming picture.
   Bitmap display(picture->Width(), picture->Height(), PixelFormat::Bits24);
   if (from) BitBlt(display, 0, 0, from->Width(), from->Height(), *from, 0, 0);
-  // The run gives the Picture the effect's format; doing it first means a
-  // chosen handle survives into the run.
-  picture->SetFormat(EffectPixelFormat(options.effect));
+  // Both bitmaps take the effect's format before the handle is chosen, since
+  // a change of format gives a bitmap a new handle.
+  const EffectInfo effect = *LookupEffect(options.effect);
+  picture->SetFormat(effect.format);
   if (options.handle) picture->SetHandle(*options.handle);
+  display.SetFormat(effect.format);
 
   options.output.width = picture->Width();
   options.output.height = picture->Height();
@@ -181,27 +177,8 @@ std::optional<Failure> Render(RenderOptions& options) {
   std::unique_ptr<FrameSink> sink;
   if (auto error = OpenFrameSink(options.output, sink)) return Failure{kExitOutput, *error};
 
-  dataflow::BitmapPoint display_source(display), picture_source(*picture);
-  FrameCollector collector(*sink);
-  TVexaTransition transition;
-  transition.points.Display.Connect(display_source, 0);
-  transition.points.Picture.Connect(picture_source, 0);
-  transition.events.onBitmap.Connect(collector, 0);
-  transition.SetEffect(options.effect);
-  transition.SetStep(options.step);
-  transition.SetFramePlan(plan);
-  transition.SetSpeed(0);
-  if (options.clear_colour) {
-    transition.SetClear(1);
-    transition.SetColor(*options.clear_colour);
-  }
-
-  dataflow::OpenEventGate();
-  SetRandomSeed(options.seed);
-  dataflow::Value nothing;
-  transition.Input(TVexaTransition::doEffect, nothing, 0);
-  transition.WaitForEnd();
-  dataflow::CloseEventGate();
+  const RenderRun run{effect, plan, RunStart{options.clear_colour, options.seed}, display, *picture};
+  RenderFrames(run, options.threads, *sink, kFramesInFlightBudget);
 
   if (auto error = sink->Finish()) return Failure{kExitOutput, *error};
   return std::nullopt;

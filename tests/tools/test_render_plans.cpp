@@ -28,6 +28,24 @@ TEST_F(RendererTest, FramesAndEasingSpreadTheRevealOverTheRun) {
   ExpectRevealFromLeftFrames(out, from, to, {0, 1, 3, 6, 10});
 }
 
+TEST_F(RendererTest, FramesDrawnOnSeveralThreadsAreTheFramesOfOne) {
+  const std::string a = WritePicture("a.png", testing::PatternBitmap(23, 15, PixelFormat::Bits24, 1));
+  const std::string b = WritePicture("b.png", testing::PatternBitmap(23, 15, PixelFormat::Bits24, 2));
+  // Drawn on demand (84, 128, 169) and replayed in order (3, 65, 119, 131).
+  for (const char* effect : {"84", "128", "169", "3", "65", "119", "131"}) {
+    std::string videos[2];
+    for (const int threads : {1, 5}) {
+      const fs::path out = folder_ / ("run-" + std::to_string(threads) + ".y4m");
+      const RunResult result = Run(std::string("render --effect ") + effect + " --step 7 --seed 3 --from " + a +
+                                   " --to " + b + " --threads " + std::to_string(threads) + " --out " + out.string());
+      ASSERT_EQ(result.exit_code, 0) << result.err;
+      videos[threads == 1 ? 0 : 1] = testing::ReadAll(out);
+    }
+    EXPECT_FALSE(videos[0].empty());
+    EXPECT_EQ(videos[0], videos[1]) << "effect " << effect;
+  }
+}
+
 TEST_F(RendererTest, ScheduleFlagsAreChecked) {
   const std::string a = WritePicture("a.png", testing::PatternBitmap(4, 4, PixelFormat::Bits24, 1));
   const std::string common = "render --effect 5 --to " + a + " --out " + (folder_ / "frames").string();
@@ -40,6 +58,7 @@ TEST_F(RendererTest, ScheduleFlagsAreChecked) {
       {" --frames 1", "--frames must be a whole number of frames from 2 to 10000: 1"},
       {" --frames 10001", "--frames must be a whole number of frames from 2 to 10000: 10001"},
       {" --easing smooth", "--easing must be linear, ease-in, ease-out or ease-in-out: smooth"},
+      {" --threads 0", "--threads must be a whole number of threads from 1 to 256: 0"},
   };
   for (const Case& c : cases) {
     const RunResult result = Run(common + c.flags);

@@ -1,0 +1,119 @@
+#include "tools/frame_pipeline.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/row_split.h"
+
+namespace orvanta::cli {
+namespace {
+
+// Frames drawn ahead of the writer, each in its own slot: frame i lives in
+// slot i % size while it waits to be written.
+class FrameWindow {
+ public:
+  FrameWindow(std::size_t slots, const Bitmap& blank) : slots_(slots) {
+    for (Slot& slot : slots_) slot.frame = blank;
+  }
+
+  std::size_t Size() const { return slots_.size(); }
+
+  // Waits until frame `index` may be drawn into its slot (the writer is
+  // done with the frame that used it before) and returns that slot's bitmap.
+  Bitmap& Claim(int32_t index) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return written_ + static_cast<int32_t>(Size()) > index; });
+    return slots_[SlotOf(index)].frame;
+  }
+
+  void Ready(int32_t index) {
+    {
+      const std::lock_guard lock(mutex_);
+      slots_[SlotOf(index)].ready = index;
+    }
+    changed_.notify_all();
+  }
+
+  // Waits for frame `index`, drawn; the writer then calls Written.
+  const Bitmap& Await(int32_t index) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return slots_[SlotOf(index)].ready == index; });
+    return slots_[SlotOf(index)].frame;
+  }
+
+  void Written(int32_t index) {
+    {
+      const std::lock_guard lock(mutex_);
+      written_ = index + 1;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  struct Slot {
+    Bitmap frame;
+    int32_t ready = -1;  // the frame the slot holds once drawn
+  };
+  std::size_t SlotOf(int32_t index) const { return static_cast<std::size_t>(index) % Size(); }
+
+  std::vector<Slot> slots_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int32_t written_ = 0;
+};
+
+// Both bitmaps have the run's size and format.
+void CopyPixels(const Bitmap& from, Bitmap& to) { std::copy(from.Bits().begin(), from.Bits().end(), to.Bits().begin()); }
+
+void DrawInOrder(const RenderRun& run, int threads, FrameWindow& window) {
+  std::optional<RowThreads> row_threads;
+  if (threads > 1) row_threads.emplace(threads);
+  const ScopedRowThreads selected(row_threads ? &*row_threads : nullptr);
+  Bitmap display = run.display;
+  DrawFramesInOrder(run.effect, run.plan, run.start, display, run.picture,
+                    [&](int32_t index, const Bitmap& frame, const std::optional<std::string>&) {
+                      Bitmap& slot = window.Claim(index);
+                      CopyPixels(frame, slot);
+                      window.Ready(index);
+                      return true;
+                    });
+}
+
+void DrawOnDemand(const RenderRun& run, std::atomic<int32_t>& next, FrameWindow& window) {
+  for (int32_t index = next++; index < run.plan.FrameCount(); index = next++) {
+    Bitmap& slot = window.Claim(index);
+    CopyPixels(run.display, slot);
+    DrawFrameOnDemand(run.effect, run.plan, run.start, index, slot, run.picture);
+    window.Ready(index);
+  }
+}
+
+}  // namespace
+
+void RenderFrames(const RenderRun& run, int threads, FrameSink& sink, std::size_t memory_budget) {
+  const std::size_t frame_bytes = std::max<std::size_t>(run.display.Bits().size(), 1);
+  const bool on_demand = threads > 1 && EffectOnDemandMethod(run.effect.number) == OnDemandMethod::Direct;
+  const std::size_t wanted = on_demand ? 2 * static_cast<std::size_t>(threads) : 2;
+  const std::size_t slots = std::clamp<std::size_t>(memory_budget / frame_bytes, 2, std::max<std::size_t>(wanted, 2));
+  FrameWindow window(slots, run.display);
+  std::atomic<int32_t> next{0};
+  std::vector<std::jthread> drawers;
+  if (on_demand) {
+    const int count = std::min<int>(threads, static_cast<int>(slots));
+    for (int thread = 0; thread < count; ++thread) drawers.emplace_back([&] { DrawOnDemand(run, next, window); });
+  } else {
+    drawers.emplace_back([&] { DrawInOrder(run, threads, window); });
+  }
+  for (int32_t index = 0; index < run.plan.FrameCount(); ++index) {
+    sink.Frame(window.Await(index));
+    window.Written(index);
+  }
+}
+
+}  // namespace orvanta::cli

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/catalogue.h"
+#include "engine/frame_on_demand.h"
+#include "engine/frame_plan.h"
+#include "platform/bitmap.h"
+#include "tools/frame_sink.h"
+
+namespace orvanta::cli {
+
+// One run as the renderer draws it: the effect, its plan, what it starts
+// from, the starting Display and the Picture (both in the effect's format,
+// the Picture carrying the run's handle).
+struct RenderRun {
+  const EffectInfo& effect;
+  FramePlan plan;
+  RunStart start;
+  const Bitmap& display;
+  const Bitmap& picture;
+};
+
+// Draws every frame of the run and hands it to the sink in order, on this
+// thread. With more than one thread, frames of effects that are drawn
+// directly on demand are drawn on `threads` threads at once; the others are
+// drawn in order on one thread with their row loops split among the rest.
+// Either way the sink writes on this thread while the next frames are drawn,
+// and gets the same frames as with one thread, bit for bit. The frames in
+// flight are bounded by `memory_budget` bytes (at least two).
+void RenderFrames(const RenderRun& run, int threads, FrameSink& sink, std::size_t memory_budget);
+
+}  // namespace orvanta::cli

@@ -45,8 +45,7 @@ void EffectRun(benchmark::State& state, int number, int width, int height) {
     state.PauseTiming();
     std::memcpy(display.Bits().data(), old_picture.Bits().data(), old_picture.Bits().size());
     state.ResumeTiming();
-    DrawFramesInOrder(*info, plan, RunStart{}, display, picture,
-                      [](int32_t, const Bitmap&, const std::optional<std::string>&) { return true; });
+    DrawFramesInOrder(*info, plan, RunStart{}, display, picture, ToTheEnd);
     benchmark::ClobberMemory();
   }
   // Frames per second, beside the time of a whole run.

@@ -38,6 +38,9 @@ struct RunStart {
 // false ends the run there.
 using AfterFrame = std::function<bool(int32_t index, const Bitmap& display, const std::optional<std::string>& failure)>;
 
+// An AfterFrame that lets the run go on to its end.
+inline bool ToTheEnd(int32_t, const Bitmap&, const std::optional<std::string>&) { return true; }
+
 // Draws the plan's frames in order into `display`, which holds the run's
 // starting picture, on this thread: the run the test bench's component
 // draws, with no pause and no wiring. The generator state is this call's

@@ -158,8 +158,7 @@ double EffectMilliseconds(const EffectInfo& info, const BenchOptions& options) {
   do {
     std::memcpy(display.Bits().data(), old_picture.Bits().data(), old_picture.Bits().size());
     const Clock::time_point start = Clock::now();
-    DrawFramesInOrder(info, plan, RunStart{}, display, picture,
-                      [](int32_t, const Bitmap&, const std::optional<std::string>&) { return true; });
+    DrawFramesInOrder(info, plan, RunStart{}, display, picture, ToTheEnd);
     per_frame.push_back(Milliseconds(Clock::now() - start) / plan.FrameCount());
   } while (Clock::now() < end);
   return Median(per_frame);

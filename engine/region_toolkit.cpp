@@ -105,9 +105,27 @@ int32_t Max(int32_t A, int32_t B) { return B >= A ? B : A; }
 // ---------------------------------------------------------------------------
 // Clipped copy
 
+namespace {
+thread_local RegionCollector* current_collector = nullptr;
+}  // namespace
+
+RegionCollector::RegionCollector() : previous_(current_collector) { current_collector = this; }
+
+RegionCollector::~RegionCollector() { current_collector = previous_; }
+
+void RegionCollector::Add(const Region& region, int32_t W, int32_t H) {
+  Region clipped;
+  CombineRgn(clipped, region, Region(Rect{0, 0, W, H}), RegionOp::And);
+  CombineRgn(collected_, collected_, clipped, RegionOp::Or);
+}
+
 void CopyThroughRegion(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
                        const std::optional<Region>& region) {
   if (!region) return;
+  if (current_collector != nullptr) {
+    current_collector->Add(*region, W, H);
+    return;
+  }
   const ScopedClip clip(Display, *region);
   BitBlt(Display, 0, 0, W, H, Picture, 0, 0);
 }

@@ -64,4 +64,25 @@ int32_t Max(int32_t A, int32_t B);
 void CopyThroughRegion(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
                        const std::optional<Region>& region);
 
+// While a collector lives on a thread, CopyThroughRegion on that thread
+// copies nothing and unites each region it is given into the collector
+// instead. Frames that only ever copy the one Picture through regions thus
+// reveal, together, exactly the union: a run of them can be replayed
+// without touching a pixel and copied once at the end.
+class RegionCollector {
+ public:
+  RegionCollector();
+  ~RegionCollector();
+  RegionCollector(const RegionCollector&) = delete;
+  RegionCollector& operator=(const RegionCollector&) = delete;
+
+  // Each region is clipped to the W x H picture it was meant for.
+  void Add(const Region& region, int32_t W, int32_t H);
+  const Region& Collected() const { return collected_; }
+
+ private:
+  RegionCollector* previous_;
+  Region collected_;
+};
+
 }  // namespace orvanta

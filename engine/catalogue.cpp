@@ -13,257 +13,284 @@
 namespace orvanta {
 namespace {
 
-struct CatalogueRow {
-  std::string_view name;
-  EffectFamily family;
-  PixelFormat format;
-};
+using enum EffectFamily;
+using enum PixelFormat;
+using enum Reach;
+using enum Extent;
 
-using F = EffectFamily;
-constexpr PixelFormat B24 = PixelFormat::Bits24;
-constexpr PixelFormat B32 = PixelFormat::Bits32;
-
+// One row per effect, and the only place an effect is named: its number, its
+// name, its family, the pixel format its runs use and what draws a frame. For
+// the stretch family that is its transfers, one reach per axis each; for the
+// pattern families the generator or list builder and its arguments; for the
+// others the family's procedure.
+//
 // Names are the effects' own, odd spellings and repeated names included: the
 // number, not the name, identifies an effect. The 32-bit effects are those
 // that work on pixel memory, plus 110.
-constexpr std::array<CatalogueRow, kEffectCount> kRows{{
-    {"Expand from right", F::StretchSlideReveal, B24},  // 1
-    {"Expand from left", F::StretchSlideReveal, B24},  // 2
-    {"Slide in from right", F::StretchSlideReveal, B24},  // 3
-    {"Slide in from left", F::StretchSlideReveal, B24},  // 4
-    {"Reveal from left", F::StretchSlideReveal, B24},  // 5
-    {"Reveal from right", F::StretchSlideReveal, B24},  // 6
-    {"Expand in from right", F::StretchSlideReveal, B24},  // 7
-    {"Expand in from left", F::StretchSlideReveal, B24},  // 8
-    {"Expand in to middle", F::StretchSlideReveal, B24},  // 9
-    {"Expand out from middle", F::StretchSlideReveal, B24},  // 10
-    {"Reveal out from middle", F::StretchSlideReveal, B24},  // 11
-    {"Reveal in from sides", F::StretchSlideReveal, B24},  // 12
-    {"Expand in from sides", F::StretchSlideReveal, B24},  // 13
-    {"Unroll from left", F::StretchSlideReveal, B32},  // 14
-    {"Unroll from right", F::StretchSlideReveal, B32},  // 15
-    {"Build up from right", F::StretchSlideReveal, B24},  // 16
-    {"Build up from left", F::StretchSlideReveal, B24},  // 17
-    {"Expand from bottom", F::StretchSlideReveal, B24},  // 18
-    {"Expand from top", F::StretchSlideReveal, B24},  // 19
-    {"Slide in from bottom", F::StretchSlideReveal, B24},  // 20
-    {"Slide in from top", F::StretchSlideReveal, B24},  // 21
-    {"Reveal from top", F::StretchSlideReveal, B24},  // 22
-    {"Reveal from bottom", F::StretchSlideReveal, B24},  // 23
-    {"Expand in from bottom", F::StretchSlideReveal, B24},  // 24
-    {"Expand in from top", F::StretchSlideReveal, B24},  // 25
-    {"Expand in to middle (horizontal)", F::StretchSlideReveal, B24},  // 26
-    {"Expand out from middle (horizontal)", F::StretchSlideReveal, B24},  // 27
-    {"Reveal from middle (horizontal)", F::StretchSlideReveal, B24},  // 28
-    {"Slide in from top and bottom", F::StretchSlideReveal, B24},  // 29
-    {"Expand in from top and bottom", F::StretchSlideReveal, B24},  // 30
-    {"Unroll from top", F::StretchSlideReveal, B32},  // 31
-    {"Unroll from bottom", F::StretchSlideReveal, B32},  // 32
-    {"Expand from bottom", F::StretchSlideReveal, B24},  // 33
-    {"Expand in from top", F::StretchSlideReveal, B24},  // 34
-    {"Expand from bottom right", F::StretchSlideReveal, B24},  // 35
-    {"Expand from top right", F::StretchSlideReveal, B24},  // 36
-    {"Expand from top left", F::StretchSlideReveal, B24},  // 37
-    {"Expand from bottom left", F::StretchSlideReveal, B24},  // 38
-    {"Slide in from bottom right", F::StretchSlideReveal, B24},  // 39
-    {"Slide in from top right", F::StretchSlideReveal, B24},  // 40
-    {"Slide in from top left", F::StretchSlideReveal, B24},  // 41
-    {"Slide in from bottom left", F::StretchSlideReveal, B24},  // 42
-    {"Reveal from top left", F::StretchSlideReveal, B24},  // 43
-    {"Reveal from bottom left", F::StretchSlideReveal, B24},  // 44
-    {"Reveal from bottom right", F::StretchSlideReveal, B24},  // 45
-    {"Reveal from top right", F::StretchSlideReveal, B24},  // 46
-    {"Appear and Contract to top left", F::StretchSlideReveal, B24},  // 47
-    {"Appear and Contract to bottom left", F::StretchSlideReveal, B24},  // 48
-    {"Appear and Contract to bottom right", F::StretchSlideReveal, B24},  // 49
-    {"Appear and Contract to top right", F::StretchSlideReveal, B24},  // 50
-    {"Appear and Contract to middle", F::StretchSlideReveal, B24},  // 51
-    {"Expand out from centre", F::StretchSlideReveal, B24},  // 52
-    {"Reveal out from centre", F::StretchSlideReveal, B24},  // 53
-    {"Reveal in to centre", F::StretchSlideReveal, B24},  // 54
-    {"Quarters Reveal in to middle", F::StretchSlideReveal, B24},  // 55
-    {"Quarters Expand to middle", F::StretchSlideReveal, B24},  // 56
-    {"Quarters Slide in to middle", F::StretchSlideReveal, B24},  // 57
-    {"Curved Reveal from left", F::CurvesSweeps, B24},  // 58
-    {"Curved Reveal from right", F::CurvesSweeps, B24},  // 59
-    {"Bars in from right", F::BandsShreds, B24},  // 60
-    {"Bars in from left", F::BandsShreds, B24},  // 61
-    {"Bars left then right", F::BandsShreds, B24},  // 62
-    {"Bars right then left", F::BandsShreds, B24},  // 63
-    {"Bars from both sides", F::BandsShreds, B24},  // 64
-    {"Uneven shred from right", F::BandsShreds, B24},  // 65
-    {"Uneven shred from left", F::BandsShreds, B24},  // 66
-    {"Uneven shred out from middle (horizontal)", F::BandsShreds, B24},  // 67
-    {"Uneven shred in to middle (horizontal)", F::BandsShreds, B24},  // 68
-    {"Curved Reveal from top", F::CurvesSweeps, B24},  // 69
-    {"Curved Reveal from bottom", F::CurvesSweeps, B24},  // 70
-    {"Bars from bottom", F::BandsShreds, B24},  // 71
-    {"Bars from top", F::BandsShreds, B24},  // 72
-    {"Bars top then bottom", F::BandsShreds, B24},  // 73
-    {"Bars bottom then top", F::BandsShreds, B24},  // 74
-    {"Bars from top and bottom", F::BandsShreds, B24},  // 75
-    {"Unven shred from bottom", F::BandsShreds, B24},  // 76
-    {"Uneven shred from top", F::BandsShreds, B24},  // 77
-    {"Uneven shred from horizon", F::BandsShreds, B24},  // 78
-    {"Uneven shred in to horizon", F::BandsShreds, B24},  // 79
-    {"Curved reveal from top left", F::CurvesSweeps, B24},  // 80
-    {"Curved reveal from top right", F::CurvesSweeps, B24},  // 81
-    {"Curved reveal from bottom left", F::CurvesSweeps, B24},  // 82
-    {"Curved reveal from bottom right", F::CurvesSweeps, B24},  // 83
-    {"Elliptic reveal out from centre", F::CurvesSweeps, B24},  // 84
-    {"Elliptic reveal in to centre", F::CurvesSweeps, B24},  // 85
-    {"Criss Cross reveal from bottom right", F::BandsShreds, B24},  // 86
-    {"Criss Cross reveal from top right", F::BandsShreds, B24},  // 87
-    {"Criss Cross reveal from bottom left", F::BandsShreds, B24},  // 88
-    {"Criss Cross reveal from top left", F::BandsShreds, B24},  // 89
-    {"Criss Cross reveal bounce from top left", F::BandsShreds, B24},  // 90
-    {"Criss Cross reveal bounce from bottom left", F::BandsShreds, B24},  // 91
-    {"Criss Cross reveal bounce from top right", F::BandsShreds, B24},  // 92
-    {"Criss Cross reveal bounce from bottom right", F::BandsShreds, B24},  // 93
-    {"Criss Cross reveal from right top and bottom", F::BandsShreds, B24},  // 94
-    {"Criss Cross reveal from left top and bottom", F::BandsShreds, B24},  // 95
-    {"Criss Cross reveal from left right and bottom", F::BandsShreds, B24},  // 96
-    {"Criss Cross reveal from left right and top", F::BandsShreds, B24},  // 97
-    {"Criss Cross reveal from top left right and bottom", F::BandsShreds, B24},  // 98
-    {"Criss Cross reveal from bottom left top right", F::BandsShreds, B24},  // 99
-    {"Uneven shred from bottom and right", F::BandsShreds, B24},  // 100
-    {"Uneven shred from top and right", F::BandsShreds, B24},  // 101
-    {"Uneven shred from bottom and left", F::BandsShreds, B24},  // 102
-    {"Uneven shred from top and left", F::BandsShreds, B24},  // 103
-    {"Uneven shred from horizon and right", F::BandsShreds, B24},  // 104
-    {"Uneven shred from horizon and left", F::BandsShreds, B24},  // 105
-    {"Uneven shred from bottom and vert middle", F::BandsShreds, B24},  // 106
-    {"Uneven shred from top and vert middle", F::BandsShreds, B24},  // 107
-    {"Uneven shred from centre", F::BandsShreds, B24},  // 108
-    {"Uneven shred to centre", F::BandsShreds, B24},  // 109
-    {"Reveal diagonal from top left", F::CurvesSweeps, B32},  // 110
-    {"Reveal diagonal from top right", F::CurvesSweeps, B24},  // 111
-    {"Reveal diagonal from bottom left", F::CurvesSweeps, B24},  // 112
-    {"Reveal diagonal from bottom right", F::CurvesSweeps, B24},  // 113
-    {"Diagonal sweep from top left bottom right anticlockwise", F::CurvesSweeps, B24},  // 114
-    {"Diagonal sweep from top left bottom right clockwise", F::CurvesSweeps, B24},  // 115
-    {"Starburst clockwise from center", F::CurvesSweeps, B24},  // 116
-    {"Starburst anticlockwise from center", F::CurvesSweeps, B24},  // 117
-    {"Triangular shred", F::CurvesSweeps, B24},  // 118
-    {"Fade", F::PixelEffects, B32},  // 119
-    {"Pivot from top left", F::PivotsPushes, B32},  // 120
-    {"Pivot from bottom left", F::PivotsPushes, B32},  // 121
-    {"Pivot from top right", F::PivotsPushes, B32},  // 122
-    {"Pivot from bottom right", F::PivotsPushes, B32},  // 123
-    {"Speckle appear from right", F::BandsShreds, B24},  // 124
-    {"Speckle appear from left", F::BandsShreds, B24},  // 125
-    {"Speckle appear from bottom", F::BandsShreds, B24},  // 126
-    {"Speckle appear from top", F::BandsShreds, B24},  // 127
-    {"Random squares appear", F::RectangleLists, B24},  // 128
-    {"Push right", F::PivotsPushes, B24},  // 129
-    {"Push left", F::PivotsPushes, B24},  // 130
-    {"Push and squeeze right", F::PivotsPushes, B24},  // 131
-    {"Push and squeeze left", F::PivotsPushes, B24},  // 132
-    {"Push down", F::PivotsPushes, B24},  // 133
-    {"Push up", F::PivotsPushes, B24},  // 134
-    {"Push and sqeeze down", F::PivotsPushes, B24},  // 135
-    {"Push and sqeeze up", F::PivotsPushes, B24},  // 136
-    {"Blind vertically", F::RectangleLists, B24},  // 137
-    {"Blind horizontally", F::RectangleLists, B24},  // 138
-    {"Uneven blind from left", F::RectangleLists, B24},  // 139
-    {"Uneven blind from right", F::RectangleLists, B24},  // 140
-    {"Uneven blind from top", F::RectangleLists, B24},  // 141
-    {"Uneven blind from bottom", F::RectangleLists, B24},  // 142
-    {"Rectangular shred", F::RectangleLists, B24},  // 143
-    {"Sweep clockwise", F::CurvesSweeps, B24},  // 144
-    {"Sweep anticlockwise", F::CurvesSweeps, B24},  // 145
-    {"Rectangles apear from left and disapear to right", F::RectangleLists, B24},  // 146
-    {"Rectangles apear from right and disapear to left", F::RectangleLists, B24},  // 147
-    {"Rectangles apear from up and disapear to bottom", F::RectangleLists, B24},  // 148
-    {"Rectangles apear from bottom and disapear to up", F::RectangleLists, B24},  // 149
-    {"Rotational rectangle in center", F::Shapes, B24},  // 150
-    {"Rotational star in center", F::Shapes, B24},  // 151
-    {"Spiral rectangle", F::Shapes, B24},  // 152
-    {"Circular shred", F::Shapes, B24},  // 153
-    {"Reveal V from left", F::Shapes, B24},  // 154
-    {"Reveal V from right", F::Shapes, B24},  // 155
-    {"Reveal V from top", F::Shapes, B24},  // 156
-    {"Reveal V from bottom", F::Shapes, B24},  // 157
-    {"Bow Tie Horizontal", F::Shapes, B24},  // 158
-    {"Bow Tie Vertical", F::Shapes, B24},  // 159
-    {"Diagonal Cross In", F::Shapes, B24},  // 160
-    {"Diagonal Cross Out", F::Shapes, B24},  // 161
-    {"Zigzag Horizontal", F::Shapes, B24},  // 162
-    {"Zigzag Vertical", F::Shapes, B24},  // 163
-    {"Diamond shred", F::Shapes, B24},  // 164
-    {"Reveal diamond out from centre", F::Shapes, B24},  // 165
-    {"Reveal diamond in to centre", F::Shapes, B24},  // 166
-    {"Diagonal Box Out", F::Shapes, B24},  // 167
-    {"Pixelate", F::PixelEffects, B32},  // 168
-    {"Dissolve", F::PixelEffects, B32},  // 169
-    {"Random Bars Horizontal", F::PixelEffects, B32},  // 170
-    {"Random Bars Vertical", F::PixelEffects, B32},  // 171
-    {"Channel Mix", F::PixelEffects, B32},  // 172
-    {"Slide out from right", F::PivotsPushes, B24},  // 173
-    {"Slide out from left", F::PivotsPushes, B24},  // 174
-    {"Slide out from bottom", F::PivotsPushes, B24},  // 175
-    {"Slide out from top", F::PivotsPushes, B24},  // 176
+constexpr std::array<EffectInfo, kEffectCount> kEffects{{
+    {1, "Expand from right", StretchSlideReveal, Bits24, &Transfers<Stretch(GrownAtEnd, Whole)>},
+    {2, "Expand from left", StretchSlideReveal, Bits24, &Transfers<Stretch(GrownAtStart, Whole)>},
+    {3, "Slide in from right", StretchSlideReveal, Bits24, &Transfers<Copy(SlidFromEnd, Whole)>},
+    {4, "Slide in from left", StretchSlideReveal, Bits24, &Transfers<Copy(SlidFromStart, Whole)>},
+    {5, "Reveal from left", StretchSlideReveal, Bits24, &Transfers<Copy(Start, Whole)>},
+    {6, "Reveal from right", StretchSlideReveal, Bits24, &Transfers<Copy(End, Whole)>},
+    {7, "Expand in from right", StretchSlideReveal, Bits24, &Transfers<Stretch(MagnifiedStart, Whole)>},
+    {8, "Expand in from left", StretchSlideReveal, Bits24, &Transfers<Stretch(MagnifiedEnd, Whole)>},
+    {9, "Expand in to middle", StretchSlideReveal, Bits24, &Transfers<Stretch(MagnifiedMiddle, Whole)>},
+    {10, "Expand out from middle", StretchSlideReveal, Bits24, &Transfers<Stretch(GrownAtMiddle, Whole)>},
+    {11, "Reveal out from middle", StretchSlideReveal, Bits24, &Transfers<Copy(Middle, Whole)>},
+    {12, "Reveal in from sides", StretchSlideReveal, Bits24, &Transfers<Copy(StartHalf, Whole), Copy(EndHalf, Whole)>},
+    {13, "Expand in from sides", StretchSlideReveal, Bits24,
+     &Transfers<Stretch(StartHalfGrown, Whole), Stretch(EndHalfGrown, Whole)>},
+    {14, "Unroll from left", StretchSlideReveal, Bits32, &Unroll<LineAxis::Columns, RollFrom::Start>},
+    {15, "Unroll from right", StretchSlideReveal, Bits32, &Unroll<LineAxis::Columns, RollFrom::End>},
+    {16, "Build up from right", StretchSlideReveal, Bits24,
+     &Transfers<Copy(Start, Whole), Stretch(SliverAfterStart, Whole)>},
+    {17, "Build up from left", StretchSlideReveal, Bits24,
+     &Transfers<Copy(End, Whole), Stretch(SliverBeforeEnd, Whole)>},
+    {18, "Expand from bottom", StretchSlideReveal, Bits24, &Transfers<Stretch(Whole, GrownAtEnd)>},
+    {19, "Expand from top", StretchSlideReveal, Bits24, &Transfers<Stretch(Whole, GrownAtStart)>},
+    {20, "Slide in from bottom", StretchSlideReveal, Bits24, &Transfers<Copy(Whole, SlidFromEnd)>},
+    {21, "Slide in from top", StretchSlideReveal, Bits24, &Transfers<Copy(Whole, SlidFromStart)>},
+    {22, "Reveal from top", StretchSlideReveal, Bits24, &Transfers<Copy(Whole, Start)>},
+    {23, "Reveal from bottom", StretchSlideReveal, Bits24, &Transfers<Copy(Whole, End)>},
+    {24, "Expand in from bottom", StretchSlideReveal, Bits24, &Transfers<Stretch(Whole, MagnifiedStart)>},
+    {25, "Expand in from top", StretchSlideReveal, Bits24, &Transfers<Stretch(Whole, MagnifiedEnd)>},
+    {26, "Expand in to middle (horizontal)", StretchSlideReveal, Bits24, &Transfers<Stretch(Whole, MagnifiedMiddle)>},
+    {27, "Expand out from middle (horizontal)", StretchSlideReveal, Bits24, &Transfers<Stretch(Whole, GrownAtMiddle)>},
+    {28, "Reveal from middle (horizontal)", StretchSlideReveal, Bits24, &Transfers<Copy(Whole, Middle)>},
+    {29, "Slide in from top and bottom", StretchSlideReveal, Bits24,
+     &Transfers<Copy(Whole, StartHalf), Copy(Whole, EndHalf)>},
+    {30, "Expand in from top and bottom", StretchSlideReveal, Bits24,
+     &Transfers<Stretch(Whole, StartHalfGrown), Stretch(Whole, EndHalfGrown)>},
+    {31, "Unroll from top", StretchSlideReveal, Bits32, &Unroll<LineAxis::Rows, RollFrom::Start>},
+    {32, "Unroll from bottom", StretchSlideReveal, Bits32, &Unroll<LineAxis::Rows, RollFrom::End>},
+    // The vertical build-ups, named like 18 and 25.
+    {33, "Expand from bottom", StretchSlideReveal, Bits24,
+     &Transfers<Copy(Whole, Start), Stretch(Whole, SliverAfterStart)>},
+    {34, "Expand in from top", StretchSlideReveal, Bits24,
+     &Transfers<Copy(Whole, End), Stretch(Whole, SliverBeforeEnd)>},
+    {35, "Expand from bottom right", StretchSlideReveal, Bits24, &Transfers<Stretch(GrownAtEnd, GrownAtEnd)>},
+    {36, "Expand from top right", StretchSlideReveal, Bits24, &Transfers<Stretch(GrownAtEnd, GrownAtStart)>},
+    {37, "Expand from top left", StretchSlideReveal, Bits24, &Transfers<Stretch(GrownAtStart, GrownAtStart)>},
+    {38, "Expand from bottom left", StretchSlideReveal, Bits24, &Transfers<Stretch(GrownAtStart, GrownAtEnd)>},
+    {39, "Slide in from bottom right", StretchSlideReveal, Bits24, &Transfers<Copy(SlidFromEnd, SlidFromEnd)>},
+    {40, "Slide in from top right", StretchSlideReveal, Bits24, &Transfers<Copy(SlidFromEnd, SlidFromStart)>},
+    {41, "Slide in from top left", StretchSlideReveal, Bits24, &Transfers<Copy(SlidFromStart, SlidFromStart)>},
+    {42, "Slide in from bottom left", StretchSlideReveal, Bits24, &Transfers<Copy(SlidFromStart, SlidFromEnd)>},
+    {43, "Reveal from top left", StretchSlideReveal, Bits24, &Transfers<Copy(Start, Start)>},
+    {44, "Reveal from bottom left", StretchSlideReveal, Bits24, &Transfers<Copy(Start, End)>},
+    {45, "Reveal from bottom right", StretchSlideReveal, Bits24, &Transfers<Copy(End, End)>},
+    {46, "Reveal from top right", StretchSlideReveal, Bits24, &Transfers<Copy(End, Start)>},
+    {47, "Appear and Contract to top left", StretchSlideReveal, Bits24,
+     &Transfers<Stretch(MagnifiedStart, MagnifiedStart)>},
+    {48, "Appear and Contract to bottom left", StretchSlideReveal, Bits24,
+     &Transfers<Stretch(MagnifiedStart, MagnifiedEnd)>},
+    {49, "Appear and Contract to bottom right", StretchSlideReveal, Bits24,
+     &Transfers<Stretch(MagnifiedEnd, MagnifiedEnd)>},
+    {50, "Appear and Contract to top right", StretchSlideReveal, Bits24,
+     &Transfers<Stretch(MagnifiedEnd, MagnifiedStart)>},
+    {51, "Appear and Contract to middle", StretchSlideReveal, Bits24,
+     &Transfers<Stretch(MagnifiedMiddle, MagnifiedMiddle)>},
+    {52, "Expand out from centre", StretchSlideReveal, Bits24, &Transfers<Stretch(GrownAtMiddle, GrownAtMiddle)>},
+    {53, "Reveal out from centre", StretchSlideReveal, Bits24, &Transfers<Copy(Middle, Middle)>},
+    {54, "Reveal in to centre", StretchSlideReveal, Bits24, &RevealInToCentre},
+    {55, "Quarters Reveal in to middle", StretchSlideReveal, Bits24,
+     &Transfers<Copy(StartHalf, StartHalf), Copy(StartHalf, EndHalf), Copy(EndHalf, EndHalf),
+                Copy(EndHalf, StartHalf)>},
+    {56, "Quarters Expand to middle", StretchSlideReveal, Bits24,
+     &Transfers<Stretch(StartHalfGrown, StartHalfGrown), Stretch(StartHalfGrown, EndHalfGrown),
+                Stretch(EndHalfGrown, EndHalfGrown), Stretch(EndHalfGrown, StartHalfGrown)>},
+    // Each quarter slides in along one edge: the top left from the left, the top
+    // right from the top, the bottom right from the right, the bottom left from
+    // the bottom.
+    {57, "Quarters Slide in to middle", StretchSlideReveal, Bits24,
+     &Transfers<Copy(FirstHalfSlid, FirstHalf), Copy(SecondHalf, FirstHalfSlid), Copy(SecondHalfSlid, SecondHalf),
+                Copy(FirstHalf, SecondHalfSlid)>},
+    {58, "Curved Reveal from left", CurvesSweeps, Bits24, &CurvedRevealFromLeft},
+    {59, "Curved Reveal from right", CurvesSweeps, Bits24, &CurvedRevealFromRight},
+    {60, "Bars in from right", BandsShreds, Bits24, &PatternMember<&BarsRegion, Twice, 1, Zero, 0>},
+    {61, "Bars in from left", BandsShreds, Bits24, &PatternMember<&BarsRegion, Twice, 2, Zero, 0>},
+    {62, "Bars left then right", BandsShreds, Bits24, &PatternMember<&BarsRegion, Twice, 4, Zero, 0>},
+    {63, "Bars right then left", BandsShreds, Bits24, &PatternMember<&BarsRegion, Twice, 5, Zero, 0>},
+    {64, "Bars from both sides", BandsShreds, Bits24, &PatternMember<&BarsRegion, Part, 3, Zero, 0>},
+    {65, "Uneven shred from right", BandsShreds, Bits24, &PatternMember<&ShredRegion, Part, 1, Zero, 0>},
+    {66, "Uneven shred from left", BandsShreds, Bits24, &PatternMember<&ShredRegion, Part, 2, Zero, 0>},
+    {67, "Uneven shred out from middle (horizontal)", BandsShreds, Bits24,
+     &PatternMember<&ShredRegion, Part, 3, Zero, 0>},
+    {68, "Uneven shred in to middle (horizontal)", BandsShreds, Bits24, &PatternMember<&ShredRegion, Part, 4, Zero, 0>},
+    {69, "Curved Reveal from top", CurvesSweeps, Bits24, &CurvedRevealFromTop},
+    {70, "Curved Reveal from bottom", CurvesSweeps, Bits24, &CurvedRevealFromBottom},
+    {71, "Bars from bottom", BandsShreds, Bits24, &PatternMember<&BarsRegion, Zero, 0, Twice, 1>},
+    {72, "Bars from top", BandsShreds, Bits24, &PatternMember<&BarsRegion, Zero, 0, Twice, 2>},
+    {73, "Bars top then bottom", BandsShreds, Bits24, &PatternMember<&BarsRegion, Zero, 0, Twice, 4>},
+    {74, "Bars bottom then top", BandsShreds, Bits24, &PatternMember<&BarsRegion, Zero, 0, Twice, 5>},
+    {75, "Bars from top and bottom", BandsShreds, Bits24, &PatternMember<&BarsRegion, Zero, 0, Part, 3>},
+    {76, "Unven shred from bottom", BandsShreds, Bits24, &PatternMember<&ShredRegion, Zero, 0, Part, 1>},
+    {77, "Uneven shred from top", BandsShreds, Bits24, &PatternMember<&ShredRegion, Zero, 0, Part, 2>},
+    {78, "Uneven shred from horizon", BandsShreds, Bits24, &PatternMember<&ShredRegion, Zero, 0, Part, 3>},
+    {79, "Uneven shred in to horizon", BandsShreds, Bits24, &PatternMember<&ShredRegion, Zero, 0, Part, 4>},
+    {80, "Curved reveal from top left", CurvesSweeps, Bits24, &CurvedRevealFromTopLeft},
+    {81, "Curved reveal from top right", CurvesSweeps, Bits24, &CurvedRevealFromTopRight},
+    {82, "Curved reveal from bottom left", CurvesSweeps, Bits24, &CurvedRevealFromBottomLeft},
+    {83, "Curved reveal from bottom right", CurvesSweeps, Bits24, &CurvedRevealFromBottomRight},
+    {84, "Elliptic reveal out from centre", CurvesSweeps, Bits24, &EllipticRevealOutFromCentre},
+    {85, "Elliptic reveal in to centre", CurvesSweeps, Bits24, &EllipticRevealInToCentre},
+    {86, "Criss Cross reveal from bottom right", BandsShreds, Bits24, &PatternMember<&BarsRegion, Twice, 1, Twice, 1>},
+    {87, "Criss Cross reveal from top right", BandsShreds, Bits24, &PatternMember<&BarsRegion, Twice, 1, Twice, 2>},
+    {88, "Criss Cross reveal from bottom left", BandsShreds, Bits24, &PatternMember<&BarsRegion, Twice, 2, Twice, 1>},
+    {89, "Criss Cross reveal from top left", BandsShreds, Bits24, &PatternMember<&BarsRegion, Twice, 2, Twice, 2>},
+    {90, "Criss Cross reveal bounce from top left", BandsShreds, Bits24,
+     &PatternMember<&BarsRegion, Twice, 4, Twice, 4>},
+    {91, "Criss Cross reveal bounce from bottom left", BandsShreds, Bits24,
+     &PatternMember<&BarsRegion, Twice, 4, Twice, 5>},
+    {92, "Criss Cross reveal bounce from top right", BandsShreds, Bits24,
+     &PatternMember<&BarsRegion, Twice, 5, Twice, 4>},
+    {93, "Criss Cross reveal bounce from bottom right", BandsShreds, Bits24,
+     &PatternMember<&BarsRegion, Twice, 5, Twice, 5>},
+    {94, "Criss Cross reveal from right top and bottom", BandsShreds, Bits24,
+     &PatternMember<&BarsRegion, Part, 1, Part, 3>},
+    {95, "Criss Cross reveal from left top and bottom", BandsShreds, Bits24,
+     &PatternMember<&BarsRegion, Part, 2, Part, 3>},
+    {96, "Criss Cross reveal from left right and bottom", BandsShreds, Bits24,
+     &PatternMember<&BarsRegion, Part, 3, Part, 1>},
+    {97, "Criss Cross reveal from left right and top", BandsShreds, Bits24,
+     &PatternMember<&BarsRegion, Part, 3, Part, 2>},
+    {98, "Criss Cross reveal from top left right and bottom", BandsShreds, Bits24,
+     &PatternMember<&BarsRegion, Part, 3, Part, 3>},
+    {99, "Criss Cross reveal from bottom left top right", BandsShreds, Bits24, &CrissCrossBottomLeftTopRight},
+    {100, "Uneven shred from bottom and right", BandsShreds, Bits24, &PatternMember<&ShredRegion, Part, 1, Part, 1>},
+    {101, "Uneven shred from top and right", BandsShreds, Bits24, &PatternMember<&ShredRegion, Part, 1, Part, 2>},
+    {102, "Uneven shred from bottom and left", BandsShreds, Bits24, &PatternMember<&ShredRegion, Part, 2, Part, 1>},
+    {103, "Uneven shred from top and left", BandsShreds, Bits24, &PatternMember<&ShredRegion, Part, 2, Part, 2>},
+    {104, "Uneven shred from horizon and right", BandsShreds, Bits24, &PatternMember<&ShredRegion, Part, 1, Part, 3>},
+    {105, "Uneven shred from horizon and left", BandsShreds, Bits24, &PatternMember<&ShredRegion, Part, 2, Part, 3>},
+    {106, "Uneven shred from bottom and vert middle", BandsShreds, Bits24,
+     &PatternMember<&ShredRegion, Part, 3, Part, 1>},
+    {107, "Uneven shred from top and vert middle", BandsShreds, Bits24, &PatternMember<&ShredRegion, Part, 3, Part, 2>},
+    {108, "Uneven shred from centre", BandsShreds, Bits24, &PatternMember<&ShredRegion, Part, 3, Part, 3>},
+    {109, "Uneven shred to centre", BandsShreds, Bits24, &PatternMember<&ShredRegion, Part, 4, Part, 4>},
+    {110, "Reveal diagonal from top left", CurvesSweeps, Bits32, &RevealDiagonalFromTopLeft},
+    {111, "Reveal diagonal from top right", CurvesSweeps, Bits24, &RevealDiagonalFromTopRight},
+    {112, "Reveal diagonal from bottom left", CurvesSweeps, Bits24, &RevealDiagonalFromBottomLeft},
+    {113, "Reveal diagonal from bottom right", CurvesSweeps, Bits24, &RevealDiagonalFromBottomRight},
+    {114, "Diagonal sweep from top left bottom right anticlockwise", CurvesSweeps, Bits24, &DiagonalSweepAnticlockwise},
+    {115, "Diagonal sweep from top left bottom right clockwise", CurvesSweeps, Bits24, &DiagonalSweepClockwise},
+    {116, "Starburst clockwise from center", CurvesSweeps, Bits24, &StarburstClockwise},
+    {117, "Starburst anticlockwise from center", CurvesSweeps, Bits24, &StarburstAnticlockwise},
+    {118, "Triangular shred", CurvesSweeps, Bits24, &TriangularShred},
+    {119, "Fade", PixelEffects, Bits32, &Fade},
+    // Each pivot turns about a point just outside the other corner on the named
+    // corner's side, so the Picture swings in through the named corner:
+    // (-1, H), (-1, -1), (W, H) and (W, -1).
+    {120, "Pivot from top left", PivotsPushes, Bits32, &Pivot<Swing::Closing, PivotSide::Before, PivotSide::After>},
+    {121, "Pivot from bottom left", PivotsPushes, Bits32, &Pivot<Swing::Opening, PivotSide::Before, PivotSide::Before>},
+    {122, "Pivot from top right", PivotsPushes, Bits32, &Pivot<Swing::Opening, PivotSide::After, PivotSide::After>},
+    {123, "Pivot from bottom right", PivotsPushes, Bits32, &Pivot<Swing::Closing, PivotSide::After, PivotSide::Before>},
+    // The speckle members pass both extents; the direction that is off ignores
+    // its own.
+    {124, "Speckle appear from right", BandsShreds, Bits24, &PatternMember<&SpeckleRegion, Part, 1, Part, 0>},
+    {125, "Speckle appear from left", BandsShreds, Bits24, &PatternMember<&SpeckleRegion, Part, 2, Part, 0>},
+    {126, "Speckle appear from bottom", BandsShreds, Bits24, &PatternMember<&SpeckleRegion, Part, 0, Part, 1>},
+    {127, "Speckle appear from top", BandsShreds, Bits24, &PatternMember<&SpeckleRegion, Part, 0, Part, 2>},
+    {128, "Random squares appear", RectangleLists, Bits24, &RandomSquaresAppear},
+    {129, "Push right", PivotsPushes, Bits24, &Move<MoveAxis::Horizontal, MoveDirection::Forward, MoveKind::Push>},
+    {130, "Push left", PivotsPushes, Bits24, &Move<MoveAxis::Horizontal, MoveDirection::Backward, MoveKind::Push>},
+    {131, "Push and squeeze right", PivotsPushes, Bits24,
+     &Move<MoveAxis::Horizontal, MoveDirection::Forward, MoveKind::Squeeze>},
+    {132, "Push and squeeze left", PivotsPushes, Bits24,
+     &Move<MoveAxis::Horizontal, MoveDirection::Backward, MoveKind::Squeeze>},
+    {133, "Push down", PivotsPushes, Bits24, &Move<MoveAxis::Vertical, MoveDirection::Forward, MoveKind::Push>},
+    {134, "Push up", PivotsPushes, Bits24, &Move<MoveAxis::Vertical, MoveDirection::Backward, MoveKind::Push>},
+    {135, "Push and sqeeze down", PivotsPushes, Bits24,
+     &Move<MoveAxis::Vertical, MoveDirection::Forward, MoveKind::Squeeze>},
+    {136, "Push and sqeeze up", PivotsPushes, Bits24,
+     &Move<MoveAxis::Vertical, MoveDirection::Backward, MoveKind::Squeeze>},
+    {137, "Blind vertically", RectangleLists, Bits24, &RectangleListMember<&AddBlinds, kVerticalFromLeft>},
+    {138, "Blind horizontally", RectangleLists, Bits24, &RectangleListMember<&AddBlinds, kHorizontalFromTop>},
+    {139, "Uneven blind from left", RectangleLists, Bits24, &RectangleListMember<&AddUnevenBlinds, kVerticalFromLeft>},
+    {140, "Uneven blind from right", RectangleLists, Bits24,
+     &RectangleListMember<&AddUnevenBlinds, kVerticalFromRight>},
+    {141, "Uneven blind from top", RectangleLists, Bits24, &RectangleListMember<&AddUnevenBlinds, kHorizontalFromTop>},
+    {142, "Uneven blind from bottom", RectangleLists, Bits24,
+     &RectangleListMember<&AddUnevenBlinds, kHorizontalFromBottom>},
+    {143, "Rectangular shred", RectangleLists, Bits24, &RectangleListMember<&AddRectangularShred, StripLayout{}>},
+    {144, "Sweep clockwise", CurvesSweeps, Bits24, &SweepClockwise},
+    {145, "Sweep anticlockwise", CurvesSweeps, Bits24, &SweepAnticlockwise},
+    {146, "Rectangles apear from left and disapear to right", RectangleLists, Bits24,
+     &RectangleListMember<&AddBandsAndBlinds, kVerticalFromLeft>},
+    {147, "Rectangles apear from right and disapear to left", RectangleLists, Bits24,
+     &RectangleListMember<&AddBandsAndBlinds, kVerticalFromRight>},
+    {148, "Rectangles apear from up and disapear to bottom", RectangleLists, Bits24,
+     &RectangleListMember<&AddBandsAndBlinds, kHorizontalFromTop>},
+    {149, "Rectangles apear from bottom and disapear to up", RectangleLists, Bits24,
+     &RectangleListMember<&AddBandsAndBlinds, kHorizontalFromBottom>},
+    {150, "Rotational rectangle in center", Shapes, Bits24, &RotationalRectangle},
+    {151, "Rotational star in center", Shapes, Bits24, &RotationalStar},
+    {152, "Spiral rectangle", Shapes, Bits24, &SpiralRectangle},
+    {153, "Circular shred", Shapes, Bits24, &CircularShred},
+    {154, "Reveal V from left", Shapes, Bits24, &RevealVFromLeft},
+    {155, "Reveal V from right", Shapes, Bits24, &RevealVFromRight},
+    {156, "Reveal V from top", Shapes, Bits24, &RevealVFromTop},
+    {157, "Reveal V from bottom", Shapes, Bits24, &RevealVFromBottom},
+    {158, "Bow Tie Horizontal", Shapes, Bits24, &BowTieHorizontal},
+    {159, "Bow Tie Vertical", Shapes, Bits24, &BowTieVertical},
+    {160, "Diagonal Cross In", Shapes, Bits24, &DiagonalCrossIn},
+    {161, "Diagonal Cross Out", Shapes, Bits24, &DiagonalCrossOut},
+    {162, "Zigzag Horizontal", Shapes, Bits24, &ZigzagHorizontal},
+    {163, "Zigzag Vertical", Shapes, Bits24, &ZigzagVertical},
+    {164, "Diamond shred", Shapes, Bits24, &DiamondShred},
+    {165, "Reveal diamond out from centre", Shapes, Bits24, &RevealDiamondOutFromCentre},
+    {166, "Reveal diamond in to centre", Shapes, Bits24, &RevealDiamondInToCentre},
+    {167, "Diagonal Box Out", Shapes, Bits24, &DiagonalBoxOut},
+    {168, "Pixelate", PixelEffects, Bits32, &Pixelate},
+    {169, "Dissolve", PixelEffects, Bits32, &Dissolve},
+    {170, "Random Bars Horizontal", PixelEffects, Bits32, &RandomBarsHorizontal},
+    {171, "Random Bars Vertical", PixelEffects, Bits32, &RandomBarsVertical},
+    {172, "Channel Mix", PixelEffects, Bits32, &ChannelMix},
+    {173, "Slide out from right", PivotsPushes, Bits24,
+     &Move<MoveAxis::Horizontal, MoveDirection::Forward, MoveKind::SlideOut>},
+    {174, "Slide out from left", PivotsPushes, Bits24,
+     &Move<MoveAxis::Horizontal, MoveDirection::Backward, MoveKind::SlideOut>},
+    {175, "Slide out from bottom", PivotsPushes, Bits24,
+     &Move<MoveAxis::Vertical, MoveDirection::Forward, MoveKind::SlideOut>},
+    {176, "Slide out from top", PivotsPushes, Bits24,
+     &Move<MoveAxis::Vertical, MoveDirection::Backward, MoveKind::SlideOut>},
 }};
 
-struct Procedures {
-  std::array<TEffectProc, kEffectCount + 1> proc{};
-  // Kept apart from the pointers: comparing function addresses is not a
-  // constant expression under every compiler setting.
-  std::array<bool, kEffectCount + 1> placed{};
-};
-
-template <std::size_t N>
-constexpr void Place(Procedures& procedures, const std::array<FamilyMember, N>& members, EffectFamily family) {
-  for (const FamilyMember& member : members) {
-    // A member listed in the wrong family, twice, or outside 1 to 176 stops
-    // the build here.
-    if (member.number < 1 || member.number > kEffectCount || kRows[member.number - 1].family != family ||
-        procedures.placed[member.number]) {
-      throw "effect member does not match the catalogue";
-    }
-    procedures.proc[member.number] = member.proc;
-    procedures.placed[member.number] = true;
+// A row out of place, or a missing one (which the array fills with zeros),
+// stops the build here.
+constexpr bool RowsAreInNumberOrder() {
+  for (std::size_t index = 0; index < kEffects.size(); ++index) {
+    if (kEffects[index].number != static_cast<int>(index) + 1 || kEffects[index].name.empty()) return false;
   }
+  return true;
 }
-
-constexpr std::array<TEffectProc, kEffectCount + 1> BuildProcedures() {
-  Procedures procedures;
-  Place(procedures, kStretchSlideRevealMembers, F::StretchSlideReveal);
-  Place(procedures, kBandsShredsMembers, F::BandsShreds);
-  Place(procedures, kCurvesSweepsMembers, F::CurvesSweeps);
-  Place(procedures, kShapesMembers, F::Shapes);
-  Place(procedures, kPivotsPushesMembers, F::PivotsPushes);
-  Place(procedures, kRectangleListsMembers, F::RectangleLists);
-  Place(procedures, kPixelEffectsMembers, F::PixelEffects);
-  return procedures.proc;
-}
-
-constexpr std::array<TEffectProc, kEffectCount + 1> kProcedures = BuildProcedures();
+static_assert(RowsAreInNumberOrder(), "every effect has one row, in number order");
 
 }  // namespace
 
 std::string_view FamilyName(EffectFamily family) {
   switch (family) {
-    case F::StretchSlideReveal: return "Stretch, slide and reveal";
-    case F::BandsShreds: return "Bands, shreds and speckles";
-    case F::CurvesSweeps: return "Curves, ellipses, diagonals and sweeps";
-    case F::Shapes: return "Shapes";
-    case F::PivotsPushes: return "Pivots, pushes and slide-outs";
-    case F::RectangleLists: return "Rectangle lists";
-    case F::PixelEffects: return "Pixel effects";
+    case StretchSlideReveal: return "Stretch, slide and reveal";
+    case BandsShreds: return "Bands, shreds and speckles";
+    case CurvesSweeps: return "Curves, ellipses, diagonals and sweeps";
+    case Shapes: return "Shapes";
+    case PivotsPushes: return "Pivots, pushes and slide-outs";
+    case RectangleLists: return "Rectangle lists";
+    case PixelEffects: return "Pixel effects";
   }
   return "";
 }
 
 std::optional<EffectInfo> LookupEffect(int32_t number) {
   if (number < 1 || number > kEffectCount) return std::nullopt;
-  const CatalogueRow& row = kRows[number - 1];
-  return EffectInfo{number, row.name, row.family, row.format, kProcedures[number]};
+  return kEffects[static_cast<std::size_t>(number - 1)];
 }
 
 PixelFormat EffectPixelFormat(int32_t number) {
-  if (number < 1 || number > kEffectCount) return B24;
-  return kRows[number - 1].format;
+  if (number < 1 || number > kEffectCount) return Bits24;
+  return kEffects[static_cast<std::size_t>(number - 1)].format;
 }
 
 }  // namespace orvanta

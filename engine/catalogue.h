@@ -28,7 +28,7 @@ struct EffectInfo {
   std::string_view name;
   EffectFamily family;
   PixelFormat format;
-  TEffectProc proc;  // nullptr while the family is not built
+  TEffectProc proc;  // draws one frame; every row has one
 };
 
 // The entry for an effect number, or nothing outside 1 to 176. Looking up

@@ -22,10 +22,4 @@ using TEffectProc = void (*)(Bitmap& Display, const Bitmap& Picture, int32_t W, 
       [[maybe_unused]] int32_t W, [[maybe_unused]] int32_t H, [[maybe_unused]] int32_t PartW,       \
       [[maybe_unused]] int32_t PartH, [[maybe_unused]] int32_t Progress
 
-// A family file lists its members as (number, procedure) pairs.
-struct FamilyMember {
-  int number;
-  TEffectProc proc;
-};
-
 }  // namespace orvanta

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -62,57 +61,5 @@ void PatternMember(ORVANTA_EFFECT_PARAMS) {
 // Criss-cross from bottom left and top right (99): reveals only where both
 // the kinds (1, 1) and the kinds (2, 2) bars reveal.
 void CrissCrossBottomLeftTopRight(ORVANTA_EFFECT_PARAMS);
-
-// Columns: number, generator, horizontal extent and kind, vertical extent and kind.
-inline constexpr std::array<FamilyMember, 46> kBandsShredsMembers{{
-    {60, &PatternMember<&BarsRegion, Extent::Twice, 1, Extent::Zero, 0>},
-    {61, &PatternMember<&BarsRegion, Extent::Twice, 2, Extent::Zero, 0>},
-    {62, &PatternMember<&BarsRegion, Extent::Twice, 4, Extent::Zero, 0>},
-    {63, &PatternMember<&BarsRegion, Extent::Twice, 5, Extent::Zero, 0>},
-    {64, &PatternMember<&BarsRegion, Extent::Part, 3, Extent::Zero, 0>},
-    {65, &PatternMember<&ShredRegion, Extent::Part, 1, Extent::Zero, 0>},
-    {66, &PatternMember<&ShredRegion, Extent::Part, 2, Extent::Zero, 0>},
-    {67, &PatternMember<&ShredRegion, Extent::Part, 3, Extent::Zero, 0>},
-    {68, &PatternMember<&ShredRegion, Extent::Part, 4, Extent::Zero, 0>},
-    {71, &PatternMember<&BarsRegion, Extent::Zero, 0, Extent::Twice, 1>},
-    {72, &PatternMember<&BarsRegion, Extent::Zero, 0, Extent::Twice, 2>},
-    {73, &PatternMember<&BarsRegion, Extent::Zero, 0, Extent::Twice, 4>},
-    {74, &PatternMember<&BarsRegion, Extent::Zero, 0, Extent::Twice, 5>},
-    {75, &PatternMember<&BarsRegion, Extent::Zero, 0, Extent::Part, 3>},
-    {76, &PatternMember<&ShredRegion, Extent::Zero, 0, Extent::Part, 1>},
-    {77, &PatternMember<&ShredRegion, Extent::Zero, 0, Extent::Part, 2>},
-    {78, &PatternMember<&ShredRegion, Extent::Zero, 0, Extent::Part, 3>},
-    {79, &PatternMember<&ShredRegion, Extent::Zero, 0, Extent::Part, 4>},
-    {86, &PatternMember<&BarsRegion, Extent::Twice, 1, Extent::Twice, 1>},
-    {87, &PatternMember<&BarsRegion, Extent::Twice, 1, Extent::Twice, 2>},
-    {88, &PatternMember<&BarsRegion, Extent::Twice, 2, Extent::Twice, 1>},
-    {89, &PatternMember<&BarsRegion, Extent::Twice, 2, Extent::Twice, 2>},
-    {90, &PatternMember<&BarsRegion, Extent::Twice, 4, Extent::Twice, 4>},
-    {91, &PatternMember<&BarsRegion, Extent::Twice, 4, Extent::Twice, 5>},
-    {92, &PatternMember<&BarsRegion, Extent::Twice, 5, Extent::Twice, 4>},
-    {93, &PatternMember<&BarsRegion, Extent::Twice, 5, Extent::Twice, 5>},
-    {94, &PatternMember<&BarsRegion, Extent::Part, 1, Extent::Part, 3>},
-    {95, &PatternMember<&BarsRegion, Extent::Part, 2, Extent::Part, 3>},
-    {96, &PatternMember<&BarsRegion, Extent::Part, 3, Extent::Part, 1>},
-    {97, &PatternMember<&BarsRegion, Extent::Part, 3, Extent::Part, 2>},
-    {98, &PatternMember<&BarsRegion, Extent::Part, 3, Extent::Part, 3>},
-    {99, &CrissCrossBottomLeftTopRight},
-    {100, &PatternMember<&ShredRegion, Extent::Part, 1, Extent::Part, 1>},
-    {101, &PatternMember<&ShredRegion, Extent::Part, 1, Extent::Part, 2>},
-    {102, &PatternMember<&ShredRegion, Extent::Part, 2, Extent::Part, 1>},
-    {103, &PatternMember<&ShredRegion, Extent::Part, 2, Extent::Part, 2>},
-    {104, &PatternMember<&ShredRegion, Extent::Part, 1, Extent::Part, 3>},
-    {105, &PatternMember<&ShredRegion, Extent::Part, 2, Extent::Part, 3>},
-    {106, &PatternMember<&ShredRegion, Extent::Part, 3, Extent::Part, 1>},
-    {107, &PatternMember<&ShredRegion, Extent::Part, 3, Extent::Part, 2>},
-    {108, &PatternMember<&ShredRegion, Extent::Part, 3, Extent::Part, 3>},
-    {109, &PatternMember<&ShredRegion, Extent::Part, 4, Extent::Part, 4>},
-    // The speckle members pass both extents; the direction that is off
-    // ignores its own.
-    {124, &PatternMember<&SpeckleRegion, Extent::Part, 1, Extent::Part, 0>},
-    {125, &PatternMember<&SpeckleRegion, Extent::Part, 2, Extent::Part, 0>},
-    {126, &PatternMember<&SpeckleRegion, Extent::Part, 0, Extent::Part, 1>},
-    {127, &PatternMember<&SpeckleRegion, Extent::Part, 0, Extent::Part, 2>},
-}};
 
 }  // namespace orvanta

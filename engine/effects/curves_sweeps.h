@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -79,29 +78,5 @@ void StarburstAnticlockwise(ORVANTA_EFFECT_PARAMS);
 void TriangularShred(ORVANTA_EFFECT_PARAMS);
 void SweepClockwise(ORVANTA_EFFECT_PARAMS);
 void SweepAnticlockwise(ORVANTA_EFFECT_PARAMS);
-
-inline constexpr std::array<FamilyMember, 21> kCurvesSweepsMembers{{
-    {58, &CurvedRevealFromLeft},
-    {59, &CurvedRevealFromRight},
-    {69, &CurvedRevealFromTop},
-    {70, &CurvedRevealFromBottom},
-    {80, &CurvedRevealFromTopLeft},
-    {81, &CurvedRevealFromTopRight},
-    {82, &CurvedRevealFromBottomLeft},
-    {83, &CurvedRevealFromBottomRight},
-    {84, &EllipticRevealOutFromCentre},
-    {85, &EllipticRevealInToCentre},
-    {110, &RevealDiagonalFromTopLeft},
-    {111, &RevealDiagonalFromTopRight},
-    {112, &RevealDiagonalFromBottomLeft},
-    {113, &RevealDiagonalFromBottomRight},
-    {114, &DiagonalSweepAnticlockwise},
-    {115, &DiagonalSweepClockwise},
-    {116, &StarburstClockwise},
-    {117, &StarburstAnticlockwise},
-    {118, &TriangularShred},
-    {144, &SweepClockwise},
-    {145, &SweepAnticlockwise},
-}};
 
 }  // namespace orvanta

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "engine/effect.h"
@@ -60,26 +59,5 @@ template <MoveAxis axis, MoveDirection direction, MoveKind kind>
 void Move(ORVANTA_EFFECT_PARAMS) {
   MoveFrame(Display, Picture, W, H, PartW, PartH, axis, direction, kind);
 }
-
-inline constexpr std::array<FamilyMember, 16> kPivotsPushesMembers{{
-    // Each pivots just outside the other corner on the named corner's side,
-    // so the Picture swings in through the named corner.
-    {120, &Pivot<Swing::Closing, PivotSide::Before, PivotSide::After>},   // (-1, H)
-    {121, &Pivot<Swing::Opening, PivotSide::Before, PivotSide::Before>},  // (-1, -1)
-    {122, &Pivot<Swing::Opening, PivotSide::After, PivotSide::After>},    // (W, H)
-    {123, &Pivot<Swing::Closing, PivotSide::After, PivotSide::Before>},   // (W, -1)
-    {129, &Move<MoveAxis::Horizontal, MoveDirection::Forward, MoveKind::Push>},
-    {130, &Move<MoveAxis::Horizontal, MoveDirection::Backward, MoveKind::Push>},
-    {131, &Move<MoveAxis::Horizontal, MoveDirection::Forward, MoveKind::Squeeze>},
-    {132, &Move<MoveAxis::Horizontal, MoveDirection::Backward, MoveKind::Squeeze>},
-    {133, &Move<MoveAxis::Vertical, MoveDirection::Forward, MoveKind::Push>},
-    {134, &Move<MoveAxis::Vertical, MoveDirection::Backward, MoveKind::Push>},
-    {135, &Move<MoveAxis::Vertical, MoveDirection::Forward, MoveKind::Squeeze>},
-    {136, &Move<MoveAxis::Vertical, MoveDirection::Backward, MoveKind::Squeeze>},
-    {173, &Move<MoveAxis::Horizontal, MoveDirection::Forward, MoveKind::SlideOut>},
-    {174, &Move<MoveAxis::Horizontal, MoveDirection::Backward, MoveKind::SlideOut>},
-    {175, &Move<MoveAxis::Vertical, MoveDirection::Forward, MoveKind::SlideOut>},
-    {176, &Move<MoveAxis::Vertical, MoveDirection::Backward, MoveKind::SlideOut>},
-}};
 
 }  // namespace orvanta

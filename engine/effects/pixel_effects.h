@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "engine/effect.h"
@@ -38,14 +37,5 @@ void Dissolve(ORVANTA_EFFECT_PARAMS);
 void RandomBarsHorizontal(ORVANTA_EFFECT_PARAMS);
 void RandomBarsVertical(ORVANTA_EFFECT_PARAMS);
 void ChannelMix(ORVANTA_EFFECT_PARAMS);
-
-inline constexpr std::array<FamilyMember, 6> kPixelEffectsMembers{{
-    {119, &Fade},
-    {168, &Pixelate},
-    {169, &Dissolve},
-    {170, &RandomBarsHorizontal},
-    {171, &RandomBarsVertical},
-    {172, &ChannelMix},
-}};
 
 }  // namespace orvanta

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "engine/effect.h"
@@ -73,20 +72,5 @@ void RectangleListMember(ORVANTA_EFFECT_PARAMS) {
 // handle, so every frame of a run gives each cell the same draw, and puts the
 // previous state back.
 void RandomSquaresAppear(ORVANTA_EFFECT_PARAMS);
-
-inline constexpr std::array<FamilyMember, 12> kRectangleListsMembers{{
-    {128, &RandomSquaresAppear},
-    {137, &RectangleListMember<&AddBlinds, kVerticalFromLeft>},
-    {138, &RectangleListMember<&AddBlinds, kHorizontalFromTop>},
-    {139, &RectangleListMember<&AddUnevenBlinds, kVerticalFromLeft>},
-    {140, &RectangleListMember<&AddUnevenBlinds, kVerticalFromRight>},
-    {141, &RectangleListMember<&AddUnevenBlinds, kHorizontalFromTop>},
-    {142, &RectangleListMember<&AddUnevenBlinds, kHorizontalFromBottom>},
-    {143, &RectangleListMember<&AddRectangularShred, StripLayout{}>},
-    {146, &RectangleListMember<&AddBandsAndBlinds, kVerticalFromLeft>},
-    {147, &RectangleListMember<&AddBandsAndBlinds, kVerticalFromRight>},
-    {148, &RectangleListMember<&AddBandsAndBlinds, kHorizontalFromTop>},
-    {149, &RectangleListMember<&AddBandsAndBlinds, kHorizontalFromBottom>},
-}};
 
 }  // namespace orvanta

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 
@@ -34,26 +33,5 @@ void DiamondShred(ORVANTA_EFFECT_PARAMS);
 void RevealDiamondOutFromCentre(ORVANTA_EFFECT_PARAMS);
 void RevealDiamondInToCentre(ORVANTA_EFFECT_PARAMS);
 void DiagonalBoxOut(ORVANTA_EFFECT_PARAMS);
-
-inline constexpr std::array<FamilyMember, 18> kShapesMembers{{
-    {150, &RotationalRectangle},
-    {151, &RotationalStar},
-    {152, &SpiralRectangle},
-    {153, &CircularShred},
-    {154, &RevealVFromLeft},
-    {155, &RevealVFromRight},
-    {156, &RevealVFromTop},
-    {157, &RevealVFromBottom},
-    {158, &BowTieHorizontal},
-    {159, &BowTieVertical},
-    {160, &DiagonalCrossIn},
-    {161, &DiagonalCrossOut},
-    {162, &ZigzagHorizontal},
-    {163, &ZigzagVertical},
-    {164, &DiamondShred},
-    {165, &RevealDiamondOutFromCentre},
-    {166, &RevealDiamondInToCentre},
-    {167, &DiagonalBoxOut},
-}};
 
 }  // namespace orvanta

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <span>
 
 #include "engine/effect.h"
 #include "platform/bitmap.h"
@@ -9,133 +9,86 @@
 // Stretch, slide and reveal effects: expands, slides, reveals, build-ups, halves, quarters and unrolls (1 to 57).
 // Every member brings the Picture in with a few block transfers and draws only what changes, so whatever a
 // frame leaves alone keeps what the Display showed before.
+//
+// A member's transfers follow a handful of rules along each axis, and a member differs from its twin in another
+// direction only in which rule each axis takes: "Expand from right" grows the picture from the end of x over the
+// whole of y, "Expand from bottom" does the same with the axes swapped, and the corner members combine two such
+// rules. So a transfer is written as one Reach per axis, evaluated with the picture's size along that axis (W or
+// H) and the part revealed so far (PartW or PartH), and a member is its list of transfers, written in its row of
+// the catalogue. The arguments may lie outside the picture on the first and last frames, so the arithmetic wraps
+// rather than overflows; the raster layer clips whatever lands outside.
 
 namespace orvanta {
 
-// The shading of the unroll members' roll. Each adds a signed offset to the blue, green and red bytes of a
-// band of Count columns from X0 (rows from Y0), clamped to 0..255; the fourth byte is kept. The offsets form
-// a ramp from -Amount towards the middle of the band and back. Nothing happens for Count < 2 or Amount 0.
-// A band reaching past the bitmap is cut to it.
+// Where a transfer lands along one axis, and which part of the Picture it reads there.
+enum class Reach : uint8_t {
+  Whole,             // the whole picture in place
+  Start,             // the revealed part at the start, in place
+  End,               // the revealed part at the end, in place
+  Middle,            // the revealed part centred, in place
+  SlidFromStart,     // the whole picture moved in from before the start, its end showing
+  SlidFromEnd,       // the whole picture moved in from past the end, its start showing
+  GrownAtStart,      // the whole picture squeezed into the revealed part at the start
+  GrownAtEnd,        // the same at the end
+  GrownAtMiddle,     // the same, centred
+  MagnifiedStart,    // the revealed part at the picture's start, magnified over more than the whole
+  MagnifiedEnd,      // the same with the part at the picture's end
+  MagnifiedMiddle,   // the same with the centred part, overhanging both ends
+  StartHalf,         // half the revealed part at the start, in place
+  EndHalf,           // half the revealed part at the end, in place
+  StartHalfGrown,    // the picture's first half squeezed into half the revealed part at the start
+  EndHalfGrown,      // the picture's second half squeezed into half the revealed part at the end
+  FirstHalf,         // the picture's first half in place
+  SecondHalf,        // the picture's second half in place
+  FirstHalfSlid,     // the picture's first half moved in from before the start by half the revealed part
+  SecondHalfSlid,    // the picture's second half moved in from past the end by half the revealed part
+  SliverAfterStart,  // what is not revealed yet, stretched from a sliver just after the revealed start
+  SliverBeforeEnd,   // what is not revealed yet, stretched from a sliver just before the revealed end
+};
+
+enum class TransferKind : uint8_t { Copy, Stretch };
+
+struct Transfer {
+  TransferKind kind;
+  Reach across;  // along x
+  Reach down;    // along y
+};
+
+constexpr Transfer Copy(Reach across, Reach down) { return {TransferKind::Copy, across, down}; }
+constexpr Transfer Stretch(Reach across, Reach down) { return {TransferKind::Stretch, across, down}; }
+
+// Issues the transfers in the order given.
+void DrawTransfers(std::span<const Transfer> transfers, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
+                   int32_t PartW, int32_t PartH);
+
+// A member made of transfers only: its row names them, in the order they are issued.
+template <Transfer... transfers>
+void Transfers(ORVANTA_EFFECT_PARAMS) {
+  static constexpr Transfer kTransfers[] = {transfers...};
+  DrawTransfers(kTransfers, Display, Picture, W, H, PartW, PartH);
+}
+
+// The unroll members: the revealed part in place and, next to it, a shaded roll mirroring the strip beyond it,
+// across the columns (from the left or right) or the rows (from the top or bottom).
+enum class LineAxis : uint8_t { Columns, Rows };
+enum class RollFrom : uint8_t { Start, End };
+
+void UnrollFrame(LineAxis axis, RollFrom side, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
+                 int32_t PartW, int32_t PartH);
+
+template <LineAxis axis, RollFrom side>
+void Unroll(ORVANTA_EFFECT_PARAMS) {
+  UnrollFrame(axis, side, Display, Picture, W, H, PartW, PartH);
+}
+
+// The shading of the roll. Each adds a signed offset to the blue, green and red bytes of a band of Count
+// columns from X0 (rows from Y0), clamped to 0..255; the fourth byte is kept. The offsets form a ramp from
+// -Amount towards the middle of the band and back. Nothing happens for Count < 2 or Amount 0. A band reaching
+// past the bitmap is cut to it.
 void ShadeColumns(Bitmap& Target, uint8_t Amount, int32_t X0, int32_t Count);
 void ShadeRows(Bitmap& Target, uint8_t Amount, int32_t Y0, int32_t Count);
 
-void ExpandFromRight(ORVANTA_EFFECT_PARAMS);
-void ExpandFromLeft(ORVANTA_EFFECT_PARAMS);
-void SlideInFromRight(ORVANTA_EFFECT_PARAMS);
-void SlideInFromLeft(ORVANTA_EFFECT_PARAMS);
-void RevealFromLeft(ORVANTA_EFFECT_PARAMS);
-void RevealFromRight(ORVANTA_EFFECT_PARAMS);
-void ExpandInFromRight(ORVANTA_EFFECT_PARAMS);
-void ExpandInFromLeft(ORVANTA_EFFECT_PARAMS);
-void ExpandInToMiddle(ORVANTA_EFFECT_PARAMS);
-void ExpandOutFromMiddle(ORVANTA_EFFECT_PARAMS);
-void RevealOutFromMiddle(ORVANTA_EFFECT_PARAMS);
-void RevealInFromSides(ORVANTA_EFFECT_PARAMS);
-void ExpandInFromSides(ORVANTA_EFFECT_PARAMS);
-void UnrollFromLeft(ORVANTA_EFFECT_PARAMS);
-void UnrollFromRight(ORVANTA_EFFECT_PARAMS);
-void BuildUpFromRight(ORVANTA_EFFECT_PARAMS);
-void BuildUpFromLeft(ORVANTA_EFFECT_PARAMS);
-void ExpandFromBottom(ORVANTA_EFFECT_PARAMS);
-void ExpandFromTop(ORVANTA_EFFECT_PARAMS);
-void SlideInFromBottom(ORVANTA_EFFECT_PARAMS);
-void SlideInFromTop(ORVANTA_EFFECT_PARAMS);
-void RevealFromTop(ORVANTA_EFFECT_PARAMS);
-void RevealFromBottom(ORVANTA_EFFECT_PARAMS);
-void ExpandInFromBottom(ORVANTA_EFFECT_PARAMS);
-void ExpandInFromTop(ORVANTA_EFFECT_PARAMS);
-void ExpandInToMiddleHorizontal(ORVANTA_EFFECT_PARAMS);
-void ExpandOutFromMiddleHorizontal(ORVANTA_EFFECT_PARAMS);
-void RevealFromMiddleHorizontal(ORVANTA_EFFECT_PARAMS);
-void SlideInFromTopAndBottom(ORVANTA_EFFECT_PARAMS);
-void ExpandInFromTopAndBottom(ORVANTA_EFFECT_PARAMS);
-void UnrollFromTop(ORVANTA_EFFECT_PARAMS);
-void UnrollFromBottom(ORVANTA_EFFECT_PARAMS);
-// The vertical build-ups; the catalogue names them "Expand from bottom" and "Expand in from top", like 18 and 25.
-void BuildUpFromBottom(ORVANTA_EFFECT_PARAMS);
-void BuildUpFromTop(ORVANTA_EFFECT_PARAMS);
-void ExpandFromBottomRight(ORVANTA_EFFECT_PARAMS);
-void ExpandFromTopRight(ORVANTA_EFFECT_PARAMS);
-void ExpandFromTopLeft(ORVANTA_EFFECT_PARAMS);
-void ExpandFromBottomLeft(ORVANTA_EFFECT_PARAMS);
-void SlideInFromBottomRight(ORVANTA_EFFECT_PARAMS);
-void SlideInFromTopRight(ORVANTA_EFFECT_PARAMS);
-void SlideInFromTopLeft(ORVANTA_EFFECT_PARAMS);
-void SlideInFromBottomLeft(ORVANTA_EFFECT_PARAMS);
-void RevealFromTopLeft(ORVANTA_EFFECT_PARAMS);
-void RevealFromBottomLeft(ORVANTA_EFFECT_PARAMS);
-void RevealFromBottomRight(ORVANTA_EFFECT_PARAMS);
-void RevealFromTopRight(ORVANTA_EFFECT_PARAMS);
-void AppearAndContractToTopLeft(ORVANTA_EFFECT_PARAMS);
-void AppearAndContractToBottomLeft(ORVANTA_EFFECT_PARAMS);
-void AppearAndContractToBottomRight(ORVANTA_EFFECT_PARAMS);
-void AppearAndContractToTopRight(ORVANTA_EFFECT_PARAMS);
-void AppearAndContractToMiddle(ORVANTA_EFFECT_PARAMS);
-void ExpandOutFromCentre(ORVANTA_EFFECT_PARAMS);
-void RevealOutFromCentre(ORVANTA_EFFECT_PARAMS);
+// Reveal in to centre (54): the whole Picture through a clip that leaves out the centre still covered.
 void RevealInToCentre(ORVANTA_EFFECT_PARAMS);
-void QuartersRevealInToMiddle(ORVANTA_EFFECT_PARAMS);
-void QuartersExpandToMiddle(ORVANTA_EFFECT_PARAMS);
-void QuartersSlideInToMiddle(ORVANTA_EFFECT_PARAMS);
-
-inline constexpr std::array<FamilyMember, 57> kStretchSlideRevealMembers{{
-    {1, &ExpandFromRight},
-    {2, &ExpandFromLeft},
-    {3, &SlideInFromRight},
-    {4, &SlideInFromLeft},
-    {5, &RevealFromLeft},
-    {6, &RevealFromRight},
-    {7, &ExpandInFromRight},
-    {8, &ExpandInFromLeft},
-    {9, &ExpandInToMiddle},
-    {10, &ExpandOutFromMiddle},
-    {11, &RevealOutFromMiddle},
-    {12, &RevealInFromSides},
-    {13, &ExpandInFromSides},
-    {14, &UnrollFromLeft},
-    {15, &UnrollFromRight},
-    {16, &BuildUpFromRight},
-    {17, &BuildUpFromLeft},
-    {18, &ExpandFromBottom},
-    {19, &ExpandFromTop},
-    {20, &SlideInFromBottom},
-    {21, &SlideInFromTop},
-    {22, &RevealFromTop},
-    {23, &RevealFromBottom},
-    {24, &ExpandInFromBottom},
-    {25, &ExpandInFromTop},
-    {26, &ExpandInToMiddleHorizontal},
-    {27, &ExpandOutFromMiddleHorizontal},
-    {28, &RevealFromMiddleHorizontal},
-    {29, &SlideInFromTopAndBottom},
-    {30, &ExpandInFromTopAndBottom},
-    {31, &UnrollFromTop},
-    {32, &UnrollFromBottom},
-    {33, &BuildUpFromBottom},
-    {34, &BuildUpFromTop},
-    {35, &ExpandFromBottomRight},
-    {36, &ExpandFromTopRight},
-    {37, &ExpandFromTopLeft},
-    {38, &ExpandFromBottomLeft},
-    {39, &SlideInFromBottomRight},
-    {40, &SlideInFromTopRight},
-    {41, &SlideInFromTopLeft},
-    {42, &SlideInFromBottomLeft},
-    {43, &RevealFromTopLeft},
-    {44, &RevealFromBottomLeft},
-    {45, &RevealFromBottomRight},
-    {46, &RevealFromTopRight},
-    {47, &AppearAndContractToTopLeft},
-    {48, &AppearAndContractToBottomLeft},
-    {49, &AppearAndContractToBottomRight},
-    {50, &AppearAndContractToTopRight},
-    {51, &AppearAndContractToMiddle},
-    {52, &ExpandOutFromCentre},
-    {53, &RevealOutFromCentre},
-    {54, &RevealInToCentre},
-    {55, &QuartersRevealInToMiddle},
-    {56, &QuartersExpandToMiddle},
-    {57, &QuartersSlideInToMiddle},
-}};
 
 }  // namespace orvanta

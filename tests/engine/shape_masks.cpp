@@ -155,12 +155,4 @@ std::vector<Frame> SampleRunFrames() {
   return ::testing::AssertionSuccess();
 }
 
-TEffectProc MemberProc(std::span<const FamilyMember> members, int number) {
-  for (const FamilyMember& member : members) {
-    if (member.number == number) return member.proc;
-  }
-  ADD_FAILURE() << "member " << number << " is not listed";
-  return nullptr;
-}
-
 }  // namespace orvanta::testing

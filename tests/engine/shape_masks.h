@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <vector>
 
 #include "engine/effect.h"
@@ -69,9 +68,6 @@ std::vector<Frame> SampleRunFrames();
 // last frame overshoots.
 ::testing::AssertionResult EndsWithWholePicture(TEffectProc proc, PixelFormat format);
 
-// The procedure of a family's member by number; nullptr and a failure when
-// the family does not list it.
-TEffectProc MemberProc(std::span<const FamilyMember> members, int number);
 
 // The frames of a run with the given step, as the transition computes them:
 // PartW and PartH from the progress before each frame, Progress after it.

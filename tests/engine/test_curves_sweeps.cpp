@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/catalogue.h"
 #include "platform/muldiv.h"
 #include "tests/engine/shape_masks.h"
 
@@ -26,7 +27,7 @@ using testing::Vertex;
 
 constexpr long double kPi = std::numbers::pi_v<long double>;
 
-TEffectProc Proc(int number) { return testing::MemberProc(kCurvesSweepsMembers, number); }
+TEffectProc Proc(int number) { return LookupEffect(number)->proc; }
 
 // The one member that runs on 32-bit bitmaps, although it draws through a
 // clip like the others.

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/catalogue.h"
-#include "engine/effects/bands_shreds.h"
 #include "engine/random.h"
 #include "tests/support/bitmap_testing.h"
 
@@ -66,7 +65,9 @@ TEST(EffectExtremesTest, EveryEffectKeepsItsBitmapsWholeWhateverTheArguments) {
 // it); a size far below zero, as a run with a negative step reaches, must
 // reveal nothing rather than wrap round to a small positive size.
 TEST(EffectExtremesTest, BandsAndShredsRevealNothingOfARevealFarBelowZero) {
-  for (const FamilyMember& member : kBandsShredsMembers) {
+  for (int32_t number = 1; number <= kEffectCount; ++number) {
+    const EffectInfo member = *LookupEffect(number);
+    if (member.family != EffectFamily::BandsShreds) continue;
     for (const int32_t part : {kLowest, kLowest + 1, -2'000'000'000}) {
       SCOPED_TRACE(::testing::Message() << "effect " << member.number << ", PartW = PartH = " << part);
       const ScopedRandomSeed seed(12345);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/catalogue.h"
 #include "platform/muldiv.h"
 #include "tests/engine/shape_masks.h"
 #include "tests/support/bitmap_testing.h"
@@ -30,7 +31,7 @@ constexpr PixelFormat kFormat = PixelFormat::Bits24;
 constexpr uint32_t kEvenHandle = 4;
 constexpr uint32_t kOddHandle = 7;
 
-TEffectProc Proc(int number) { return testing::MemberProc(kShapesMembers, number); }
+TEffectProc Proc(int number) { return LookupEffect(number)->proc; }
 
 // The diamond through the middles of the box's edges.
 PixelSet Diamond(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t middle_x, int64_t middle_y) {

@@ -335,7 +335,7 @@ TEST(UnrollFromLeftTest, RollIsATenthNarrowedAtBothEnds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.part_width);
     Bitmap display = testing::BitmapFrom(kWidth, 2, PixelFormat::Bits32, [](int32_t, int32_t) { return 0xAB336699u; });
-    UnrollFromLeft(display, picture, kWidth, 2, c.part_width, 0, 0);
+    LookupEffect(14)->proc(display, picture, kWidth, 2, c.part_width, 0, 0);
     int32_t drawn = 0;
     while (drawn < kWidth && (display.PixelAt(drawn, 0) >> 24) == 0) ++drawn;
     EXPECT_EQ(drawn, c.part_width + c.roll);

@@ -124,9 +124,12 @@ int main(int argc, char** argv) {
     const double memcpy_ms = MemcpyMilliseconds(width, height);
     const Figures figures = MeasureEffect(effect, plan, width, height);
     const double ratio = figures.on_demand_ms / memcpy_ms;
-    const bool direct = EffectOnDemandMethod(number) == OnDemandMethod::Direct;
+    const OnDemandMethod method = EffectOnDemandMethod(number);
+    const char* method_name = method == OnDemandMethod::Direct    ? "direct"
+                              : method == OnDemandMethod::Collect ? "collect"
+                                                                  : "replay";
     std::printf("%4d  %-44.44s %7s %10.3f %10.3f %9.3f %9.2f\n", number, std::string(effect.name).c_str(),
-                direct ? "direct" : "replay", figures.in_order_ms, figures.on_demand_ms, memcpy_ms, ratio);
+                method_name, figures.in_order_ms, figures.on_demand_ms, memcpy_ms, ratio);
     ratios.push_back(ratio);
     if (ratio > worst) {
       worst = ratio;

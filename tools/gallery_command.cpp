@@ -1,5 +1,3 @@
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,11 +15,10 @@
 
 #include "engine/catalogue.h"
 #include "tools/arguments.h"
+#include "tools/child_processes.h"
 #include "tools/commands.h"
 #include "tools/gallery_page.h"
 #include "tools/temporary_output.h"
-
-extern char** environ;
 
 namespace orvanta::cli {
 namespace {
@@ -45,27 +42,39 @@ std::optional<fs::path> BundledPhotos() {
   return std::nullopt;
 }
 
-// One preview, rendered by a child process of this program: every effect
-// run starts from the same random state, as a run of `render` does, and
-// several run at once without sharing the effects' generator.
+// The previews of one effect, each rendered by a child process of this
+// program: every effect run starts from the same random state, as a run of
+// `render` does, and several run at once without sharing the effects'
+// generator.
 struct Job {
   int number;
-  pid_t pid;
   std::string log;
 };
 
-std::optional<std::string> Spawn(const std::vector<std::string>& arguments, const std::string& log, pid_t& pid) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int status = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (status != 0) return "cannot start a renderer: " + std::string(std::strerror(status));
-  return std::nullopt;
+// The viewer's preview: three times the card's, at least 480 pixels wide, in
+// the card's proportions. It plays the same half second as the card's 26
+// frames of 20 ms (the test bench's default step and speed) in 13 frames of
+// 40 ms, which halves its cost and its size at a sharpness the card lacks.
+constexpr int32_t kLargeMinimumWidth = 480;
+constexpr const char* kLargeFrames = "13";
+constexpr const char* kLargeSpeed = "40";
+constexpr const char* kQuality = "80";
+
+std::pair<int32_t, int32_t> LargeSize(std::pair<int32_t, int32_t> card) {
+  const int32_t width = std::max(3 * card.first, kLargeMinimumWidth);
+  const int64_t height = (static_cast<int64_t>(card.second) * width + card.first / 2) / card.first;
+  return {width, static_cast<int32_t>(std::max<int64_t>(1, height))};
+}
+
+std::string SizeText(std::pair<int32_t, int32_t> size) {
+  return std::to_string(size.first) + "x" + std::to_string(size.second);
+}
+
+// previews/094.webp for the card, previews/094-large.webp for the viewer.
+std::string PreviewName(int number, bool large) {
+  char name[32];
+  std::snprintf(name, sizeof name, large ? "%03d-large.webp" : "%03d.webp", number);
+  return name;
 }
 
 std::string ReadText(const std::string& path) {
@@ -84,7 +93,7 @@ class ProgressBar {
     if (!shown_) return;
     constexpr int kWidth = 40;
     const int filled = done * kWidth / total_;
-    std::fprintf(stderr, "\r[%s%s] %d/%d effects", std::string(filled, '#').c_str(),
+    std::fprintf(stderr, "\r[%s%s] %d/%d previews", std::string(filled, '#').c_str(),
                  std::string(kWidth - filled, '.').c_str(), done, total_);
     if (done == total_) std::fputc('\n', stderr);
     std::fflush(stderr);
@@ -94,6 +103,19 @@ class ProgressBar {
   int total_;
   bool shown_;
 };
+
+// Why a renderer failed, with the exit code the gallery passes on: a picture
+// it could not read is an input failure; anything else (a preview it could
+// not write, a crash) means the gallery cannot be written.
+Failure RendererFailure(const Job& job, int status) {
+  std::string reason = ReadText(job.log);
+  if (WIFSIGNALED(status) && reason.empty()) {
+    reason = std::string("the renderer was ended by signal ") + strsignal(WTERMSIG(status));
+  }
+  if (reason.empty()) reason = "the renderer failed with exit code " + std::to_string(WEXITSTATUS(status));
+  const bool input = WIFEXITED(status) && WEXITSTATUS(status) == kExitInput;
+  return {input ? kExitInput : kExitOutput, "effect " + std::to_string(job.number) + ": " + reason};
+}
 
 }  // namespace
 
@@ -111,6 +133,7 @@ int GalleryCommand(int argc, char** argv) {
   const std::string size = flags.Has("size") ? *flags.Find("size") : kDefaultSize;
   const auto preview_size = ParseSize(size, 4096);
   if (!preview_size) return fail(kExitUsage, "--size must be WxH with each side from 1 to 4096: " + size);
+  const std::pair<int32_t, int32_t> large_size = LargeSize(*preview_size);
   int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (const std::string* text = flags.Find("jobs")) {
     const auto value = ParseInteger(*text, 1, 256);
@@ -127,65 +150,97 @@ int GalleryCommand(int argc, char** argv) {
   if (const std::string* text = flags.Find("from")) from = *text;
   if (const std::string* text = flags.Find("to")) to = *text;
 
+  // Before the folder, so that the folder is gone before a stop request
+  // ends the program.
+  ChildProcesses children;
   std::optional<TemporaryOutput> folder;
   if (auto error = TemporaryOutput::Create(*flags.Find("out"), TemporaryOutput::Kind::Folder, folder)) {
     return fail(kExitOutput, *error);
   }
   const fs::path previews = fs::path(folder->Path()) / "previews";
-  fs::create_directory(previews);
+  std::error_code folder_error;
+  if (!fs::create_directory(previews, folder_error)) {
+    return fail(kExitOutput, previews.string() + ": cannot create: " + folder_error.message());
+  }
 
   std::vector<GalleryCard> cards;
-  std::vector<int> pending;
+  std::vector<int> effects;
   for (int number = kEffectCount; number >= 1; --number) {
-    if (LookupEffect(number)->proc != nullptr) pending.push_back(number);
+    if (LookupEffect(number)->proc != nullptr) effects.push_back(number);
+  }
+  struct Preview {
+    int number;
+    bool large;
+  };
+  std::vector<Preview> pending;
+  for (const int number : effects) {
+    pending.push_back({number, true});
+    pending.push_back({number, false});
   }
   const int total = static_cast<int>(pending.size());
   const ProgressBar progress(total);
   progress.Update(0);
   std::map<pid_t, Job> running;
-  std::optional<std::string> failure;
+  std::optional<Failure> failure;
   int done = 0;
-  while ((!pending.empty() && !failure) || !running.empty()) {
-    while (!pending.empty() && !failure && static_cast<int>(running.size()) < jobs) {
-      const int number = pending.back();
+  while ((!pending.empty() && !failure) || children.Running() != 0) {
+    while (!pending.empty() && !failure && static_cast<int>(children.Running()) < jobs) {
+      const Preview preview = pending.back();
       pending.pop_back();
-      char name[32];
-      std::snprintf(name, sizeof name, "%03d.webp", number);
-      cards.push_back({*LookupEffect(number), std::string("previews/") + name});
-      Job job{number, 0, (previews / (std::to_string(number) + ".log")).string()};
-      const std::vector<std::string> arguments = {"orvanta-cli", "render", "--effect", std::to_string(number),
-                                                  "--from", from, "--to", to, "--size", size, "--quality", "80",
-                                                  "--out", (previews / name).string()};
-      if (auto error = Spawn(arguments, job.log, job.pid)) {
-        failure = error;
+      const std::string name = PreviewName(preview.number, preview.large);
+      if (!preview.large) {
+        cards.push_back({*LookupEffect(preview.number), "previews/" + name,
+                         "previews/" + PreviewName(preview.number, true)});
+      }
+      Job job{preview.number, (previews / (name + ".log")).string()};
+      std::vector<std::string> arguments = {"orvanta-cli", "render", "--effect", std::to_string(preview.number),
+                                            "--from", from, "--to", to, "--quality", kQuality,
+                                            "--out", (previews / name).string()};
+      const std::vector<std::string> shape =
+          preview.large ? std::vector<std::string>{"--size", SizeText(large_size), "--frames", kLargeFrames,
+                                                   "--speed", kLargeSpeed}
+                        : std::vector<std::string>{"--size", SizeText(*preview_size)};
+      arguments.insert(arguments.end(), shape.begin(), shape.end());
+      pid_t pid = 0;
+      if (auto error = children.Start(arguments, job.log, pid)) {
+        failure = Failure{kExitOutput, *error};
         break;
       }
-      running.emplace(job.pid, job);
+      running.emplace(pid, job);
     }
-    if (running.empty()) break;
-    int status = 0;
-    const pid_t pid = waitpid(-1, &status, 0);
-    const auto found = running.find(pid);
-    if (found == running.end()) continue;
+    if (children.Running() == 0) break;
+    const ChildProcesses::Event event = children.WaitForOne();
+    if (const auto* stop = std::get_if<ChildProcesses::StopRequested>(&event)) {
+      // Everything is undone on the way out, then the signal ends us.
+      return fail(kExitOutput, std::string("stopped by ") + strsignal(stop->signal_number));
+    }
+    if (const auto* lost = std::get_if<ChildProcesses::Lost>(&event)) {
+      if (!failure) failure = Failure{kExitOutput, lost->reason};
+      children.StopAll();
+      break;
+    }
+    const auto& ended = std::get<ChildProcesses::Ended>(event);
+    const auto found = running.find(ended.pid);
     const Job job = found->second;
     running.erase(found);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      if (!failure) failure = "effect " + std::to_string(job.number) + ": " + ReadText(job.log);
+    if (!WIFEXITED(ended.status) || WEXITSTATUS(ended.status) != 0) {
+      if (!failure) failure = RendererFailure(job, ended.status);
     }
-    fs::remove(job.log);
+    fs::remove(job.log, folder_error);
     progress.Update(++done);
   }
-  if (failure) return fail(kExitInput, *failure);
+  if (failure) return fail(failure->exit_code, failure->message);
 
   std::sort(cards.begin(), cards.end(),
             [](const GalleryCard& a, const GalleryCard& b) { return a.effect.number < b.effect.number; });
   std::ofstream page(fs::path(folder->Path()) / "index.html");
-  page << GalleryPage(cards, preview_size->first, preview_size->second);
+  page << GalleryPage(cards, *preview_size, large_size);
   page.close();
   if (!page) return fail(kExitOutput, folder->FinalPath() + "/index.html: cannot write");
   if (auto error = folder->Commit()) return fail(kExitOutput, *error);
   if (isatty(STDERR_FILENO)) {
-    std::fprintf(stderr, "orvanta-cli gallery: %d effects in %s/index.html\n", total, flags.Find("out")->c_str());
+    std::fprintf(stderr, "orvanta-cli gallery: %d effects in %s/index.html\n", static_cast<int>(effects.size()),
+                 flags.Find("out")->c_str());
   }
   return kExitOk;
 }

@@ -33,12 +33,13 @@ section h2 { font-size: 15px; margin: 16px 0 8px; }
 figure { margin: 0; background: #fff; border-radius: 6px; padding: 6px; box-shadow: 0 1px 3px #0002; cursor: pointer; }
 figure img { display: block; background: #000; }
 figcaption { font-size: 12px; margin-top: 4px; max-width: var(--preview-width); }
-figcaption b { margin-right: 4px; }
 .bits { color: #777; }
 .hidden { display: none !important; }
 #viewer { position: fixed; inset: 0; background: #000c; display: flex; align-items: center; justify-content: center;
           flex-direction: column; z-index: 2; color: #fff; }
-#viewer img { width: min(90vw, calc(var(--preview-width) * 3)); image-rendering: auto; }
+#viewer img { max-width: 90vw; max-height: 80vh; width: auto; height: auto; background: #000; }
+#viewer p { font-size: 16px; line-height: 1.5; text-align: center; margin: 12px 0 0; }
+#viewer .bits { color: #bbb; font-size: 14px; }
 )";
 
 constexpr const char* kScript = R"(
@@ -65,8 +66,9 @@ const caption = viewer.querySelector('p');
 for (const card of cards) {
   card.addEventListener('click', () => {
     // A fresh address restarts the animation from its first frame.
-    large.src = card.querySelector('img').getAttribute('src') + '?play=' + Date.now();
-    caption.textContent = card.querySelector('figcaption').textContent;
+    large.src = card.dataset.large + '?play=' + Date.now();
+    // The card's own caption: number and name, then family and bits below.
+    caption.replaceChildren(...card.querySelector('figcaption').cloneNode(true).childNodes);
     viewer.classList.remove('hidden');
   });
 }
@@ -77,10 +79,11 @@ filter();
 
 }  // namespace
 
-std::string GalleryPage(const std::vector<GalleryCard>& cards, int preview_width, int preview_height) {
+std::string GalleryPage(const std::vector<GalleryCard>& cards, std::pair<int32_t, int32_t> preview_size,
+                        std::pair<int32_t, int32_t> large_size) {
   std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                      "<title>Orvanta: the transitions</title>\n<style>:root { --preview-width: " +
-                     std::to_string(preview_width) + "px; }" + kStyle + "</style>\n</head>\n<body>\n" +
+                     std::to_string(preview_size.first) + "px; }" + kStyle + "</style>\n</head>\n<body>\n" +
                      "<header><h1>Orvanta transitions</h1>"
                      "<input id=\"search\" type=\"search\" placeholder=\"Filter by name or number\" autofocus>"
                      "<span id=\"count\"></span></header>\n";
@@ -95,16 +98,18 @@ std::string GalleryPage(const std::vector<GalleryCard>& cards, int preview_width
       std::string lower_name(card.effect.name);
       for (char& c : lower_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       page += "<figure data-number=\"" + std::to_string(card.effect.number) + "\" data-name=\"" +
-              EscapeHtml(lower_name) + "\"><img src=\"" + EscapeHtml(card.preview) + "\" width=\"" +
-              std::to_string(preview_width) + "\" height=\"" + std::to_string(preview_height) + "\" alt=\"" +
-              EscapeHtml(card.effect.name) + "\"><figcaption><b>" + std::to_string(card.effect.number) + "</b>" +
+              EscapeHtml(lower_name) + "\" data-large=\"" + EscapeHtml(card.large) + "\"><img src=\"" +
+              EscapeHtml(card.preview) + "\" width=\"" + std::to_string(preview_size.first) + "\" height=\"" +
+              std::to_string(preview_size.second) + "\" alt=\"" + EscapeHtml(card.effect.name) +
+              "\"><figcaption><b>" + std::to_string(card.effect.number) + "</b> " +
               EscapeHtml(card.effect.name) + "<br><span class=\"bits\">" +
               EscapeHtml(FamilyName(card.effect.family)) + " · " +
               std::to_string(static_cast<int>(card.effect.format)) + "-bit</span></figcaption></figure>\n";
     }
     page += "</div>\n</section>\n";
   }
-  page += "<div id=\"viewer\" class=\"hidden\"><img alt=\"\"><p></p></div>\n<script>" + std::string(kScript) +
+  page += "<div id=\"viewer\" class=\"hidden\"><img alt=\"\" width=\"" + std::to_string(large_size.first) +
+          "\" height=\"" + std::to_string(large_size.second) + "\"><p></p></div>\n<script>" + std::string(kScript) +
           "</script>\n</body>\n</html>\n";
   return page;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/catalogue.h"
@@ -9,13 +11,15 @@ namespace orvanta::cli {
 
 struct GalleryCard {
   EffectInfo effect;
-  std::string preview;  // path of the animated preview, relative to the page
+  std::string preview;  // paths of the animated previews, relative to the page:
+  std::string large;    // the card's, and the viewer's larger one
 };
 
 // A self-contained page (no network, works from file://): one card per
 // effect with number, name, family and bits per pixel, grouped by family, a
-// search box that filters by name or number, and a click that plays the
-// preview large.
-std::string GalleryPage(const std::vector<GalleryCard>& cards, int preview_width, int preview_height);
+// search box that filters by name or number, and a click that opens a viewer
+// playing the effect's large preview, loaded only then, with its caption.
+std::string GalleryPage(const std::vector<GalleryCard>& cards, std::pair<int32_t, int32_t> preview_size,
+                        std::pair<int32_t, int32_t> large_size);
 
 }  // namespace orvanta::cli

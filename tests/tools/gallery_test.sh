@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the gallery at a small size and opens it in headless Chromium:
-# every preview must decode, the search box must filter, and a screenshot is
-# kept beside the test as an artefact (gallery.png).
+# every preview must decode, the search box must filter, the viewer must load
+# its large preview only when opened and caption it on two lines, and two
+# screenshots are kept beside the test as artefacts (gallery.png, viewer.png).
 set -euo pipefail
 cli=$1
 artefacts=$2
@@ -10,8 +11,11 @@ trap 'rm -rf "$work"' EXIT
 
 "$cli" gallery --out "$work/gallery" --size 48x32 2>"$work/gallery.log"
 built=$("$cli" list --json | grep -c '"available": true')
-previews=$(find "$work/gallery/previews" -name '*.webp' | wc -l)
-[ "$previews" -eq "$built" ] || { echo "expected $built previews, found $previews"; exit 1; }
+previews=$(find "$work/gallery/previews" -name '[0-9][0-9][0-9].webp' | wc -l)
+large=$(find "$work/gallery/previews" -name '[0-9][0-9][0-9]-large.webp' | wc -l)
+[ "$previews $large" = "$built $built" ] || { echo "expected $built previews of each size, found $previews and $large"; exit 1; }
+leftovers=$(find "$work/gallery" -type f ! -name '*.webp' ! -name index.html | wc -l)
+[ "$leftovers" -eq 0 ] || { echo "the gallery holds $leftovers files besides its previews and page"; exit 1; }
 
 # The check page reads the gallery through a frame, which file:// allows
 # only with the flag below; the gallery itself needs no such flag.
@@ -34,8 +38,17 @@ frame.onload = async () => {
   search.value = '119'; search.dispatchEvent(new Event('input'));
   const byNumber = visible();
   search.value = ''; search.dispatchEvent(new Event('input'));
+  const largeLoads = () => frame.contentWindow.performance.getEntriesByType('resource')
+      .filter(entry => entry.name.includes('-large.webp')).length;
+  const loadedBefore = largeLoads();
+  const large = page.querySelector('#viewer img');
+  const loaded = new Promise(done => { large.onload = large.onerror = done; });
+  page.querySelector('figure[data-number="94"]').click();
+  await loaded;
+  const caption = page.querySelector('#viewer p').innerText.split('\n').join('|');
   document.getElementById('result').textContent =
-      `cards=${images.length} decoded=${decoded} pivot=${byName} number119=${byNumber} all=${visible()}`;
+      `cards=${images.length} decoded=${decoded} pivot=${byName} number119=${byNumber} all=${visible()} ` +
+      `large_before=${loadedBefore} large_width=${large.naturalWidth} caption=${caption}`;
 };
 </script></body></html>
 HTML
@@ -49,10 +62,31 @@ result=$("${browser[@]}" --allow-file-access-from-files --virtual-time-budget=20
          "file://$work/gallery/check.html" 2>"$work/chromium.log" | grep -o 'cards=[0-9][^<]*' | head -n 1 || true)
 echo "$result"
 pivots=$("$cli" list | grep -c -i 'pivot' || true)
+# Effect 94 as the catalogue gives it: number and name, then family and bits.
+entry=$("$cli" list --json | grep '"number": 94,')
+text() { sed -E "s/.*\"$1\": \"([^\"]*)\".*/\1/" <<<"$entry"; }
+bits=$(sed -E 's/.*"bits_per_pixel": ([0-9]+).*/\1/' <<<"$entry")
+caption="94 $(text name)|$(text family) · $bits-bit"
 expected="cards=$built decoded=$built pivot=$pivots number119=1 all=$built"
+# The card is 48 pixels wide; the viewer's preview three times that, but at
+# least 480, and in the card's proportions.
+expected+=" large_before=0 large_width=480 caption=$caption"
 [ "$result" = "$expected" ] || { echo "expected: $expected"; tail -20 "$work/chromium.log"; exit 1; }
 
 mkdir -p "$artefacts"
 "${browser[@]}" --window-size=1280,900 --screenshot="$artefacts/gallery.png" "file://$work/gallery/index.html" \
   2>>"$work/chromium.log"
 [ -s "$artefacts/gallery.png" ] || { echo "no screenshot"; exit 1; }
+
+# The viewer opened on effect 94, as a person sees it.
+cat >"$work/gallery/viewer.html" <<'HTML'
+<!DOCTYPE html><html><body style="margin:0">
+<iframe id="frame" src="index.html" style="position:fixed; inset:0; border:0; width:100%; height:100%"></iframe>
+<script>
+const frame = document.getElementById('frame');
+frame.onload = () => frame.contentDocument.querySelector('figure[data-number="94"]').click();
+</script></body></html>
+HTML
+"${browser[@]}" --allow-file-access-from-files --virtual-time-budget=5000 --window-size=1280,900 \
+  --screenshot="$artefacts/viewer.png" "file://$work/gallery/viewer.html" 2>>"$work/chromium.log"
+[ -s "$artefacts/viewer.png" ] || { echo "no screenshot of the viewer"; exit 1; }

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
@@ -30,6 +31,19 @@ class ColorRowDelegate : public QStyledItemDelegate {
   }
 };
 
+// The desktop's own style, except that the open list drops down from the
+// field (up when there is no room below) instead of being laid over it with
+// the selected row on the field; a style that lays it over also ignores the
+// row limit and shows all 47 rows, filling the screen.
+class DropDownStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* answer) const override {
+    if (hint == SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, answer);
+  }
+};
+
 }  // namespace
 
 void DrawColorRow(QPainter& painter, const QRect& rect, const QString& name, uint32_t color, bool selected,
@@ -53,13 +67,18 @@ void DrawColorRow(QPainter& painter, const QRect& rect, const QString& name, uin
 }
 
 ColorList::ColorList(QWidget* parent, const QRect& place) : QComboBox(parent) {
+  // Before anything opens the list: its container takes the style's manner
+  // of opening (and so whether it has a scroll bar) when it is made.
+  auto* style = new DropDownStyle;
+  style->setParent(this);
+  setStyle(style);
   setEditable(false);
   setFocusPolicy(Qt::StrongFocus);
   for (const ColorRow& row : ResolveColorRows()) {
     addItem(QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size())), QVariant::fromValue(row.color));
   }
   setItemDelegate(new ColorRowDelegate(this));
-  setMaxVisibleItems(count());
+  setMaxVisibleItems(kVisibleRows);
   // The first row whose colour is black: "Black" itself.
   setCurrentIndex(0);
   setGeometry(place);

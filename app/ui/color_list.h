@@ -12,10 +12,12 @@ namespace orvanta::bench {
 // A drop-down list of the background colours, each row drawn with a swatch
 // and its name. Choosing a row, with the mouse or the keys, fires selection
 // with the row's colour value. The rows and their colours are fixed when the
-// list is built.
+// list is built. Open, the list hangs below the field, or above it when the
+// screen has no room below, and shows a few rows with a scroll bar.
 class ColorList : public QComboBox, public dataflow::Element {
  public:
   static constexpr int kRowHeight = 20;
+  static constexpr int kVisibleRows = 8;
 
   ColorList(QWidget* parent, const QRect& place);
 

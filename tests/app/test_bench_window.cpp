@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "app/bench/information_box.h"
 #include "app/bench/main_form.h"
 #include "app/bench/program.h"
 #include "app/logic/bitmap_holder.h"
@@ -102,8 +105,10 @@ class BenchWindowTest : public QObject {
   void stepAndSpeedStopAtTheirEnds();
   void secondNextStopsTheFirstRun();
   void clearingWithRedStartsFromRed();
+  void colourListDropsDownAFewRows();
   void photoFallbacksInAnotherWorkingFolder();
   void closingDuringARunEndsCleanly();
+  void informationSwitchShowsOnlyTheBox_data();
   void informationSwitchShowsOnlyTheBox();
   void otherArgumentsStartTheBench_data();
   void otherArgumentsStartTheBench();
@@ -332,6 +337,38 @@ void BenchWindowTest::clearingWithRedStartsFromRed() {
   QVERIFY(!frames.back().display_all_red);
 }
 
+void BenchWindowTest::colourListDropsDownAFewRows() {
+  FrameRecorder recorder;
+  RunningBench form(recorder);
+  ColorList* list = form->ColorBox;
+  QWidget* window = form->MainWindow;
+  const QRect screen = window->screen()->geometry();
+  QWidget* popup = list->view()->window();
+  // Where the window is centred, and where the field nearly touches the
+  // bottom of the screen: below the field, or above it, never over it
+  // (sharing at most the edge line of its frame).
+  for (const bool near_bottom : {false, true}) {
+    if (near_bottom) window->move(window->x(), screen.bottom() - list->y() - list->height() - 20);
+    QTest::qWait(0);
+    const QRect field(list->mapToGlobal(QPoint(0, 0)), list->size());
+    list->showPopup();
+    QTRY_VERIFY(popup->isVisible());
+    const QRect open = popup->geometry();
+    if (near_bottom) {
+      QVERIFY2(open.bottom() <= field.top(), "the list opens above the field");
+    } else {
+      QVERIFY2(open.top() >= field.bottom(), "the list opens below the field");
+    }
+    QVERIFY(screen.contains(open));
+    QCOMPARE(open.left(), field.left());
+    QVERIFY(open.height() >= 8 * ColorList::kRowHeight && open.height() <= 8 * ColorList::kRowHeight + 10);
+    QVERIFY(list->view()->verticalScrollBar()->isVisible());
+    QCOMPARE(list->view()->currentIndex().row(), 0);
+    list->hidePopup();
+    QTRY_VERIFY(!popup->isVisible());
+  }
+}
+
 void BenchWindowTest::photoFallbacksInAnotherWorkingFolder() {
   const QString bundled = QDir::currentPath() + "/Photos/";
   QTemporaryDir folder;
@@ -382,7 +419,14 @@ void BenchWindowTest::closingDuringARunEndsCleanly() {
   QVERIFY(recorder.Frames().size() <= frames + 1);
 }
 
+void BenchWindowTest::informationSwitchShowsOnlyTheBox_data() {
+  QTest::addColumn<QString>("argument");
+  QTest::newRow("plain") << QStringLiteral("/ih");
+  QTest::newRow("in quotes") << QStringLiteral("\"/ih\"");
+}
+
 void BenchWindowTest::informationSwitchShowsOnlyTheBox() {
+  QFETCH(QString, argument);
   bool seen = false;
   WhenReady([&seen] {
     if (MainForm != nullptr) {  // the bench started instead: end it so the test fails, not hangs
@@ -397,12 +441,13 @@ void BenchWindowTest::informationSwitchShowsOnlyTheBox() {
       QCOMPARE(box->windowTitle(), QStringLiteral("Vexa Info"));
       QCOMPARE(box->buttons().size(), qsizetype{1});
       QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+      QVERIFY(box->width() >= WidthForTitle(box->windowTitle()));
       QCOMPARE(MainForm, nullptr);
     }();
     box->button(QMessageBox::Ok)->click();
     return true;
   });
-  QCOMPARE(RunProgram({"orvanta", "/ih"}), 0);
+  QCOMPARE(RunProgram({"orvanta", argument}), 0);
   QVERIFY(seen);
   QCOMPARE(MainForm, nullptr);
 }
@@ -412,6 +457,7 @@ void BenchWindowTest::otherArgumentsStartTheBench_data() {
   QTest::newRow("capitals") << QStringList{"orvanta", "/IH"};
   QTest::newRow("more after the switch") << QStringList{"orvanta", "/ihx"};
   QTest::newRow("minus sign") << QStringList{"orvanta", "-ih"};
+  QTest::newRow("capitals in quotes") << QStringList{"orvanta", "\"/IH\""};
   QTest::newRow("second argument") << QStringList{"orvanta", "x", "/ih"};
   QTest::newRow("none") << QStringList{"orvanta"};
 }

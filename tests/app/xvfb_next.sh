@@ -2,11 +2,16 @@
 # Starts the real program on a virtual X screen from the folder with the
 # bundled photographs, clicks Next with a real pointer event and checks from
 # screenshots that the window keeps its fixed size and that the main picture
-# ends up showing the first photograph.
-# Usage: xvfb_next.sh <program> <folder with Photos/>
+# ends up showing the first photograph; opens the colour list with a click
+# and checks that it drops down a few rows below its field; then starts the
+# program again with "/ih" in literal quotes and checks that the information
+# box comes, wide enough for its title. Screenshots of the open list and of
+# the box are kept in the artefacts folder.
+# Usage: xvfb_next.sh <program> <folder with Photos/> <artefacts folder>
 set -euo pipefail
 program=$1
 photos_root=$2
+artefacts=$3
 
 if [[ -z "${XVFB_NEXT_INNER:-}" ]]; then
   export XVFB_NEXT_INNER=1
@@ -15,7 +20,8 @@ if [[ -z "${XVFB_NEXT_INNER:-}" ]]; then
 fi
 
 work=$(mktemp -d)
-trap 'kill "$bench" 2>/dev/null || true; wait "$bench" 2>/dev/null || true; rm -rf "$work"' EXIT
+info=""
+trap 'kill $bench $info 2>/dev/null || true; wait $bench $info 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$photos_root"
 "$program" &
 bench=$!
@@ -56,3 +62,66 @@ if [[ "$width $height" != "616 366" ]]; then
   exit 1
 fi
 echo "main picture shows Photos/a.jpg; window 616x366 at ($left, $top)"
+
+# The colour list's field spans (15, 175) to (155, 199) in the client area.
+# What the click changes on the screen outside the field is the open list.
+field_top=$((top + 175))
+field_bottom=$((top + 198))
+# The pointer first rests on the field, so that no hover changes elsewhere.
+xdotool mousemove --sync $((left + 85)) $((top + 187))
+sleep 0.3
+import -window root "$work/closed.png"
+xdotool click 1
+changed_box() {  # W H X Y (in the crop) of what changed inside the crop WxH+X+Y given; nothing if nothing
+  compare -metric AE "$work/closed.png" "$work/open.png" -compose src -highlight-color white -lowlight-color black \
+    "$work/diff.png" 2>/dev/null || true
+  convert "$work/diff.png" -crop "$1" +repage -threshold 50% -format '%@' info: |
+    sed -nE 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/p' | grep -v '^0 0 ' || true
+}
+popup=""
+for _ in $(seq 1 50); do
+  sleep 0.1
+  import -window root "$work/open.png"
+  popup=$(changed_box "1024x$((768 - field_bottom - 1))+0+$((field_bottom + 1))")
+  [[ -n "$popup" ]] && break
+done
+[[ -n "$popup" ]] || { echo "no list opened below the colour field" >&2; exit 1; }
+read -r popup_width popup_height popup_x popup_y <<<"$popup"
+popup_y=$((popup_y + field_bottom + 1))
+mkdir -p "$artefacts"
+cp "$work/open.png" "$artefacts/colour-list.png"
+above=$(changed_box "1024x${field_top}+0+0")
+if [[ -n "$above" ]]; then
+  echo "the open list covers the window above its field: ${above}" >&2
+  exit 1
+fi
+# Just below the field (its frame may share the field's last line), inside
+# the screen, about as wide as the field, at most about ten rows of 20.
+if (( popup_y > field_bottom + 2 || popup_y + popup_height > 768 || popup_height > 10 * 20 + 10 ||
+      popup_x < left + 15 - 2 || popup_width > 140 + 4 )); then
+  echo "the open list lies at ${popup_width}x${popup_height}+${popup_x}+${popup_y}, field ${left}+15,${field_top}-${field_bottom}" >&2
+  exit 1
+fi
+xdotool key Escape
+echo "colour list opens below its field: ${popup_width}x${popup_height}+${popup_x}+${popup_y}"
+
+# "/ih" with its quotes reaching the program. A window manager draws the
+# title in a bold face of about 15 pixels between the window's icon and its
+# buttons, 24 pixels or more each.
+"$program" '"/ih"' &
+info=$!
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vexa Info$' | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$box")"
+import -window "$box" "$artefacts/information-box.png"
+title_width=$(convert -font DejaVu-Sans-Bold -pointsize 15 label:'Vexa Info' -format '%w' info:)
+if (( WIDTH < title_width + 4 * 24 )); then
+  echo "the information box is $WIDTH pixels wide; its title needs $((title_width + 4 * 24))" >&2
+  exit 1
+fi
+xdotool windowfocus --sync "$box" key Return
+status=0
+timeout 10 tail --pid="$info" -f /dev/null || status=$?
+wait "$info" || status=$?
+info=""
+[[ "$status" -eq 0 ]] || { echo "the information box path ended with $status" >&2; exit 1; }
+echo "information box ${WIDTH}x${HEIGHT}, title ${title_width} pixels wide"

@@ -117,6 +117,79 @@ Failure RendererFailure(const Job& job, int status) {
   return {input ? kExitInput : kExitOutput, "effect " + std::to_string(job.number) + ": " + reason};
 }
 
+struct PreviewPlan {
+  fs::path folder;
+  std::string from, to;
+  std::pair<int32_t, int32_t> card_size, large_size;
+  int jobs;
+};
+
+// Renders both previews of every card, at most plan.jobs at once. The first
+// renderer that fails makes the failure; those still running may finish.
+// A stop request stops them all at once.
+std::optional<Failure> RenderPreviews(ChildProcesses& children, const std::vector<GalleryCard>& cards,
+                                      const PreviewPlan& plan) {
+  struct Preview {
+    int number;
+    bool large;
+  };
+  std::vector<Preview> pending;
+  for (auto card = cards.rbegin(); card != cards.rend(); ++card) {
+    pending.push_back({card->effect.number, true});
+    pending.push_back({card->effect.number, false});
+  }
+  const ProgressBar progress(static_cast<int>(pending.size()));
+  progress.Update(0);
+  std::map<pid_t, Job> running;
+  std::optional<Failure> failure;
+  int done = 0;
+  while ((!pending.empty() && !failure) || children.Running() != 0) {
+    while (!pending.empty() && !failure && static_cast<int>(children.Running()) < plan.jobs) {
+      const Preview preview = pending.back();
+      pending.pop_back();
+      const std::string name = PreviewName(preview.number, preview.large);
+      Job job{preview.number, (plan.folder / (name + ".log")).string()};
+      std::vector<std::string> arguments = {"orvanta-cli", "render", "--effect", std::to_string(preview.number),
+                                            "--from", plan.from, "--to", plan.to, "--quality", kQuality,
+                                            "--out", (plan.folder / name).string()};
+      const std::vector<std::string> shape =
+          preview.large ? std::vector<std::string>{"--size", SizeText(plan.large_size), "--frames", kLargeFrames,
+                                                   "--speed", kLargeSpeed}
+                        : std::vector<std::string>{"--size", SizeText(plan.card_size)};
+      arguments.insert(arguments.end(), shape.begin(), shape.end());
+      pid_t pid = 0;
+      if (auto error = children.Start(arguments, job.log, pid)) {
+        failure = Failure{kExitOutput, *error};
+        break;
+      }
+      running.emplace(pid, job);
+    }
+    if (children.Running() == 0) break;
+    const ChildProcesses::Event event = children.WaitForOne();
+    if (const auto* stop = std::get_if<ChildProcesses::StopRequested>(&event)) {
+      // No renderer may still write into the folder when it is removed on
+      // the way out; then the signal ends us.
+      children.StopAll();
+      return Failure{kExitOutput, std::string("stopped by ") + strsignal(stop->signal_number)};
+    }
+    if (const auto* lost = std::get_if<ChildProcesses::Lost>(&event)) {
+      children.StopAll();
+      return failure ? *failure : Failure{kExitOutput, lost->reason};
+    }
+    const auto& ended = std::get<ChildProcesses::Ended>(event);
+    const auto found = running.find(ended.pid);
+    const Job job = found->second;
+    running.erase(found);
+    if (!failure && !(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0)) {
+      failure = RendererFailure(job, ended.status);
+    }
+    std::error_code ignored;
+    fs::remove(job.log, ignored);
+    progress.Update(++done);
+  }
+  return failure;
+}
+
 }  // namespace
 
 int GalleryCommand(int argc, char** argv) {
@@ -158,88 +231,27 @@ int GalleryCommand(int argc, char** argv) {
     return fail(kExitOutput, *error);
   }
   const fs::path previews = fs::path(folder->Path()) / "previews";
-  std::error_code folder_error;
-  if (!fs::create_directory(previews, folder_error)) {
-    return fail(kExitOutput, previews.string() + ": cannot create: " + folder_error.message());
+  std::error_code not_created;
+  if (!fs::create_directory(previews, not_created)) {
+    return fail(kExitOutput, previews.string() + ": cannot create: " + not_created.message());
   }
 
   std::vector<GalleryCard> cards;
-  std::vector<int> effects;
-  for (int number = kEffectCount; number >= 1; --number) {
-    if (LookupEffect(number)->proc != nullptr) effects.push_back(number);
+  for (int number = 1; number <= kEffectCount; ++number) {
+    if (LookupEffect(number)->proc == nullptr) continue;
+    cards.push_back({*LookupEffect(number), "previews/" + PreviewName(number, false),
+                     "previews/" + PreviewName(number, true)});
   }
-  struct Preview {
-    int number;
-    bool large;
-  };
-  std::vector<Preview> pending;
-  for (const int number : effects) {
-    pending.push_back({number, true});
-    pending.push_back({number, false});
-  }
-  const int total = static_cast<int>(pending.size());
-  const ProgressBar progress(total);
-  progress.Update(0);
-  std::map<pid_t, Job> running;
-  std::optional<Failure> failure;
-  int done = 0;
-  while ((!pending.empty() && !failure) || children.Running() != 0) {
-    while (!pending.empty() && !failure && static_cast<int>(children.Running()) < jobs) {
-      const Preview preview = pending.back();
-      pending.pop_back();
-      const std::string name = PreviewName(preview.number, preview.large);
-      if (!preview.large) {
-        cards.push_back({*LookupEffect(preview.number), "previews/" + name,
-                         "previews/" + PreviewName(preview.number, true)});
-      }
-      Job job{preview.number, (previews / (name + ".log")).string()};
-      std::vector<std::string> arguments = {"orvanta-cli", "render", "--effect", std::to_string(preview.number),
-                                            "--from", from, "--to", to, "--quality", kQuality,
-                                            "--out", (previews / name).string()};
-      const std::vector<std::string> shape =
-          preview.large ? std::vector<std::string>{"--size", SizeText(large_size), "--frames", kLargeFrames,
-                                                   "--speed", kLargeSpeed}
-                        : std::vector<std::string>{"--size", SizeText(*preview_size)};
-      arguments.insert(arguments.end(), shape.begin(), shape.end());
-      pid_t pid = 0;
-      if (auto error = children.Start(arguments, job.log, pid)) {
-        failure = Failure{kExitOutput, *error};
-        break;
-      }
-      running.emplace(pid, job);
-    }
-    if (children.Running() == 0) break;
-    const ChildProcesses::Event event = children.WaitForOne();
-    if (const auto* stop = std::get_if<ChildProcesses::StopRequested>(&event)) {
-      // Everything is undone on the way out, then the signal ends us.
-      return fail(kExitOutput, std::string("stopped by ") + strsignal(stop->signal_number));
-    }
-    if (const auto* lost = std::get_if<ChildProcesses::Lost>(&event)) {
-      if (!failure) failure = Failure{kExitOutput, lost->reason};
-      children.StopAll();
-      break;
-    }
-    const auto& ended = std::get<ChildProcesses::Ended>(event);
-    const auto found = running.find(ended.pid);
-    const Job job = found->second;
-    running.erase(found);
-    if (!WIFEXITED(ended.status) || WEXITSTATUS(ended.status) != 0) {
-      if (!failure) failure = RendererFailure(job, ended.status);
-    }
-    fs::remove(job.log, folder_error);
-    progress.Update(++done);
-  }
-  if (failure) return fail(failure->exit_code, failure->message);
+  const PreviewPlan plan{previews, from, to, *preview_size, large_size, jobs};
+  if (auto failure = RenderPreviews(children, cards, plan)) return fail(failure->exit_code, failure->message);
 
-  std::sort(cards.begin(), cards.end(),
-            [](const GalleryCard& a, const GalleryCard& b) { return a.effect.number < b.effect.number; });
   std::ofstream page(fs::path(folder->Path()) / "index.html");
   page << GalleryPage(cards, *preview_size, large_size);
   page.close();
   if (!page) return fail(kExitOutput, folder->FinalPath() + "/index.html: cannot write");
   if (auto error = folder->Commit()) return fail(kExitOutput, *error);
   if (isatty(STDERR_FILENO)) {
-    std::fprintf(stderr, "orvanta-cli gallery: %d effects in %s/index.html\n", static_cast<int>(effects.size()),
+    std::fprintf(stderr, "orvanta-cli gallery: %d effects in %s/index.html\n", static_cast<int>(cards.size()),
                  flags.Find("out")->c_str());
   }
   return kExitOk;

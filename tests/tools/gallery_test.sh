@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Renders the gallery at a small size and opens it in headless Chromium:
-# every preview must decode, the search box must filter, the viewer must load
-# its large preview only when opened and caption it on two lines, and two
-# screenshots are kept beside the test as artefacts (gallery.png, viewer.png).
+# Renders the gallery at a small size, with SIGCHLD ignored, and opens it in
+# headless Chromium: every preview must decode, the search box must filter,
+# the viewer must load its large preview only when opened and caption it on
+# two lines, and two screenshots are kept beside the test as artefacts
+# (gallery.png, viewer.png).
 set -euo pipefail
 cli=$1
 artefacts=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$cli" gallery --out "$work/gallery" --size 48x32 2>"$work/gallery.log"
+# Started with SIGCHLD ignored, as a careless parent may start it: the
+# kernel would reap the renderers, and a gallery that did not put SIGCHLD
+# back to its default would find nothing to wait for and never finish.
+timeout 300 perl -e '$SIG{CHLD} = "IGNORE"; exec @ARGV or die' \
+  "$cli" gallery --out "$work/gallery" --size 48x32 2>"$work/gallery.log" ||
+  { echo "the gallery failed or did not finish with SIGCHLD ignored"; cat "$work/gallery.log"; exit 1; }
 built=$("$cli" list --json | grep -c '"available": true')
 previews=$(find "$work/gallery/previews" -name '[0-9][0-9][0-9].webp' | wc -l)
 large=$(find "$work/gallery/previews" -name '[0-9][0-9][0-9]-large.webp' | wc -l)

@@ -1,5 +1,6 @@
-// The gallery's renderers as processes: waited for whatever signal state the
-// gallery inherits, stopped with it, and their failures passed on.
+// The gallery's renderers as processes: stopped with the gallery, and their
+// failures passed on. (gallery_test.sh renders a whole gallery with SIGCHLD
+// ignored.)
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -27,8 +28,7 @@ using testing::RendererTest;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A card 48 x 8 makes the viewer's preview 480 x 80: the whole gallery in a
-// few seconds.
+// A card 48 x 8 makes the viewer's preview 480 x 80: quick renderers.
 constexpr const char* kCardSize = "48x8";
 
 class GalleryProcessTest : public RendererTest {
@@ -77,14 +77,6 @@ class GalleryProcessTest : public RendererTest {
 
   std::string from_, to_;
 };
-
-TEST_F(GalleryProcessTest, FinishesWhenStartedWithChildSignalsIgnored) {
-  const int status = Finish(StartGallery([] { std::signal(SIGCHLD, SIG_IGN); }));
-  ASSERT_TRUE(WIFEXITED(status)) << Stderr();
-  EXPECT_EQ(WEXITSTATUS(status), 0) << Stderr();
-  EXPECT_TRUE(fs::is_regular_file(folder_ / "out" / "index.html"));
-  EXPECT_TRUE(fs::is_regular_file(folder_ / "out" / "previews" / "176-large.webp"));
-}
 
 // The test process adopts every orphan, so a renderer the gallery left
 // running, or ended without reaping, would show up here as our child.

@@ -10,11 +10,13 @@ artefacts=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Started with SIGCHLD ignored, as a careless parent may start it: the
-# kernel would reap the renderers, and a gallery that did not put SIGCHLD
-# back to its default would find nothing to wait for and never finish.
+# Cards of 48 x 16 keep the viewer's previews (480 x 160, 13 frames each)
+# cheap to render. Started with SIGCHLD ignored, as a careless parent may
+# start it: the kernel would reap the renderers, and a gallery that did not
+# put SIGCHLD back to its default would find nothing to wait for and never
+# finish.
 timeout 300 perl -e '$SIG{CHLD} = "IGNORE"; exec @ARGV or die' \
-  "$cli" gallery --out "$work/gallery" --size 48x32 2>"$work/gallery.log" ||
+  "$cli" gallery --out "$work/gallery" --size 48x16 2>"$work/gallery.log" ||
   { echo "the gallery failed or did not finish with SIGCHLD ignored"; cat "$work/gallery.log"; exit 1; }
 built=$("$cli" list --json | grep -c '"available": true')
 previews=$(find "$work/gallery/previews" -name '[0-9][0-9][0-9].webp' | wc -l)

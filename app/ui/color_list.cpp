@@ -1,6 +1,7 @@
 #include "app/ui/color_list.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionComboBox>
@@ -31,12 +32,14 @@ class ColorRowDelegate : public QStyledItemDelegate {
   }
 };
 
-// The desktop's own style, except that the open list drops down from the
+// The application's style, except that the open list drops down from the
 // field (up when there is no room below) instead of being laid over it with
 // the selected row on the field; a style that lays it over also ignores the
 // row limit and shows all 47 rows, filling the screen.
 class DropDownStyle : public QProxyStyle {
  public:
+  DropDownStyle() : QProxyStyle(QApplication::style()->name()) {}
+
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* answer) const override {
     if (hint == SH_ComboBox_Popup) return 0;

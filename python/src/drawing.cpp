@@ -1,0 +1,200 @@
+#include "drawing.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include "arrays.h"
+#include "errors.h"
+#include "options.h"
+#include "orvanta/frame.hpp"
+#include "orvanta/transition.hpp"
+
+namespace py = pybind11;
+
+namespace orvanta::python {
+namespace {
+
+// The two pictures of a call, checked against each other.
+struct Pictures {
+  py::array from;
+  py::array to;
+  PictureFormat format;
+};
+
+Pictures PicturesOf(const py::handle& from, const py::handle& to, const py::object& layout) {
+  Pictures pictures{PictureArray(from, "from_"), PictureArray(to, "to"), {}};
+  if (pictures.from.shape(2) != pictures.to.shape(2)) {
+    throw py::value_error("from_ has " + std::to_string(pictures.from.shape(2)) + " channels but to has " +
+                          std::to_string(pictures.to.shape(2)));
+  }
+  pictures.format = FormatOf(pictures.from, layout);
+  return pictures;
+}
+
+// The caller's array for the frame: ndarray only (a converted copy would
+// take the frame and drop it), writable, of the pictures' shape.
+py::array CheckedOut(const py::object& out, const py::array& like) {
+  if (!py::isinstance<py::array>(out)) {
+    throw py::type_error("out must be a numpy array, not " +
+                         std::string(py::str(py::type::handle_of(out).attr("__name__"))));
+  }
+  py::array array = PictureArray(out, "out");
+  if (!array.writeable()) throw py::value_error("out is read-only");
+  for (py::ssize_t axis = 0; axis < 3; ++axis) {
+    if (array.shape(axis) != like.shape(axis)) throw py::value_error("out differs in shape from from_");
+  }
+  return array;
+}
+
+py::array DrawFrameAt(const py::object& from, const py::object& to, const py::object& effect, double position,
+                      const RunArguments& run, const py::object& layout, const py::object& out) {
+  RunArguments arguments = run;
+  arguments.effect = effect;
+  const api::Options options = OptionsOf(arguments);
+  const Pictures pictures = PicturesOf(from, to, layout);
+  py::array from_memory;
+  py::array to_memory;
+  const api::Image from_image = ImageForReading(pictures.from, pictures.format, from_memory);
+  const api::Image to_image = ImageForReading(pictures.to, pictures.format, to_memory);
+
+  py::array result = out.is_none() ? NewPicture(pictures.from) : CheckedOut(out, pictures.from);
+  // An out= the library cannot write where it is gets the frame by a copy.
+  std::optional<api::Image> out_image = ImageInPlace(result, pictures.format);
+  py::array drawn = out_image ? result : NewPicture(pictures.from);
+  if (!out_image) out_image = ImageInPlace(drawn, pictures.format);
+
+  api::Outcome outcome;
+  {
+    py::gil_scoped_release unlocked;
+    outcome = api::DrawAt(from_image, to_image, options, position, *out_image);
+  }
+  ThrowIfRefused(outcome);
+  if (!drawn.is(result)) py::module_::import("numpy").attr("copyto")(result, drawn);
+  return result;
+}
+
+// The frames of one run, drawn in order as they are asked for. The run
+// works on copies of the two pictures made when it starts, so a caller may
+// reuse its arrays (a video reader's buffer) while iterating.
+class FrameIterator {
+ public:
+  FrameIterator(const Pictures& pictures, const api::Options& options)
+      : display_(NewPicture(pictures.from)), picture_(NewPicture(pictures.to)) {
+    const py::object copy_to = py::module_::import("numpy").attr("copyto");
+    copy_to(display_, pictures.from);
+    copy_to(picture_, pictures.to);
+    transition_ = ValueOrThrow(api::Transition::Create(*ImageInPlace(display_, pictures.format),
+                                                       *ImageInPlace(picture_, pictures.format), options));
+  }
+
+  py::array Next() {
+    py::array frame = NewPicture(display_);
+    api::Result<api::Frame> drawn = api::Outcome{api::Status::Done, ""};
+    {
+      py::gil_scoped_release unlocked;
+      const std::lock_guard<std::mutex> lock(mutex_);
+      drawn = transition_->NextFrame();
+      if (drawn) std::memcpy(frame.mutable_data(), display_.data(), static_cast<std::size_t>(display_.nbytes()));
+    }
+    if (!drawn && drawn.Failure().status == api::Status::Done) throw py::stop_iteration();
+    if (!drawn) ThrowRefusal(drawn.Failure());
+    return frame;
+  }
+
+  int32_t Count() const { return transition_->FrameCount(); }
+
+  int32_t Left() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return transition_->FrameCount() - transition_->FramesDrawn();
+  }
+
+ private:
+  // The run reads and draws these two; they live as long as it does.
+  py::array display_;
+  py::array picture_;
+  std::optional<api::Transition> transition_;
+  // Several Python threads may share one iterator.
+  std::mutex mutex_;
+};
+
+}  // namespace
+
+void RegisterDrawing(py::module_& module) {
+  py::class_<FrameIterator>(module, "FrameIterator",
+                            "The frames of one run, each drawn when it is asked for, as new arrays of the pictures' "
+                            "shape and channel order. len() is the number of frames still to come.")
+      .def("__iter__", [](py::object self) { return self; })
+      .def("__next__", &FrameIterator::Next, "Draws the next frame (with the GIL released).")
+      .def("__len__", &FrameIterator::Left, "The number of frames still to come.")
+      .def_property_readonly("count", &FrameIterator::Count, "The number of frames of the whole run.");
+
+  module.def(
+      "frame",
+      [](const py::object& from, const py::object& to, const py::object& effect, double position,
+         std::optional<int32_t> count, int32_t step, std::string easing, uint32_t seed, uint32_t handle,
+         py::object clear, bool alpha, py::object layout, py::object out) {
+        return DrawFrameAt(from, to, effect, position,
+                           {py::none(), count, step, std::move(easing), seed, handle, std::move(clear), alpha},
+                           layout, out);
+      },
+      py::arg("from_"), py::arg("to"), py::arg("effect"), py::arg("position"), py::kw_only(),
+      py::arg("count") = py::none(), py::arg("step") = 4, py::arg("easing") = "linear", py::arg("seed") = 0,
+      py::arg("handle") = 0, py::arg("clear") = py::none(), py::arg("alpha") = false,
+      py::arg("layout") = py::none(), py::arg("out") = py::none(),
+      R"(One frame of the transition from from_ to to, drawn on demand.
+
+from_ and to are uint8 arrays of one shape, height x width x 3 (RGB) or x 4
+(RGBA), C-contiguous or any strided view (a Pillow image through
+numpy.asarray). The frame comes back as a new C-contiguous array of that
+shape and channel order, or in out, which is also returned.
+
+position runs from 0 (nothing revealed) to 1 (the end of the run): the
+frame of the run's plan nearest to it, so that for a plan of N frames
+position k / (N - 1) is frame k. Below 0 the frame is from_, above 1 to.
+
+effect: an Effect, a number (1 to 176) or a slug ("fade").
+count: the frames of the plan (2 to 10000); None: as step gives.
+step: percent of progress per frame when count is None (default 4).
+easing: "linear", "ease-in", "ease-out" or "ease-in-out".
+seed: where the effects' random generator starts; equal arguments give
+    equal frames.
+handle: what effects that derive their pattern from the picture read.
+clear: None, or a colour 0xRRGGBB or (red, green, blue) filled in before
+    the first frame.
+alpha: the fourth channel is alpha and goes where the colour goes.
+layout: "bgr" or "bgra" for blue-first arrays (OpenCV); None, "rgb" or
+    "rgba" for red first.
+out: a writable array of the pictures' shape for the frame.
+
+The drawing runs with the GIL released. Raises TypeError for arrays that
+are not uint8 and ValueError, with the library's message, for shapes,
+effects, counts and other arguments it refuses.)");
+
+  module.def(
+      "frames",
+      [](const py::object& from, const py::object& to, const py::object& effect, std::optional<int32_t> count,
+         int32_t step, std::string easing, uint32_t seed, uint32_t handle, py::object clear, bool alpha,
+         const py::object& layout) {
+        const api::Options options =
+            OptionsOf({effect, count, step, std::move(easing), seed, handle, std::move(clear), alpha});
+        return std::make_unique<FrameIterator>(PicturesOf(from, to, layout), options);
+      },
+      py::arg("from_"), py::arg("to"), py::arg("effect"), py::kw_only(), py::arg("count") = py::none(),
+      py::arg("step") = 4, py::arg("easing") = "linear", py::arg("seed") = 0, py::arg("handle") = 0,
+      py::arg("clear") = py::none(), py::arg("alpha") = false, py::arg("layout") = py::none(),
+      R"(An iterator over every frame of the transition from from_ to to.
+
+The arguments are those of frame() (without position and out). The frames
+are those frame() gives for positions k / (len - 1), drawn in order, each
+one as it is asked for and with the GIL released; each is a new array. The
+pictures are copied when the iterator is made, so the caller's arrays may
+change afterwards.)");
+}
+
+}  // namespace orvanta::python

@@ -1,0 +1,26 @@
+#pragma once
+
+// Refusals of the library as Python exceptions that carry its message.
+
+#include <utility>
+
+#include "orvanta/result.hpp"
+
+namespace orvanta::python {
+
+// Throws the exception that fits the refusal: MemoryError for OutOfMemory,
+// RuntimeError for a failure inside an effect or a busy run, ValueError for
+// everything the caller passed wrong.
+[[noreturn]] void ThrowRefusal(const api::Outcome& refusal);
+
+inline void ThrowIfRefused(const api::Outcome& outcome) {
+  if (!outcome) ThrowRefusal(outcome);
+}
+
+template <typename T>
+T ValueOrThrow(api::Result<T> result) {
+  if (!result) ThrowRefusal(result.Failure());
+  return std::move(*result);
+}
+
+}  // namespace orvanta::python

@@ -66,6 +66,12 @@ std::optional<api::Image> ImageInPlace(const py::array& array, const PictureForm
     throw py::value_error("a picture of " + ShapeText(array) + " is larger than the library takes");
   }
   const py::ssize_t row_bytes = width * format.channels;
+  // numpy gives empty arrays strides of 0; the library refuses their size.
+  if (array.size() == 0) {
+    return ValueOrThrow(api::Image::Wrap(const_cast<void*>(array.data()), 0, static_cast<int32_t>(width),
+                                         static_cast<int32_t>(height), static_cast<std::size_t>(row_bytes),
+                                         format.Layout(), api::RowOrder::TopDown));
+  }
   // A stride along an axis of one element says nothing about the memory.
   const py::ssize_t pixel_stride = width > 1 ? array.strides(1) : format.channels;
   const py::ssize_t channel_stride = array.strides(2);
@@ -90,7 +96,7 @@ api::Image ImageForReading(const py::array& array, const PictureFormat& format, 
   keep = array;
   if (std::optional<api::Image> image = ImageInPlace(keep, format)) return *image;
   keep = py::array::ensure(array, py::array::c_style);
-  return *ImageInPlace(keep, format);
+  return ImageInPlace(keep, format).value();
 }
 
 py::array NewPicture(const py::array& like) {

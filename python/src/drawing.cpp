@@ -67,7 +67,7 @@ py::array DrawFrameAt(const py::object& from, const py::object& to, const py::ob
   // An out= the library cannot write where it is gets the frame by a copy.
   std::optional<api::Image> out_image = ImageInPlace(result, pictures.format);
   py::array drawn = out_image ? result : NewPicture(pictures.from);
-  if (!out_image) out_image = ImageInPlace(drawn, pictures.format);
+  if (!out_image) out_image = ImageInPlace(drawn, pictures.format).value();
 
   api::Outcome outcome;
   {
@@ -89,8 +89,8 @@ class FrameIterator {
     const py::object copy_to = py::module_::import("numpy").attr("copyto");
     copy_to(display_, pictures.from);
     copy_to(picture_, pictures.to);
-    transition_ = ValueOrThrow(api::Transition::Create(*ImageInPlace(display_, pictures.format),
-                                                       *ImageInPlace(picture_, pictures.format), options));
+    transition_ = ValueOrThrow(api::Transition::Create(ImageInPlace(display_, pictures.format).value(),
+                                                       ImageInPlace(picture_, pictures.format).value(), options));
   }
 
   py::array Next() {

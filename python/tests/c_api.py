@@ -1,0 +1,96 @@
+"""The C interface of liborvanta through ctypes: the frames the module's are held to.
+
+The library is the shared one of the same build, named by ORVANTA_LIBRARY.
+Pictures go to it as C-contiguous top-down copies, so whatever the module
+does with strides, row order or channel order is checked against the plain
+case.
+"""
+import ctypes
+import os
+
+import numpy
+
+_LAYOUTS = {("rgb", 3): 3, ("rgb", 4): 2, ("bgr", 3): 1, ("bgr", 4): 0}
+_EASINGS = {"linear": 0, "ease-in": 1, "ease-out": 2, "ease-in-out": 3}
+
+
+class Image(ctypes.Structure):
+    _fields_ = [("pixels", ctypes.c_void_p), ("size_bytes", ctypes.c_size_t), ("width", ctypes.c_int32),
+                ("height", ctypes.c_int32), ("stride", ctypes.c_size_t), ("layout", ctypes.c_int),
+                ("row_order", ctypes.c_int)]
+
+
+class Options(ctypes.Structure):
+    _fields_ = [("effect", ctypes.c_int32), ("step", ctypes.c_int32), ("frames", ctypes.c_int32),
+                ("easing", ctypes.c_int), ("clear", ctypes.c_int32), ("clear_rgb", ctypes.c_uint32),
+                ("seed", ctypes.c_uint32), ("handle", ctypes.c_uint32), ("alpha", ctypes.c_int32)]
+
+
+class EffectInfo(ctypes.Structure):
+    _fields_ = [("number", ctypes.c_int32), ("name", ctypes.c_char_p), ("slug", ctypes.c_char_p),
+                ("family", ctypes.c_char_p), ("bits_per_pixel", ctypes.c_int32), ("built", ctypes.c_int32)]
+
+
+def _load():
+    library = ctypes.CDLL(os.environ["ORVANTA_LIBRARY"])
+    library.orvanta_last_error.restype = ctypes.c_char_p
+    library.orvanta_options_init.argtypes = [ctypes.POINTER(Options)]
+    library.orvanta_plan_frame_count.argtypes = [ctypes.POINTER(Options)]
+    library.orvanta_effect_describe.argtypes = [ctypes.c_int32, ctypes.POINTER(EffectInfo)]
+    for name, position in (("orvanta_draw_frame", ctypes.c_int32), ("orvanta_draw_at", ctypes.c_double)):
+        getattr(library, name).argtypes = [ctypes.POINTER(Image), ctypes.POINTER(Image), ctypes.POINTER(Options),
+                                           position, ctypes.POINTER(Image)]
+    return library
+
+
+library = _load()
+
+
+def options(effect, count=None, step=4, easing="linear", seed=0, handle=0, clear=None, alpha=False):
+    """The C options of the module's keyword arguments (clear as 0xRRGGBB)."""
+    result = Options()
+    library.orvanta_options_init(ctypes.byref(result))
+    result.effect = effect
+    result.frames = count or 0
+    result.step = step
+    result.easing = _EASINGS[easing]
+    result.clear = clear is not None
+    result.clear_rgb = clear or 0
+    result.seed = seed
+    result.handle = handle
+    result.alpha = alpha
+    return result
+
+
+def frame_count(**run):
+    return library.orvanta_plan_frame_count(ctypes.byref(options(**run)))
+
+
+def _image(array, order):
+    height, width, channels = array.shape
+    return Image(array.ctypes.data, array.nbytes, width, height, width * channels, _LAYOUTS[order, channels], 0)
+
+
+def _draw(function, from_, to, where, order, run):
+    from_, to = numpy.ascontiguousarray(from_), numpy.ascontiguousarray(to)
+    out = numpy.empty_like(from_)
+    status = function(ctypes.byref(_image(from_, order)), ctypes.byref(_image(to, order)),
+                      ctypes.byref(options(**run)), where, ctypes.byref(_image(out, order)))
+    assert status == 0, library.orvanta_last_error().decode()
+    return out
+
+
+def draw_frame(from_, to, index, order="rgb", **run):
+    """Frame `index` of the plan, drawn by orvanta_draw_frame."""
+    return _draw(library.orvanta_draw_frame, from_, to, index, order, run)
+
+
+def draw_at(from_, to, position, order="rgb", **run):
+    """The frame at `position`, drawn by orvanta_draw_at."""
+    return _draw(library.orvanta_draw_at, from_, to, position, order, run)
+
+
+def describe(number):
+    info = EffectInfo()
+    assert library.orvanta_effect_describe(number, ctypes.byref(info)) == 0
+    return info

@@ -1,0 +1,121 @@
+"""The module's frames against the C interface's frames on demand, byte for byte."""
+import numpy
+import pytest
+from PIL import Image
+
+import c_api
+import orvanta
+from conftest import first_and_last_of_each_family, noise
+
+COUNT = 5
+# (layout argument, channels, alpha)
+FORMATS = [(None, 3, False), ("rgba", 4, True), ("bgr", 3, False)]
+
+
+@pytest.mark.parametrize("effect", first_and_last_of_each_family())
+@pytest.mark.parametrize("layout, channels, alpha", FORMATS)
+def test_every_frame_is_the_c_interfaces(effect, layout, channels, alpha):
+    from_, to = noise(effect, channels), noise(effect + 1000, channels)
+    order = (layout or "rgb")[:3]
+    for index in range(COUNT):
+        expected = c_api.draw_frame(from_, to, index, order, effect=effect, count=COUNT, alpha=alpha)
+        drawn = orvanta.frame(from_, to, effect, index / (COUNT - 1), count=COUNT, alpha=alpha, layout=layout)
+        assert drawn.shape == from_.shape and drawn.flags.c_contiguous
+        numpy.testing.assert_array_equal(drawn, expected, err_msg="frame %d" % index)
+
+
+@pytest.mark.parametrize("effect", [5, 84, 119, 165, 169])
+def test_options_reach_the_library(effect, pictures):
+    run = dict(count=7, easing="ease-in-out", seed=7, handle=99)
+    expected = c_api.draw_frame(*pictures, 3, effect=effect, clear=0x0A141E, **run)
+    for clear in (0x0A141E, (10, 20, 30)):
+        numpy.testing.assert_array_equal(orvanta.frame(*pictures, effect, 0.5, clear=clear, **run), expected)
+    step = c_api.draw_frame(*pictures, 2, effect=effect, step=30)
+    numpy.testing.assert_array_equal(orvanta.frame(*pictures, effect, 2 / 4, step=30), step)
+
+
+@pytest.mark.parametrize("position", [-0.5, 0.0, 0.37, 0.5, 0.99, 1.0, 1.5])
+def test_positions_between_frames_and_outside_the_run(position, pictures):
+    expected = c_api.draw_at(*pictures, position, effect=84, count=9)
+    numpy.testing.assert_array_equal(orvanta.frame(*pictures, "84", position, count=9), expected)
+
+
+def views(array):
+    """The array as views the library reads in place and views it needs copied."""
+    height, width, channels = array.shape
+    bigger = numpy.zeros((height + 3, width + 5, channels), numpy.uint8)
+    bigger[1:height + 1, 2:width + 2] = array
+    every_other = numpy.zeros((height, 2 * width, channels), numpy.uint8)
+    every_other[:, ::2] = array
+    flipped = numpy.ascontiguousarray(array[::-1])
+    reversed_channels = numpy.ascontiguousarray(array[..., ::-1])
+    fortran = numpy.asfortranarray(array)
+    return {
+        "rows of a bigger array": bigger[1:height + 1, 2:width + 2],
+        "flipped rows": flipped[::-1],
+        "every other pixel": every_other[:, ::2],
+        "channels reversed": reversed_channels[..., ::-1],
+        "Fortran order": fortran,
+    }
+
+
+@pytest.mark.parametrize("view", list(views(noise(0, 3))))
+@pytest.mark.parametrize("effect", [1, 3, 119, 152])
+@pytest.mark.parametrize("channels, layout", [(3, None), (4, "bgra")])
+def test_strided_pictures_and_outs(view, effect, channels, layout):
+    from_, to = noise(3, channels), noise(4, channels)
+    order = (layout or "rgb")[:3]
+    expected = c_api.draw_frame(from_, to, 2, order, effect=effect, count=COUNT)
+    drawn = orvanta.frame(views(from_)[view], views(to)[view], effect, 0.5, count=COUNT, layout=layout)
+    numpy.testing.assert_array_equal(drawn, expected)
+
+    out = views(numpy.zeros_like(from_))[view]
+    assert orvanta.frame(from_, to, effect, 0.5, count=COUNT, layout=layout, out=out) is out
+    numpy.testing.assert_array_equal(out, expected)
+
+
+def test_out_keeps_the_memory_around_it(pictures):
+    height, width, _ = pictures[0].shape
+    bigger = numpy.full((height + 2, width + 2, 3), 77, numpy.uint8)
+    orvanta.frame(*pictures, 119, 0.5, out=bigger[1:-1, 1:-1])
+    assert (bigger[0] == 77).all() and (bigger[-1] == 77).all()
+    assert (bigger[:, 0] == 77).all() and (bigger[:, -1] == 77).all()
+
+
+def test_pillow_pictures(pictures):
+    # numpy.asarray of a Pillow image is read-only, which is all a picture needs to be.
+    images = [Image.fromarray(picture) for picture in pictures]
+    arrays = [numpy.asarray(image) for image in images]
+    assert not arrays[0].flags.writeable
+    expected = c_api.draw_frame(*pictures, 1, effect=84, count=3)
+    numpy.testing.assert_array_equal(orvanta.frame(*arrays, 84, 0.5, count=3), expected)
+    numpy.testing.assert_array_equal(orvanta.frame(*images, 84, 0.5, count=3), expected)
+
+
+# Spiral rectangle's last frame leaves a few pixels of a small picture's
+# corner unrevealed, as a run does.
+@pytest.mark.parametrize("effect, run, ends_on_picture", [
+    (119, {}, True), (84, {}, True), (152, {"count": 12, "easing": "ease-out"}, False),
+    (3, {"step": 5, "alpha": True}, True)])
+def test_the_iterator_gives_the_plans_frames(effect, run, ends_on_picture, pictures):
+    if run.get("alpha"):
+        pictures = noise(5, 4), noise(6, 4)
+    count = c_api.frame_count(effect=effect, **run)
+    iterator = orvanta.frames(*pictures, effect, **run)
+    assert len(iterator) == iterator.count == count
+    drawn = list(iterator)
+    assert len(drawn) == count and len(iterator) == 0
+    for index, frame in enumerate(drawn):
+        numpy.testing.assert_array_equal(frame, c_api.draw_frame(*pictures, index, effect=effect, **run),
+                                         err_msg="frame %d" % index)
+    assert numpy.array_equal(drawn[-1], pictures[1]) == ends_on_picture
+    with pytest.raises(StopIteration):
+        next(iterator)
+
+
+def test_the_iterator_keeps_its_own_copies(pictures):
+    from_, to = (picture.copy() for picture in pictures)
+    iterator = orvanta.frames(from_, to, 119, count=4)
+    from_[:] = 0
+    to[:] = 0
+    numpy.testing.assert_array_equal(list(iterator)[-1], pictures[1])

@@ -1,0 +1,100 @@
+"""Every misuse raises TypeError or ValueError with a message that says what was wrong."""
+import re
+
+import numpy
+import pytest
+
+import orvanta
+from conftest import noise
+
+A, B = noise(1, 3), noise(2, 3)
+
+
+def draw(**change):
+    """frame() and, where its arguments allow, frames(), with one argument changed."""
+    arguments = dict(from_=A, to=B, effect=119, position=0.5)
+    arguments.update(change)
+    return orvanta.frame(**arguments)
+
+
+def iterate(**change):
+    arguments = dict(from_=A, to=B, effect=119)
+    arguments.update(change)
+    return orvanta.frames(**arguments)
+
+
+# Arguments frame() and frames() share: both refuse them, frames() before
+# its first frame.
+SHARED = [
+    ({"from_": A.astype(numpy.float32)}, TypeError, "from_ must have dtype uint8, not float32"),
+    ({"to": [[[1, 2, 3]]]}, TypeError, "to must have dtype uint8, not int64"),
+    ({"to": object()}, TypeError, "to must have dtype uint8, not object"),
+    ({"from_": A[:, :, 0]}, ValueError, "from_ must have the shape height x width x 3 (or 4), not (23, 37)"),
+    ({"to": noise(2, 5)}, ValueError, "to must have the shape height x width x 3 (or 4), not (23, 37, 5)"),
+    ({"to": noise(2, 4)}, ValueError, "from_ has 3 channels but to has 4"),
+    ({"from_": A[:0], "to": B[:0]}, ValueError, "an image must be at least 1 x 1 pixels, not 37 x 0"),
+    ({"effect": 0}, ValueError, "effect 0 is not from 1 to 176"),
+    ({"effect": 177}, ValueError, "effect 177 is not from 1 to 176"),
+    ({"effect": 2 ** 40}, ValueError, 'no effect is named "1099511627776"'),
+    ({"effect": "fades"}, ValueError, 'no effect is named "fades"'),
+    ({"effect": 1.5}, TypeError, "effect must be an Effect, a number or a slug, not float"),
+    ({"effect": None}, TypeError, "effect must be an Effect, a number or a slug, not NoneType"),
+    ({"count": 1}, ValueError, "frames must be 0 or from 2 to 10000, not 1"),
+    ({"count": 10001}, ValueError, "frames must be 0 or from 2 to 10000, not 10001"),
+    ({"count": 0}, ValueError, "count 0 plans no frames"),
+    ({"step": 0}, ValueError, "the step must be at least 1"),
+    ({"easing": "fast"}, ValueError, 'easing must be "linear", "ease-in", "ease-out" or "ease-in-out", not "fast"'),
+    ({"layout": "grb"}, ValueError, 'layout must be "rgb", "rgba", "bgr" or "bgra", not "grb"'),
+    ({"layout": "bgra"}, ValueError, 'layout "bgra" does not fit pictures of 3 channels'),
+    ({"clear": (1, 2)}, ValueError, "clear must be None, a colour 0xRRGGBB or a (red, green, blue) tuple"),
+    ({"clear": (1, 2, 256)}, ValueError, "clear must be None"),
+    ({"clear": 0x1000000}, ValueError, "clear must be None"),
+    ({"clear": "red"}, TypeError, "clear must be None"),
+    ({"seed": -1}, TypeError, "incompatible function arguments"),
+]
+
+OUT_AND_POSITION = [
+    ({"to": B[:20]}, ValueError, "from is 37 x 23 but to is 37 x 20"),
+    ({"out": bytearray(A.nbytes)}, TypeError, "out must be a numpy array, not bytearray"),
+    ({"out": numpy.zeros(A.shape, numpy.int16)}, TypeError, "out must have dtype uint8, not int16"),
+    ({"out": numpy.zeros((23, 36, 3), numpy.uint8)}, ValueError, "out differs in shape from from_"),
+    ({"out": numpy.zeros((23, 37, 4), numpy.uint8)}, ValueError, "out differs in shape from from_"),
+    ({"out": numpy.zeros(A.size, numpy.uint8)}, ValueError, "out must have the shape height x width x 3 (or 4), not (2553,)"),
+    ({"out": A}, ValueError, "out shares memory with from or to"),
+    ({"position": float("nan")}, ValueError, "the position is not a number"),
+    ({"position": "half"}, TypeError, "incompatible function arguments"),
+]
+
+
+@pytest.mark.parametrize("change, error, message", SHARED + OUT_AND_POSITION)
+def test_frame_refuses(change, error, message):
+    with pytest.raises(error, match="^" + _pattern(message)):
+        draw(**change)
+
+
+@pytest.mark.parametrize("change, error, message", SHARED + [
+    ({"to": B[:20]}, ValueError, "the Display is 37 x 23 but the Picture is 37 x 20")])
+def test_frames_refuses_before_the_first_frame(change, error, message):
+    with pytest.raises(error, match="^" + _pattern(message)):
+        iterate(**change)
+
+
+def test_read_only_out_is_refused_and_left_alone():
+    out = numpy.zeros_like(A)
+    out.flags.writeable = False
+    with pytest.raises(ValueError, match="^out is read-only$"):
+        draw(out=out)
+    assert not out.any()
+
+
+def test_a_refused_frame_leaves_out_as_it_was():
+    out = numpy.full_like(A, 9)
+    with pytest.raises(ValueError):
+        draw(out=out, to=B[:, :30], position=0.5)
+    assert (out == 9).all()
+
+
+def _pattern(message):
+    # Messages with "incompatible function arguments" come from pybind11 and
+    # start with the function's name.
+    return (".*" if message.startswith("incompatible") else "") + re.escape(message)

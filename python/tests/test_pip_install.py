@@ -1,0 +1,49 @@
+"""pip builds and installs the module into a fresh virtual environment, from a copy of the sources."""
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+
+import numpy
+
+import orvanta
+from conftest import noise
+
+SOURCE = pathlib.Path(os.environ["ORVANTA_SOURCE_DIR"])
+# What the installed module draws, printed as bytes for the test to compare.
+PROBE = """
+import pathlib, sys
+import numpy, orvanta
+a = numpy.random.default_rng(1).integers(0, 256, (23, 37, 3), dtype=numpy.uint8)
+b = numpy.random.default_rng(2).integers(0, 256, (23, 37, 3), dtype=numpy.uint8)
+package = pathlib.Path(orvanta.__file__).parent
+assert (package / "py.typed").exists() and (package / "__init__.pyi").exists()
+print(package)
+sys.stdout.flush()
+sys.stdout.buffer.write(orvanta.frame(a, b, "fade", 0.5, count=5).tobytes())
+"""
+
+
+def test_pip_installs_the_module_into_a_virtual_environment(tmp_path):
+    # A copy, so that the build leaves nothing in the sources.
+    sources = tmp_path / "sources"
+    shutil.copytree(SOURCE, sources, ignore=shutil.ignore_patterns("build", "build-*", ".git", "*.egg-info",
+                                                                   "__pycache__"))
+    venv = tmp_path / "venv"
+    subprocess.run([sys.executable, "-m", "venv", "--system-site-packages", str(venv)], check=True)
+    python = venv / "bin" / "python"
+    environment = dict(os.environ, CMAKE_BUILD_PARALLEL_LEVEL=os.environ.get(
+        "CMAKE_BUILD_PARALLEL_LEVEL", str(min(os.cpu_count() or 1, 8))))
+    environment.pop("PYTHONPATH", None)
+    subprocess.run([str(python), "-m", "pip", "install", "--quiet", "--no-build-isolation", "--no-index",
+                    str(sources)], check=True, env=environment)
+
+    outside = tmp_path / "elsewhere"
+    outside.mkdir()
+    probe = subprocess.run([str(python), "-c", PROBE], check=True, env=environment, cwd=outside,
+                           stdout=subprocess.PIPE)
+    folder, _, frame = probe.stdout.partition(b"\n")
+    assert pathlib.Path(folder.decode()).is_relative_to(venv)
+    expected = orvanta.frame(noise(1, 3), noise(2, 3), "fade", 0.5, count=5)
+    assert frame == expected.tobytes()

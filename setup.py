@@ -1,0 +1,53 @@
+"""Builds the orvanta extension with the project's CMake and installs the package.
+
+The module comes out of CMake's own install of the "python" component, so
+it is the module cmake --install gives. CMAKE_BUILD_PARALLEL_LEVEL sets the
+number of compile jobs (default: one per processor).
+"""
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from setuptools import Extension, setup
+from setuptools.command.build_ext import build_ext
+
+ROOT = pathlib.Path(__file__).resolve().parent
+
+
+def project_version():
+    text = (ROOT / "CMakeLists.txt").read_text()
+    return re.search(r"project\(Orvanta VERSION ([0-9.]+)", text).group(1)
+
+
+class CMakeBuild(build_ext):
+    def build_extension(self, ext):
+        build = pathlib.Path(self.build_temp).resolve() / "cmake"
+        configure = ["cmake", "-S", str(ROOT), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
+                     "-DORVANTA_BUILD_APP=OFF", "-DORVANTA_BUILD_TESTS=OFF", "-DORVANTA_BUILD_BENCH=OFF",
+                     "-DORVANTA_BUILD_INTEGRATIONS=ON", "-DPython3_EXECUTABLE=" + sys.executable]
+        if shutil.which("ninja") and not (build / "CMakeCache.txt").exists():
+            configure += ["-G", "Ninja"]
+        subprocess.run(configure, check=True)
+        compile_jobs = [] if "CMAKE_BUILD_PARALLEL_LEVEL" in os.environ else ["--parallel", str(os.cpu_count() or 1)]
+        subprocess.run(["cmake", "--build", str(build), "--target", "orvanta_python"] + compile_jobs, check=True)
+        with tempfile.TemporaryDirectory() as prefix:
+            subprocess.run(["cmake", "--install", str(build), "--component", "python", "--prefix", prefix],
+                           check=True)
+            built = next(pathlib.Path(prefix).rglob("orvanta/_orvanta*.so"))
+            target = pathlib.Path(self.get_ext_fullpath(ext.name))
+            target.parent.mkdir(parents=True, exist_ok=True)
+            shutil.copyfile(built, target)
+
+
+setup(
+    version=project_version(),
+    packages=["orvanta"],
+    package_dir={"orvanta": "python/orvanta"},
+    package_data={"orvanta": ["__init__.pyi", "py.typed"]},
+    ext_modules=[Extension("orvanta._orvanta", sources=[])],
+    cmdclass={"build_ext": CMakeBuild},
+)

@@ -23,7 +23,7 @@ class Image(ctypes.Structure):
 class Options(ctypes.Structure):
     _fields_ = [("effect", ctypes.c_int32), ("step", ctypes.c_int32), ("frames", ctypes.c_int32),
                 ("easing", ctypes.c_int), ("clear", ctypes.c_int32), ("clear_rgb", ctypes.c_uint32),
-                ("seed", ctypes.c_uint32), ("handle", ctypes.c_uint32)]
+                ("seed", ctypes.c_uint32), ("handle", ctypes.c_uint32), ("alpha", ctypes.c_int32)]
 
 
 class Frame(ctypes.Structure):
@@ -32,8 +32,8 @@ class Frame(ctypes.Structure):
 
 
 class EffectInfo(ctypes.Structure):
-    _fields_ = [("number", ctypes.c_int32), ("name", ctypes.c_char_p), ("family", ctypes.c_char_p),
-                ("bits_per_pixel", ctypes.c_int32), ("built", ctypes.c_int32)]
+    _fields_ = [("number", ctypes.c_int32), ("name", ctypes.c_char_p), ("slug", ctypes.c_char_p),
+                ("family", ctypes.c_char_p), ("bits_per_pixel", ctypes.c_int32), ("built", ctypes.c_int32)]
 
 
 def load(path):

@@ -66,7 +66,8 @@ def frame_count(**run):
     return library.orvanta_plan_frame_count(ctypes.byref(options(**run)))
 
 
-def _image(array, order):
+def image(array, order):
+    """A C image over a C-contiguous top-down array."""
     height, width, channels = array.shape
     return Image(array.ctypes.data, array.nbytes, width, height, width * channels, _LAYOUTS[order, channels], 0)
 
@@ -74,8 +75,8 @@ def _image(array, order):
 def _draw(function, from_, to, where, order, run):
     from_, to = numpy.ascontiguousarray(from_), numpy.ascontiguousarray(to)
     out = numpy.empty_like(from_)
-    status = function(ctypes.byref(_image(from_, order)), ctypes.byref(_image(to, order)),
-                      ctypes.byref(options(**run)), where, ctypes.byref(_image(out, order)))
+    status = function(ctypes.byref(image(from_, order)), ctypes.byref(image(to, order)),
+                      ctypes.byref(options(**run)), where, ctypes.byref(image(out, order)))
     assert status == 0, library.orvanta_last_error().decode()
     return out
 

@@ -2,7 +2,9 @@
 
 The module comes out of CMake's own install of the "python" component, so
 it is the module cmake --install gives. CMAKE_BUILD_PARALLEL_LEVEL sets the
-number of compile jobs (default: one per processor).
+number of compile jobs (default: one per processor). With ORVANTA_PREFIX set
+to where Orvanta is installed, only the module is compiled, over the static
+library found there.
 """
 import os
 import pathlib
@@ -25,10 +27,14 @@ def project_version():
 
 class CMakeBuild(build_ext):
     def build_extension(self, ext):
-        build = pathlib.Path(self.build_temp).resolve() / "cmake"
-        configure = ["cmake", "-S", str(ROOT), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
-                     "-DORVANTA_BUILD_APP=OFF", "-DORVANTA_BUILD_TESTS=OFF", "-DORVANTA_BUILD_BENCH=OFF",
-                     "-DORVANTA_BUILD_INTEGRATIONS=ON", "-DPython3_EXECUTABLE=" + sys.executable]
+        installed = os.environ.get("ORVANTA_PREFIX")
+        build = pathlib.Path(self.build_temp).resolve() / ("cmake-installed" if installed else "cmake")
+        configure = ["cmake", "-B", str(build), "-DCMAKE_BUILD_TYPE=Release", "-DPython3_EXECUTABLE=" + sys.executable]
+        if installed:
+            configure += ["-S", str(ROOT / "python"), "-DCMAKE_PREFIX_PATH=" + installed]
+        else:
+            configure += ["-S", str(ROOT), "-DORVANTA_BUILD_APP=OFF", "-DORVANTA_BUILD_TESTS=OFF",
+                          "-DORVANTA_BUILD_BENCH=OFF", "-DORVANTA_BUILD_INTEGRATIONS=ON"]
         if shutil.which("ninja") and not (build / "CMakeCache.txt").exists():
             configure += ["-G", "Ninja"]
         subprocess.run(configure, check=True)

@@ -1,4 +1,9 @@
-"""pip builds and installs the module into a fresh virtual environment, from a copy of the sources."""
+"""pip builds and installs the module into a fresh virtual environment, from a copy of the sources.
+
+To keep it short, pip builds the module over this build's library,
+installed into a temporary prefix (ORVANTA_PREFIX), rather than compiling
+the library once more.
+"""
 import os
 import pathlib
 import shutil
@@ -11,6 +16,7 @@ import orvanta
 from conftest import noise
 
 SOURCE = pathlib.Path(os.environ["ORVANTA_SOURCE_DIR"])
+BUILD = pathlib.Path(os.environ["ORVANTA_BUILD_DIR"])
 # What the installed module draws, printed as bytes for the test to compare.
 PROBE = """
 import pathlib, sys
@@ -30,10 +36,13 @@ def test_pip_installs_the_module_into_a_virtual_environment(tmp_path):
     sources = tmp_path / "sources"
     shutil.copytree(SOURCE, sources, ignore=shutil.ignore_patterns("build", "build-*", ".git", "*.egg-info",
                                                                    "__pycache__"))
+    prefix = tmp_path / "prefix"
+    subprocess.run(["cmake", "--install", str(BUILD), "--prefix", str(prefix)], check=True, stdout=subprocess.DEVNULL)
     venv = tmp_path / "venv"
-    subprocess.run([sys.executable, "-m", "venv", "--system-site-packages", str(venv)], check=True)
+    # Debian's pip, among the system's packages, is the venv's pip too.
+    subprocess.run([sys.executable, "-m", "venv", "--system-site-packages", "--without-pip", str(venv)], check=True)
     python = venv / "bin" / "python"
-    environment = dict(os.environ, CMAKE_BUILD_PARALLEL_LEVEL=os.environ.get(
+    environment = dict(os.environ, ORVANTA_PREFIX=str(prefix), CMAKE_BUILD_PARALLEL_LEVEL=os.environ.get(
         "CMAKE_BUILD_PARALLEL_LEVEL", str(min(os.cpu_count() or 1, 8))))
     environment.pop("PYTHONPATH", None)
     subprocess.run([str(python), "-m", "pip", "install", "--quiet", "--no-build-isolation", "--no-index",

@@ -95,12 +95,15 @@ class FrameIterator {
 
   py::array Next() {
     py::array frame = NewPicture(display_);
+    void* const frame_pixels = frame.mutable_data();
+    const void* const display_pixels = display_.data();
+    const auto bytes = static_cast<std::size_t>(display_.nbytes());
     api::Result<api::Frame> drawn = api::Outcome{api::Status::Done, ""};
     {
       py::gil_scoped_release unlocked;
       const std::lock_guard<std::mutex> lock(mutex_);
       drawn = transition_->NextFrame();
-      if (drawn) std::memcpy(frame.mutable_data(), display_.data(), static_cast<std::size_t>(display_.nbytes()));
+      if (drawn) std::memcpy(frame_pixels, display_pixels, bytes);
     }
     if (!drawn && drawn.Failure().status == api::Status::Done) throw py::stop_iteration();
     if (!drawn) ThrowRefusal(drawn.Failure());

@@ -94,20 +94,20 @@ def test_pillow_pictures(pictures):
 
 # Spiral rectangle's last frame leaves a few pixels of a small picture's
 # corner unrevealed, as a run does.
-@pytest.mark.parametrize("effect, run, ends_on_picture", [
-    (119, {}, True), (84, {}, True), (152, {"count": 12, "easing": "ease-out"}, False),
-    (3, {"step": 5, "alpha": True}, True)])
-def test_the_iterator_gives_the_plans_frames(effect, run, ends_on_picture, pictures):
-    if run.get("alpha"):
-        pictures = noise(5, 4), noise(6, 4)
+@pytest.mark.parametrize("effect, run, layout, ends_on_picture", [
+    (119, {}, None, True), (84, {}, "bgr", True), (152, {"count": 12, "easing": "ease-out"}, None, False),
+    (3, {"step": 5, "alpha": True}, "rgba", True)])
+def test_the_iterator_gives_the_plans_frames(effect, run, layout, ends_on_picture):
+    channels = 4 if layout == "rgba" else 3
+    pictures = noise(5, channels), noise(6, channels)
     count = c_api.frame_count(effect=effect, **run)
-    iterator = orvanta.frames(*pictures, effect, **run)
+    iterator = orvanta.frames(*pictures, effect, layout=layout, **run)
     assert len(iterator) == iterator.count == count
     drawn = list(iterator)
     assert len(drawn) == count and len(iterator) == 0
     for index, frame in enumerate(drawn):
-        numpy.testing.assert_array_equal(frame, c_api.draw_frame(*pictures, index, effect=effect, **run),
-                                         err_msg="frame %d" % index)
+        expected = c_api.draw_frame(*pictures, index, (layout or "rgb")[:3], effect=effect, **run)
+        numpy.testing.assert_array_equal(frame, expected, err_msg="frame %d" % index)
     assert numpy.array_equal(drawn[-1], pictures[1]) == ends_on_picture
     with pytest.raises(StopIteration):
         next(iterator)

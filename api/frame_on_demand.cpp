@@ -12,13 +12,19 @@
 namespace orvanta::api {
 namespace {
 
-// A bitmap holding one plane of a caller's image: the image's own memory
-// when the effects can draw into it, else a private copy.
-Bitmap PlaneBitmap(const Image& image, Plane plane, PixelFormat format, bool may_borrow) {
-  if (may_borrow && plane == Plane::Colour && DirectlyUsable(image, format)) return BorrowImage(image, format);
-  Bitmap copy(image.Width(), image.Height(), format);
-  ImportPlane(image, plane, copy);
-  return copy;
+// The working bitmaps of this thread's calls, kept from call to call while
+// the size and format stay: fresh pixel storage for every frame would cost
+// more than most effects' drawing (the pages are new to the process each
+// time). What they hold never carries from one call into the next.
+enum class Scratch { Display, Picture };
+
+Bitmap& ScratchBitmap(Scratch which, int32_t width, int32_t height, PixelFormat format) {
+  thread_local Bitmap scratch[2];
+  Bitmap& bitmap = scratch[static_cast<int>(which)];
+  if (bitmap.Width() != width || bitmap.Height() != height || bitmap.Format() != format) {
+    bitmap = Bitmap(width, height, format);
+  }
+  return bitmap;
 }
 
 // Draws one plane of the frame into `out`. The Display starts as `from`;
@@ -26,15 +32,28 @@ Bitmap PlaneBitmap(const Image& image, Plane plane, PixelFormat format, bool may
 std::optional<std::string> DrawPlane(Plane plane, const Image& from, const Image& to, const Options& options,
                                      const EffectInfo& effect, int32_t index, const Image& out) {
   const bool draws_into_out = plane == Plane::Colour && DirectlyUsable(out, effect.format);
-  Bitmap display = draws_into_out ? BorrowImage(out, effect.format) : Bitmap(out.Width(), out.Height(), effect.format);
+  std::optional<Bitmap> borrowed_out;
+  if (draws_into_out) borrowed_out = BorrowImage(out, effect.format);
+  Bitmap& display = draws_into_out ? *borrowed_out
+                                   : ScratchBitmap(Scratch::Display, out.Width(), out.Height(), effect.format);
   ImportPlane(from, plane, display);
-  Bitmap picture = PlaneBitmap(to, plane, effect.format, true);
+  std::optional<Bitmap> borrowed_to;
+  if (plane == Plane::Colour && DirectlyUsable(to, effect.format)) borrowed_to = BorrowImage(to, effect.format);
+  Bitmap& picture = borrowed_to ? *borrowed_to : ScratchBitmap(Scratch::Picture, to.Width(), to.Height(), effect.format);
+  if (!borrowed_to) ImportPlane(to, plane, picture);
   picture.SetHandle(options.handle);
   RunStart start;
   if (options.clear) start.clear = plane == Plane::Colour ? EngineColor(options.clear_rgb) : Color{0xFFFFFF};
   start.seed = options.seed;
   std::optional<std::string> failure = DrawFrameOnDemand(effect, PlanOf(options), start, index, display, picture);
-  if (!draws_into_out) ExportPlane(display, plane, out);
+  if (draws_into_out) return failure;
+  // What an in-order run leaves in the fourth bytes of a 24-bit effect's
+  // Display: its own, unless alpha is drawn too.
+  if (plane == Plane::Colour && effect.format == PixelFormat::Bits24 && out.BytesPerPixel() == 4 && !options.alpha) {
+    ExportColourWithFourth(display, from, out);
+  } else {
+    ExportPlane(display, plane, out);
+  }
   return failure;
 }
 
@@ -58,7 +77,7 @@ std::optional<Outcome> CheckFrame(const Image& from, const Image& to, const Opti
 // Copies a whole picture into `out`, fourth byte included (255 where there
 // is none).
 void CopyPicture(const Image& picture, const Image& out) {
-  Bitmap copy(picture.Width(), picture.Height(), PixelFormat::Bits32);
+  Bitmap& copy = ScratchBitmap(Scratch::Display, picture.Width(), picture.Height(), PixelFormat::Bits32);
   ImportPlane(picture, Plane::Colour, copy);
   ExportPlane(copy, Plane::Colour, out);
 }
@@ -93,9 +112,6 @@ Outcome DrawFrame(const Image& from, const Image& to, const Options& options, in
       if (std::optional<std::string> alpha_failure = DrawPlane(Plane::Alpha, from, to, options, effect, index, out)) {
         if (!failure) failure = std::move(alpha_failure);
       }
-    } else if (effect.format == PixelFormat::Bits24) {
-      // What an in-order run leaves there: the Display's own fourth bytes.
-      CopyFourthBytes(from, out);
     }
     if (failure) return {Status::EffectFailed, "frame " + std::to_string(index) + ": " + *failure};
     return {};

@@ -1,8 +1,10 @@
 #include "api/pixel_rows.h"
 
 #include <cstring>
-#include <optional>
+#include <immintrin.h>
 #include <span>
+
+#include "platform/row_split.h"
 
 namespace orvanta::api {
 namespace {
@@ -12,74 +14,237 @@ uint8_t* ImageRow(const Image& image, int32_t y) {
   return static_cast<uint8_t*>(image.Pixels()) + row * image.Stride();
 }
 
-// How one row's pixels are converted: bytes per pixel on each side, whether
-// red and blue trade places, whether a fourth byte with no source becomes
-// 255 (into a fresh bitmap) or stays (in a caller's memory), and which plane
-// is copied.
-struct RowCopy {
-  int from_bytes;
-  int to_bytes;
-  bool swap_red_blue;
-  bool opaque_without_fourth;
-  void (*copy)(const RowCopy&, const uint8_t*, uint8_t*, int32_t);
-};
+// What happens to the fourth byte of a 32-bit target whose source has none:
+// a fresh bitmap makes it opaque, a caller's memory keeps its own.
+enum class MissingFourth { Opaque, Kept };
 
-void CopyColour(const RowCopy& how, const uint8_t* from, uint8_t* to, int32_t count) {
-  if (how.from_bytes == how.to_bytes && !how.swap_red_blue) {
-    std::memcpy(to, from, static_cast<std::size_t>(count) * static_cast<std::size_t>(how.from_bytes));
-    return;
+uint32_t Load32(const uint8_t* bytes) {
+  uint32_t word;
+  std::memcpy(&word, bytes, 4);
+  return word;
+}
+
+void Store32(uint8_t* bytes, uint32_t word) { std::memcpy(bytes, &word, 4); }
+
+// A little-endian pixel word with its first and third bytes traded.
+uint32_t SwapRedBlue(uint32_t pixel) { return (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16; }
+
+bool HasSsse3() {
+  static const bool available = __builtin_cpu_supports("ssse3");
+  return available;
+}
+
+// Four pixels at a time with one byte shuffle: 16 bytes of 32-bit pixels
+// into 12 of 24-bit ones (written as 16, the last 4 overwritten by the next
+// group, so the loop stops while 16 bytes of room are left).
+template <bool kSwap>
+[[gnu::target("ssse3")]] int32_t PackFoursShuffled(const uint8_t* from, uint8_t* to, int32_t count) {
+  const __m128i order = kSwap ? _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1)
+                              : _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  int32_t done = 0;
+  for (; done + 6 <= count; done += 4, from += 16, to += 12) {
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(pixels, order));
   }
-  const int blue = how.swap_red_blue ? 2 : 0;
-  for (int32_t pixel = 0; pixel < count; ++pixel, from += how.from_bytes, to += how.to_bytes) {
-    to[0] = from[blue];
-    to[1] = from[1];
-    to[2] = from[2 - blue];
-    if (how.to_bytes == 4 && how.from_bytes == 4) {
-      to[3] = from[3];
-    } else if (how.to_bytes == 4 && how.opaque_without_fourth) {
-      to[3] = 0xFF;
+  return done;
+}
+
+// 12 bytes of 24-bit pixels into 16 of 32-bit ones, the fourth bytes from
+// `fourth` (their other bytes ignored). Reads 16 bytes, so the loop stops
+// while 16 bytes of source are left.
+template <bool kSwap>
+[[gnu::target("ssse3")]] int32_t UnpackFoursShuffled(const uint8_t* from, uint8_t* to, int32_t count,
+                                                     const uint8_t* fourth, bool fourth_varies) {
+  const __m128i order = kSwap ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
+                              : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i fourth_mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i opaque = fourth_mask;
+  int32_t done = 0;
+  for (; done + 6 <= count; done += 4, from += 12, to += 16) {
+    const __m128i colour = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), order);
+    const __m128i alpha =
+        fourth_varies
+            ? _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(fourth + 4 * done)), fourth_mask)
+            : opaque;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_or_si128(colour, alpha));
+  }
+  return done;
+}
+
+// Red and blue traded within pixels of one size: five 24-bit pixels (15
+// bytes, written as 16) or four 32-bit ones a shuffle.
+template <int kBytes>
+[[gnu::target("ssse3")]] int32_t SwapShuffled(const uint8_t* from, uint8_t* to, int32_t count) {
+  const __m128i order = kBytes == 3 ? _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15)
+                                    : _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+  constexpr int32_t kGroup = kBytes == 3 ? 5 : 4;
+  constexpr int32_t kSlack = kBytes == 3 ? 1 : 0;  // pixels of room the 16-byte access needs beyond the group
+  int32_t done = 0;
+  for (; done + kGroup + kSlack <= count; done += kGroup, from += kGroup * kBytes, to += kGroup * kBytes) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), order));
+  }
+  return done;
+}
+
+// Four 32-bit pixels into three words of 24-bit ones, and back: whole words
+// instead of single bytes, several times faster than a byte loop.
+template <bool kSwap>
+int32_t PackFours(const uint8_t* from, uint8_t* to, int32_t count) {
+  if (HasSsse3()) return PackFoursShuffled<kSwap>(from, to, count);
+  int32_t done = 0;
+  for (; done + 4 <= count; done += 4, from += 16, to += 12) {
+    uint32_t p[4];
+    for (int i = 0; i < 4; ++i) p[i] = kSwap ? SwapRedBlue(Load32(from + 4 * i)) : Load32(from + 4 * i);
+    Store32(to, (p[0] & 0xFFFFFFu) | p[1] << 24);
+    Store32(to + 4, (p[1] >> 8 & 0xFFFFu) | p[2] << 16);
+    Store32(to + 8, (p[2] >> 16 & 0xFFu) | p[3] << 8);
+  }
+  return done;
+}
+
+template <bool kSwap>
+int32_t UnpackFours(const uint8_t* from, uint8_t* to, int32_t count, const uint32_t* fourth_bytes) {
+  int32_t done = 0;
+  for (; done + 4 <= count; done += 4, from += 12, to += 16) {
+    const uint32_t w0 = Load32(from), w1 = Load32(from + 4), w2 = Load32(from + 8);
+    const uint32_t p[4] = {w0 & 0xFFFFFFu, (w0 >> 24 | w1 << 8) & 0xFFFFFFu, (w1 >> 16 | w2 << 16) & 0xFFFFFFu,
+                           w2 >> 8};
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t colour = kSwap ? SwapRedBlue(p[i]) : p[i];
+      Store32(to + 4 * i, colour | fourth_bytes[i]);
+    }
+  }
+  return done;
+}
+
+// The row kernels, one instantiation per combination of pixel sizes and
+// channel order, so that the loops carry no decisions.
+template <int kFrom, int kTo, bool kSwap, MissingFourth kMissing>
+void CopyColour(const uint8_t* from, uint8_t* to, int32_t count) {
+  if constexpr (kFrom == kTo && !kSwap) {
+    std::memcpy(to, from, static_cast<std::size_t>(count) * kFrom);
+  } else {
+    int32_t done = 0;
+    if constexpr (kFrom == 4 && kTo == 3) done = PackFours<kSwap>(from, to, count);
+    if constexpr (kFrom == kTo && kSwap) {
+      if (HasSsse3()) done = SwapShuffled<kFrom>(from, to, count);
+    }
+    if constexpr (kFrom == 3 && kTo == 4 && kMissing == MissingFourth::Opaque) {
+      if (HasSsse3()) {
+        done = UnpackFoursShuffled<kSwap>(from, to, count, nullptr, false);
+      } else {
+        constexpr uint32_t kOpaque[4] = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+        done = UnpackFours<kSwap>(from, to, count, kOpaque);
+      }
+    }
+    from += static_cast<std::ptrdiff_t>(done) * kFrom;
+    to += static_cast<std::ptrdiff_t>(done) * kTo;
+    constexpr int kBlue = kSwap ? 2 : 0;
+    for (int32_t pixel = done; pixel < count; ++pixel, from += kFrom, to += kTo) {
+      to[0] = from[kBlue];
+      to[1] = from[1];
+      to[2] = from[2 - kBlue];
+      if constexpr (kTo == 4 && kFrom == 4) {
+        to[3] = from[3];
+      } else if constexpr (kTo == 4 && kMissing == MissingFourth::Opaque) {
+        to[3] = 0xFF;
+      }
     }
   }
 }
 
-// Importing: the caller's fourth byte (or 255) into every byte of a pixel.
-void SpreadAlpha(const RowCopy& how, const uint8_t* from, uint8_t* to, int32_t count) {
-  for (int32_t pixel = 0; pixel < count; ++pixel, from += how.from_bytes, to += how.to_bytes) {
-    std::memset(to, how.from_bytes == 4 ? from[3] : 0xFF, static_cast<std::size_t>(how.to_bytes));
+// Importing alpha: the caller's fourth byte (or 255) into every byte.
+template <int kFrom, int kTo>
+void SpreadAlpha(const uint8_t* from, uint8_t* to, int32_t count) {
+  for (int32_t pixel = 0; pixel < count; ++pixel, from += kFrom, to += kTo) {
+    const uint8_t alpha = kFrom == 4 ? from[3] : 0xFF;
+    for (int byte = 0; byte < kTo; ++byte) to[byte] = alpha;
   }
 }
 
-// Exporting: the first byte of a bitmap pixel into the caller's fourth byte,
-// and copying fourth bytes between two callers' images.
-void GatherAlpha(const RowCopy& how, const uint8_t* from, uint8_t* to, int32_t count) {
-  for (int32_t pixel = 0; pixel < count; ++pixel, from += how.from_bytes, to += how.to_bytes) to[3] = from[0];
+// Exporting alpha: a bitmap pixel's first byte into the caller's fourth.
+template <int kFrom>
+void GatherAlpha(const uint8_t* from, uint8_t* to, int32_t count) {
+  for (int32_t pixel = 0; pixel < count; ++pixel, from += kFrom, to += 4) to[3] = from[0];
 }
 
-void CopyFourth(const RowCopy& how, const uint8_t* from, uint8_t* to, int32_t count) {
-  for (int32_t pixel = 0; pixel < count; ++pixel, from += how.from_bytes, to += how.to_bytes) {
-    to[3] = how.from_bytes == 4 ? from[3] : 0xFF;
+// Exporting 24-bit colour into 32-bit memory with the fourth bytes of a
+// third image (4 bytes a pixel, or none: 255).
+template <bool kSwap, bool kFourthSource>
+void ColourWithFourth(const uint8_t* from, const uint8_t* fourth, uint8_t* to, int32_t count) {
+  int32_t done = HasSsse3() ? UnpackFoursShuffled<kSwap>(from, to, count, fourth, kFourthSource) : 0;
+  for (; done + 4 <= count; done += 4) {
+    uint32_t fourth_bytes[4];
+    for (int i = 0; i < 4; ++i) fourth_bytes[i] = kFourthSource ? Load32(fourth + 4 * (done + i)) & 0xFF000000u : 0xFF000000u;
+    UnpackFours<kSwap>(from + 3 * done, to + 4 * done, 4, fourth_bytes);
   }
+  constexpr int kBlue = kSwap ? 2 : 0;
+  for (; done < count; ++done) {
+    to[4 * done] = from[3 * done + kBlue];
+    to[4 * done + 1] = from[3 * done + 1];
+    to[4 * done + 2] = from[3 * done + 2 - kBlue];
+    to[4 * done + 3] = kFourthSource ? fourth[4 * done + 3] : 0xFF;
+  }
+}
+
+using RowKernel = void (*)(const uint8_t*, uint8_t*, int32_t);
+
+template <MissingFourth kMissing>
+RowKernel ColourKernel(int from_bytes, int to_bytes, bool swap) {
+  constexpr RowKernel kernels[2][2][2] = {
+      {{&CopyColour<3, 3, false, kMissing>, &CopyColour<3, 3, true, kMissing>},
+       {&CopyColour<3, 4, false, kMissing>, &CopyColour<3, 4, true, kMissing>}},
+      {{&CopyColour<4, 3, false, kMissing>, &CopyColour<4, 3, true, kMissing>},
+       {&CopyColour<4, 4, false, kMissing>, &CopyColour<4, 4, true, kMissing>}},
+  };
+  return kernels[from_bytes == 4][to_bytes == 4][swap];
+}
+
+// Runs a kernel over every row, split among the row threads selected on
+// this thread, if any.
+template <typename FromRow, typename ToRow>
+void EachRow(int32_t width, int32_t height, RowKernel kernel, const FromRow& from_row, const ToRow& to_row) {
+  SplitRows(height, width, [&](int32_t first, int32_t end) {
+    for (int32_t y = first; y < end; ++y) kernel(from_row(y), to_row(y), width);
+  });
 }
 
 }  // namespace
 
 void ImportPlane(const Image& image, Plane plane, Bitmap& bitmap) {
-  const RowCopy how{image.BytesPerPixel(), bitmap.BytesPerPixel(), image.RedFirst(), true,
-                    plane == Plane::Colour ? &CopyColour : &SpreadAlpha};
-  for (int32_t y = 0; y < image.Height(); ++y) how.copy(how, ImageRow(image, y), bitmap.Row(y), image.Width());
+  const bool four = image.BytesPerPixel() == 4, to_four = bitmap.BytesPerPixel() == 4;
+  const RowKernel kernel =
+      plane == Plane::Colour
+          ? ColourKernel<MissingFourth::Opaque>(image.BytesPerPixel(), bitmap.BytesPerPixel(), image.RedFirst())
+          : (four ? (to_four ? &SpreadAlpha<4, 4> : &SpreadAlpha<4, 3>)
+                  : (to_four ? &SpreadAlpha<3, 4> : &SpreadAlpha<3, 3>));
+  EachRow(
+      image.Width(), image.Height(), kernel, [&](int32_t y) { return ImageRow(image, y); },
+      [&](int32_t y) { return bitmap.Row(y); });
 }
 
 void ExportPlane(const Bitmap& bitmap, Plane plane, const Image& image) {
   if (plane == Plane::Alpha && image.BytesPerPixel() != 4) return;
-  const RowCopy how{bitmap.BytesPerPixel(), image.BytesPerPixel(), image.RedFirst(), false,
-                    plane == Plane::Colour ? &CopyColour : &GatherAlpha};
-  for (int32_t y = 0; y < image.Height(); ++y) how.copy(how, bitmap.Row(y), ImageRow(image, y), image.Width());
+  const RowKernel kernel =
+      plane == Plane::Colour
+          ? ColourKernel<MissingFourth::Kept>(bitmap.BytesPerPixel(), image.BytesPerPixel(), image.RedFirst())
+          : (bitmap.BytesPerPixel() == 4 ? &GatherAlpha<4> : &GatherAlpha<3>);
+  EachRow(
+      image.Width(), image.Height(), kernel, [&](int32_t y) { return bitmap.Row(y); },
+      [&](int32_t y) { return ImageRow(image, y); });
 }
 
-void CopyFourthBytes(const Image& from, const Image& to) {
-  if (to.BytesPerPixel() != 4) return;
-  const RowCopy how{from.BytesPerPixel(), 4, false, true, &CopyFourth};
-  for (int32_t y = 0; y < to.Height(); ++y) how.copy(how, ImageRow(from, y), ImageRow(to, y), to.Width());
+void ExportColourWithFourth(const Bitmap& bitmap, const Image& fourth_source, const Image& image) {
+  using Kernel = void (*)(const uint8_t*, const uint8_t*, uint8_t*, int32_t);
+  const bool has_fourth = fourth_source.BytesPerPixel() == 4;
+  const Kernel kernel = image.RedFirst() ? (has_fourth ? &ColourWithFourth<true, true> : &ColourWithFourth<true, false>)
+                                         : (has_fourth ? &ColourWithFourth<false, true> : &ColourWithFourth<false, false>);
+  SplitRows(image.Height(), image.Width(), [&](int32_t first, int32_t end) {
+    for (int32_t y = first; y < end; ++y) {
+      kernel(bitmap.Row(y), ImageRow(fourth_source, y), ImageRow(image, y), image.Width());
+    }
+  });
 }
 
 bool DirectlyUsable(const Image& image, PixelFormat format) {

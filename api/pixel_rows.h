@@ -22,9 +22,9 @@ void ImportPlane(const Image& image, Plane plane, Bitmap& bitmap);
 // writes only the fourth byte (nothing where the memory has none).
 void ExportPlane(const Bitmap& bitmap, Plane plane, const Image& image);
 
-// Copies the fourth byte of each pixel from one image to another of the
-// same size (255 where `from` has none); nothing when `to` has none.
-void CopyFourthBytes(const Image& from, const Image& to);
+// Writes a 24-bit bitmap's colour into 32-bit memory, each pixel's fourth
+// byte taken from `fourth_source` (255 where it has none), in one pass.
+void ExportColourWithFourth(const Bitmap& bitmap, const Image& fourth_source, const Image& image);
 
 // Whether the effects can work on the image's memory itself: bottom-up rows
 // in the bitmap format's own byte order, gap-free at 32 bits.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/catalogue.h"
+#include "engine/luma.h"
 #include "tools/arguments.h"
 #include "tools/commands.h"
 #include "tools/json.h"
@@ -26,7 +27,8 @@ void PrintJson() {
     json += "  {\"number\": " + std::to_string(number) + ", \"name\": " + JsonString(info.name) +
             ", \"family\": " + JsonString(FamilyName(info.family)) +
             ", \"bits_per_pixel\": " + std::to_string(static_cast<int>(info.format)) +
-            ", \"available\": " + (info.proc != nullptr ? "true" : "false") + "}" +
+            ", \"available\": " + (info.proc != nullptr ? "true" : "false") +
+            ", \"luma\": " + (EffectHasLuma(number) ? "true" : "false") + "}" +
             (number < kEffectCount ? ",\n" : "\n");
   }
   std::fputs((json + "]\n").c_str(), stdout);

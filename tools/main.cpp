@@ -3,6 +3,7 @@
 
 #include "tools/arguments.h"
 #include "tools/commands.h"
+#include "tools/luma_command.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ constexpr const char* kUsage =
     "                          [--chroma 420|444]\n"
     "       orvanta-cli gallery --out DIR [--size WxH] [--from A] [--to B] [--jobs N]\n"
     "       orvanta-cli bench [--size WxH] [--effects LIST] [--step S] [--threads N] [--json FILE]\n"
+    "       orvanta-cli luma (--effect N | --all) --size WxH --out OUT [--frames K] [--seed R] [--handle H]\n"
     "OUT: a folder of PNG frames, NAME.webp, NAME.y4m or - (YUV4MPEG2), NAME.png with --sheet K\n"
     "exit codes: 0 done, 2 usage error, 3 input cannot be read, 4 output cannot be written\n";
 
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "render") == 0) return RenderCommand(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "gallery") == 0) return GalleryCommand(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "bench") == 0) return BenchCommand(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "luma") == 0) return LumaCommand(argc, argv);
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0)) {
     std::fputs(kUsage, stdout);
     return kExitOk;

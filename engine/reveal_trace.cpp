@@ -1,0 +1,60 @@
+#include "engine/reveal_trace.h"
+
+#include "engine/catalogue.h"
+#include "engine/random.h"
+
+namespace orvanta {
+
+namespace {
+
+template <int Bytes>
+bool SamePixel(const uint8_t* a, const uint8_t* b) {
+  for (int i = 0; i < Bytes; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// Notes what one frame shows on every row.
+template <int Bytes>
+void NoteFrame(const Bitmap& display, const Bitmap& from, const Bitmap& to, int32_t frame, RevealTrace& trace) {
+  const int32_t W = to.Width();
+  for (int32_t y = 0; y < to.Height(); ++y) {
+    const uint8_t* shown = display.Row(y);
+    const uint8_t* old_row = from.Row(y);
+    const uint8_t* new_row = to.Row(y);
+    int32_t* first = trace.first_new.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(W);
+    for (int32_t x = 0; x < W; ++x, shown += Bytes, old_row += Bytes, new_row += Bytes) {
+      if (SamePixel<Bytes>(shown, new_row)) {
+        if (first[x] == RevealTrace::kNever) first[x] = frame;
+      } else if (SamePixel<Bytes>(shown, old_row)) {
+        if (first[x] != RevealTrace::kNever) trace.never_taken_back = false;
+      } else {
+        trace.only_old_or_new = false;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+RevealTrace TraceReveal(int32_t number, const FramePlan& plan, const Bitmap& from, const Bitmap& to, uint32_t seed) {
+  const int32_t W = to.Width(), H = to.Height();
+  RevealTrace trace;
+  trace.first_new.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), RevealTrace::kNever);
+  const TEffectProc procedure = LookupEffect(number)->proc;
+  Bitmap display = from;
+  const ScopedRandomSeed generator(seed);
+  for (int32_t frame = 0; frame < plan.FrameCount(); ++frame) {
+    const FrameArguments arguments = plan.Frame(frame, W, H);
+    procedure(display, to, W, H, arguments.PartW, arguments.PartH, arguments.Progress);
+    if (to.Format() == PixelFormat::Bits32) {
+      NoteFrame<4>(display, from, to, frame, trace);
+    } else {
+      NoteFrame<3>(display, from, to, frame, trace);
+    }
+  }
+  return trace;
+}
+
+}  // namespace orvanta

@@ -80,7 +80,7 @@ TEST_P(LumaClassification, LumaExactlyWhenEveryFrameShowsOldOrNewAndNothingTurns
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEffect, LumaClassification, ::testing::Range(1, kEffectCount + 1),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& effect) { return std::to_string(effect.param); });
 
 TEST(Luma, NumbersOutsideTheCatalogueHaveNone) {
   for (const int number : {0, -1, 177, INT32_MIN, INT32_MAX}) EXPECT_FALSE(EffectHasLuma(number)) << number;

@@ -128,7 +128,7 @@ TEST(EffectSlugs, LowercaseWordsJoinedByDashesWithRepeatsNumbered) {
 TEST(EffectSlugs, EverySlugIsDistinctAndUsesOnlyLowercaseLettersDigitsAndInnerDashes) {
   std::set<std::string> seen;
   for (int number = 1; number <= kEffectCount; ++number) {
-    const std::string slug = EffectSlug(number);
+    const std::string slug(EffectSlug(number));
     ASSERT_FALSE(slug.empty()) << number;
     EXPECT_TRUE(seen.insert(slug).second) << slug;
     EXPECT_NE(slug.front(), '-') << slug;

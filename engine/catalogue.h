@@ -23,12 +23,19 @@ enum class EffectFamily : uint8_t {
 
 std::string_view FamilyName(EffectFamily family);
 
+// Whether one greyscale picture, the time at which each pixel turns,
+// describes the effect whole (engine/luma.h): so for the effects that copy
+// the Picture in place pixel for pixel and never put an old pixel back; not
+// for those that move, stretch or blend pixels.
+enum class Luma : uint8_t { NoWipe, Wipe };
+
 struct EffectInfo {
   int number;
   std::string_view name;
   EffectFamily family;
   PixelFormat format;
   TEffectProc proc;  // draws one frame; every row has one
+  Luma luma;
 };
 
 // The entry for an effect number, or nothing outside 1 to 176. Looking up

@@ -6,10 +6,8 @@
 namespace orvanta {
 
 // Whether an effect is described whole by a luma wipe: one greyscale
-// picture giving the time at which each pixel turns. That holds for the
-// effects that copy the Picture into the Display in place, pixel for pixel,
-// and never put an old pixel back; not for those that move, stretch or
-// blend pixels. False outside 1 to 176.
+// picture giving the time at which each pixel turns (the luma of its
+// catalogue row). False outside 1 to 176.
 bool EffectHasLuma(int32_t number);
 
 inline constexpr uint16_t kLumaWhite = 65535;

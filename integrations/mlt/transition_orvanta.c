@@ -1,0 +1,141 @@
+/*
+ * transition_orvanta: any Orvanta effect between MLT's two tracks. Each
+ * frame is drawn on demand from the two tracks' current images, at the
+ * position MLT's own transitions use, so frames may come in any order and on
+ * several threads at once.
+ */
+#include "transition_orvanta.h"
+
+#include <string.h>
+
+#include <orvanta/orvanta.h>
+
+static void log_error(mlt_transition transition, const char* what, const char* detail) {
+  mlt_log(MLT_TRANSITION_SERVICE(transition), MLT_LOG_ERROR, "%s%s\n", what, detail);
+}
+
+/* service may be NULL while the transition is being created. */
+static void log_unknown_effect(mlt_service service, const char* effect) {
+  mlt_log(service, MLT_LOG_ERROR,
+          "%sunknown effect \"%s\": give a number from 1 to 176 or a slug such as elliptic-reveal-out-from-centre\n",
+          service == NULL ? "[transition orvanta] " : "", effect);
+}
+
+/* The transition's properties as the library's options, or 0 after logging
+   what is wrong. A transition of L frames puts its frame f at position f / L,
+   which is frame f of an (L + 1)-frame plan: the plan's last frame, the whole
+   new picture, is the first frame after the transition. */
+static int read_options(mlt_transition transition, int alpha, orvanta_options* options) {
+  mlt_properties properties = MLT_TRANSITION_PROPERTIES(transition);
+  orvanta_options_init(options);
+  const char* effect = mlt_properties_get(properties, "effect");
+  options->effect = effect != NULL ? orvanta_effect_find(effect) : 0;
+  if (options->effect == 0) {
+    log_unknown_effect(MLT_TRANSITION_SERVICE(transition), effect != NULL ? effect : "");
+    return 0;
+  }
+  static const char* const easings[] = {"linear", "ease-in", "ease-out", "ease-in-out"};
+  static const orvanta_easing easing_values[] = {ORVANTA_EASING_LINEAR, ORVANTA_EASING_EASE_IN,
+                                                 ORVANTA_EASING_EASE_OUT, ORVANTA_EASING_EASE_IN_OUT};
+  const char* easing = mlt_properties_get(properties, "easing");
+  int found = easing == NULL;
+  for (size_t i = 0; easing != NULL && i < sizeof easings / sizeof easings[0]; ++i) {
+    if (strcmp(easing, easings[i]) == 0) {
+      options->easing = easing_values[i];
+      found = 1;
+    }
+  }
+  if (!found) {
+    log_error(transition, "easing must be linear, ease-in, ease-out or ease-in-out: ", easing);
+    return 0;
+  }
+  options->seed = (uint32_t)mlt_properties_get_int64(properties, "seed");
+  options->handle = (uint32_t)mlt_properties_get_int64(properties, "handle");
+  const mlt_position length = mlt_transition_get_length(transition);
+  options->frames = length < 1 ? 2 : length >= 9999 ? 10000 : (int32_t)length + 1;
+  options->alpha = alpha;
+  return 1;
+}
+
+static orvanta_image wrap(uint8_t* pixels, int width, int height, int rgba) {
+  const size_t stride = (size_t)width * (rgba ? 4 : 3);
+  orvanta_image image = {pixels, stride * (size_t)height, width, height, stride,
+                         rgba ? ORVANTA_RGBA32 : ORVANTA_RGB24, ORVANTA_TOP_DOWN};
+  return image;
+}
+
+static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_format* format, int* width,
+                                int* height, int writable) {
+  (void)writable;
+  mlt_frame b_frame = mlt_frame_pop_frame(a_frame);
+  mlt_transition transition = mlt_frame_pop_service(a_frame);
+  /* RGB stays RGB; anything else is asked for as RGBA, whose alpha the
+     effect carries along with the colour. */
+  if (*format != mlt_image_rgb) *format = mlt_image_rgba;
+  const int rgba = *format == mlt_image_rgba;
+
+  uint8_t* a_image = NULL;
+  uint8_t* b_image = NULL;
+  int error = mlt_frame_get_image(a_frame, &a_image, format, width, height, 0);
+  if (error != 0) return error;
+  mlt_image_format b_format = *format;
+  int b_width = *width, b_height = *height;
+  error = mlt_frame_get_image(b_frame, &b_image, &b_format, &b_width, &b_height, 0);
+  if (error != 0) return error;
+  if (b_format != *format || b_width != *width || b_height != *height) {
+    log_error(transition, "the two tracks' images differ in size or format", "");
+    return 1;
+  }
+
+  orvanta_options options;
+  mlt_service_lock(MLT_TRANSITION_SERVICE(transition));
+  const int options_read = read_options(transition, rgba, &options);
+  const double position = mlt_transition_get_progress(transition, a_frame);
+  mlt_service_unlock(MLT_TRANSITION_SERVICE(transition));
+  if (!options_read) return 1;
+
+  const int size = mlt_image_format_size(*format, *width, *height, NULL);
+  uint8_t* out = mlt_pool_alloc(size);
+  if (out == NULL) return 1;
+  const orvanta_image from = wrap(a_image, *width, *height, rgba);
+  const orvanta_image to = wrap(b_image, *width, *height, rgba);
+  orvanta_image result = wrap(out, *width, *height, rgba);
+  if (orvanta_draw_at(&from, &to, &options, position, &result) != ORVANTA_OK) {
+    log_error(transition, "", orvanta_last_error());
+    mlt_pool_release(out);
+    return 1;
+  }
+  mlt_frame_set_image(a_frame, out, size, mlt_pool_release);
+  *image = out;
+  return 0;
+}
+
+static mlt_frame transition_process(mlt_transition transition, mlt_frame a_frame, mlt_frame b_frame) {
+  mlt_frame_push_service(a_frame, transition);
+  mlt_frame_push_frame(a_frame, b_frame);
+  mlt_frame_push_get_image(a_frame, transition_get_image);
+  return a_frame;
+}
+
+mlt_transition transition_orvanta_init(mlt_profile profile, mlt_service_type type, const char* id, char* arg) {
+  (void)profile;
+  (void)type;
+  (void)id;
+  /* An effect named at creation is checked at once, so that a wrong one
+     fails to load rather than fails every frame. */
+  if (arg != NULL && arg[0] != '\0' && orvanta_effect_find(arg) == 0) {
+    log_unknown_effect(NULL, arg);
+    return NULL;
+  }
+  mlt_transition transition = mlt_transition_new();
+  if (transition == NULL) return NULL;
+  transition->process = transition_process;
+  mlt_properties properties = MLT_TRANSITION_PROPERTIES(transition);
+  mlt_properties_set(properties, "effect", arg != NULL && arg[0] != '\0' ? arg : "1");
+  mlt_properties_set(properties, "easing", "linear");
+  mlt_properties_set_int(properties, "seed", 0);
+  mlt_properties_set_int(properties, "handle", 0);
+  /* Video only. */
+  mlt_properties_set_int(properties, "_transition_type", 1);
+  return transition;
+}

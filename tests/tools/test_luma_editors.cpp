@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/bitmap_testing.h"
+#include "tests/support/melt_run.h"
 #include "tests/tools/renderer_fixture.h"
 
 namespace orvanta::testing {
@@ -92,14 +93,15 @@ TEST_P(LumaInEditors, MeltLumaTransitionMatchesTheRenderedFrames) {
                kWidth, kHeight, kWidth, kHeight);
   std::fclose(file);
   const std::string last = std::to_string(kFrames - 1);
-  ASSERT_EQ(System(std::string(MELT_PATH) + " -quiet -profile " + profile.string() + " colour:0x000000ff out=" + last +
-                   " -track colour:0xffffffff out=" + last + " -transition luma resource=" + wipe +
-                   " softness=0 in=0 out=" + std::to_string(kFrames - 2) +
-                   " a_track=0 b_track=1 -consumer avformat:" + out.string() +
-                   " f=rawvideo pix_fmt=rgba >/dev/null 2>&1"),
+  const std::size_t frame_bytes = static_cast<std::size_t>(kWidth * kHeight * 4);
+  ASSERT_EQ(RunMeltUntilComplete(std::string(MELT_PATH) + " -quiet -profile " + profile.string() +
+                                     " colour:0x000000ff out=" + last + " -track colour:0xffffffff out=" + last +
+                                     " -transition luma resource=" + wipe + " softness=0 in=0 out=" +
+                                     std::to_string(kFrames - 2) + " a_track=0 b_track=1 -consumer avformat:" +
+                                     out.string() + " f=rawvideo pix_fmt=rgba real_time=0 >/dev/null 2>&1",
+                                 out, frame_bytes * kFrames),
             0);
   const std::string pixels = ReadAll(out);
-  const std::size_t frame_bytes = static_cast<std::size_t>(kWidth * kHeight * 4);
   ASSERT_EQ(pixels.size(), frame_bytes * kFrames);
   for (std::size_t k = 0; k < std::size(kCheckedFrames); ++k) {
     const double agreement = Agreement(pixels, 4, frame_bytes * static_cast<std::size_t>(kCheckedFrames[k]), expected[k]);

@@ -1,0 +1,228 @@
+// The orvanta transition run by melt between two generated clips with
+// alpha, against the library's on-demand frames computed here from the very
+// images MLT hands the transition (each track rendered alone through the
+// same consumer): byte for byte, for effects of every family, in RGBA and
+// RGB. Also the refusal of an unknown effect, the metadata and the install.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <orvanta/orvanta.h>
+
+#include "tests/support/melt_run.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 64, kHeight = 48, kClipFrames = 25;
+// The transition covers frames kIn to kOut of the clips.
+constexpr int kIn = 5, kOut = 19;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+struct Case {
+  const char* effect;  // as the property takes it: a number or a slug
+  const char* easing;
+  uint32_t seed, handle;
+  const char* pix_fmt;  // the consumer's: rgba, or rgb24 for RGB images
+};
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name = std::string(info.param.effect) + "_" + info.param.easing + "_" + info.param.pix_fmt;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+class MeltTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("orvanta-mlt-test-" + std::to_string(getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "modules");
+    // MLT reads modules from one folder: the system's, and ours beside them.
+    for (const auto& entry : fs::directory_iterator(MLT_SYSTEM_MODULES)) {
+      fs::create_symlink(entry.path(), folder_ / "modules" / entry.path().filename());
+    }
+    fs::create_symlink(ORVANTA_MLT_MODULE, folder_ / "modules" / "libmltorvanta.so");
+    std::ofstream(folder_ / "profile") << "description=test\nframe_rate_num=25\nframe_rate_den=1\nwidth=" << kWidth
+                                       << "\nheight=" << kHeight
+                                       << "\nprogressive=1\nsample_aspect_num=1\nsample_aspect_den=1\n"
+                                          "display_aspect_num=" << kWidth << "\ndisplay_aspect_den=" << kHeight
+                                       << "\ncolorspace=601\n";
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // melt with MLT reading `modules` (our module folder when empty); its
+  // output and stderr are kept. A run that writes frames goes on until it
+  // writes `bytes` of them (tests/support/melt_run.h).
+  int Run(const std::string& arguments, const fs::path& modules = {}, const fs::path& out = {}, std::uintmax_t bytes = 0) {
+    const std::string command = "env MLT_REPOSITORY=" + (modules.empty() ? folder_ / "modules" : modules).string() + " " +
+                                MELT_PATH + " " + arguments + " >" + (folder_ / "stdout").string() + " 2>" +
+                                (folder_ / "stderr").string();
+    if (out.empty()) {
+      const int status = std::system(command.c_str());
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return orvanta::testing::RunMeltUntilComplete(command, out, bytes);
+  }
+  std::string Stderr() { return ReadAll(folder_ / "stderr"); }
+
+  // The clips' frames as raw pixels of the consumer's pix_fmt.
+  std::string Melt(const std::string& arguments, const std::string& pix_fmt, const std::string& out) {
+    const fs::path path = folder_ / out;
+    const std::uintmax_t bytes = static_cast<std::uintmax_t>(kWidth * kHeight * kClipFrames) * (pix_fmt == "rgba" ? 4 : 3);
+    EXPECT_EQ(Run("-quiet -profile " + (folder_ / "profile").string() + " " + arguments + " -consumer avformat:" +
+                      path.string() + " f=rawvideo real_time=0 pix_fmt=" + pix_fmt,
+                  {}, path, bytes),
+              0)
+        << Stderr();
+    return ReadAll(path);
+  }
+
+  // Two lossless clips whose alpha varies across the picture.
+  void MakeClips() {
+    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    for (const auto& [name, source, alpha] :
+         {std::tuple{"a.mkv", "testsrc2", "128+X"}, std::tuple{"b.mkv", "mandelbrot", "255-4*Y"}}) {
+      const std::string command = std::string(FFMPEG_PATH) + " -loglevel error -y -f lavfi -i " + source +
+                                  "=size=" + size + ":rate=25 -frames:v " + std::to_string(kClipFrames) +
+                                  " -vf \"format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='" + alpha +
+                                  "'\" -c:v ffv1 -pix_fmt bgra " + (folder_ / name).string();
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+  }
+
+  std::string Clip(const char* name) { return (folder_ / name).string() + " out=" + std::to_string(kClipFrames - 1); }
+
+  fs::path folder_;
+};
+
+class MeltTransition : public MeltTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(MeltTransition, FramesAreTheLibrarysOnDemandFramesByteForByte) {
+  const Case c = GetParam();
+  MakeClips();
+  const bool rgba = std::string(c.pix_fmt) == "rgba";
+  const std::size_t frame_bytes = static_cast<std::size_t>(kWidth * kHeight * (rgba ? 4 : 3));
+  const std::string a = Melt(Clip("a.mkv"), c.pix_fmt, "a.raw"), b = Melt(Clip("b.mkv"), c.pix_fmt, "b.raw");
+  const std::string out = Melt(Clip("a.mkv") + " -track " + Clip("b.mkv") + " -transition orvanta effect=" + c.effect +
+                                   " easing=" + c.easing + " seed=" + std::to_string(c.seed) +
+                                   " handle=" + std::to_string(c.handle) + " in=" + std::to_string(kIn) +
+                                   " out=" + std::to_string(kOut) + " a_track=0 b_track=1",
+                               c.pix_fmt, "out.raw");
+  ASSERT_EQ(a.size(), frame_bytes * kClipFrames);
+  ASSERT_EQ(b.size(), a.size());
+  ASSERT_EQ(out.size(), a.size());
+
+  orvanta_options options;
+  orvanta_options_init(&options);
+  options.effect = orvanta_effect_find(c.effect);
+  ASSERT_NE(options.effect, 0);
+  const std::string easing = c.easing;
+  options.easing = easing == "ease-in"       ? ORVANTA_EASING_EASE_IN
+                   : easing == "ease-out"    ? ORVANTA_EASING_EASE_OUT
+                   : easing == "ease-in-out" ? ORVANTA_EASING_EASE_IN_OUT
+                                             : ORVANTA_EASING_LINEAR;
+  options.seed = c.seed;
+  options.handle = c.handle;
+  options.alpha = rgba;
+  // A transition of L frames is an (L + 1)-frame run, its frame f at
+  // MLT's position f / L.
+  constexpr int kLength = kOut - kIn + 1;
+  options.frames = kLength + 1;
+  const orvanta_pixel_layout layout = rgba ? ORVANTA_RGBA32 : ORVANTA_RGB24;
+  const std::size_t stride = frame_bytes / kHeight;
+  for (int frame = kIn; frame <= kOut; ++frame) {
+    std::string from = a.substr(frame_bytes * frame, frame_bytes), to = b.substr(frame_bytes * frame, frame_bytes);
+    std::string expected(frame_bytes, '\0');
+    orvanta_image from_image{from.data(), frame_bytes, kWidth, kHeight, stride, layout, ORVANTA_TOP_DOWN};
+    orvanta_image to_image{to.data(), frame_bytes, kWidth, kHeight, stride, layout, ORVANTA_TOP_DOWN};
+    orvanta_image expected_image{expected.data(), frame_bytes, kWidth, kHeight, stride, layout, ORVANTA_TOP_DOWN};
+    const double position = static_cast<double>(frame - kIn) / kLength;
+    ASSERT_EQ(orvanta_draw_at(&from_image, &to_image, &options, position, &expected_image), ORVANTA_OK)
+        << orvanta_last_error();
+    const std::string shown = out.substr(frame_bytes * frame, frame_bytes);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < frame_bytes; ++i) differing += shown[i] != expected[i];
+    EXPECT_EQ(differing, 0u) << "frame " << frame << " at position " << position;
+  }
+}
+
+// Each family at least once, by number and by slug, with the easings, seeds
+// and handles the random and turning effects read, in RGBA and in RGB.
+INSTANTIATE_TEST_SUITE_P(
+    EveryFamily, MeltTransition,
+    ::testing::Values(Case{"5", "linear", 0, 0, "rgba"}, Case{"14", "ease-in", 0, 0, "rgba"},
+                      Case{"3", "linear", 0, 0, "rgb24"}, Case{"62", "ease-out", 0, 0, "rgba"},
+                      Case{"124", "linear", 7, 3, "rgba"}, Case{"elliptic-reveal-out-from-centre", "ease-in-out", 0, 0, "rgba"},
+                      Case{"144", "linear", 0, 0, "rgb24"}, Case{"150", "linear", 0, 5, "rgba"},
+                      Case{"164", "ease-in", 0, 0, "rgba"}, Case{"121", "linear", 0, 0, "rgba"},
+                      Case{"push-left", "linear", 0, 0, "rgba"}, Case{"128", "linear", 11, 42, "rgba"},
+                      Case{"137", "linear", 0, 0, "rgb24"}, Case{"119", "linear", 0, 0, "rgba"},
+                      Case{"168", "ease-in-out", 0, 0, "rgba"}, Case{"169", "linear", 3, 9, "rgba"},
+                      Case{"172", "linear", 0, 0, "rgba"}),
+    CaseName);
+
+TEST_F(MeltTest, AnUnknownEffectIsRefusedWithAMessage) {
+  MakeClips();
+  const std::string message =
+      "[transition orvanta] unknown effect \"nope\": give a number from 1 to 176 or a slug such as "
+      "elliptic-reveal-out-from-centre\n";
+  // Named at creation, the transition fails to load; set as a property, each
+  // frame fails to draw.
+  for (const std::string transition : {"orvanta:nope", "orvanta effect=nope"}) {
+    const fs::path out = folder_ / "out.raw";
+    ASSERT_EQ(Run("-profile " + (folder_ / "profile").string() + " " + Clip("a.mkv") + " -track " + Clip("b.mkv") +
+                      " -transition " + transition + " in=0 out=4 a_track=0 b_track=1 -consumer avformat:" +
+                      out.string() + " f=rawvideo pix_fmt=rgba real_time=0",
+                  {}, out, static_cast<std::uintmax_t>(kWidth * kHeight * 4 * kClipFrames)),
+              0);
+    EXPECT_NE(Stderr().find(message), std::string::npos) << transition << ": " << Stderr();
+  }
+}
+
+// Installed into a prefix, the module and its metadata sit where MLT keeps
+// its own, relative to the prefix, and load from a folder MLT_REPOSITORY
+// names.
+TEST_F(MeltTest, InstallPutsTheModuleAndItsMetadataInThePrefixsMltFolders) {
+  const fs::path prefix = folder_ / "prefix";
+  ASSERT_EQ(std::system((std::string(CMAKE_PATH) + " --install " + ORVANTA_BUILD_DIR + " --prefix " + prefix.string() +
+                         " >/dev/null")
+                            .c_str()),
+            0);
+  const fs::path module = prefix / ORVANTA_MLT_MODULE_DIR / "libmltorvanta.so";
+  ASSERT_TRUE(fs::is_regular_file(module));
+  ASSERT_TRUE(fs::is_regular_file(prefix / ORVANTA_MLT_DATA_DIR / "orvanta" / "transition_orvanta.yml"));
+
+  const fs::path modules = folder_ / "installed-modules";
+  fs::create_directories(modules);
+  for (const auto& entry : fs::directory_iterator(MLT_SYSTEM_MODULES)) {
+    fs::create_symlink(entry.path(), modules / entry.path().filename());
+  }
+  fs::create_symlink(module, modules / "libmltorvanta.so");
+  ASSERT_EQ(Run("-query transition=orvanta", modules), 0);
+  const std::string metadata = ReadAll(folder_ / "stdout");
+  for (const char* expected : {"identifier: orvanta", "identifier: effect", "identifier: easing", "identifier: seed",
+                               "identifier: handle"}) {
+    EXPECT_NE(metadata.find(expected), std::string::npos) << expected << " in\n" << metadata;
+  }
+}
+
+}  // namespace

@@ -5,8 +5,8 @@
 // the machine is loaded, with or without our module, the same command
 // succeeding the next time. A run whose output is not the size it must be
 // is therefore given ten seconds (a run takes well under one) and tried
-// again, twice at most; the
-// frames it writes are checked in full all the same.
+// again, twice at most; the frames it writes are checked in full all the
+// same.
 #include <sys/wait.h>
 
 #include <cstdint>

@@ -49,18 +49,23 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   return name;
 }
 
+// MLT reads modules from one folder: a folder of links to the system's
+// modules and to ours.
+void LinkModules(const fs::path& folder, const fs::path& our_module) {
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(MLT_SYSTEM_MODULES)) {
+    fs::create_symlink(entry.path(), folder / entry.path().filename());
+  }
+  fs::create_symlink(our_module, folder / "libmltorvanta.so");
+}
+
 class MeltTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::temp_directory_path() / ("orvanta-mlt-test-" + std::to_string(getpid()) + "-" +
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
-    fs::create_directories(folder_ / "modules");
-    // MLT reads modules from one folder: the system's, and ours beside them.
-    for (const auto& entry : fs::directory_iterator(MLT_SYSTEM_MODULES)) {
-      fs::create_symlink(entry.path(), folder_ / "modules" / entry.path().filename());
-    }
-    fs::create_symlink(ORVANTA_MLT_MODULE, folder_ / "modules" / "libmltorvanta.so");
+    LinkModules(folder_ / "modules", ORVANTA_MLT_MODULE);
     std::ofstream(folder_ / "profile") << "description=test\nframe_rate_num=25\nframe_rate_den=1\nwidth=" << kWidth
                                        << "\nheight=" << kHeight
                                        << "\nprogressive=1\nsample_aspect_num=1\nsample_aspect_den=1\n"
@@ -212,11 +217,7 @@ TEST_F(MeltTest, InstallPutsTheModuleAndItsMetadataInThePrefixsMltFolders) {
   ASSERT_TRUE(fs::is_regular_file(prefix / ORVANTA_MLT_DATA_DIR / "orvanta" / "transition_orvanta.yml"));
 
   const fs::path modules = folder_ / "installed-modules";
-  fs::create_directories(modules);
-  for (const auto& entry : fs::directory_iterator(MLT_SYSTEM_MODULES)) {
-    fs::create_symlink(entry.path(), modules / entry.path().filename());
-  }
-  fs::create_symlink(module, modules / "libmltorvanta.so");
+  LinkModules(modules, module);
   ASSERT_EQ(Run("-query transition=orvanta", modules), 0);
   const std::string metadata = ReadAll(folder_ / "stdout");
   for (const char* expected : {"identifier: orvanta", "identifier: effect", "identifier: easing", "identifier: seed",

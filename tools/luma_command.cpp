@@ -1,5 +1,6 @@
 #include "tools/luma_command.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

@@ -185,14 +185,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"172", "linear", 0, 0, "rgba"}),
     CaseName);
 
-TEST_F(MeltTest, AnUnknownEffectIsRefusedWithAMessage) {
+TEST_F(MeltTest, AnUnknownEffectOrEasingIsRefusedWithAMessage) {
   MakeClips();
-  const std::string message =
+  const std::string unknown =
       "[transition orvanta] unknown effect \"nope\": give a number from 1 to 176 or a slug such as "
       "elliptic-reveal-out-from-centre\n";
   // Named at creation, the transition fails to load; set as a property, each
   // frame fails to draw.
-  for (const std::string transition : {"orvanta:nope", "orvanta effect=nope"}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"orvanta:nope", unknown},
+      {"orvanta effect=nope", unknown},
+      {"orvanta effect=84 easing=bouncy",
+       "[transition orvanta] easing must be linear, ease-in, ease-out or ease-in-out: bouncy\n"},
+  };
+  for (const auto& [transition, message] : cases) {
     const fs::path out = folder_ / "out.raw";
     ASSERT_EQ(Run("-profile " + (folder_ / "profile").string() + " " + Clip("a.mkv") + " -track " + Clip("b.mkv") +
                       " -transition " + transition + " in=0 out=4 a_track=0 b_track=1 -consumer avformat:" +

@@ -170,6 +170,20 @@ TEST_F(RendererTest, LumaAllWritesEveryWipeByNumberAndSlugWithAnIndex) {
   EXPECT_EQ(again.err, "orvanta-cli luma: " + out.string() + ": folder exists and is not empty\n");
 }
 
+TEST_F(RendererTest, LumaOutputThatCannotBeWrittenExitsWithFourAndNamesIt) {
+  const fs::path missing = folder_ / "missing";
+  for (const auto& [arguments, message] :
+       {std::pair{"--effect 5 --size 4x4 --out " + (missing / "w.png").string(),
+                  (missing / "w.png").string() + ": cannot create output file: No such file or directory\n"},
+        std::pair{"--all --size 4x4 --out " + (missing / "wipes").string(),
+                  (missing / "wipes").string() + ": cannot create output folder: No such file or directory\n"}}) {
+    const RunResult result = Run("luma " + arguments);
+    EXPECT_EQ(result.exit_code, 4) << arguments;
+    EXPECT_EQ(result.err, "orvanta-cli luma: " + message);
+  }
+  ExpectFolderHolds({});
+}
+
 TEST_F(RendererTest, ListJsonSaysWhichEffectsHaveALumaWipe) {
   const RunResult result = Run("list --json");
   ASSERT_EQ(result.exit_code, 0);

@@ -185,6 +185,31 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"172", "linear", 0, 0, "rgba"}),
     CaseName);
 
+// The same transition in MLT XML draws the same frames as on melt's command
+// line.
+TEST_F(MeltTest, MltXmlDrawsTheCommandLinesFrames) {
+  MakeClips();
+  const fs::path xml = folder_ / "wipe.mlt";
+  std::ofstream(xml) << "<mlt>\n  <producer id=\"a\" in=\"0\" out=\"" << kClipFrames - 1
+                     << "\"><property name=\"resource\">" << (folder_ / "a.mkv").string()
+                     << "</property></producer>\n  <producer id=\"b\" in=\"0\" out=\"" << kClipFrames - 1
+                     << "\"><property name=\"resource\">" << (folder_ / "b.mkv").string()
+                     << "</property></producer>\n  <tractor id=\"t\" in=\"0\" out=\"" << kClipFrames - 1
+                     << "\">\n    <multitrack><track producer=\"a\"/><track producer=\"b\"/></multitrack>\n"
+                        "    <transition in=\"" << kIn << "\" out=\"" << kOut
+                     << "\">\n      <property name=\"mlt_service\">orvanta</property>\n"
+                        "      <property name=\"a_track\">0</property>\n      <property name=\"b_track\">1</property>\n"
+                        "      <property name=\"effect\">elliptic-reveal-out-from-centre</property>\n"
+                        "    </transition>\n  </tractor>\n</mlt>\n";
+  const std::string from_xml = Melt(xml.string(), "rgba", "xml.raw");
+  const std::string from_command_line =
+      Melt(Clip("a.mkv") + " -track " + Clip("b.mkv") + " -transition orvanta effect=84 in=" + std::to_string(kIn) +
+               " out=" + std::to_string(kOut) + " a_track=0 b_track=1",
+           "rgba", "command-line.raw");
+  ASSERT_EQ(from_xml.size(), static_cast<std::size_t>(kWidth * kHeight * 4 * kClipFrames));
+  EXPECT_TRUE(from_xml == from_command_line);
+}
+
 TEST_F(MeltTest, AnUnknownEffectOrEasingIsRefusedWithAMessage) {
   MakeClips();
   const std::string unknown =

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     const double memcpy_ms = MemcpyMilliseconds(width, height);
     const Figures figures = MeasureEffect(effect, plan, width, height);
     const double ratio = figures.on_demand_ms / memcpy_ms;
-    const OnDemandMethod method = EffectOnDemandMethod(number);
+    const OnDemandMethod method = effect.on_demand;
     const char* method_name = method == OnDemandMethod::Direct    ? "direct"
                               : method == OnDemandMethod::Collect ? "collect"
                                                                   : "replay";

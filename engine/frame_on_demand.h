@@ -12,27 +12,6 @@
 
 namespace orvanta {
 
-// How frame k of an effect is drawn on demand, with nothing kept from an
-// earlier call.
-enum class OnDemandMethod : uint8_t {
-  // Frame k alone, drawn over the starting picture, already is frame k of
-  // the run: every frame redraws from the Picture all that the frames before
-  // it changed, and the effect never draws from the shared generator.
-  Direct,
-  // Every frame only copies the Picture through a region, but the regions
-  // of later frames do not cover those of earlier ones (shreds and speckles
-  // draw new random strips each frame): the regions of frames 0 to k are
-  // built and united without pixel work, and the Picture copied through the
-  // union once.
-  Collect,
-  // The frame depends on what earlier frames left in the Display (its
-  // content is moved, stretched, blended or shaded again) or on generator
-  // draws that accumulate, so frames 0 to k are drawn in order.
-  Replay,
-};
-
-OnDemandMethod EffectOnDemandMethod(int32_t number);
-
 // What a run starts from besides its two pictures.
 struct RunStart {
   std::optional<Color> clear;  // fills the Display before the first frame

@@ -127,7 +127,7 @@ orvanta_status orvanta_effect_describe(int32_t number, orvanta_effect_info* out)
   if (!effect) return Report(effect.Failure());
   // The catalogue's texts are string literals, so each view ends in a NUL.
   *out = {effect->number, effect->name.data(), effect->slug.data(), effect->family.data(), effect->bits_per_pixel,
-          effect->built ? 1 : 0};
+          effect->built ? 1 : 0, effect->luma ? 1 : 0};
   return ORVANTA_OK;
 }
 

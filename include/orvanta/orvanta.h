@@ -85,6 +85,7 @@ typedef struct orvanta_effect_info {
   const char* family;     /* a constant of the library */
   int32_t bits_per_pixel; /* 24 or 32 */
   int32_t built;          /* 0 while this build has no procedure for the effect */
+  int32_t luma;           /* 1: a greyscale wipe picture describes it whole (orvanta-cli luma) */
 } orvanta_effect_info;
 
 typedef struct orvanta_options {

@@ -37,8 +37,9 @@ class Effect:
     def built(self) -> bool:
         """False while this build has no procedure for the effect."""
     @property
-    def luma(self) -> Optional[bool]:
-        """Whether the effect reveals the picture pixel by pixel; None while the library does not say."""
+    def luma(self) -> bool:
+        """Whether one greyscale wipe picture describes the effect whole: it reveals the picture pixel
+        by pixel and never turns a pixel back."""
     def __eq__(self, other: object) -> bool: ...
     def __hash__(self) -> int: ...
 

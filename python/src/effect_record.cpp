@@ -11,18 +11,11 @@
 namespace py = pybind11;
 
 namespace orvanta::python {
-namespace {
-
-// FIXME: the library's effect descriptions do not yet say which effects
-// reveal pixel by pixel; this reads that from them once they do.
-std::optional<bool> LumaOf(const api::EffectDescription&) { return std::nullopt; }
-
-}  // namespace
 
 EffectRecord RecordOf(const api::EffectDescription& description) {
   return {description.number,         std::string(description.name), std::string(description.slug),
           std::string(description.family), description.bits_per_pixel, description.built,
-          LumaOf(description)};
+          description.luma};
 }
 
 void RegisterEffects(py::module_& module) {
@@ -36,7 +29,8 @@ void RegisterEffects(py::module_& module) {
                     "24 or 32: the pixel format the effect works on.")
       .def_readonly("built", &EffectRecord::built, "False while this build has no procedure for the effect.")
       .def_readonly("luma", &EffectRecord::luma,
-                    "Whether the effect reveals the picture pixel by pixel; None while the library does not say.")
+                    "Whether one greyscale wipe picture describes the effect whole: it reveals the picture pixel\n"
+                    "by pixel and never turns a pixel back.")
       .def("__repr__",
            [](const EffectRecord& effect) {
              return "<orvanta.Effect " + std::to_string(effect.number) + " " + effect.slug + ": " + effect.name +

@@ -21,7 +21,7 @@ struct EffectRecord {
   bool built;
   // Whether the effect reveals the picture pixel by pixel; None while the
   // library does not say.
-  std::optional<bool> luma;
+  bool luma;
 };
 
 EffectRecord RecordOf(const api::EffectDescription& description);

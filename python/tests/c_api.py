@@ -28,7 +28,8 @@ class Options(ctypes.Structure):
 
 class EffectInfo(ctypes.Structure):
     _fields_ = [("number", ctypes.c_int32), ("name", ctypes.c_char_p), ("slug", ctypes.c_char_p),
-                ("family", ctypes.c_char_p), ("bits_per_pixel", ctypes.c_int32), ("built", ctypes.c_int32)]
+                ("family", ctypes.c_char_p), ("bits_per_pixel", ctypes.c_int32), ("built", ctypes.c_int32),
+                ("luma", ctypes.c_int32)]
 
 
 def _load():

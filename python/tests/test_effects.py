@@ -10,14 +10,16 @@ def test_effects_are_the_librarys():
     assert [effect.number for effect in effects] == list(range(1, 177))
     for effect in effects:
         info = c_api.describe(effect.number)
-        assert (effect.name, effect.slug, effect.family, effect.bits_per_pixel, effect.built) == (
-            info.name.decode(), info.slug.decode(), info.family.decode(), info.bits_per_pixel, bool(info.built))
+        assert (effect.name, effect.slug, effect.family, effect.bits_per_pixel, effect.built, effect.luma) == (
+            info.name.decode(), info.slug.decode(), info.family.decode(), info.bits_per_pixel, bool(info.built),
+            bool(info.luma))
     assert len({effect.slug for effect in effects}) == 176
 
 
 @pytest.mark.parametrize("name", [119, "fade", "119"])
 def test_one_effect_by_number_or_slug(name):
     fade = orvanta.effect(name)
-    assert (fade.number, fade.name, fade.slug, fade.family) == (119, "Fade", "fade", "Pixel effects")
+    assert (fade.number, fade.name, fade.slug, fade.family, fade.luma) == (119, "Fade", "fade", "Pixel effects", False)
+    assert orvanta.effect("dissolve").luma
     assert fade == orvanta.effects()[118] and orvanta.effect(fade) == fade
     assert len({fade, orvanta.effect(119)}) == 1

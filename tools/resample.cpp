@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -81,7 +82,7 @@ Taps BuildTaps(int32_t source_size, double origin, double step, int32_t result_s
 
 // One result row's vertical pass over the bytes [0, bytes) of the source
 // rows the taps name, starting `offset` bytes into each row.
-void FilterColumns(const Bitmap& source, const int32_t first, const int32_t count, const int16_t* weights,
+[[gnu::target_clones("avx2", "default")]] void FilterColumns(const Bitmap& source, const int32_t first, const int32_t count, const int16_t* weights,
                    std::size_t offset, std::size_t bytes, int32_t* sums, int16_t* middle) {
   std::fill(sums, sums + bytes, 0);
   for (int32_t t = 0; t < count; ++t) {
@@ -98,22 +99,29 @@ uint8_t ToByte(int32_t sum) {
   return static_cast<uint8_t>(std::clamp((sum + (1 << (shift - 1))) >> shift, 0, 255));
 }
 
+// Four channels at a time (the fourth is the next pixel's blue, or the
+// unused byte, and is dropped): the compiler's vectors, so that the run-time
+// AVX2 clone and the baseline build share the source.
+using Lanes = int32_t __attribute__((vector_size(16)));
+using Lanes16 = int16_t __attribute__((vector_size(8)));
+
 // One result row's horizontal pass; `middle` starts at source column
-// `column_offset`.
-void FilterRow(const Taps& taps, const int16_t* middle, int32_t column_offset, int bytes_per_pixel, int32_t width,
-               uint8_t* out) {
+// `column_offset` and has one entry to spare past its last pixel.
+[[gnu::target_clones("avx2", "default")]] void FilterRow(const Taps& taps, const int16_t* middle,
+                                                         int32_t column_offset, int bytes_per_pixel, int32_t width,
+                                                         uint8_t* out) {
   for (int32_t x = 0; x < width; ++x, out += 3) {
     const int16_t* weights = &taps.weights[static_cast<std::size_t>(x) * taps.stride];
     const int16_t* in = middle + static_cast<std::ptrdiff_t>(taps.first[x] - column_offset) * bytes_per_pixel;
-    int32_t blue = 0, green = 0, red = 0;
+    Lanes sum = {0, 0, 0, 0};
     for (int32_t t = 0; t < taps.count[x]; ++t, in += bytes_per_pixel) {
-      blue += weights[t] * in[0];
-      green += weights[t] * in[1];
-      red += weights[t] * in[2];
+      Lanes16 pixel;
+      std::memcpy(&pixel, in, sizeof pixel);
+      sum += __builtin_convertvector(pixel, Lanes) * weights[t];
     }
-    out[0] = ToByte(blue);
-    out[1] = ToByte(green);
-    out[2] = ToByte(red);
+    out[0] = ToByte(sum[0]);
+    out[1] = ToByte(sum[1]);
+    out[2] = ToByte(sum[2]);
   }
 }
 
@@ -135,7 +143,7 @@ Bitmap Resample(const Bitmap& source, double left, double top, double step, int3
   const std::size_t offset = static_cast<std::size_t>(column_low) * bytes_per_pixel;
   const std::size_t bytes = static_cast<std::size_t>(column_high - column_low) * bytes_per_pixel;
   std::vector<int32_t> sums(bytes);
-  std::vector<int16_t> middle(bytes);
+  std::vector<int16_t> middle(bytes + 1);
   for (int32_t y = 0; y < height; ++y) {
     FilterColumns(source, down.first[y], down.count[y], &down.weights[static_cast<std::size_t>(y) * down.stride],
                   offset, bytes, sums.data(), middle.data());

@@ -70,14 +70,14 @@ Bitmap Decode(const std::vector<uint8_t>& file, std::optional<CoverSize> cover) 
 
 #ifdef ORVANTA_BENCH_SWSCALE
 // libswscale's Lanczos-3 from the whole pixels of the cover window (it takes
-// no fractional crop) at its most accurate settings: packed BGR in and out,
-// chroma never subsampled on the way.
+// no fractional crop) at its most accurate settings, packed BGR in and out,
+// chroma never subsampled on the way; timed under `label`.
 struct SwscaleFit {
   Bitmap result{kWidth, kHeight, PixelFormat::Bits24};
   std::vector<double> reference;  // the double-precision filter over the same window
 };
 
-SwscaleFit FitWithSwscale(const Bitmap& picture, int runs) {
+SwscaleFit FitWithSwscale(const Bitmap& picture, const char* label, int runs) {
   const Window window = CoverWindow(picture);
   const int left = static_cast<int>(std::lround(window.left)), top = static_cast<int>(std::lround(window.top));
   const int width = static_cast<int>(std::lround(kWidth * window.step));
@@ -94,7 +94,7 @@ SwscaleFit FitWithSwscale(const Bitmap& picture, int runs) {
   const int in_strides[] = {width * 3};
   uint8_t* out_planes[] = {out.data()};
   const int out_strides[] = {kWidth * 3};
-  PrintTimes("  libswscale Lanczos (SWS_ACCURATE_RND)", TimeRuns(runs, [&] {
+  PrintTimes(label, TimeRuns(runs, [&] {
                sws_scale(context, in_planes, in_strides, 0, height, out_planes, out_strides);
              }));
   sws_freeContext(context);
@@ -119,25 +119,22 @@ void Run(const std::vector<uint8_t>& file) {
   const Window window = CoverWindow(whole);
   const std::vector<double> reference =
       testing::ReferenceResample(whole, window.left, window.top, window.step, window.step, kWidth, kHeight);
-  std::printf("resize of the whole decode (%d x %d, step %.3f):\n", whole.Width(), whole.Height(), window.step);
+  std::printf("whole decode %d x %d, step %.3f; reduced decode %d x %d, step %.3f\n", whole.Width(), whole.Height(),
+              window.step, reduced.Width(), reduced.Height(), CoverWindow(reduced).step);
   Bitmap ours;
-  PrintTimes("  ours", TimeRuns(kRuns, [&] { ours = cli::FitToCover(whole, kWidth, kHeight); }));
-  std::printf("  PSNR against double-precision Lanczos-3: ours %.2f dB", testing::Psnr(ours, reference));
+  PrintTimes("resize of the whole decode: ours", TimeRuns(kRuns, [&] { ours = cli::FitToCover(whole, kWidth, kHeight); }));
+  std::printf("PSNR against double-precision Lanczos-3: ours %.2f dB\n", testing::Psnr(ours, reference));
 #ifdef ORVANTA_BENCH_SWSCALE
-  std::printf("\n");
-  const SwscaleFit swscale = FitWithSwscale(whole, kRuns);
-  std::printf("  PSNR against double-precision Lanczos-3: libswscale %.2f dB", testing::Psnr(swscale.result, swscale.reference));
+  const SwscaleFit swscale = FitWithSwscale(whole, "resize of the whole decode: libswscale", kRuns);
+  std::printf("PSNR against double-precision Lanczos-3: libswscale %.2f dB\n",
+              testing::Psnr(swscale.result, swscale.reference));
 #endif
-  std::printf("\n");
 
-  const Window reduced_window = CoverWindow(reduced);
-  std::printf("resize of the reduced decode (%d x %d, step %.3f):\n", reduced.Width(), reduced.Height(),
-              reduced_window.step);
-  PrintTimes("  ours", TimeRuns(kRuns, [&] { ours = cli::FitToCover(reduced, kWidth, kHeight); }));
+  PrintTimes("resize of the reduced decode: ours", TimeRuns(kRuns, [&] { ours = cli::FitToCover(reduced, kWidth, kHeight); }));
 #ifdef ORVANTA_BENCH_SWSCALE
-  (void)FitWithSwscale(reduced, kRuns);
+  (void)FitWithSwscale(reduced, "resize of the reduced decode: libswscale", kRuns);
 #endif
-  std::printf("  PSNR of reduced decode + ours against whole decode + double-precision Lanczos-3: %.2f dB\n",
+  std::printf("PSNR of reduced decode + ours against whole decode + double-precision Lanczos-3: %.2f dB\n",
               testing::Psnr(ours, reference));
   PrintTimes("pictures in: reduced decode + ours", TimeRuns(kRuns, [&] {
                (void)cli::FitToCover(Decode(file, CoverSize{kWidth, kHeight}), kWidth, kHeight);

@@ -6,6 +6,10 @@
 #include <numbers>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orvanta::cli {
 namespace {
 
@@ -33,7 +37,9 @@ double CatmullRom(double x) {
 struct Taps {
   std::vector<int32_t> first;
   std::vector<int32_t> count;
-  std::vector<int16_t> weights;  // stride entries per result pixel
+  // stride entries per result pixel, zero past its count; the stride is
+  // even, so that the horizontal pass can take the weights in pairs.
+  std::vector<int16_t> weights;
   int32_t stride = 0;
 };
 
@@ -41,13 +47,15 @@ Taps BuildTaps(int32_t source_size, double origin, double step, int32_t result_s
   const bool shrinking = step > 1;
   const double scale = shrinking ? step : 1.0;
   const double support = (shrinking ? 3.0 : 2.0) * scale;
+  // Source pixels within the support of any one result pixel.
+  const int32_t span = static_cast<int32_t>(std::ceil(2 * support)) + 1;
   Taps taps;
-  taps.stride = static_cast<int32_t>(std::ceil(2 * support)) + 1;
+  taps.stride = span + span % 2;
   taps.first.resize(result_size);
   taps.count.resize(result_size);
   taps.weights.assign(static_cast<std::size_t>(result_size) * taps.stride, 0);
-  std::vector<double> folded(taps.stride);
-  std::vector<int32_t> fixed(taps.stride);
+  std::vector<double> folded(span);
+  std::vector<int32_t> fixed(span);
   for (int32_t i = 0; i < result_size; ++i) {
     // Pixel j's centre is at j in source coordinates.
     const double centre = origin + (i + 0.5) * step - 0.5;
@@ -56,20 +64,20 @@ Taps BuildTaps(int32_t source_size, double origin, double step, int32_t result_s
     // Taps beyond an edge fold onto the edge pixel: the edge repeats.
     std::fill(folded.begin(), folded.end(), 0.0);
     double total = 0;
-    for (int32_t j = low; j < low + taps.stride; ++j) {
+    for (int32_t j = low; j < low + span; ++j) {
       const double weight = shrinking ? Lanczos3((j - centre) / scale) : CatmullRom(j - centre);
       folded[std::clamp(j, 0, source_size - 1) - first] += weight;
       total += weight;
     }
     int32_t sum = 0, largest = 0;
-    for (int32_t k = 0; k < taps.stride; ++k) {
+    for (int32_t k = 0; k < span; ++k) {
       fixed[k] = static_cast<int32_t>(std::lround(folded[k] / total * kUnit));
       sum += fixed[k];
       if (std::abs(fixed[k]) > std::abs(fixed[largest])) largest = k;
     }
     // Rounding must not brighten or darken flat areas.
     fixed[largest] += kUnit - sum;
-    int32_t begin = 0, end = taps.stride;
+    int32_t begin = 0, end = span;
     while (begin < end - 1 && fixed[begin] == 0) ++begin;
     while (end > begin + 1 && fixed[end - 1] == 0) --end;
     taps.first[i] = first + begin;
@@ -82,8 +90,10 @@ Taps BuildTaps(int32_t source_size, double origin, double step, int32_t result_s
 
 // One result row's vertical pass over the bytes [0, bytes) of the source
 // rows the taps name, starting `offset` bytes into each row.
-[[gnu::target_clones("avx2", "default")]] void FilterColumns(const Bitmap& source, const int32_t first, const int32_t count, const int16_t* weights,
-                   std::size_t offset, std::size_t bytes, int32_t* sums, int16_t* middle) {
+[[gnu::target_clones("avx2", "default")]] void FilterColumns(const Bitmap& source, const int32_t first,
+                                                             const int32_t count, const int16_t* weights,
+                                                             std::size_t offset, std::size_t bytes, int32_t* sums,
+                                                             int16_t* middle) {
   std::fill(sums, sums + bytes, 0);
   for (int32_t t = 0; t < count; ++t) {
     const int32_t weight = weights[t];
@@ -99,31 +109,47 @@ uint8_t ToByte(int32_t sum) {
   return static_cast<uint8_t>(std::clamp((sum + (1 << (shift - 1))) >> shift, 0, 255));
 }
 
-// Four channels at a time (the fourth is the next pixel's blue, or the
-// unused byte, and is dropped): the compiler's vectors, so that the run-time
-// AVX2 clone and the baseline build share the source.
-using Lanes = int32_t __attribute__((vector_size(16)));
-using Lanes16 = int16_t __attribute__((vector_size(8)));
-
 // One result row's horizontal pass; `middle` starts at source column
-// `column_offset` and has one entry to spare past its last pixel.
-[[gnu::target_clones("avx2", "default")]] void FilterRow(const Taps& taps, const int16_t* middle,
-                                                         int32_t column_offset, int bytes_per_pixel, int32_t width,
-                                                         uint8_t* out) {
+// `column_offset` and has a pixel and more to spare past its last.
+#if defined(__SSE2__)
+// Two taps at a time: the pixels of taps t and t + 1, interleaved channel by
+// channel, meet the pair of weights in one multiply-add, whose 32-bit sums
+// are the channels (the fourth, the next pixel's blue or the unused byte, is
+// dropped). An odd last tap pairs with the zero past the pixel's weights.
+void FilterRow(const Taps& taps, const int16_t* middle, int32_t column_offset, int bytes_per_pixel, int32_t width,
+               uint8_t* out) {
+  const auto load = [](const int16_t* pixel) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel)); };
   for (int32_t x = 0; x < width; ++x, out += 3) {
     const int16_t* weights = &taps.weights[static_cast<std::size_t>(x) * taps.stride];
     const int16_t* in = middle + static_cast<std::ptrdiff_t>(taps.first[x] - column_offset) * bytes_per_pixel;
-    Lanes sum = {0, 0, 0, 0};
-    for (int32_t t = 0; t < taps.count[x]; ++t, in += bytes_per_pixel) {
-      Lanes16 pixel;
-      std::memcpy(&pixel, in, sizeof pixel);
-      sum += __builtin_convertvector(pixel, Lanes) * weights[t];
+    __m128i sum = _mm_setzero_si128();
+    for (int32_t t = 0; t < taps.count[x]; t += 2, in += 2 * bytes_per_pixel) {
+      int32_t pair;
+      std::memcpy(&pair, weights + t, sizeof pair);
+      const __m128i pixels = _mm_unpacklo_epi16(load(in), load(in + bytes_per_pixel));
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(pixels, _mm_set1_epi32(pair)));
     }
-    out[0] = ToByte(sum[0]);
-    out[1] = ToByte(sum[1]);
-    out[2] = ToByte(sum[2]);
+    alignas(16) int32_t channels[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(channels), sum);
+    out[0] = ToByte(channels[0]);
+    out[1] = ToByte(channels[1]);
+    out[2] = ToByte(channels[2]);
   }
 }
+#else
+void FilterRow(const Taps& taps, const int16_t* middle, int32_t column_offset, int bytes_per_pixel, int32_t width,
+               uint8_t* out) {
+  for (int32_t x = 0; x < width; ++x, out += 3) {
+    const int16_t* weights = &taps.weights[static_cast<std::size_t>(x) * taps.stride];
+    const int16_t* in = middle + static_cast<std::ptrdiff_t>(taps.first[x] - column_offset) * bytes_per_pixel;
+    int32_t sums[3] = {0, 0, 0};
+    for (int32_t t = 0; t < taps.count[x]; ++t, in += bytes_per_pixel) {
+      for (int channel = 0; channel < 3; ++channel) sums[channel] += weights[t] * in[channel];
+    }
+    for (int channel = 0; channel < 3; ++channel) out[channel] = ToByte(sums[channel]);
+  }
+}
+#endif
 
 }  // namespace
 
@@ -143,7 +169,7 @@ Bitmap Resample(const Bitmap& source, double left, double top, double step, int3
   const std::size_t offset = static_cast<std::size_t>(column_low) * bytes_per_pixel;
   const std::size_t bytes = static_cast<std::size_t>(column_high - column_low) * bytes_per_pixel;
   std::vector<int32_t> sums(bytes);
-  std::vector<int16_t> middle(bytes + 1);
+  std::vector<int16_t> middle(bytes + 2 * static_cast<std::size_t>(bytes_per_pixel));
   for (int32_t y = 0; y < height; ++y) {
     FilterColumns(source, down.first[y], down.count[y], &down.weights[static_cast<std::size_t>(y) * down.stride],
                   offset, bytes, sums.data(), middle.data());

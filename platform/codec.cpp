@@ -25,9 +25,11 @@ DecodeResult Failure(DecodeStatus status, const std::string& name, const std::st
   return result;
 }
 
-DecodeResult Success(Bitmap bitmap) {
+DecodeResult Success(Bitmap bitmap, int32_t stored_width, int32_t stored_height) {
   DecodeResult result;
   result.bitmap = std::move(bitmap);
+  result.stored_width = stored_width;
+  result.stored_height = stored_height;
   return result;
 }
 
@@ -58,7 +60,28 @@ void CmykToBgr(const std::vector<uint8_t>& cmyk, Bitmap& bitmap) {
   }
 }
 
-DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string& name) {
+// The smallest reduction of 1/2, 1/4 and 1/8 the decoder offers that keeps
+// width x height covering `cover`; 1/1 when none does. Only halvings are
+// taken: their reduced IDCTs are the decoder's simplest, and the resize
+// that follows has the last word on the filter.
+tjscalingfactor CoveringScale(int width, int height, const std::optional<CoverSize>& cover) {
+  tjscalingfactor chosen{1, 1};
+  if (!cover) return chosen;
+  int count = 0;
+  const tjscalingfactor* factors = tjGetScalingFactors(&count);
+  for (int i = 0; factors != nullptr && i < count; ++i) {
+    const tjscalingfactor factor = factors[i];
+    const bool offered = factor.num == 1 && (factor.denom == 2 || factor.denom == 4 || factor.denom == 8);
+    if (offered && factor.denom > chosen.denom && TJSCALED(width, factor) >= cover->width &&
+        TJSCALED(height, factor) >= cover->height) {
+      chosen = factor;
+    }
+  }
+  return chosen;
+}
+
+DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string& name,
+                        const std::optional<CoverSize>& cover) {
   std::unique_ptr<void, TurboJpegCloser> decoder(tjInitDecompress());
   if (!decoder) return Failure(DecodeStatus::Corrupt, name, "JPEG decoder could not start");
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
@@ -72,23 +95,26 @@ DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string
   // Progressive files with absurd scan counts are a known way to make a
   // decoder spin; the scan limit refuses them.
   const int flags = TJFLAG_LIMITSCANS | TJFLAG_STOPONWARNING;
-  Bitmap bitmap(width, height, PixelFormat::Bits24);
+  // The decoder picks its reduction from the size it is asked for.
+  const tjscalingfactor scale = CoveringScale(width, height, cover);
+  const int scaled_width = TJSCALED(width, scale), scaled_height = TJSCALED(height, scale);
+  Bitmap bitmap(scaled_width, scaled_height, PixelFormat::Bits24);
   int status;
   if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK) {
-    std::vector<uint8_t> cmyk(static_cast<std::size_t>(width) * height * 4);
-    status = tjDecompress2(decoder.get(), data, static_cast<unsigned long>(size), cmyk.data(), width, width * 4, height,
-                           TJPF_CMYK, flags);
+    std::vector<uint8_t> cmyk(static_cast<std::size_t>(scaled_width) * scaled_height * 4);
+    status = tjDecompress2(decoder.get(), data, static_cast<unsigned long>(size), cmyk.data(), scaled_width,
+                           scaled_width * 4, scaled_height, TJPF_CMYK, flags);
     if (status == 0) CmykToBgr(cmyk, bitmap);
   } else {
     // The bitmap's memory is bottom-up with padded rows, which the decoder
     // can fill directly.
-    status = tjDecompress2(decoder.get(), data, static_cast<unsigned long>(size), bitmap.Bits().data(), width,
-                           static_cast<int>(bitmap.Stride()), height, TJPF_BGR, flags | TJFLAG_BOTTOMUP);
+    status = tjDecompress2(decoder.get(), data, static_cast<unsigned long>(size), bitmap.Bits().data(), scaled_width,
+                           static_cast<int>(bitmap.Stride()), scaled_height, TJPF_BGR, flags | TJFLAG_BOTTOMUP);
   }
   if (status != 0) {
     return Failure(DecodeStatus::Corrupt, name, std::string("JPEG data is damaged: ") + tjGetErrorStr2(decoder.get()));
   }
-  return Success(std::move(bitmap));
+  return Success(std::move(bitmap), width, height);
 }
 
 DecodeResult DecodePng(const uint8_t* data, std::size_t size, const std::string& name) {
@@ -115,14 +141,16 @@ DecodeResult DecodePng(const uint8_t* data, std::size_t size, const std::string&
     png_image_free(&image);
     return Failure(DecodeStatus::Corrupt, name, "PNG data is damaged: " + why);
   }
-  return Success(std::move(bitmap));
+  const auto stored_width = static_cast<int32_t>(image.width), stored_height = static_cast<int32_t>(image.height);
+  return Success(std::move(bitmap), stored_width, stored_height);
 }
 
 }  // namespace
 
-DecodeResult DecodeImageMemory(const uint8_t* data, std::size_t size, const std::string& name) {
+DecodeResult DecodeImageMemory(const uint8_t* data, std::size_t size, const std::string& name,
+                               std::optional<CoverSize> cover) {
   static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeJpeg(data, size, name);
+  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeJpeg(data, size, name, cover);
   if (size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0) {
     return DecodePng(data, size, name);
   }
@@ -130,7 +158,7 @@ DecodeResult DecodeImageMemory(const uint8_t* data, std::size_t size, const std:
   return Failure(DecodeStatus::UnsupportedFormat, name, "not a JPEG or PNG picture");
 }
 
-DecodeResult DecodeImageFile(const std::string& path) {
+DecodeResult DecodeImageFile(const std::string& path, std::optional<CoverSize> cover) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
     const int error = errno;
@@ -148,7 +176,7 @@ DecodeResult DecodeImageFile(const std::string& path) {
   const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
   if (std::ferror(file.get())) return Failure(DecodeStatus::Unreadable, path, "read error");
   bytes.resize(read);
-  return DecodeImageMemory(bytes.data(), bytes.size(), path);
+  return DecodeImageMemory(bytes.data(), bytes.size(), path, cover);
 }
 
 std::optional<std::string> EncodePng(const Bitmap& bitmap, std::vector<uint8_t>& out) {

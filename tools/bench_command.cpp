@@ -12,11 +12,11 @@
 #include "engine/frame_on_demand.h"
 #include "engine/frame_plan.h"
 #include "platform/bitmap.h"
-#include "platform/page_allocator.h"
 #include "platform/row_split.h"
 #include "tools/arguments.h"
 #include "tools/commands.h"
 #include "tools/json.h"
+#include "tools/memory_references.h"
 
 namespace orvanta::cli {
 namespace {
@@ -27,10 +27,12 @@ constexpr const char* kBenchUsage =
 
 constexpr int64_t kMaxSide = 16384;
 constexpr int64_t kMaxThreads = 64;
-// Each effect runs for at least this long, and the memcpy before it for a
-// tenth of it, so that a median over repetitions means something.
+// Each effect runs for at least this long, so that a median over
+// repetitions means something.
 constexpr std::chrono::duration<double> kEffectTime{0.5};
-constexpr std::chrono::duration<double> kMemcpyTime{0.05};
+// The memory references are sampled before every effect and after the
+// last, at least this many windows in all.
+constexpr int kLeastReferenceWindows = 5;
 
 struct BenchOptions {
   int32_t width = 1920, height = 1080;
@@ -44,8 +46,15 @@ struct EffectFigures {
   int number;
   std::string_view name;
   double ms_per_frame;
-  double memcpy_ms;
-  double Ratio() const { return ms_per_frame / memcpy_ms; }
+  double memcpy_window_ms;  // the memcpy window taken just before it
+};
+
+// The references of the whole run, each effect's time as a multiple of
+// them, and the worst and median multiple of each.
+struct Ratios {
+  std::vector<double> of_effect;
+  std::size_t worst = 0;
+  double median = 0;
 };
 
 // "1-57,119,168-176": numbers and inclusive ranges of effect numbers.
@@ -130,20 +139,6 @@ Bitmap Gradient(int32_t width, int32_t height, PixelFormat format, int salt) {
   return bitmap;
 }
 
-// The median time of one memcpy of a 32-bit frame.
-using FrameBytes = std::vector<uint8_t, PageAllocator<uint8_t>>;
-
-double MemcpyMilliseconds(FrameBytes& target, const FrameBytes& source) {
-  std::vector<double> times;
-  const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(kMemcpyTime);
-  do {
-    const Clock::time_point start = Clock::now();
-    std::memcpy(target.data(), source.data(), source.size());
-    times.push_back(Milliseconds(Clock::now() - start));
-  } while (Clock::now() < end || times.size() < 5);
-  return Median(times);
-}
-
 // The median over whole runs of a run's time per frame. Each run starts
 // from the old picture again; restoring it is not timed.
 double EffectMilliseconds(const EffectInfo& info, const BenchOptions& options) {
@@ -164,52 +159,131 @@ double EffectMilliseconds(const EffectInfo& info, const BenchOptions& options) {
   return Median(per_frame);
 }
 
-std::string Json(const std::vector<EffectFigures>& figures, const EffectFigures& worst, double median_ratio,
-                 const BenchOptions& options) {
+Ratios RatiosTo(const std::vector<EffectFigures>& figures, double reference_ms) {
+  Ratios ratios;
+  for (const EffectFigures& effect : figures) ratios.of_effect.push_back(effect.ms_per_frame / reference_ms);
+  ratios.worst = static_cast<std::size_t>(std::max_element(ratios.of_effect.begin(), ratios.of_effect.end()) -
+                                          ratios.of_effect.begin());
+  ratios.median = Median(ratios.of_effect);
+  return ratios;
+}
+
+std::string ReferenceJson(const ReferenceFigures& figures, int threads) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "{\"median_ms\": %.4f, \"fastest_ms\": %.4f, \"slowest_ms\": %.4f, \"spread\": %.3f, "
+                "\"windows\": %d, \"threads\": %d}",
+                figures.median_ms, figures.fastest_ms, figures.slowest_ms, figures.Spread(), figures.windows, threads);
+  return text;
+}
+
+// The figures of the whole run. `ratio` and `memcpy_ms` are against the
+// one-thread memcpy, its median over the run; the threaded and
+// read-two-write-one ratios stand beside them.
+struct Report {
+  std::vector<EffectFigures> figures;
+  ReferenceFigures memcpy, three_stream;
+  std::optional<ReferenceFigures> threaded_memcpy;
+  Ratios to_memcpy, to_three_stream;
+  std::optional<Ratios> to_threaded_memcpy;
+};
+
+std::string Json(const Report& report, const BenchOptions& options) {
   std::string json = "{\n  \"width\": " + std::to_string(options.width) + ", \"height\": " +
                      std::to_string(options.height) + ", \"step\": " + std::to_string(options.step) +
                      ", \"threads\": " + std::to_string(options.threads) + ",\n  \"effects\": [\n";
-  char line[256];
-  for (std::size_t i = 0; i < figures.size(); ++i) {
-    const EffectFigures& effect = figures[i];
-    std::snprintf(line, sizeof line, "    {\"number\": %d, \"name\": %s, \"ms_per_frame\": %.4f, \"memcpy_ms\": %.4f, \"ratio\": %.3f}%s\n",
-                  effect.number, JsonString(effect.name).c_str(), effect.ms_per_frame, effect.memcpy_ms,
-                  effect.Ratio(), i + 1 < figures.size() ? "," : "");
+  char line[512];
+  for (std::size_t i = 0; i < report.figures.size(); ++i) {
+    const EffectFigures& effect = report.figures[i];
+    std::snprintf(line, sizeof line,
+                  "    {\"number\": %d, \"name\": %s, \"ms_per_frame\": %.4f, \"memcpy_ms\": %.4f, \"ratio\": %.3f, "
+                  "\"memcpy_window_ms\": %.4f, \"ratio_three_stream\": %.3f",
+                  effect.number, JsonString(effect.name).c_str(), effect.ms_per_frame, report.memcpy.median_ms,
+                  report.to_memcpy.of_effect[i], effect.memcpy_window_ms, report.to_three_stream.of_effect[i]);
     json += line;
+    if (report.to_threaded_memcpy) {
+      std::snprintf(line, sizeof line, ", \"ratio_threaded_memcpy\": %.3f", report.to_threaded_memcpy->of_effect[i]);
+      json += line;
+    }
+    json += i + 1 < report.figures.size() ? "},\n" : "}\n";
   }
+  const EffectFigures& worst = report.figures[report.to_memcpy.worst];
   std::snprintf(line, sizeof line,
                 "  ],\n  \"summary\": {\"worst_ratio\": %.3f, \"worst_number\": %d, \"worst_name\": %s, "
-                "\"median_ratio\": %.3f}\n}\n",
-                worst.Ratio(), worst.number, JsonString(worst.name).c_str(), median_ratio);
-  return json + line;
+                "\"median_ratio\": %.3f,\n    \"worst_ratio_three_stream\": %.3f, \"worst_number_three_stream\": %d, "
+                "\"median_ratio_three_stream\": %.3f",
+                report.to_memcpy.of_effect[report.to_memcpy.worst], worst.number, JsonString(worst.name).c_str(),
+                report.to_memcpy.median, report.to_three_stream.of_effect[report.to_three_stream.worst],
+                report.figures[report.to_three_stream.worst].number, report.to_three_stream.median);
+  json += line;
+  if (report.to_threaded_memcpy) {
+    std::snprintf(line, sizeof line,
+                  ",\n    \"worst_ratio_threaded_memcpy\": %.3f, \"worst_number_threaded_memcpy\": %d, "
+                  "\"median_ratio_threaded_memcpy\": %.3f",
+                  report.to_threaded_memcpy->of_effect[report.to_threaded_memcpy->worst],
+                  report.figures[report.to_threaded_memcpy->worst].number, report.to_threaded_memcpy->median);
+    json += line;
+  }
+  json += ",\n    \"memcpy\": " + ReferenceJson(report.memcpy, 1);
+  if (report.threaded_memcpy) json += ",\n    \"threaded_memcpy\": " + ReferenceJson(*report.threaded_memcpy, options.threads);
+  json += ",\n    \"three_stream\": " + ReferenceJson(report.three_stream, options.threads) + "}\n}\n";
+  return json;
+}
+
+void PrintReference(const char* what, const ReferenceFigures& figures) {
+  std::printf("%s %.3f ms: median of %d windows, %.3f to %.3f (spread %.0f %%)\n", what, figures.median_ms,
+              figures.windows, figures.fastest_ms, figures.slowest_ms, figures.Spread() * 100);
+}
+
+void PrintWorst(const char* what, const Report& report, const Ratios& ratios) {
+  const EffectFigures& worst = report.figures[ratios.worst];
+  std::printf("worst %s %.2f (effect %d, %.*s), median %.2f\n", what, ratios.of_effect[ratios.worst], worst.number,
+              static_cast<int>(worst.name.size()), worst.name.data(), ratios.median);
+}
+
+void Print(const Report& report) {
+  std::printf("%-6s %-36s %10s %10s %7s %9s%s\n", "number", "name", "ms/frame", "window ms", "ratio", "3-stream",
+              report.to_threaded_memcpy ? "  threaded" : "");
+  for (std::size_t i = 0; i < report.figures.size(); ++i) {
+    const EffectFigures& effect = report.figures[i];
+    std::printf("%-6d %-36.*s %10.3f %10.3f %7.2f %9.2f", effect.number, static_cast<int>(effect.name.size()),
+                effect.name.data(), effect.ms_per_frame, effect.memcpy_window_ms, report.to_memcpy.of_effect[i],
+                report.to_three_stream.of_effect[i]);
+    if (report.to_threaded_memcpy) std::printf(" %9.2f", report.to_threaded_memcpy->of_effect[i]);
+    std::printf("\n");
+  }
+  PrintReference("memcpy", report.memcpy);
+  if (report.threaded_memcpy) PrintReference("memcpy on the threads", *report.threaded_memcpy);
+  PrintReference("read two, write one on the threads", report.three_stream);
+  PrintWorst("ratio", report, report.to_memcpy);
+  PrintWorst("ratio to read two, write one", report, report.to_three_stream);
+  if (report.to_threaded_memcpy) PrintWorst("ratio to memcpy on the threads", report, *report.to_threaded_memcpy);
 }
 
 std::optional<Failure> Bench(const BenchOptions& options) {
-  const std::size_t frame_bytes = static_cast<std::size_t>(options.width) * static_cast<std::size_t>(options.height) * 4;
-  // Page-aligned like pixel storage, so that the copy meets the same memory
-  // layout as the effects do.
-  FrameBytes memcpy_source(frame_bytes, 1), memcpy_target(frame_bytes, 2);
-  std::vector<EffectFigures> figures;
-  std::printf("%-6s %-36s %12s %10s %7s\n", "number", "name", "ms/frame", "memcpy ms", "ratio");
+  MemoryReferences references(options.width, options.height, options.threads);
+  const int points = static_cast<int>(options.effects.size()) + 1;
+  const int windows_per_point = (kLeastReferenceWindows + points - 1) / points;
+  auto sample = [&] {
+    for (int i = 0; i < windows_per_point; ++i) references.Sample();
+  };
+  Report report;
   for (int number : options.effects) {
     const EffectInfo info = *LookupEffect(number);
-    const double memcpy_ms = MemcpyMilliseconds(memcpy_target, memcpy_source);
-    const EffectFigures effect{number, info.name, EffectMilliseconds(info, options), memcpy_ms};
-    figures.push_back(effect);
-    std::printf("%-6d %-36.*s %12.3f %10.3f %7.2f\n", number, static_cast<int>(info.name.size()), info.name.data(),
-                effect.ms_per_frame, effect.memcpy_ms, effect.Ratio());
-    std::fflush(stdout);
+    sample();
+    report.figures.push_back({number, info.name, EffectMilliseconds(info, options), references.LastMemcpyMs()});
   }
-  const EffectFigures worst = *std::max_element(
-      figures.begin(), figures.end(), [](const EffectFigures& a, const EffectFigures& b) { return a.Ratio() < b.Ratio(); });
-  std::vector<double> ratios;
-  for (const EffectFigures& effect : figures) ratios.push_back(effect.Ratio());
-  const double median_ratio = Median(ratios);
-  std::printf("worst ratio %.2f (effect %d, %.*s), median ratio %.2f\n", worst.Ratio(), worst.number,
-              static_cast<int>(worst.name.size()), worst.name.data(), median_ratio);
+  sample();
+  report.memcpy = references.Memcpy();
+  report.threaded_memcpy = references.ThreadedMemcpy();
+  report.three_stream = references.ThreeStream();
+  report.to_memcpy = RatiosTo(report.figures, report.memcpy.median_ms);
+  report.to_three_stream = RatiosTo(report.figures, report.three_stream.median_ms);
+  if (report.threaded_memcpy) report.to_threaded_memcpy = RatiosTo(report.figures, report.threaded_memcpy->median_ms);
+  Print(report);
   if (options.json) {
     std::ofstream out(*options.json);
-    out << Json(figures, worst, median_ratio, options);
+    out << Json(report, options);
     if (!out.flush()) return Failure{kExitOutput, "cannot write " + *options.json};
   }
   return std::nullopt;

@@ -137,10 +137,15 @@ std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options
   return std::nullopt;
 }
 
-std::optional<Failure> Decode(const std::string& path, std::optional<Bitmap>& out) {
-  DecodeResult result = DecodeImageFile(path);
+// With a size to fit, a JPEG is reduced while decoding as far as it still
+// covers that size.
+std::optional<Failure> Decode(const std::string& path, const std::optional<std::pair<int32_t, int32_t>>& size,
+                              std::optional<Bitmap>& out) {
+  std::optional<CoverSize> cover;
+  if (size) cover = CoverSize{size->first, size->second};
+  DecodeResult result = DecodeImageFile(path, cover);
   if (result.status != DecodeStatus::Ok) return Failure{kExitInput, result.message};
-  if (result.bitmap->Width() > kMaxSide || result.bitmap->Height() > kMaxSide) {
+  if (result.stored_width > kMaxSide || result.stored_height > kMaxSide) {
     return Failure{kExitInput, path + ": pictures may be at most " + std::to_string(kMaxSide) + " pixels on a side"};
   }
   out = std::move(result.bitmap);
@@ -150,9 +155,9 @@ std::optional<Failure> Decode(const std::string& path, std::optional<Bitmap>& ou
 std::optional<Failure> Render(RenderOptions& options) {
   std::optional<Bitmap> from, picture;
   if (options.from) {
-    if (auto failure = Decode(*options.from, from)) return failure;
+    if (auto failure = Decode(*options.from, options.size, from)) return failure;
   }
-  if (auto failure = Decode(options.to, picture)) return failure;
+  if (auto failure = Decode(options.to, options.size, picture)) return failure;
   if (options.size) {
     picture = FitToCover(*picture, options.size->first, options.size->second);
     if (from) from = FitToCover(*from, options.size->first, options.size->second);

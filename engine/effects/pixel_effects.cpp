@@ -17,6 +17,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace orvanta {
 namespace {
@@ -28,10 +31,6 @@ constexpr int kBytesPerPixel = 4;
 bool MatchingPixelMemory(const Bitmap& Display, const Bitmap& Picture) {
   return Display.Format() == PixelFormat::Bits32 && Picture.Format() == PixelFormat::Bits32 &&
          Display.Width() == Picture.Width() && Display.Height() == Picture.Height();
-}
-
-std::size_t PixelCount(const Bitmap& bitmap) {
-  return static_cast<std::size_t>(bitmap.Width()) * static_cast<std::size_t>(bitmap.Height());
 }
 
 // A weight for each byte of a pixel: the blend step's weight for the bytes
@@ -48,11 +47,46 @@ using ByteWeights = std::array<int32_t, kBytesPerPixel>;
   return static_cast<uint8_t>(d + (product >> 8));
 }
 
+#if defined(__x86_64__)
+// The same step 32 bytes at a time where the processor has AVX2, looked up
+// once at run time; the unpacks and the pack work within each 128-bit half
+// alike, so the bytes come back in their places. Returns the bytes done.
+[[gnu::target("avx2")]] inline __m256i BlendStepAvx2(__m256i d, __m256i s, __m256i weight) {
+  const __m256i moved = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(s, d), weight), 8);
+  return _mm256_and_si256(_mm256_add_epi16(d, moved), _mm256_set1_epi16(0xFF));
+}
+
+[[gnu::target("avx2")]] std::size_t BlendBytesAvx2(uint8_t* to, const uint8_t* from, std::size_t end,
+                                                   const std::array<uint16_t, kBytesPerPixel>& k) {
+  const auto lane = [&](std::size_t index) { return static_cast<short>(k[index]); };
+  const __m256i weight = _mm256_setr_epi16(lane(0), lane(1), lane(2), lane(3), lane(0), lane(1), lane(2), lane(3),
+                                           lane(0), lane(1), lane(2), lane(3), lane(0), lane(1), lane(2), lane(3));
+  const __m256i zero = _mm256_setzero_si256();
+  std::size_t byte = 0;
+  for (; byte + 32 <= end; byte += 32) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + byte));
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + byte));
+    const __m256i low = BlendStepAvx2(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), weight);
+    const __m256i high = BlendStepAvx2(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), weight);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + byte), _mm256_packus_epi16(low, high));
+  }
+  return byte;
+}
+
+bool HasAvx2() {
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available;
+}
+#endif
+
 void BlendPixels(uint8_t* to, const uint8_t* from, std::size_t count, const ByteWeights& weights) {
   std::array<uint16_t, kBytesPerPixel> k{};
   for (std::size_t byte = 0; byte < k.size(); ++byte) k[byte] = static_cast<uint16_t>(weights[byte]);
   const std::size_t end = count * kBytesPerPixel;
   std::size_t byte = 0;
+#if defined(__x86_64__)
+  if (HasAvx2()) byte = BlendBytesAvx2(to, from, end, k);
+#endif
 #if defined(__SSE2__)
   const auto lane = [&](std::size_t index) { return static_cast<short>(k[index]); };
   const __m128i weight = _mm_setr_epi16(lane(0), lane(1), lane(2), lane(3), lane(0), lane(1), lane(2), lane(3));
@@ -336,12 +370,15 @@ void RandomBarsVertical(ORVANTA_EFFECT_PARAMS) {
   ForEachDraw(Picture, 0, width, Progress, [&](std::size_t column, bool revealed) { masks[column] = RevealMask(revealed); });
   uint32_t* to = Display.Pixels32().data();
   const uint32_t* from = Picture.Pixels32().data();
-  const std::size_t count = PixelCount(Display);
-  for (std::size_t row_start = 0; row_start < count; row_start += width) {
-    for (std::size_t column = 0; column < width; ++column) {
-      to[row_start + column] = Revealed(masks[column], from[row_start + column], to[row_start + column]);
+  // The draws stay on this thread; the copy is split by rows.
+  SplitRows(Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
+    for (std::size_t row_start = static_cast<std::size_t>(first_row) * width;
+         row_start < static_cast<std::size_t>(end_row) * width; row_start += width) {
+      for (std::size_t column = 0; column < width; ++column) {
+        to[row_start + column] = Revealed(masks[column], from[row_start + column], to[row_start + column]);
+      }
     }
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -138,11 +138,15 @@ void ShadeBand(Bitmap& target, LineAxis axis, int32_t first, std::span<const int
     });
     return;
   }
+  // Each row of the band takes its own offset: split the rows among the row
+  // threads.
   const auto width = static_cast<std::size_t>(target.Width());
-  for (std::size_t row = 0; row < count; ++row) {
-    uint8_t* pixel = target.Row(static_cast<int32_t>(begin) + static_cast<int32_t>(row));
-    for (std::size_t column = 0; column < width; ++column, pixel += pixel_bytes) AddClamped(pixel, offset[row]);
-  }
+  SplitRows(static_cast<int32_t>(count), target.Width(), [&](int32_t first_row, int32_t end_row) {
+    for (int32_t row = first_row; row < end_row; ++row) {
+      uint8_t* pixel = target.Row(static_cast<int32_t>(begin) + row);
+      for (std::size_t column = 0; column < width; ++column, pixel += pixel_bytes) AddClamped(pixel, offset[row]);
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -154,6 +154,54 @@ TEST(Codec, JpegVariantsDecodeToPlainColour) {
   }
 }
 
+TEST(Codec, JpegIsReducedWhileDecodingAsFarAsItStillCovers) {
+  // 100 x 60 of one colour: reduced by 1/2, 1/4 or 1/8 it is ceil(100 / d)
+  // x ceil(60 / d), and still that colour.
+  constexpr int width = 100, height = 60;
+  auto flat = [&](int pixel_format) {
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * height * tjPixelSize[pixel_format]);
+    for (std::size_t i = 0; i < pixels.size(); i += tjPixelSize[pixel_format]) {
+      pixels[i] = 200, pixels[i + 1] = 120, pixels[i + 2] = 40;
+      if (pixel_format == TJPF_CMYK) pixels[i + 3] = 255;
+    }
+    return testing::bad_pictures::JpegOfPixels(pixels, width, height, pixel_format, TJSAMP_420, 0, 100);
+  };
+  const std::vector<uint8_t> rgb = flat(TJPF_RGB), cmyk = flat(TJPF_CMYK);
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>& file;
+    std::optional<CoverSize> cover;
+    int32_t width, height;
+  };
+  const Case cases[] = {
+      {"no size to cover", rgb, std::nullopt, 100, 60},
+      {"a quarter covers exactly", rgb, CoverSize{25, 15}, 25, 15},
+      {"one more column needs the half", rgb, CoverSize{26, 15}, 50, 30},
+      {"an eighth rounds up", rgb, CoverSize{13, 8}, 13, 8},
+      {"the whole size", rgb, CoverSize{100, 60}, 100, 60},
+      {"larger than the picture on one side", rgb, CoverSize{101, 1}, 100, 60},
+      {"cmyk", cmyk, CoverSize{25, 15}, 25, 15},
+  };
+  for (const Case& c : cases) {
+    DecodeResult result = DecodeImageMemory(c.file.data(), c.file.size(), "pic", c.cover);
+    ASSERT_EQ(result.status, DecodeStatus::Ok) << c.what << ": " << result.message;
+    EXPECT_EQ(result.bitmap->Width(), c.width) << c.what;
+    EXPECT_EQ(result.bitmap->Height(), c.height) << c.what;
+    EXPECT_EQ(result.stored_width, width) << c.what;
+    EXPECT_EQ(result.stored_height, height) << c.what;
+    const uint8_t* middle = result.bitmap->Row(c.height / 2) + c.width / 2 * 3;
+    EXPECT_NEAR(middle[0], 40, 3) << c.what;
+    EXPECT_NEAR(middle[1], 120, 3) << c.what;
+    EXPECT_NEAR(middle[2], 200, 3) << c.what;
+  }
+  // A PNG has no cheap reduction and comes out whole.
+  const std::vector<uint8_t> png = Encode(PNG_FORMAT_GRAY, std::vector<uint8_t>(kWidth * kHeight, 7));
+  DecodeResult whole = DecodeImageMemory(png.data(), png.size(), "pic", CoverSize{2, 2});
+  ASSERT_EQ(whole.status, DecodeStatus::Ok);
+  EXPECT_EQ(whole.bitmap->Width(), kWidth);
+  EXPECT_EQ(whole.stored_width, kWidth);
+}
+
 TEST(Codec, RefusesDamagedAndOversizedPictures) {
   const std::vector<uint8_t> good = JpegOf(TJPF_RGB, TJSAMP_444, 0);
   std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));

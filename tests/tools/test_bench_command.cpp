@@ -42,11 +42,31 @@ TEST_F(BenchCommandTest, ReportsEveryListedEffectBesideTheMemcpyAndTheWorstRatio
     EXPECT_NE(result.out.find(std::string("\n") + number + " "), std::string::npos) << result.out;
   }
   for (const char* field : {"\"ms_per_frame\": ", "\"memcpy_ms\": ", "\"ratio\": ", "\"worst_ratio\": ",
-                            "\"worst_number\": ", "\"worst_name\": ", "\"median_ratio\": "}) {
+                            "\"worst_number\": ", "\"worst_name\": ", "\"median_ratio\": ",
+                            "\"memcpy_window_ms\": ", "\"ratio_three_stream\": ", "\"ratio_threaded_memcpy\": ",
+                            "\"median_ratio_three_stream\": ", "\"median_ratio_threaded_memcpy\": ",
+                            "\"memcpy\": {\"median_ms\": ", "\"threaded_memcpy\": {\"median_ms\": ",
+                            "\"three_stream\": {\"median_ms\": ", "\"spread\": "}) {
     EXPECT_NE(json.find(field), std::string::npos) << field;
   }
+  // The threaded references run on the threads asked for.
+  EXPECT_NE(json.find("\"windows\": 8, \"threads\": 2}"), std::string::npos) << json;
+  EXPECT_NE(result.out.find("memcpy on the threads"), std::string::npos) << result.out;
   EXPECT_NE(json.find("\"width\": 9, \"height\": 7, \"step\": 4, \"threads\": 2"), std::string::npos) << json;
   EXPECT_NE(result.out.find("worst ratio"), std::string::npos);
+}
+
+TEST_F(BenchCommandTest, TheMemcpyReferenceIsSampledSeveralTimesEvenForOneEffect) {
+  const std::string json_path = (folder_ / "bench.json").string();
+  const RunResult result = Run("bench --size 9x7 --effects 5 --json " + json_path);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string json = ReadAll(json_path);
+  // Three windows before the effect and three after it.
+  EXPECT_NE(json.find("\"memcpy\": {"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"windows\": 6, \"threads\": 1}"), std::string::npos) << json;
+  // One thread has no threaded copy beside the plain one.
+  EXPECT_EQ(json.find("threaded_memcpy"), std::string::npos) << json;
+  EXPECT_EQ(result.out.find("memcpy on the threads"), std::string::npos) << result.out;
 }
 
 }  // namespace

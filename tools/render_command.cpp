@@ -154,14 +154,25 @@ std::optional<Failure> Decode(const std::string& path, const std::optional<std::
 
 std::optional<Failure> Render(RenderOptions& options) {
   std::optional<Bitmap> from, picture;
-  if (options.from) {
-    if (auto failure = Decode(*options.from, options.size, from)) return failure;
+  // The two pictures are decoded and fitted at the same time, the old one on
+  // a thread of its own.
+  auto load = [&options](const std::string& path, std::optional<Bitmap>& out) -> std::optional<Failure> {
+    if (auto failure = Decode(path, options.size, out)) return failure;
+    if (options.size) out = FitToCover(*out, options.size->first, options.size->second);
+    return std::nullopt;
+  };
+  std::optional<Failure> from_failure, to_failure;
+  {
+    std::jthread from_loader;
+    if (options.from) from_loader = std::jthread([&] { from_failure = load(*options.from, from); });
+    to_failure = load(options.to, picture);
   }
-  if (auto failure = Decode(options.to, options.size, picture)) return failure;
-  if (options.size) {
-    picture = FitToCover(*picture, options.size->first, options.size->second);
-    if (from) from = FitToCover(*from, options.size->first, options.size->second);
-  }
+  if (from_failure) return from_failure;
+  if (to_failure) return to_failure;
+  // Bitmaps made on the two threads took their handles in either order; the
+  // Picture's own handle is drawn afresh here so that a run without --handle
+  // is the same every time.
+  picture->SetHandle(NextBitmapHandle());
 
   // The picture shown before the run sits at the top left of a black
   // Display the size of the incoming picture.

@@ -30,7 +30,7 @@ void BitBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
 // x receives the first source column. A negative sw (or sh) likewise reads
 // columns sx + sw + 1 to sx, sx first, so the image is mirrored when the
 // signs differ. An empty source rectangle draws nothing. The exact pixel
-// mapping is documented in raster.cpp.
+// mapping is documented in stretch_mapping.h.
 void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
                 const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
 

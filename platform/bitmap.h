@@ -1,5 +1,36 @@
 #pragma once
 
+// A bitmap: pixel memory of one size and format, and the clip of the surface
+// that raster operations draw on.
+//
+// Storage order. Rows live bottom-up, as the effects that walk pixel memory
+// expect: the bottom row comes first, the top row last, and the k-th pixel of
+// storage order is column k % W of row H - 1 - k / W. Row(y) hides this for
+// everyone else: y is always counted from the top. A pixel's bytes are blue,
+// green, red and, at 32 bits, a fourth byte that no effect interprets and
+// that only whole-pixel copies carry (a 24-bit source reads as 0 there).
+//
+// Stride. A row is Stride() bytes: the pixels, padded at 24 bits to a
+// multiple of 4. At 32 bits there is never padding, so the W * H pixels form
+// one gapless array (Pixels32). A bitmap that borrows memory keeps the
+// caller's stride, which may be wider at 24 bits; nothing else may assume
+// that Stride() equals W * 3 rounded up.
+//
+// Handles. Every time storage is created anew (construction, a change of size
+// or format, a copy or an assignment) the bitmap takes a fresh handle from a
+// process-wide sequence; a move hands the handle over with the storage.
+// Effects read the handle as a value that stays fixed for one run, so a run
+// must not recreate its Picture half-way.
+//
+// The clip. The clip region that raster operations honour (raster.h) is
+// drawing state, not content: a copy starts unclipped, a move or a change of
+// size keeps it. Effects that clip must remove the clip before they return,
+// which ScopedClip does also when a transfer throws.
+//
+// In debug builds Row() asserts that the row lies inside the bitmap, so a bad
+// index stops where it is made rather than bytes later in another row.
+
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,17 +46,6 @@ namespace orvanta {
 
 enum class PixelFormat : uint8_t { Bits24 = 24, Bits32 = 32 };
 
-// A device-independent bitmap. Pixel bytes are blue, green, red and, at 32
-// bits, a fourth byte no effect interprets. Rows live bottom-up in memory, as
-// effects that walk pixel memory expect: the k-th pixel of storage order is
-// column k % W of row H - 1 - k / W. 24-bit rows are padded to 4 bytes.
-//
-// Each time the pixel storage is created anew (construction, a size or format
-// change, assignment) the bitmap takes a fresh handle from a process-wide
-// sequence. Effects read it as a value that is fixed for one run.
-//
-// The bitmap also carries the state of its drawing surface: the clip region
-// that raster operations honour (see raster.h).
 class Bitmap {
  public:
   Bitmap();  // 0 x 0, 24 bits
@@ -64,8 +84,14 @@ class Bitmap {
   void SetFormat(PixelFormat format);
 
   // Row y, 0 being the top row.
-  uint8_t* Row(int32_t y) { return Data() + (height_ - 1 - y) * stride_; }
-  const uint8_t* Row(int32_t y) const { return Data() + (height_ - 1 - y) * stride_; }
+  uint8_t* Row(int32_t y) {
+    assert(y >= 0 && y < height_ && "row inside the bitmap");
+    return Data() + (height_ - 1 - y) * stride_;
+  }
+  const uint8_t* Row(int32_t y) const {
+    assert(y >= 0 && y < height_ && "row inside the bitmap");
+    return Data() + (height_ - 1 - y) * stride_;
+  }
 
   // All pixel memory in storage order (bottom row first).
   std::span<uint8_t> Bits() { return {Data(), StorageBytes()}; }

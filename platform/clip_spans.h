@@ -6,6 +6,7 @@
 // clip, and only then are rows walked with precomputed addresses.
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -106,6 +107,8 @@ template <typename Visit>
 void ForEachClippedSpan(const Bitmap& destination, const Rect& area, Direction rows, Direction columns,
                         Rows dependence, Visit&& visit) {
   if (area.IsEmpty()) return;
+  assert(area.left >= 0 && area.top >= 0 && area.right <= destination.Width() &&
+         area.bottom <= destination.Height() && "clipped area inside the destination");
   const ClippedArea clipped(destination, area);
   const std::span<const pixman_box32_t> boxes = clipped.Boxes();
   if (dependence == Rows::Dependent) {

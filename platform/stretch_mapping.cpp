@@ -1,6 +1,7 @@
 #include "platform/stretch_mapping.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace orvanta::raster {
 namespace {
@@ -52,6 +53,13 @@ AxisMap MapAxis(int32_t origin, int32_t extent, int32_t source_origin, int32_t s
   AxisMap map;
   map.first = static_cast<int32_t>(lines.begin + (first_inside - source_lines.begin()));
   map.source_lines.assign(first_inside, past_inside);
+  assert(map.first >= 0 && map.End() <= destination_size && "mapped lines inside the destination");
+  assert(std::all_of(map.source_lines.begin(), map.source_lines.end(),
+                     [source_size](int32_t line) { return line >= 0 && line < source_size; }) &&
+         "mapped lines read inside the source");
+  assert((std::is_sorted(map.source_lines.begin(), map.source_lines.end()) ||
+          std::is_sorted(map.source_lines.rbegin(), map.source_lines.rend())) &&
+         "the map runs one way, so its ends are its extremes");
   return map;
 }
 

@@ -15,6 +15,7 @@
 // division per call and a running remainder per line. A destination line
 // whose source line lies outside the source bitmap is not written.
 
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +30,10 @@ struct AxisMap {
   std::vector<int32_t> source_lines;
 
   int32_t End() const { return first + static_cast<int32_t>(source_lines.size()); }
-  int32_t SourceLine(int32_t line) const { return source_lines[static_cast<std::size_t>(line - first)]; }
+  int32_t SourceLine(int32_t line) const {
+    assert(line >= first && line < End() && "destination line the map covers");
+    return source_lines[static_cast<std::size_t>(line - first)];
+  }
 };
 
 // The mapping above, along one axis. Returns no lines when the block

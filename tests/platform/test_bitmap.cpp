@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/stretch_mapping.h"
 #include "tests/support/bitmap_testing.h"
 
 namespace orvanta {
@@ -223,6 +224,21 @@ TEST(Bitmap, SizeAndFormatChangesKeepTheClip) {
   bitmap.SetFormat(PixelFormat::Bits32);
   ASSERT_TRUE(bitmap.Clip().has_value());
   EXPECT_EQ(*bitmap.Clip(), Region(Rect{1, 1, 2, 2}));
+}
+
+// Debug builds stop a row index outside the bitmap, and a stretch's line map
+// asked for a line it does not cover, where the index is made.
+TEST(BitmapDeathTest, DebugBuildsStopAnIndexOutsideTheBitmapOrTheLineMap) {
+#if defined(NDEBUG)
+  GTEST_SKIP() << "the assertions are compiled out of this build";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Bitmap bitmap(4, 3, PixelFormat::Bits32);
+  EXPECT_DEATH(static_cast<void>(bitmap.Row(3)), "row inside the bitmap");
+  EXPECT_DEATH(static_cast<void>(bitmap.Row(-1)), "row inside the bitmap");
+  const raster::AxisMap map = raster::MapAxis(0, 4, 0, 2, 4, 2);
+  EXPECT_DEATH(static_cast<void>(map.SourceLine(4)), "destination line the map covers");
+#endif
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ void ExcludeClipRect(Bitmap& bitmap, const Rect& rect) {
   std::optional<Region>& clip = bitmap.MutableClip();
   if (!clip) clip = Region(Rect{0, 0, bitmap.Width(), bitmap.Height()});
   // An empty or inverted rectangle gives the empty region: nothing is cut.
-  CombineRgn(*clip, *clip, Region(rect), RGN_DIFF);
+  CombineRgn(*clip, *clip, Region(rect), RegionOp::Diff);
 }
 
 }  // namespace orvanta

@@ -123,8 +123,8 @@ void CopyThroughRegion(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_
     current_collector->Add(*region, W, H);
     return;
   }
-  const ScopedClip clip(Display, *region);
-  BitBlt(Display, 0, 0, W, H, Picture, 0, 0);
+  Surface clipped(Display, *region);
+  BitBlt(clipped, 0, 0, W, H, Picture, 0, 0);
 }
 
 }  // namespace orvanta

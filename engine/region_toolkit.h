@@ -59,7 +59,7 @@ std::pair<long double, long double> SinCos(long double angle);
 // Copies the whole W x H Picture onto the Display through region, the clip
 // step every region effect ends with. Without a region nothing is copied:
 // selecting no clip would leave the whole Display open to the Picture. The
-// clip is removed again also when the copy throws.
+// clip belongs to a surface made for the copy, so it goes with it.
 void CopyThroughRegion(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
                        const std::optional<Region>& region);
 

@@ -1,7 +1,6 @@
 #pragma once
 
-// A bitmap: pixel memory of one size and format, and the clip of the surface
-// that raster operations draw on.
+// A bitmap: pixel memory of one size and format.
 //
 // Storage order. Rows live bottom-up, as the effects that walk pixel memory
 // expect: the bottom row comes first, the top row last, and the k-th pixel of
@@ -22,10 +21,8 @@
 // Effects read the handle as a value that stays fixed for one run, so a run
 // must not recreate its Picture half-way.
 //
-// The clip. The clip region that raster operations honour (raster.h) is
-// drawing state, not content: a copy starts unclipped, a move or a change of
-// size keeps it. Effects that clip must remove the clip before they return,
-// which ScopedClip does also when a transfer throws.
+// The clip is not here: it is drawing state, and belongs to the drawing
+// surface over a bitmap (surface.h). A bitmap is pixels only.
 //
 // In debug builds Row() asserts that the row lies inside the bitmap, so a bad
 // index stops where it is made rather than bytes later in another row.
@@ -40,7 +37,6 @@
 
 #include "platform/geometry.h"
 #include "platform/page_allocator.h"
-#include "platform/region.h"
 
 namespace orvanta {
 
@@ -50,9 +46,9 @@ class Bitmap {
  public:
   Bitmap();  // 0 x 0, 24 bits
   Bitmap(int32_t width, int32_t height, PixelFormat format = PixelFormat::Bits24);
-  Bitmap(const Bitmap& other);             // copies pixels; new handle, no clip
+  Bitmap(const Bitmap& other);             // copies pixels; new handle
   Bitmap& operator=(const Bitmap& other);  // likewise
-  // A move hands over pixels, handle and clip and leaves the source 0 x 0.
+  // A move hands over pixels and handle and leaves the source 0 x 0.
   Bitmap(Bitmap&&) noexcept;
   Bitmap& operator=(Bitmap&&) noexcept;
   ~Bitmap();
@@ -110,11 +106,6 @@ class Bitmap {
   // Lets the renderer and tests choose the value effects read as the handle.
   void SetHandle(uint32_t handle) { handle_ = handle; }
 
-  // Drawing-surface state: the clip selected with SelectClipRgn or built by
-  // ExcludeClipRect; none means the whole bitmap.
-  const std::optional<Region>& Clip() const { return clip_; }
-  std::optional<Region>& MutableClip() { return clip_; }
-
  private:
   void Allocate(int32_t width, int32_t height, PixelFormat format);
   void Reshape(int32_t width, int32_t height, PixelFormat format);
@@ -129,7 +120,6 @@ class Bitmap {
   std::vector<uint8_t, PageAllocator<uint8_t>> bits_;  // page-aligned: see page_allocator.h
   uint8_t* borrowed_ = nullptr;  // the memory of a borrowing bitmap; bits_ is then empty
   uint32_t handle_ = 0;
-  std::optional<Region> clip_;
 };
 
 // The next value of the process-wide handle sequence.

@@ -11,7 +11,8 @@ namespace orvanta {
 
 using namespace raster;
 
-void FillRect(Bitmap& destination, const Rect& rect, Color color) {
+void FillRect(Surface& surface, const Rect& rect, Color color) {
+  Bitmap& destination = surface.Pixels();
   const Rect area = RectFrom(Intersect({rect.left, rect.right}, {0, destination.Width()}),
                              Intersect({rect.top, rect.bottom}, {0, destination.Height()}));
   if (area.IsEmpty()) return;
@@ -20,7 +21,7 @@ void FillRect(Bitmap& destination, const Rect& rect, Color color) {
                             static_cast<uint8_t>(color), 0};
   WithPixelSizes(destination.Format(), destination.Format(), [&](auto, auto destination_size) {
     constexpr int kBytes = decltype(destination_size)::value;
-    ForEachClippedSpan(destination, area, Direction::Forward, Direction::Forward, Rows::Independent,
+    ForEachClippedSpan(surface, area, Direction::Forward, Direction::Forward, Rows::Independent,
                        [&](int32_t row, int32_t left, int32_t right, bool repeats_previous_row) {
                          uint8_t* to = destination.Row(row) + ByteOffset(left, kBytes);
                          if (repeats_previous_row) {
@@ -35,9 +36,10 @@ void FillRect(Bitmap& destination, const Rect& rect, Color color) {
   });
 }
 
-void BitBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
+void BitBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
             int32_t sy) {
   if (w <= 0 || h <= 0) return;
+  Bitmap& destination = surface.Pixels();
   // Destination (c, r) reads source (c - dx, r - dy).
   const int64_t dx = int64_t{x} - sx;
   const int64_t dy = int64_t{y} - sy;
@@ -59,7 +61,7 @@ void BitBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, con
   WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
     constexpr int kSourceBytes = decltype(source_size)::value;
     constexpr int kDestinationBytes = decltype(destination_size)::value;
-    ForEachClippedSpan(destination, RectFrom(columns, rows), row_order, column_order, dependence,
+    ForEachClippedSpan(surface, RectFrom(columns, rows), row_order, column_order, dependence,
                        [&](int32_t row, int32_t left, int32_t right, bool) {
                          CopyRun<kSourceBytes, kDestinationBytes>(
                              destination.Row(row) + ByteOffset(left, kDestinationBytes),
@@ -69,8 +71,26 @@ void BitBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, con
   });
 }
 
-void DrawBitmap(Bitmap& destination, int32_t x, int32_t y, const Bitmap& source) {
+void DrawBitmap(Surface& destination, int32_t x, int32_t y, const Bitmap& source) {
   BitBlt(destination, x, y, source.Width(), source.Height(), source, 0, 0);
+}
+
+// A bitmap given directly is drawn as an unclipped surface.
+
+void FillRect(Bitmap& destination, const Rect& rect, Color color) {
+  Surface surface(destination);
+  FillRect(surface, rect, color);
+}
+
+void BitBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
+            int32_t sy) {
+  Surface surface(destination);
+  BitBlt(surface, x, y, w, h, source, sx, sy);
+}
+
+void DrawBitmap(Bitmap& destination, int32_t x, int32_t y, const Bitmap& source) {
+  Surface surface(destination);
+  DrawBitmap(surface, x, y, source);
 }
 
 }  // namespace orvanta

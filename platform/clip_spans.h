@@ -9,14 +9,16 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include <pixman.h>
 
-#include "platform/bitmap.h"
 #include "platform/geometry.h"
+#include "platform/region.h"
 #include "platform/row_split.h"
+#include "platform/surface.h"
 
 namespace orvanta::raster {
 
@@ -82,11 +84,11 @@ void VisitBoxes(std::span<const pixman_box32_t> boxes, Direction rows, Direction
 // it reads rows of its own bitmap that other rows write.
 enum class Rows { Independent, Dependent };
 
-// The boxes of an area of the destination that its clip lets through, in the
-// order of a region's boxes; the whole area as one box when there is no clip.
+// The boxes of an area that the clip lets through, in the order of a
+// region's boxes; the whole area as one box when there is no clip.
 class ClippedArea {
  public:
-  ClippedArea(const Bitmap& destination, const Rect& area);
+  ClippedArea(const std::optional<Region>& clip, const Rect& area);
   ~ClippedArea();
   ClippedArea(const ClippedArea&) = delete;
   ClippedArea& operator=(const ClippedArea&) = delete;
@@ -99,17 +101,17 @@ class ClippedArea {
   std::span<const pixman_box32_t> boxes_;
 };
 
-// Walks the spans of the area, split by rows among the row threads when the
-// rows are independent. Each thread then starts its part of a band afresh,
-// so that no row repeats one another thread writes. area lies within the
-// destination bitmap.
+// Walks the spans of the area that the surface's clip lets through, split by
+// rows among the row threads when the rows are independent. Each thread then
+// starts its part of a band afresh, so that no row repeats one another thread
+// writes. area lies within the surface's bitmap.
 template <typename Visit>
-void ForEachClippedSpan(const Bitmap& destination, const Rect& area, Direction rows, Direction columns,
+void ForEachClippedSpan(const Surface& destination, const Rect& area, Direction rows, Direction columns,
                         Rows dependence, Visit&& visit) {
   if (area.IsEmpty()) return;
-  assert(area.left >= 0 && area.top >= 0 && area.right <= destination.Width() &&
-         area.bottom <= destination.Height() && "clipped area inside the destination");
-  const ClippedArea clipped(destination, area);
+  assert(area.left >= 0 && area.top >= 0 && area.right <= destination.Pixels().Width() &&
+         area.bottom <= destination.Pixels().Height() && "clipped area inside the destination");
+  const ClippedArea clipped(destination.Clip(), area);
   const std::span<const pixman_box32_t> boxes = clipped.Boxes();
   if (dependence == Rows::Dependent) {
     VisitBoxes(boxes, rows, columns, {area.top, area.bottom}, visit);

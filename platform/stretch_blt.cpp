@@ -93,8 +93,9 @@ struct StretchPlan {
 
 // The lines each axis writes and reads, the destination area, and where the
 // source rows are read from. Nothing when the stretch writes no pixel.
-std::optional<StretchPlan> MapStretch(const Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
+std::optional<StretchPlan> MapStretch(const Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h,
                                       const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+  const Bitmap& destination = surface.Pixels();
   StretchPlan plan;
   plan.columns = MapAxis(x, w, sx, sw, destination.Width(), source.Width());
   plan.rows = MapAxis(y, h, sy, sh, destination.Height(), source.Height());
@@ -104,7 +105,7 @@ std::optional<StretchPlan> MapStretch(const Bitmap& destination, int32_t x, int3
   const Interval source_rows = SourceSpan(plan.rows);
   const bool overwritten =
       &destination == &source && Overlaps(plan.area, RectFrom(plan.source_columns, source_rows));
-  plan.row_by_row = overwritten && h == sh && y == sy && !destination.Clip();
+  plan.row_by_row = overwritten && h == sh && y == sy && !surface.Clip();
   plan.from = ReadFrom(source, overwritten && !plan.row_by_row, plan.source_columns, source_rows);
   if (plan.row_by_row) plan.from.first_column = static_cast<int32_t>(plan.source_columns.begin);
   plan.consecutive_columns = w == sw;
@@ -197,27 +198,34 @@ void StretchSpan(const StretchPlan& plan, Bitmap& destination, const Bitmap& sou
 
 }  // namespace
 
-void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
+void StretchBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
                 int32_t sy, int32_t sw, int32_t sh) {
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return;
   // An unscaled, unmirrored stretch is a plain copy, which handles overlap
   // without a scratch copy.
   if (w == sw && h == sh && w > 0 && h > 0) {
-    BitBlt(destination, x, y, w, h, source, sx, sy);
+    BitBlt(surface, x, y, w, h, source, sx, sy);
     return;
   }
-  std::optional<StretchPlan> plan = MapStretch(destination, x, y, w, h, source, sx, sy, sw, sh);
+  std::optional<StretchPlan> plan = MapStretch(surface, x, y, w, h, source, sx, sy, sw, sh);
   if (!plan) return;
+  Bitmap& destination = surface.Pixels();
   PlanColumns(*plan, destination, source);
   WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
     constexpr int kSourceBytes = decltype(source_size)::value;
     constexpr int kDestinationBytes = decltype(destination_size)::value;
-    ForEachClippedSpan(destination, plan->area, Direction::Forward, Direction::Forward, Rows::Independent,
+    ForEachClippedSpan(surface, plan->area, Direction::Forward, Direction::Forward, Rows::Independent,
                        [&](int32_t row, int32_t left, int32_t right, bool repeats_previous_row) {
                          StretchSpan<kSourceBytes, kDestinationBytes>(*plan, destination, source, row, left, right,
                                                                       repeats_previous_row);
                        });
   });
+}
+
+void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
+                int32_t sy, int32_t sw, int32_t sh) {
+  Surface surface(destination);
+  StretchBlt(surface, x, y, w, h, source, sx, sy, sw, sh);
 }
 
 }  // namespace orvanta

@@ -192,11 +192,10 @@ void RevealDiagonalFromBottomLeft(ORVANTA_EFFECT_PARAMS) {
 void RevealDiagonalFromBottomRight(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   // This member draws the whole Picture at the origin instead of copying a
-  // block. The surface keeps its own copy of the clip, so the region goes at
-  // once; the clip is removed again even if the drawing throws.
-  const ScopedClip clip(Display,
-                        ClippedPolygon({W, H, WrapSub(W, Twice(PartW)), H, W, WrapSub(H, Twice(PartH))}, picture));
-  DrawBitmap(Display, 0, 0, Picture);
+  // block.
+  Surface clipped(Display,
+                  ClippedPolygon({W, H, WrapSub(W, Twice(PartW)), H, W, WrapSub(H, Twice(PartH))}, picture));
+  DrawBitmap(clipped, 0, 0, Picture);
 }
 
 // Triangles whose free edge pivots about a corner or the centre; together

@@ -254,15 +254,13 @@ void UnrollFrame(LineAxis axis, RollFrom side, Bitmap& Display, const Bitmap& Pi
   }
 }
 
-// The whole Picture through a clip that leaves out the centre still covered;
-// the clip goes again even when the copy throws, so the next frame (and any
-// other effect) starts on an unclipped surface.
+// The whole Picture through a clip that leaves out the centre still covered.
 void RevealInToCentre(ORVANTA_EFFECT_PARAMS) {
-  const int32_t w2 = PartW / 2;
-  const int32_t h2 = PartH / 2;
-  const ScopedClip unclip_on_exit(Display);
-  ExcludeClipRect(Display, Rect{w2, h2, WrapSub(W, w2), WrapSub(H, h2)});
-  BitBlt(Display, 0, 0, W, H, Picture, 0, 0);
+  const int32_t half_width = PartW / 2;
+  const int32_t half_height = PartH / 2;
+  Surface clipped(Display);
+  ExcludeClipRect(clipped, Rect{half_width, half_height, WrapSub(W, half_width), WrapSub(H, half_height)});
+  BitBlt(clipped, 0, 0, W, H, Picture, 0, 0);
 }
 
 }  // namespace orvanta

@@ -30,7 +30,6 @@ class TComplexRegion {
   std::optional<Region> CreateRegion() const;
 
   int32_t Count() const { return count_; }
-  int32_t Capacity() const { return capacity_; }
   const Rect& Bounds() const { return bounds_; }
   std::span<const Rect> Rectangles() const { return {rects_.data(), static_cast<std::size_t>(count_)}; }
 

@@ -24,13 +24,12 @@ TEST(TComplexRegion, GivesNoRegionUntilARectangleIsAdded) {
   TComplexRegion builder;
   EXPECT_FALSE(builder.CreateRegion().has_value());
   EXPECT_EQ(builder.Count(), 0);
-  EXPECT_EQ(builder.Capacity(), 0);
   EXPECT_EQ(builder.Bounds(), (Rect{kLargest, kLargest, -kLargest, -kLargest}));
 
   builder.AddRect(1, 2, 3, 4);
   builder.Reset();
   EXPECT_FALSE(builder.CreateRegion().has_value());
-  EXPECT_EQ(builder.Capacity(), 0);
+  EXPECT_EQ(builder.Count(), 0);
   EXPECT_EQ(builder.Bounds(), (Rect{kLargest, kLargest, -kLargest, -kLargest}));
 }
 
@@ -38,18 +37,16 @@ TEST(TComplexRegion, OneRectangleSetsTheBoundsAndTheRegion) {
   TComplexRegion builder;
   builder.AddRect(10, 20, 30, 40);
   EXPECT_EQ(builder.Bounds(), (Rect{10, 20, 30, 40}));
-  EXPECT_EQ(builder.Capacity(), 500);
   const std::optional<Region> region = builder.CreateRegion();
   ASSERT_TRUE(region.has_value());
   EXPECT_EQ(*region, Region(Rect{10, 20, 30, 40}));
 }
 
-TEST(TComplexRegion, GrowsByFiveHundredAndKeepsTheRectangles) {
+// 501 rectangles take the list past its first growth.
+TEST(TComplexRegion, KeepsEveryRectangleInOrderAsItGrows) {
   TComplexRegion builder;
   for (int32_t index = 0; index < 500; ++index) builder.AddRect(index, 0, index + 1, index + 1);
-  EXPECT_EQ(builder.Capacity(), 500);
   builder.AddRect(-5, -5, -4, -4);
-  EXPECT_EQ(builder.Capacity(), 1000);
   ASSERT_EQ(builder.Count(), 501);
   const std::span<const Rect> rects = builder.Rectangles();
   for (int32_t index = 0; index < 500; ++index) {

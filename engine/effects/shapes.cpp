@@ -274,17 +274,17 @@ void RevealDiamondInToCentre(ORVANTA_EFFECT_PARAMS) {
 
 void DiagonalBoxOut(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  const int32_t cx = W / 2;
-  const int32_t cy = H / 2;
+  const Point centre{W / 2, H / 2};
   const int32_t pw = PartW / 2;
   const int32_t ph = PartH / 2;
-  const int32_t right = WrapMul(2, cx);
-  const int32_t bottom = WrapMul(2, cy);
+  // Twice the centre: on an odd picture the box stops a line short of the edge.
+  const int32_t right = WrapMul(2, centre.x);
+  const int32_t bottom = WrapMul(2, centre.y);
   const Rect outer{-pw, -ph, WrapAdd(right, pw), WrapAdd(bottom, ph)};
   const Rect inner{pw, ph, WrapSub(right, pw), WrapSub(bottom, ph)};
-  CopyThroughRegion(
-      Display, Picture, W, H,
-      CombineInOrder(Diamond(outer, cx, cy, picture), RegionOp::Xor, {ShrinkingDiamond(inner, cx, cy, picture)}));
+  CopyThroughRegion(Display, Picture, W, H,
+                    CombineInOrder(Diamond(outer, centre.x, centre.y, picture), RegionOp::Xor,
+                                   {ShrinkingDiamond(inner, centre.x, centre.y, picture)}));
 }
 
 }  // namespace orvanta

@@ -12,14 +12,15 @@
 // Stride. A row is Stride() bytes: the pixels, padded at 24 bits to a
 // multiple of 4. At 32 bits there is never padding, so the W * H pixels form
 // one gapless array (Pixels32). A bitmap that borrows memory keeps the
-// caller's stride, which may be wider at 24 bits; nothing else may assume
-// that Stride() equals W * 3 rounded up.
+// caller's stride, which may be wider at 24 bits, so code that walks rows
+// steps by Stride() (or calls Row), never by a width worked out from W.
 //
 // Handles. Every time storage is created anew (construction, a change of size
 // or format, a copy or an assignment) the bitmap takes a fresh handle from a
 // process-wide sequence; a move hands the handle over with the storage.
 // Effects read the handle as a value that stays fixed for one run, so a run
-// must not recreate its Picture half-way.
+// must not recreate its Picture half-way; the renderer and tests choose it
+// with SetHandle.
 //
 // The clip is not here: it is drawing state, and belongs to the drawing
 // surface over a bitmap (surface.h). A bitmap is pixels only.

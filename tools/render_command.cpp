@@ -185,13 +185,7 @@ std::optional<Failure> Render(RenderOptions& options) {
 }  // namespace
 
 int RenderCommand(int argc, char** argv) {
-  RenderOptions options;
-  std::optional<Failure> failure = ReadOptions(argc, argv, options);
-  if (!failure) failure = Render(options);
-  if (!failure) return kExitOk;
-  std::fprintf(stderr, "orvanta-cli render: %s\n", failure->message.c_str());
-  if (failure->exit_code == kExitUsage) std::fprintf(stderr, "%s\n", kRenderUsage);
-  return failure->exit_code;
+  return RunCommand<RenderOptions>("render", kRenderUsage, argc, argv, ReadOptions, Render);
 }
 
 }  // namespace orvanta::cli

@@ -58,9 +58,9 @@ void ClippedCopy(benchmark::State& state) {
   const Bitmap picture = FrameGradient(format, 1);
   Bitmap display = FrameGradient(format, 2);
   const std::optional<Region> region = SpeckleRectangles().CreateRegion();
-  const ScopedClip clip(display, *region);
+  Surface clipped(display, *region);
   for (auto _ : state) {
-    BitBlt(display, 0, 0, kWidth, kHeight, picture, 0, 0);
+    BitBlt(clipped, 0, 0, kWidth, kHeight, picture, 0, 0);
     benchmark::ClobberMemory();
   }
 }

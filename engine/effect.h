@@ -10,8 +10,9 @@ namespace orvanta {
 // previous frame left; Picture is the incoming picture, read only. Both are
 // W x H in the effect's pixel format. PartW and PartH are the revealed size
 // before this frame's step, Progress the percent after it (see
-// frame_schedule.h). A procedure keeps no state between calls and leaves the
-// Display's surface unclipped; it may throw, which ends only that frame.
+// frame_schedule.h). A procedure keeps no state between calls; it clips
+// through a Surface of its own over the Display (surface.h), so no clip
+// outlives the frame. It may throw, which ends only that frame.
 using TEffectProc = void (*)(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
                              int32_t PartW, int32_t PartH, int32_t Progress);
 

@@ -30,17 +30,17 @@ void TComplexRegion::Reset() {
   bounds_ = Rect{kLargest, kLargest, -kLargest, -kLargest};
 }
 
-void TComplexRegion::AddRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
+void TComplexRegion::AddRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (count_ == capacity_) {
     capacity_ += kGrowth;
     rects_.resize(static_cast<std::size_t>(capacity_));
   }
-  rects_[static_cast<std::size_t>(count_)] = Rect{Left, Top, Right, Bottom};
+  rects_[static_cast<std::size_t>(count_)] = Rect{left, top, right, bottom};
   ++count_;
-  if (Left < bounds_.left) bounds_.left = Left;
-  if (Top < bounds_.top) bounds_.top = Top;
-  if (Right > bounds_.right) bounds_.right = Right;
-  if (Bottom > bounds_.bottom) bounds_.bottom = Bottom;
+  if (left < bounds_.left) bounds_.left = left;
+  if (top < bounds_.top) bounds_.top = top;
+  if (right > bounds_.right) bounds_.right = right;
+  if (bottom > bounds_.bottom) bounds_.bottom = bottom;
 }
 
 std::optional<Region> TComplexRegion::CreateRegion() const {
@@ -76,10 +76,11 @@ Region PolygonRegion(std::span<const int32_t> coordinates, const Rect& clip) {
 // ---------------------------------------------------------------------------
 // Numbers
 
-// Scaling by the larger magnitude keeps the square from overflowing.
-long double Hypot(long double X, long double Y) {
-  const long double a = std::fmax(std::fabs(X), std::fabs(Y));
-  const long double b = std::fmin(std::fabs(X), std::fabs(Y));
+// Scaling by the larger magnitude keeps the square from overflowing. Not
+// std::hypot: the sweeps' radius depends on this exact rounding.
+long double ScaledHypot(long double x, long double y) {
+  const long double a = std::fmax(std::fabs(x), std::fabs(y));
+  const long double b = std::fmin(std::fabs(x), std::fabs(y));
   if (b == 0) return a;
   const long double ratio = b / a;
   return a * std::sqrt(1 + ratio * ratio);
@@ -87,20 +88,16 @@ long double Hypot(long double X, long double Y) {
 
 // Values whose ceiling lies outside the 32-bit range saturate, and NaN gives
 // 0: converting such a value to an integer would be undefined behaviour.
-int32_t Ceil(long double X) {
-  if (std::isnan(X)) return 0;
-  if (X > static_cast<long double>(kLargest) - 1) return kLargest;
-  if (X <= static_cast<long double>(kSmallest)) return kSmallest;
-  const long double whole = std::trunc(X);
+int32_t SaturatingCeil(long double value) {
+  if (std::isnan(value)) return 0;
+  if (value > static_cast<long double>(kLargest) - 1) return kLargest;
+  if (value <= static_cast<long double>(kSmallest)) return kSmallest;
+  const long double whole = std::trunc(value);
   const auto result = static_cast<int32_t>(whole);
-  return X - whole > 0 ? result + 1 : result;
+  return value - whole > 0 ? result + 1 : result;
 }
 
-std::pair<long double, long double> SinCos(long double Angle) { return {std::sin(Angle), std::cos(Angle)}; }
-
-int32_t Min(int32_t A, int32_t B) { return B <= A ? B : A; }
-
-int32_t Max(int32_t A, int32_t B) { return B >= A ? B : A; }
+std::pair<long double, long double> SinCos(long double angle) { return {std::sin(angle), std::cos(angle)}; }
 
 // ---------------------------------------------------------------------------
 // Clipped copy
@@ -126,8 +123,8 @@ void CopyThroughRegion(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_
     current_collector->Add(*region, W, H);
     return;
   }
-  const ScopedClip clip(Display, *region);
-  BitBlt(Display, 0, 0, W, H, Picture, 0, 0);
+  Surface clipped(Display, *region);
+  BitBlt(clipped, 0, 0, W, H, Picture, 0, 0);
 }
 
 }  // namespace orvanta

@@ -24,13 +24,12 @@ class TComplexRegion {
   virtual ~TComplexRegion();
 
   void Reset();
-  void AddRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom);
+  void AddRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // The union of the rectangles added since the last Reset, or no region
   // when none was added. The object stays as it was.
   std::optional<Region> CreateRegion() const;
 
   int32_t Count() const { return count_; }
-  int32_t Capacity() const { return capacity_; }
   const Rect& Bounds() const { return bounds_; }
   std::span<const Rect> Rectangles() const { return {rects_.data(), static_cast<std::size_t>(count_)}; }
 
@@ -48,19 +47,18 @@ Region PolygonRegion(std::initializer_list<int32_t> coordinates);
 // The same polygon cut to clip, at the cost of the rows inside clip only.
 Region PolygonRegion(std::span<const int32_t> coordinates, const Rect& clip);
 
-long double Hypot(long double X, long double Y);
-// The smallest whole number not below X; outside the 32-bit range the result
+// The length of (x, y) without overflow, scaled by the larger magnitude.
+long double ScaledHypot(long double x, long double y);
+// The smallest whole number not below value; outside the 32-bit range the result
 // saturates, and NaN gives 0.
-int32_t Ceil(long double X);
+int32_t SaturatingCeil(long double value);
 // Sine and cosine of one angle in radians, in extended precision.
-std::pair<long double, long double> SinCos(long double Angle);
-int32_t Min(int32_t A, int32_t B);
-int32_t Max(int32_t A, int32_t B);
+std::pair<long double, long double> SinCos(long double angle);
 
 // Copies the whole W x H Picture onto the Display through region, the clip
 // step every region effect ends with. Without a region nothing is copied:
 // selecting no clip would leave the whole Display open to the Picture. The
-// clip is removed again also when the copy throws.
+// clip belongs to a surface made for the copy, so it goes with it.
 void CopyThroughRegion(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
                        const std::optional<Region>& region);
 

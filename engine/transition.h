@@ -47,6 +47,12 @@ FrameProcedure CatalogueProcedure(int32_t effect);
 // negative pause is meaningless, anything below 0 only yield the rest of the
 // time slice. A Step of 0 or less never reaches the end of the run, which
 // then goes on until doEffect, Stop or destruction stops it.
+//
+// This class is the naming boundary: its name and the names of its inputs,
+// pull points and events (doEffect, Picture, onRefresh, ...) are the wiring
+// contract the test bench and the renderer connect to, and so are Step, W, H,
+// PartW, PartH and Progress in an effect's signature. Everything behind them
+// uses the house names.
 class TVexaTransition : public dataflow::Element {
  public:
   // Input numbers in the wiring.

@@ -50,13 +50,12 @@ Bitmap& Bitmap::operator=(const Bitmap& other) {
   format_ = other.format_;
   stride_ = other.stride_;
   handle_ = NextBitmapHandle();
-  clip_.reset();
   return *this;
 }
 
 Bitmap::Bitmap(Bitmap&& other) noexcept { *this = std::move(other); }
 
-// A move hands over the storage with its handle and clip; the moved-from
+// A move hands over the storage with its handle; the moved-from
 // bitmap is left 0 x 0 with handle 0.
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   if (this == &other) return *this;
@@ -67,7 +66,6 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   bits_ = std::exchange(other.bits_, {});
   borrowed_ = std::exchange(other.borrowed_, nullptr);
   handle_ = std::exchange(other.handle_, 0);
-  clip_ = std::exchange(other.clip_, std::nullopt);
   return *this;
 }
 
@@ -124,12 +122,10 @@ void Bitmap::SetFormat(PixelFormat format) {
 }
 
 // New storage with a fresh handle, keeping the overlapping top-left part of
-// the content (converted by the block transfer, the rest black) and the
-// surface's clip.
+// the content (converted by the block transfer, the rest black).
 void Bitmap::Reshape(int32_t width, int32_t height, PixelFormat format) {
   Bitmap reshaped(width, height, format);
   BitBlt(reshaped, 0, 0, width_, height_, *this, 0, 0);
-  reshaped.clip_ = std::move(clip_);
   *this = std::move(reshaped);
 }
 

@@ -1,5 +1,34 @@
 #pragma once
 
+// A bitmap: pixel memory of one size and format.
+//
+// Storage order. Rows live bottom-up, as the effects that walk pixel memory
+// expect: the bottom row comes first, the top row last, and the k-th pixel of
+// storage order is column k % W of row H - 1 - k / W. Row(y) hides this for
+// everyone else: y is always counted from the top. A pixel's bytes are blue,
+// green, red and, at 32 bits, a fourth byte that no effect interprets and
+// that only whole-pixel copies carry (a 24-bit source reads as 0 there).
+//
+// Stride. A row is Stride() bytes: the pixels, padded at 24 bits to a
+// multiple of 4. At 32 bits there is never padding, so the W * H pixels form
+// one gapless array (Pixels32). A bitmap that borrows memory keeps the
+// caller's stride, which may be wider at 24 bits, so code that walks rows
+// steps by Stride() (or calls Row), never by a width worked out from W.
+//
+// Handles. Every time storage is created anew (construction, a change of size
+// or format, a copy or an assignment) the bitmap takes a fresh handle from a
+// process-wide sequence; a move hands the handle over with the storage.
+// Effects read the handle as a value that stays fixed for one run, so a run
+// must not recreate its Picture half-way; the renderer and tests choose it
+// with SetHandle.
+//
+// The clip is not here: it is drawing state, and belongs to the drawing
+// surface over a bitmap (surface.h). A bitmap is pixels only.
+//
+// In debug builds Row() asserts that the row lies inside the bitmap, so a bad
+// index stops where it is made rather than bytes later in another row.
+
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,30 +38,18 @@
 
 #include "platform/geometry.h"
 #include "platform/page_allocator.h"
-#include "platform/region.h"
 
 namespace orvanta {
 
 enum class PixelFormat : uint8_t { Bits24 = 24, Bits32 = 32 };
 
-// A device-independent bitmap. Pixel bytes are blue, green, red and, at 32
-// bits, a fourth byte no effect interprets. Rows live bottom-up in memory, as
-// effects that walk pixel memory expect: the k-th pixel of storage order is
-// column k % W of row H - 1 - k / W. 24-bit rows are padded to 4 bytes.
-//
-// Each time the pixel storage is created anew (construction, a size or format
-// change, assignment) the bitmap takes a fresh handle from a process-wide
-// sequence. Effects read it as a value that is fixed for one run.
-//
-// The bitmap also carries the state of its drawing surface: the clip region
-// that raster operations honour (see raster.h).
 class Bitmap {
  public:
   Bitmap();  // 0 x 0, 24 bits
   Bitmap(int32_t width, int32_t height, PixelFormat format = PixelFormat::Bits24);
-  Bitmap(const Bitmap& other);             // copies pixels; new handle, no clip
+  Bitmap(const Bitmap& other);             // copies pixels; new handle
   Bitmap& operator=(const Bitmap& other);  // likewise
-  // A move hands over pixels, handle and clip and leaves the source 0 x 0.
+  // A move hands over pixels and handle and leaves the source 0 x 0.
   Bitmap(Bitmap&&) noexcept;
   Bitmap& operator=(Bitmap&&) noexcept;
   ~Bitmap();
@@ -64,8 +81,14 @@ class Bitmap {
   void SetFormat(PixelFormat format);
 
   // Row y, 0 being the top row.
-  uint8_t* Row(int32_t y) { return Data() + (height_ - 1 - y) * stride_; }
-  const uint8_t* Row(int32_t y) const { return Data() + (height_ - 1 - y) * stride_; }
+  uint8_t* Row(int32_t y) {
+    assert(y >= 0 && y < height_ && "row inside the bitmap");
+    return Data() + (height_ - 1 - y) * stride_;
+  }
+  const uint8_t* Row(int32_t y) const {
+    assert(y >= 0 && y < height_ && "row inside the bitmap");
+    return Data() + (height_ - 1 - y) * stride_;
+  }
 
   // All pixel memory in storage order (bottom row first).
   std::span<uint8_t> Bits() { return {Data(), StorageBytes()}; }
@@ -84,11 +107,6 @@ class Bitmap {
   // Lets the renderer and tests choose the value effects read as the handle.
   void SetHandle(uint32_t handle) { handle_ = handle; }
 
-  // Drawing-surface state: the clip selected with SelectClipRgn or built by
-  // ExcludeClipRect; none means the whole bitmap.
-  const std::optional<Region>& Clip() const { return clip_; }
-  std::optional<Region>& MutableClip() { return clip_; }
-
  private:
   void Allocate(int32_t width, int32_t height, PixelFormat format);
   void Reshape(int32_t width, int32_t height, PixelFormat format);
@@ -103,7 +121,6 @@ class Bitmap {
   std::vector<uint8_t, PageAllocator<uint8_t>> bits_;  // page-aligned: see page_allocator.h
   uint8_t* borrowed_ = nullptr;  // the memory of a borrowing bitmap; bits_ is then empty
   uint32_t handle_ = 0;
-  std::optional<Region> clip_;
 };
 
 // The next value of the process-wide handle sequence.

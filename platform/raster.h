@@ -5,24 +5,29 @@
 #include "platform/bitmap.h"
 #include "platform/geometry.h"
 #include "platform/region.h"
+#include "platform/surface.h"
 
 namespace orvanta {
 
-// The raster operations of a bitmap's drawing surface. Every transfer is a
-// plain copy (SRCCOPY), clipped to the destination bitmap and to its clip
-// region. Source pixels outside the source bitmap contribute nothing: the
+// The raster operations of a drawing surface (surface.h). Every transfer is
+// a plain copy (SRCCOPY), clipped to the destination bitmap and to the
+// surface's clip region; a bitmap given directly is an unclipped surface.
+// Source pixels outside the source bitmap contribute nothing: the
 // destination pixels they would cover keep their value. When source and
 // destination are the same bitmap and overlap, the result is that of a
 // transfer from an unchanged copy. Bitmaps of different pixel formats are
 // converted on the way (the fourth byte of a 24-bit source reads as 0).
 
 // Solid fill of a rectangle with colour 0x00BBGGRR, honouring the clip.
+void FillRect(Surface& destination, const Rect& rect, Color color);
 void FillRect(Bitmap& destination, const Rect& rect, Color color);
 
 // Copies the w x h block at (sx, sy) of source to (x, y) of destination.
 // A zero or negative w or h copies nothing.
-void BitBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
-            const Bitmap& source, int32_t sx, int32_t sy);
+void BitBlt(Surface& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
+            int32_t sy);
+void BitBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
+            int32_t sy);
 
 // Nearest-neighbour stretch of the sw x sh block at (sx, sy) of source onto
 // the w x h block at (x, y) of destination, in integer arithmetic. A negative
@@ -30,31 +35,20 @@ void BitBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
 // x receives the first source column. A negative sw (or sh) likewise reads
 // columns sx + sw + 1 to sx, sx first, so the image is mirrored when the
 // signs differ. An empty source rectangle draws nothing. The exact pixel
-// mapping is documented in raster.cpp.
-void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
-                const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+// mapping is documented in stretch_mapping.h.
+void StretchBlt(Surface& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
+                int32_t sy, int32_t sw, int32_t sh);
+void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
+                int32_t sy, int32_t sw, int32_t sh);
 
 // Draws the whole source bitmap at (x, y): a plain copy, honouring the clip.
+void DrawBitmap(Surface& destination, int32_t x, int32_t y, const Bitmap& source);
 void DrawBitmap(Bitmap& destination, int32_t x, int32_t y, const Bitmap& source);
 
 // Selects a copy of region as the clip; nullptr removes the clip.
-void SelectClipRgn(Bitmap& bitmap, const Region* region);
+void SelectClipRgn(Surface& surface, const Region* region);
 // Cuts the rectangle out of the clip; with no clip selected it cuts it out of
 // the whole surface. An empty or inverted rectangle cuts nothing.
-void ExcludeClipRect(Bitmap& bitmap, const Rect& rect);
-
-// Removes the clip when it leaves scope, also when a transfer throws: effects
-// must leave the surface unclipped.
-class ScopedClip {
- public:
-  ScopedClip(Bitmap& bitmap, const Region& region) : bitmap_(bitmap) { SelectClipRgn(bitmap, &region); }
-  explicit ScopedClip(Bitmap& bitmap) : bitmap_(bitmap) {}  // restores only
-  ~ScopedClip() { SelectClipRgn(bitmap_, nullptr); }
-  ScopedClip(const ScopedClip&) = delete;
-  ScopedClip& operator=(const ScopedClip&) = delete;
-
- private:
-  Bitmap& bitmap_;
-};
+void ExcludeClipRect(Surface& surface, const Rect& rect);
 
 }  // namespace orvanta

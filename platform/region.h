@@ -37,12 +37,9 @@ class Region {
   pixman_region32_t region_;
 };
 
+// How CombineRgn joins two regions: union, intersection, symmetric
+// difference, or the first without the second.
 enum class RegionOp { Or, And, Xor, Diff };
-// The raster interface's names for them.
-inline constexpr RegionOp RGN_OR = RegionOp::Or;
-inline constexpr RegionOp RGN_AND = RegionOp::And;
-inline constexpr RegionOp RGN_XOR = RegionOp::Xor;
-inline constexpr RegionOp RGN_DIFF = RegionOp::Diff;
 
 // destination := first op second. destination may be first or second.
 void CombineRgn(Region& destination, const Region& first, const Region& second, RegionOp op);

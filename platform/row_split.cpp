@@ -1,6 +1,7 @@
 #include "platform/row_split.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace orvanta {
 namespace {
@@ -13,6 +14,9 @@ void BandRows(int32_t rows, int bands, int index, int32_t& first, int32_t& end) 
   const int32_t base = rows / bands, extra = rows % bands;
   first = index * base + std::min<int32_t>(index, extra);
   end = first + base + (index < extra ? 1 : 0);
+  // The bands tile the rows: each lies inside them, and the last ends with them.
+  assert(0 <= first && first <= end && end <= rows && "band inside the rows");
+  assert((index != bands - 1 || end == rows) && "the last band ends with the rows");
 }
 
 }  // namespace

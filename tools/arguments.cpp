@@ -1,6 +1,7 @@
 #include "tools/arguments.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace orvanta::cli {
 
@@ -50,6 +51,13 @@ std::optional<uint32_t> ParseColour(const std::string& text) {
   if (error != std::errc() || stop != text.data() + 6) return std::nullopt;
   const uint32_t red = rgb >> 16, green = (rgb >> 8) & 0xFF, blue = rgb & 0xFF;
   return red | green << 8 | blue << 16;
+}
+
+int ExitCode(const char* command, const std::optional<Failure>& failure, const char* usage) {
+  if (!failure) return kExitOk;
+  std::fprintf(stderr, "orvanta-cli %s: %s\n", command, failure->message.c_str());
+  if (failure->exit_code == kExitUsage) std::fprintf(stderr, "%s\n", usage);
+  return failure->exit_code;
 }
 
 }  // namespace orvanta::cli

@@ -21,6 +21,21 @@ struct Failure {
   std::string message;
 };
 
+// How a command ends: kExitOk without a failure; otherwise the failure's exit
+// code, after "orvanta-cli COMMAND: message" on standard error and, when the
+// command line was at fault, the command's usage.
+int ExitCode(const char* command, const std::optional<Failure>& failure, const char* usage);
+
+// A whole command: reads its options from the command line, runs it if they
+// are sound, and ends as ExitCode says.
+template <typename Options, typename Read, typename Run>
+int RunCommand(const char* command, const char* usage, int argc, char** argv, Read read, Run run) {
+  Options options;
+  std::optional<Failure> failure = read(argc, argv, options);
+  if (!failure) failure = run(options);
+  return ExitCode(command, failure, usage);
+}
+
 // "--name value" pairs after the command word. Every flag takes a value.
 class Flags {
  public:

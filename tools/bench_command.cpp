@@ -292,13 +292,7 @@ std::optional<Failure> Bench(const BenchOptions& options) {
 }  // namespace
 
 int BenchCommand(int argc, char** argv) {
-  BenchOptions options;
-  std::optional<Failure> failure = ReadOptions(argc, argv, options);
-  if (!failure) failure = Bench(options);
-  if (!failure) return kExitOk;
-  std::fprintf(stderr, "orvanta-cli bench: %s\n", failure->message.c_str());
-  if (failure->exit_code == kExitUsage) std::fprintf(stderr, "%s\n", kBenchUsage);
-  return failure->exit_code;
+  return RunCommand<BenchOptions>("bench", kBenchUsage, argc, argv, ReadOptions, Bench);
 }
 
 }  // namespace orvanta::cli

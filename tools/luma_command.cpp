@@ -179,10 +179,7 @@ int LumaCommand(int argc, char** argv) {
     return kExitUsage;
   }
   if (!failure) failure = Run(options);
-  if (!failure) return kExitOk;
-  std::fprintf(stderr, "orvanta-cli luma: %s\n", failure->message.c_str());
-  if (failure->exit_code == kExitUsage) std::fprintf(stderr, "%s\n", kLumaUsage);
-  return failure->exit_code;
+  return ExitCode("luma", failure, kLumaUsage);
 }
 
 }  // namespace orvanta::cli

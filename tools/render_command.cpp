@@ -72,47 +72,40 @@ std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options
   options.to = *flags.Find("to");
   options.output.out = *flags.Find("out");
 
+  // The whole-number flags, each read into its own value when given.
+  std::optional<int64_t> step, handle, seed, speed, sheet, quality, frames, threads;
   struct NumberFlag {
     const char* name;
     int64_t minimum, maximum;
     const char* rule;
-  };
-  auto number = [&](const NumberFlag& flag) -> std::optional<std::optional<int64_t>> {
-    const std::string* text = flags.Find(flag.name);
-    if (text == nullptr) return std::optional<int64_t>();
-    const auto value = ParseInteger(*text, flag.minimum, flag.maximum);
-    if (!value) return std::nullopt;
-    return value;
+    std::optional<int64_t>* value;
   };
   // A step below 1 never reaches the end of the run.
   const NumberFlag numbers[] = {
-      {"step", 1, INT32_MAX - 100, "a whole number of at least 1"},
-      {"handle", 0, UINT32_MAX, "a whole number from 0 to 4294967295"},
-      {"seed", 0, UINT32_MAX, "a whole number from 0 to 4294967295"},
-      {"speed", 1, 65535, "a whole number of milliseconds from 1 to 65535"},
-      {"sheet", 1, 1000, "a whole number of frames from 1 to 1000"},
-      {"quality", 1, 100, "a whole number from 1 to 100"},
-      {"frames", kFewestPlannedFrames, kMostPlannedFrames, "a whole number of frames from 2 to 10000"},
-      {"threads", 1, kMaxThreads, "a whole number of threads from 1 to 256"},
+      {"step", 1, INT32_MAX - 100, "a whole number of at least 1", &step},
+      {"handle", 0, UINT32_MAX, "a whole number from 0 to 4294967295", &handle},
+      {"seed", 0, UINT32_MAX, "a whole number from 0 to 4294967295", &seed},
+      {"speed", 1, 65535, "a whole number of milliseconds from 1 to 65535", &speed},
+      {"sheet", 1, 1000, "a whole number of frames from 1 to 1000", &sheet},
+      {"quality", 1, 100, "a whole number from 1 to 100", &quality},
+      {"frames", kFewestPlannedFrames, kMostPlannedFrames, "a whole number of frames from 2 to 10000", &frames},
+      {"threads", 1, kMaxThreads, "a whole number of threads from 1 to 256", &threads},
   };
-  std::optional<int64_t> values[std::size(numbers)];
-  for (std::size_t i = 0; i < std::size(numbers); ++i) {
-    const auto value = number(numbers[i]);
-    if (!value) {
-      return Failure{kExitUsage, std::string("--") + numbers[i].name + " must be " + numbers[i].rule + ": " +
-                                     *flags.Find(numbers[i].name)};
-    }
-    values[i] = *value;
+  for (const NumberFlag& flag : numbers) {
+    const std::string* text = flags.Find(flag.name);
+    if (text == nullptr) continue;
+    *flag.value = ParseInteger(*text, flag.minimum, flag.maximum);
+    if (!*flag.value) return Failure{kExitUsage, std::string("--") + flag.name + " must be " + flag.rule + ": " + *text};
   }
-  if (values[0]) options.step = static_cast<int32_t>(*values[0]);
-  if (values[1]) options.handle = static_cast<uint32_t>(*values[1]);
-  if (values[2]) options.seed = static_cast<uint32_t>(*values[2]);
-  if (values[3]) options.output.frame_ms = static_cast<int32_t>(*values[3]);
-  if (values[4]) options.output.sheet_frames = static_cast<int32_t>(*values[4]);
-  if (values[5]) options.output.quality = static_cast<int>(*values[5]);
-  if (values[6]) options.frames = static_cast<int32_t>(*values[6]);
-  if (values[7]) options.threads = static_cast<int>(*values[7]);
-  if (values[0] && values[6]) return Failure{kExitUsage, "--step and --frames cannot both be given"};
+  if (step) options.step = static_cast<int32_t>(*step);
+  if (handle) options.handle = static_cast<uint32_t>(*handle);
+  if (seed) options.seed = static_cast<uint32_t>(*seed);
+  if (speed) options.output.frame_ms = static_cast<int32_t>(*speed);
+  if (sheet) options.output.sheet_frames = static_cast<int32_t>(*sheet);
+  if (quality) options.output.quality = static_cast<int>(*quality);
+  if (frames) options.frames = static_cast<int32_t>(*frames);
+  if (threads) options.threads = static_cast<int>(*threads);
+  if (step && frames) return Failure{kExitUsage, "--step and --frames cannot both be given"};
   if (const std::string* easing = flags.Find("easing")) {
     const std::optional<Easing> chosen = EasingFromName(*easing);
     if (!chosen) return Failure{kExitUsage, "--easing must be linear, ease-in, ease-out or ease-in-out: " + *easing};
@@ -203,13 +196,7 @@ std::optional<Failure> Render(RenderOptions& options) {
 }  // namespace
 
 int RenderCommand(int argc, char** argv) {
-  RenderOptions options;
-  std::optional<Failure> failure = ReadOptions(argc, argv, options);
-  if (!failure) failure = Render(options);
-  if (!failure) return kExitOk;
-  std::fprintf(stderr, "orvanta-cli render: %s\n", failure->message.c_str());
-  if (failure->exit_code == kExitUsage) std::fprintf(stderr, "%s\n", kRenderUsage);
-  return failure->exit_code;
+  return RunCommand<RenderOptions>("render", kRenderUsage, argc, argv, ReadOptions, Render);
 }
 
 }  // namespace orvanta::cli

@@ -17,7 +17,7 @@ enum class Axis : uint8_t { Rows, Columns };
 
 struct Pattern {
   Axis axis;
-  int32_t extent;  // HExt for rows, VExt for columns
+  int32_t extent;  // h_extent for rows, v_extent for columns
   int32_t length;  // the picture's size along: W for rows, H for columns
   int32_t across;  // the picture's size across: H for rows, W for columns
   int32_t kind;
@@ -27,14 +27,14 @@ struct Pattern {
 // extent, so an extent further before the near edge reveals nothing, like
 // any lower one, whose edges would overflow 32 bits. A run with a negative
 // step gives such extents.
-int32_t LowestExtent(int32_t extent, int32_t length) { return Max(extent, -(length / 10) - 1); }
+int32_t LowestExtent(int32_t extent, int32_t length) { return std::max(extent, -(length / 10) - 1); }
 
-Pattern RowPattern(int32_t HExt, int32_t W, int32_t H, int32_t HKind) {
-  return {Axis::Rows, LowestExtent(HExt, W), W, H, HKind};
+Pattern RowPattern(int32_t h_extent, int32_t W, int32_t H, int32_t h_kind) {
+  return {Axis::Rows, LowestExtent(h_extent, W), W, H, h_kind};
 }
 
-Pattern ColumnPattern(int32_t VExt, int32_t W, int32_t H, int32_t VKind) {
-  return {Axis::Columns, LowestExtent(VExt, H), H, W, VKind};
+Pattern ColumnPattern(int32_t v_extent, int32_t W, int32_t H, int32_t v_kind) {
+  return {Axis::Columns, LowestExtent(v_extent, H), H, W, v_kind};
 }
 
 // The rectangle covering along_start to along_end along the pattern and
@@ -54,50 +54,50 @@ void AddSpan(TComplexRegion& list, const Pattern& pattern, int32_t along_start, 
 // and 5. Kind 3 grows the odd bands from the near side and the even ones from
 // the far side at once, and has no second half. Kind 0 (and any kind above
 // 5) only keeps the even bands whole once the extent has passed the picture.
-void AddBars(TComplexRegion& list, const Pattern& pattern, int32_t B) {
+void AddBars(TComplexRegion& list, const Pattern& pattern, int32_t band) {
   const int32_t extent = pattern.extent;
   const int32_t length = pattern.length;
   if (extent <= length) {
-    for (int32_t even = 0; even < pattern.across + B; even += 2 * B) {
+    for (int32_t even = 0; even < pattern.across + band; even += 2 * band) {
       switch (pattern.kind) {
         case 1:
-        case 5: AddSpan(list, pattern, length - extent, length, even, even + B); break;
+        case 5: AddSpan(list, pattern, length - extent, length, even, even + band); break;
         case 2:
-        case 4: AddSpan(list, pattern, 0, extent, even, even + B); break;
+        case 4: AddSpan(list, pattern, 0, extent, even, even + band); break;
         case 3:
           // Rows list the odd band first, columns the even one.
-          if (pattern.axis == Axis::Columns) AddSpan(list, pattern, length - extent, length, even, even + B);
-          AddSpan(list, pattern, 0, extent, even + B, even + 2 * B);
-          if (pattern.axis == Axis::Rows) AddSpan(list, pattern, length - extent, length, even, even + B);
+          if (pattern.axis == Axis::Columns) AddSpan(list, pattern, length - extent, length, even, even + band);
+          AddSpan(list, pattern, 0, extent, even + band, even + 2 * band);
+          if (pattern.axis == Axis::Rows) AddSpan(list, pattern, length - extent, length, even, even + band);
           break;
         default: break;
       }
     }
     return;
   }
-  for (int32_t odd = B; odd < pattern.across + B; odd += 2 * B) {
+  for (int32_t odd = band; odd < pattern.across + band; odd += 2 * band) {
     switch (pattern.kind) {
       case 1:
-      case 4: AddSpan(list, pattern, 2 * length - extent, length, odd, odd + B); break;
+      case 4: AddSpan(list, pattern, 2 * length - extent, length, odd, odd + band); break;
       case 2:
-      case 5: AddSpan(list, pattern, 0, extent - length, odd, odd + B); break;
+      case 5: AddSpan(list, pattern, 0, extent - length, odd, odd + band); break;
       default: break;
     }
-    AddSpan(list, pattern, 0, length, odd - B, odd);
+    AddSpan(list, pattern, 0, length, odd - band, odd);
   }
 }
 
-// Strips B thick every B pixels, each made thicker by the remainder of the
-// picture's size across, so that the last one reaches the far edge. Each
-// strip's length is the extent give or take a tenth of the picture, drawn
+// Strips of band pixels, one every band pixels, each made thicker by the
+// remainder of the picture's size across, so that the last one reaches the
+// far edge. Each strip's length is the extent give or take a tenth of the picture, drawn
 // anew for every strip until the extent reaches the picture.
-void AddShreds(TComplexRegion& list, const Pattern& pattern, int32_t B) {
+void AddShreds(TComplexRegion& list, const Pattern& pattern, int32_t band) {
   if (pattern.kind == 0) return;
   const int32_t jitter = pattern.extent < pattern.length ? pattern.length / 10 : 0;
-  const int32_t thickness = B + pattern.across % B;
+  const int32_t thickness = band + pattern.across % band;
   const int32_t length = pattern.length;
   const int32_t middle = length / 2;
-  for (int32_t start = 0; start < pattern.across; start += B) {
+  for (int32_t start = 0; start < pattern.across; start += band) {
     const int32_t strip = RandomInt(2 * jitter) - jitter + pattern.extent;
     const int32_t end = start + thickness;
     const int32_t half = strip / 2;
@@ -124,7 +124,7 @@ void AddShreds(TComplexRegion& list, const Pattern& pattern, int32_t B) {
 void AddSpeckles(TComplexRegion& list, const Pattern& pattern) {
   if (pattern.kind == 0) return;
   const int32_t depth = pattern.extent < pattern.length ? pattern.length / 10 : 0;
-  const int32_t cell = Max(depth / 20, 2);
+  const int32_t cell = std::max(depth / 20, 2);
   const int32_t step = cell / 2;
   const int32_t cells = depth / cell;
   const int32_t dense = 3 * depth / (4 * cell);
@@ -150,51 +150,51 @@ void AddSpeckles(TComplexRegion& list, const Pattern& pattern) {
   }
 }
 
-using PatternRectangles = void (*)(TComplexRegion& list, int32_t HExt, int32_t VExt, int32_t W, int32_t H,
-                                   int32_t HKind, int32_t VKind);
+using PatternRectangles = void (*)(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
+                                   int32_t h_kind, int32_t v_kind);
 
 // One builder per region, freed when it goes out of scope, also when adding
 // throws.
-std::optional<Region> RegionOf(PatternRectangles add, int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind,
-                               int32_t VKind) {
+std::optional<Region> RegionOf(PatternRectangles add, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
+                               int32_t v_kind) {
   TComplexRegion list;
-  add(list, HExt, VExt, W, H, HKind, VKind);
+  add(list, h_extent, v_extent, W, H, h_kind, v_kind);
   return list.CreateRegion();
 }
 
 }  // namespace
 
-void AddBarsRectangles(TComplexRegion& list, int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind,
-                       int32_t VKind) {
-  const int32_t B = Min(W, H) / 50 + 1;
-  AddBars(list, RowPattern(HExt, W, H, HKind), B);
-  AddBars(list, ColumnPattern(VExt, W, H, VKind), B);
+void AddBarsRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
+                       int32_t v_kind) {
+  const int32_t band = std::min(W, H) / 50 + 1;
+  AddBars(list, RowPattern(h_extent, W, H, h_kind), band);
+  AddBars(list, ColumnPattern(v_extent, W, H, v_kind), band);
 }
 
-void AddShredRectangles(TComplexRegion& list, int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind,
-                        int32_t VKind) {
-  const int32_t B = Min(W, H) / 200 + 1;
-  AddShreds(list, RowPattern(HExt, W, H, HKind), B);
-  AddShreds(list, ColumnPattern(VExt, W, H, VKind), B);
+void AddShredRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
+                        int32_t v_kind) {
+  const int32_t band = std::min(W, H) / 200 + 1;
+  AddShreds(list, RowPattern(h_extent, W, H, h_kind), band);
+  AddShreds(list, ColumnPattern(v_extent, W, H, v_kind), band);
 }
 
-void AddSpeckleRectangles(TComplexRegion& list, int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind,
-                          int32_t VKind) {
-  AddSpeckles(list, RowPattern(HExt, W, H, HKind));
-  AddSpeckles(list, ColumnPattern(VExt, W, H, VKind));
+void AddSpeckleRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
+                          int32_t v_kind) {
+  AddSpeckles(list, RowPattern(h_extent, W, H, h_kind));
+  AddSpeckles(list, ColumnPattern(v_extent, W, H, v_kind));
 }
 
-std::optional<Region> BarsRegion(int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind, int32_t VKind) {
-  return RegionOf(&AddBarsRectangles, HExt, VExt, W, H, HKind, VKind);
+std::optional<Region> BarsRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind, int32_t v_kind) {
+  return RegionOf(&AddBarsRectangles, h_extent, v_extent, W, H, h_kind, v_kind);
 }
 
-std::optional<Region> ShredRegion(int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind, int32_t VKind) {
-  return RegionOf(&AddShredRectangles, HExt, VExt, W, H, HKind, VKind);
+std::optional<Region> ShredRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind, int32_t v_kind) {
+  return RegionOf(&AddShredRectangles, h_extent, v_extent, W, H, h_kind, v_kind);
 }
 
-std::optional<Region> SpeckleRegion(int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind,
-                                    int32_t VKind) {
-  return RegionOf(&AddSpeckleRectangles, HExt, VExt, W, H, HKind, VKind);
+std::optional<Region> SpeckleRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
+                                    int32_t v_kind) {
+  return RegionOf(&AddSpeckleRectangles, h_extent, v_extent, W, H, h_kind, v_kind);
 }
 
 int32_t MemberExtent(Extent extent, int32_t revealed) {
@@ -210,13 +210,13 @@ int32_t MemberExtent(Extent extent, int32_t revealed) {
 }
 
 void CrissCrossBottomLeftTopRight(ORVANTA_EFFECT_PARAMS) {
-  const int32_t HExt = MemberExtent(Extent::Twice, PartW);
-  const int32_t VExt = MemberExtent(Extent::Twice, PartH);
-  std::optional<Region> region = BarsRegion(HExt, VExt, W, H, 1, 1);
+  const int32_t h_extent = MemberExtent(Extent::Twice, PartW);
+  const int32_t v_extent = MemberExtent(Extent::Twice, PartH);
+  std::optional<Region> region = BarsRegion(h_extent, v_extent, W, H, 1, 1);
   {
-    const std::optional<Region> second = BarsRegion(HExt, VExt, W, H, 2, 2);
+    const std::optional<Region> second = BarsRegion(h_extent, v_extent, W, H, 2, 2);
     if (region && second) {
-      CombineRgn(*region, *region, *second, RGN_AND);
+      CombineRgn(*region, *region, *second, RegionOp::And);
     } else {
       region.reset();  // an intersection with nothing reveals nothing
     }

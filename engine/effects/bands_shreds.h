@@ -11,8 +11,8 @@
 //
 // Every member reveals the Picture through one region made of many
 // rectangles. Three generators turn a frame's extents into the rectangle
-// list: HExt drives the row pattern (rows across the picture, advancing along
-// x), VExt the column pattern (columns advancing along y); HKind and VKind
+// list: h_extent drives the row pattern (rows across the picture, advancing along
+// x), v_extent the column pattern (columns advancing along y); h_kind and v_kind
 // pick each pattern's kind, 0 switching it off. Rectangles may be empty,
 // inverted or reach outside the picture; they add nothing there. W and H are
 // picture sizes; an extent may be anything from -W (-H) up to the largest
@@ -24,21 +24,21 @@ namespace orvanta {
 // defines: rows first, top to bottom, then columns, left to right. The shred
 // and speckle patterns draw from RandomInt in that same order and never seed
 // it.
-void AddBarsRectangles(TComplexRegion& list, int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind,
-                       int32_t VKind);
-void AddShredRectangles(TComplexRegion& list, int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind,
-                        int32_t VKind);
-void AddSpeckleRectangles(TComplexRegion& list, int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind,
-                          int32_t VKind);
+void AddBarsRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
+                       int32_t v_kind);
+void AddShredRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
+                        int32_t v_kind);
+void AddSpeckleRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
+                          int32_t v_kind);
 
 // The same patterns as one region each, built with a single platform call.
-std::optional<Region> BarsRegion(int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind, int32_t VKind);
-std::optional<Region> ShredRegion(int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind, int32_t VKind);
-std::optional<Region> SpeckleRegion(int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind,
-                                    int32_t VKind);
+std::optional<Region> BarsRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind, int32_t v_kind);
+std::optional<Region> ShredRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind, int32_t v_kind);
+std::optional<Region> SpeckleRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
+                                    int32_t v_kind);
 
-using PatternGenerator = std::optional<Region> (*)(int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind,
-                                                   int32_t VKind);
+using PatternGenerator = std::optional<Region> (*)(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
+                                                   int32_t v_kind);
 
 // What a member passes as an extent: 0, PartW (PartH), or twice it (the bars
 // that fill the even bands in the first half of a run and the odd ones in the
@@ -52,10 +52,10 @@ int32_t MemberExtent(Extent extent, int32_t revealed);
 
 // One member: a generator call with PartW and PartH scaled as the member
 // says, then the clipped copy.
-template <PatternGenerator Generator, Extent Horizontal, int32_t HKind, Extent Vertical, int32_t VKind>
+template <PatternGenerator Generator, Extent Horizontal, int32_t h_kind, Extent Vertical, int32_t v_kind>
 void PatternMember(ORVANTA_EFFECT_PARAMS) {
   CopyThroughRegion(Display, Picture, W, H,
-                    Generator(MemberExtent(Horizontal, PartW), MemberExtent(Vertical, PartH), W, H, HKind, VKind));
+                    Generator(MemberExtent(Horizontal, PartW), MemberExtent(Vertical, PartH), W, H, h_kind, v_kind));
 }
 
 // Criss-cross from bottom left and top right (99): reveals only where both

@@ -1,5 +1,6 @@
 #include "engine/effects/curves_sweeps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <span>
@@ -30,15 +31,15 @@ Region CombineInOrder(Region accumulator, RegionOp op, std::initializer_list<Reg
   return accumulator;
 }
 
-Region SweepRegion(int32_t CX, int32_t CY, int32_t R, long double StartAngle, long double EndAngle, int32_t Count) {
-  if (Count < 1) return Region();
-  std::vector<Point> points(static_cast<std::size_t>(Count) + 1);
-  points[0] = {CX, CY};
-  const long double step = (EndAngle - StartAngle) / Count;
-  long double angle = StartAngle;
+Region SweepRegion(int32_t cx, int32_t cy, int32_t radius, long double start_angle, long double end_angle, int32_t arc_points) {
+  if (arc_points < 1) return Region();
+  std::vector<Point> points(static_cast<std::size_t>(arc_points) + 1);
+  points[0] = {cx, cy};
+  const long double step = (end_angle - start_angle) / arc_points;
+  long double angle = start_angle;
   for (std::size_t i = 1; i < points.size(); ++i) {
     const auto [sine, cosine] = SinCos(angle);
-    points[i] = {WrapAdd(CX, RoundHalfEven(R * cosine)), WrapAdd(CY, RoundHalfEven(R * sine))};
+    points[i] = {WrapAdd(cx, RoundHalfEven(radius * cosine)), WrapAdd(cy, RoundHalfEven(radius * sine))};
     angle += step;
   }
   return CreatePolygonRgn(points);
@@ -64,14 +65,14 @@ constexpr int32_t kMostSweepSteps = 200;
 enum class Turn { Clockwise, Anticlockwise };
 
 void Sweep(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t Progress, Turn turn) {
-  const int32_t CX = W / 2;
-  const int32_t CY = H / 2;
-  const int32_t R = Ceil(Hypot(CX, CY));
-  const int32_t count = Min(Progress, kMostSweepSteps);
+  const int32_t cx = W / 2;
+  const int32_t cy = H / 2;
+  const int32_t radius = SaturatingCeil(ScaledHypot(cx, cy));
+  const int32_t count = std::min(Progress, kMostSweepSteps);
   const long double start = -kPi / 2;
   const long double sweep = count * kPi / 50;
   const long double end = turn == Turn::Clockwise ? start + sweep : start - sweep;
-  CopyThroughRegion(Display, Picture, W, H, SweepRegion(CX, CY, R, start, end, count));
+  CopyThroughRegion(Display, Picture, W, H, SweepRegion(cx, cy, radius, start, end, count));
 }
 
 }  // namespace
@@ -143,27 +144,27 @@ void CurvedRevealFromBottomRight(ORVANTA_EFFECT_PARAMS) {
 
 void EllipticRevealOutFromCentre(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  const int32_t CX = W / 2;
-  const int32_t CY = H / 2;
+  const int32_t cx = W / 2;
+  const int32_t cy = H / 2;
   CopyThroughRegion(Display, Picture, W, H,
-                    CreateRoundRectRgn(WrapSub(CX, PartW), WrapSub(CY, PartH), WrapAdd(CX, PartW), WrapAdd(CY, PartH),
+                    CreateRoundRectRgn(WrapSub(cx, PartW), WrapSub(cy, PartH), WrapAdd(cx, PartW), WrapAdd(cy, PartH),
                                        NineFifths(PartW), NineFifths(PartH), picture));
 }
 
 void EllipticRevealInToCentre(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  const int32_t CX = W / 2;
-  const int32_t CY = H / 2;
-  const Rect box{WrapSub(PartW, CX), WrapSub(PartH, CY), WrapSub(Thrice(CX), PartW), WrapSub(Thrice(CY), PartH)};
+  const int32_t cx = W / 2;
+  const int32_t cy = H / 2;
+  const Rect box{WrapSub(PartW, cx), WrapSub(PartH, cy), WrapSub(Thrice(cx), PartW), WrapSub(Thrice(cy), PartH)};
   Region outside = CreateRectRgn(0, 0, W, H);
-  // Past PartW = 2 CX (PartH = 2 CY) the box turns inside out; put back in
+  // Past PartW = 2 cx (PartH = 2 cy) the box turns inside out; put back in
   // order it would grow again, and the last frames would leave a patch of the
   // old picture in the middle. Once shrunk to nothing, the shape stays empty.
   if (!box.IsEmpty()) {
     CombineRgn(outside, outside,
                CreateRoundRectRgn(box.left, box.top, box.right, box.bottom, NineFifths(WrapSub(W, PartW)),
                                   NineFifths(WrapSub(H, PartH)), picture),
-               RGN_XOR);
+               RegionOp::Xor);
   }
   CopyThroughRegion(Display, Picture, W, H, std::move(outside));
 }
@@ -191,11 +192,10 @@ void RevealDiagonalFromBottomLeft(ORVANTA_EFFECT_PARAMS) {
 void RevealDiagonalFromBottomRight(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   // This member draws the whole Picture at the origin instead of copying a
-  // block. The surface keeps its own copy of the clip, so the region goes at
-  // once; the clip is removed again even if the drawing throws.
-  const ScopedClip clip(Display,
-                        ClippedPolygon({W, H, WrapSub(W, Twice(PartW)), H, W, WrapSub(H, Twice(PartH))}, picture));
-  DrawBitmap(Display, 0, 0, Picture);
+  // block.
+  Surface clipped(Display,
+                  ClippedPolygon({W, H, WrapSub(W, Twice(PartW)), H, W, WrapSub(H, Twice(PartH))}, picture));
+  DrawBitmap(clipped, 0, 0, Picture);
 }
 
 // Triangles whose free edge pivots about a corner or the centre; together
@@ -204,50 +204,50 @@ void RevealDiagonalFromBottomRight(ORVANTA_EFFECT_PARAMS) {
 void DiagonalSweepAnticlockwise(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   CopyThroughRegion(Display, Picture, W, H,
-                    CombineInOrder(ClippedPolygon({0, H, 0, 0, PartW, H}, picture), RGN_OR,
+                    CombineInOrder(ClippedPolygon({0, H, 0, 0, PartW, H}, picture), RegionOp::Or,
                                    {ClippedPolygon({W, H, W, 0, WrapSub(W, PartW), 0}, picture)}));
 }
 
 void DiagonalSweepClockwise(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   CopyThroughRegion(Display, Picture, W, H,
-                    CombineInOrder(ClippedPolygon({W, 0, 0, 0, W, PartH}, picture), RGN_OR,
+                    CombineInOrder(ClippedPolygon({W, 0, 0, 0, W, PartH}, picture), RegionOp::Or,
                                    {ClippedPolygon({W, H, 0, H, 0, WrapSub(H, PartH)}, picture)}));
 }
 
 void StarburstClockwise(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  const int32_t CX = W / 2;
-  const int32_t CY = H / 2;
+  const int32_t cx = W / 2;
+  const int32_t cy = H / 2;
   CopyThroughRegion(Display, Picture, W, H,
-                    CombineInOrder(ClippedPolygon({CX, CY, 0, 0, PartW, 0}, picture), RGN_OR,
-                                   {ClippedPolygon({CX, CY, 0, H, 0, WrapSub(H, PartH)}, picture),
-                                    ClippedPolygon({CX, CY, W, H, WrapSub(W, PartW), H}, picture),
-                                    ClippedPolygon({CX, CY, W, 0, W, PartH}, picture)}));
+                    CombineInOrder(ClippedPolygon({cx, cy, 0, 0, PartW, 0}, picture), RegionOp::Or,
+                                   {ClippedPolygon({cx, cy, 0, H, 0, WrapSub(H, PartH)}, picture),
+                                    ClippedPolygon({cx, cy, W, H, WrapSub(W, PartW), H}, picture),
+                                    ClippedPolygon({cx, cy, W, 0, W, PartH}, picture)}));
 }
 
 void StarburstAnticlockwise(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  const int32_t CX = W / 2;
-  const int32_t CY = H / 2;
+  const int32_t cx = W / 2;
+  const int32_t cy = H / 2;
   CopyThroughRegion(Display, Picture, W, H,
-                    CombineInOrder(ClippedPolygon({CX, CY, 0, 0, 0, PartH}, picture), RGN_OR,
-                                   {ClippedPolygon({CX, CY, 0, H, PartW, H}, picture),
-                                    ClippedPolygon({CX, CY, W, H, W, WrapSub(H, PartH)}, picture),
-                                    ClippedPolygon({CX, CY, W, 0, WrapSub(W, PartW), 0}, picture)}));
+                    CombineInOrder(ClippedPolygon({cx, cy, 0, 0, 0, PartH}, picture), RegionOp::Or,
+                                   {ClippedPolygon({cx, cy, 0, H, PartW, H}, picture),
+                                    ClippedPolygon({cx, cy, W, H, W, WrapSub(H, PartH)}, picture),
+                                    ClippedPolygon({cx, cy, W, 0, WrapSub(W, PartW), 0}, picture)}));
 }
 
 // Point-down triangles on a grid of cells; at Progress 100 each reaches twice
 // the cell size, so together they cover every point.
 void TriangularShred(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  const int32_t CW = W / 10 + 1;
-  const int32_t CH = H / 10 + 1;
-  const int32_t DX = MulDiv(CW, Progress, 50);
-  const int32_t DY = MulDiv(CH, Progress, 50);
-  CopyThroughRegion(Display, Picture, W, H, UniteGrid(CW, CH, W, WrapAdd(H, CH), [&](int32_t x, int32_t y) {
+  const int32_t cell_width = W / 10 + 1;
+  const int32_t cell_height = H / 10 + 1;
+  const int32_t dx = MulDiv(cell_width, Progress, 50);
+  const int32_t dy = MulDiv(cell_height, Progress, 50);
+  CopyThroughRegion(Display, Picture, W, H, UniteGrid(cell_width, cell_height, W, WrapAdd(H, cell_height), [&](int32_t x, int32_t y) {
                       return ClippedPolygon(
-                          {WrapSub(x, DX), WrapSub(y, DY), x, WrapAdd(y, DY), WrapAdd(x, DX), WrapSub(y, DY)}, picture);
+                          {WrapSub(x, dx), WrapSub(y, dy), x, WrapAdd(y, dy), WrapAdd(x, dx), WrapSub(y, dy)}, picture);
                     }));
 }
 

@@ -41,7 +41,7 @@ std::optional<Region> UniteGrid(int32_t cell_width, int32_t cell_height, int32_t
     for (int64_t cell_y = 0; cell_y < y_limit; cell_y += 2 * int64_t{cell_height}) {
       Region shape = make_shape(static_cast<int32_t>(cell_x + cell_width), static_cast<int32_t>(cell_y + cell_height));
       if (united) {
-        CombineRgn(*united, *united, shape, RGN_OR);
+        CombineRgn(*united, *united, shape, RegionOp::Or);
       } else {
         united = std::move(shape);
       }
@@ -50,12 +50,12 @@ std::optional<Region> UniteGrid(int32_t cell_width, int32_t cell_height, int32_t
   return united;
 }
 
-// The pie slice with its apex at (CX, CY) and radius R: a polygon of the apex
-// and Count arc points from StartAngle on, in steps of
-// (EndAngle - StartAngle) / Count, so the last arc point lies one step short
-// of EndAngle. Angles are radians; as y grows downwards, increasing angles
-// turn clockwise. A Count below 1 gives the empty region.
-Region SweepRegion(int32_t CX, int32_t CY, int32_t R, long double StartAngle, long double EndAngle, int32_t Count);
+// The pie slice with its apex at (cx, cy) and the given radius: a polygon of
+// the apex and arc_points points of the arc from start_angle on, in steps of
+// (end_angle - start_angle) / arc_points, so the last arc point lies one step
+// short of end_angle. Angles are radians; as y grows downwards, increasing
+// angles turn clockwise. Fewer than 1 arc point gives the empty region.
+Region SweepRegion(int32_t cx, int32_t cy, int32_t radius, long double start_angle, long double end_angle, int32_t arc_points);
 
 void CurvedRevealFromLeft(ORVANTA_EFFECT_PARAMS);
 void CurvedRevealFromRight(ORVANTA_EFFECT_PARAMS);

@@ -61,13 +61,13 @@ bool FitsInt32(int64_t value) {
 
 }  // namespace
 
-// Display pixel (x, y) reads Picture pixel (sx, sy) with, for dx = x + 1 - Px
-// and dv = Py + 1 - y,
+// With the pivot at column px and row py, Display pixel (x, y) reads Picture
+// pixel (sx, sy) with, for dx = x + 1 - px and dv = py + 1 - y,
 //
-//     sx = Px + ((dx * C - dv * S) >> 16),   sy = Py - ((dx * S + dv * C) >> 16),
+//     sx = px + ((dx * c - dv * s) >> 16),   sy = py - ((dx * s + dv * c) >> 16),
 //
-// S and C being the sine and cosine of -Angle in 16-bit fixed point. Along a
-// row dx grows by one, so both sums grow by C and S: the products are formed
+// s and c being the sine and cosine of -angle in 16-bit fixed point. Along a
+// row dx grows by one, so both sums grow by c and s: the products are formed
 // once per row and the inner loop only adds. Sums that wrap around in 32
 // bits wrap the same way whether they are built by adding or multiplying.
 //
@@ -75,23 +75,23 @@ bool FitsInt32(int64_t value) {
 // sensible size) reads the Picture over one run of columns, found from the
 // linear sums by two divisions; only that run is walked, with no test per
 // pixel. Rows are independent and are split among the row threads.
-void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t Px, int32_t Py, long double Angle) {
+void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t pivot_x, int32_t pivot_y, long double angle) {
   const std::span<uint32_t> target = Display.Pixels32();
   const std::span<const uint32_t> source = Picture.Pixels32();
   if (target.empty() || source.empty()) return;
 
-  const auto [sine, cosine] = SinCos(-Angle);
+  const auto [sine, cosine] = SinCos(-angle);
   // The conversion truncates toward zero; |value| <= 65536 always fits.
-  const auto S = static_cast<int32_t>(sine * 65536);
-  const auto C = static_cast<int32_t>(cosine * 65536);
+  const auto s = static_cast<int32_t>(sine * 65536);
+  const auto c = static_cast<int32_t>(cosine * 65536);
 
   const int32_t width = Display.Width();
   const int32_t height = Display.Height();
   const auto source_width = static_cast<uint32_t>(Picture.Width());
   const auto source_height = static_cast<uint32_t>(Picture.Height());
-  const int32_t first_dx = WrapSub(1, Px);
-  const int32_t first_dx_cosine = WrapMul(first_dx, C);
-  const int32_t first_dx_sine = WrapMul(first_dx, S);
+  const int32_t first_dx = WrapSub(1, pivot_x);
+  const int32_t first_dx_cosine = WrapMul(first_dx, c);
+  const int32_t first_dx_sine = WrapMul(first_dx, s);
   constexpr int64_t kOne = int64_t{1} << 16;
 
   // Columns first to end of a row, from the sums at column first; Checked
@@ -101,7 +101,7 @@ void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t Px, int32_t P
   // and would make the compiler read each one afresh for every pixel.
   const auto walk = [&]<bool Checked>(uint32_t* out, int32_t first, int32_t end, int32_t column_sum,
                                       int32_t row_sum) {
-    const int32_t px = Px, py = Py, column_step = C, row_step = S;
+    const int32_t px = pivot_x, py = pivot_y, column_step = c, row_step = s;
     const uint32_t columns = source_width, rows = source_height;
     const uint32_t* const pixels = source.data();
     int32_t x = first;
@@ -151,36 +151,36 @@ void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t Px, int32_t P
 
   SplitRows(height, width, [&](int32_t first_row, int32_t end_row) {
     for (int32_t y = first_row; y < end_row; ++y) {
-      const int32_t dv = WrapSub(WrapAdd(Py, 1), y);
-      const int32_t column_sum = WrapSub(first_dx_cosine, WrapMul(dv, S));
-      const int32_t row_sum = WrapAdd(first_dx_sine, WrapMul(dv, C));
+      const int32_t dv = WrapSub(WrapAdd(pivot_y, 1), y);
+      const int32_t column_sum = WrapSub(first_dx_cosine, WrapMul(dv, s));
+      const int32_t row_sum = WrapAdd(first_dx_sine, WrapMul(dv, c));
       // Storage is bottom-up: row y is the (height - 1 - y)-th row stored.
       uint32_t* out = target.data() + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width);
 
-      const int64_t exact_dv = int64_t{Py} + 1 - y;
-      const int64_t exact_column_sum = (int64_t{1} - Px) * C - exact_dv * S;
-      const int64_t exact_row_sum = (int64_t{1} - Px) * S + exact_dv * C;
+      const int64_t exact_dv = int64_t{pivot_y} + 1 - y;
+      const int64_t exact_column_sum = (int64_t{1} - pivot_x) * c - exact_dv * s;
+      const int64_t exact_row_sum = (int64_t{1} - pivot_x) * s + exact_dv * c;
       const int64_t last = width - 1;
-      const bool wraps = !FitsInt32(exact_column_sum) || !FitsInt32(exact_column_sum + last * C) ||
-                         !FitsInt32(exact_row_sum) || !FitsInt32(exact_row_sum + last * S) ||
-                         !FitsInt32(int64_t{Px} + (exact_column_sum >> 16)) ||
-                         !FitsInt32(int64_t{Px} + ((exact_column_sum + last * C) >> 16)) ||
-                         !FitsInt32(int64_t{Py} - (exact_row_sum >> 16)) ||
-                         !FitsInt32(int64_t{Py} - ((exact_row_sum + last * S) >> 16));
+      const bool wraps = !FitsInt32(exact_column_sum) || !FitsInt32(exact_column_sum + last * c) ||
+                         !FitsInt32(exact_row_sum) || !FitsInt32(exact_row_sum + last * s) ||
+                         !FitsInt32(int64_t{pivot_x} + (exact_column_sum >> 16)) ||
+                         !FitsInt32(int64_t{pivot_x} + ((exact_column_sum + last * c) >> 16)) ||
+                         !FitsInt32(int64_t{pivot_y} - (exact_row_sum >> 16)) ||
+                         !FitsInt32(int64_t{pivot_y} - ((exact_row_sum + last * s) >> 16));
       if (wraps) {
         walk.operator()<true>(out, 0, width, column_sum, row_sum);
         continue;
       }
       // sx in [0, source_width) and sy in [0, source_height), as bounds on
       // the sums.
-      const Run columns = RunWithin(exact_column_sum, C, -int64_t{Px} * kOne,
-                                    (int64_t{source_width} - Px) * kOne, width);
-      const Run rows = RunWithin(exact_row_sum, S, (int64_t{Py} - source_height + 1) * kOne,
-                                 (int64_t{Py} + 1) * kOne, width);
+      const Run columns = RunWithin(exact_column_sum, c, -int64_t{pivot_x} * kOne,
+                                    (int64_t{source_width} - pivot_x) * kOne, width);
+      const Run rows = RunWithin(exact_row_sum, s, (int64_t{pivot_y} - source_height + 1) * kOne,
+                                 (int64_t{pivot_y} + 1) * kOne, width);
       const auto first = static_cast<int32_t>(std::max(columns.begin, rows.begin));
       const auto end = static_cast<int32_t>(std::min(columns.end, rows.end));
       if (first >= end) continue;
-      walk.operator()<false>(out, first, end, WrapAdd(column_sum, WrapMul(first, C)), WrapAdd(row_sum, WrapMul(first, S)));
+      walk.operator()<false>(out, first, end, WrapAdd(column_sum, WrapMul(first, c)), WrapAdd(row_sum, WrapMul(first, s)));
     }
   });
 }
@@ -191,9 +191,9 @@ void PivotFrame(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, in
   // overflow the subtraction.
   const int64_t turn = swing == Swing::Closing ? int64_t{100} - Progress : int64_t{Progress} - 100;
   const long double angle = static_cast<long double>(turn) * std::numbers::pi_v<long double> / 200;
-  const int32_t Px = column == PivotSide::Before ? -1 : W;
-  const int32_t Py = row == PivotSide::Before ? -1 : H;
-  RotatePicture(Display, Picture, Px, Py, angle);
+  const int32_t pivot_x = column == PivotSide::Before ? -1 : W;
+  const int32_t pivot_y = row == PivotSide::Before ? -1 : H;
+  RotatePicture(Display, Picture, pivot_x, pivot_y, angle);
 }
 
 // ---------------------------------------------------------------------------

@@ -15,13 +15,13 @@
 
 namespace orvanta {
 
-// Overwrites each Display pixel whose source, rotated by Angle radians about
-// the pivot column Px and row Py, lies inside the Picture; every other
+// Overwrites each Display pixel whose source, rotated by angle radians about
+// the pivot column pivot_x and row pivot_y, lies inside the Picture; every other
 // Display pixel keeps its value. The rotation runs in 16-bit fixed point
 // with 32-bit wrap-around arithmetic, so a frame is the same bit for bit on
 // every machine. Both bitmaps must be 32 bits per pixel; otherwise nothing
 // is drawn.
-void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t Px, int32_t Py, long double Angle);
+void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t pivot_x, int32_t pivot_y, long double angle);
 
 // Which way a pivot turns as Progress grows: Closing turns by
 // (100 - Progress) * pi / 200, Opening by its negation. Both come to rest at

@@ -124,17 +124,17 @@ void BlendFrame(Bitmap& Display, const Bitmap& Picture, const ByteWeights& weigh
 
 }  // namespace
 
-void BlendRect(Bitmap& Display, const Bitmap& Picture, int32_t Percent, int32_t X0, int32_t Y0, int32_t Columns,
-               int32_t Rows) {
+void BlendRect(Bitmap& Display, const Bitmap& Picture, int32_t percent, int32_t origin_x, int32_t origin_y,
+               int32_t columns, int32_t rows) {
   if (Display.Format() != PixelFormat::Bits32 || Picture.Format() != PixelFormat::Bits32) return;
   // Pixelate keeps its rectangle at least 2 x 2 pixels, which overhangs a
   // picture narrower or lower than that: cut the rectangle to both bitmaps.
-  const int64_t left = std::max<int64_t>(X0, 0);
-  const int64_t top = std::max<int64_t>(Y0, 0);
-  const int64_t right = std::min<int64_t>({int64_t{X0} + Columns, Display.Width(), Picture.Width()});
-  const int64_t bottom = std::min<int64_t>({int64_t{Y0} + Rows, Display.Height(), Picture.Height()});
+  const int64_t left = std::max<int64_t>(origin_x, 0);
+  const int64_t top = std::max<int64_t>(origin_y, 0);
+  const int64_t right = std::min<int64_t>({int64_t{origin_x} + columns, Display.Width(), Picture.Width()});
+  const int64_t bottom = std::min<int64_t>({int64_t{origin_y} + rows, Display.Height(), Picture.Height()});
   if (left >= right || top >= bottom) return;
-  const int32_t k = MulDiv(256, Percent, 100);
+  const int32_t k = MulDiv(256, percent, 100);
   const auto first_byte = static_cast<std::size_t>(left) * kBytesPerPixel;
   const auto first_row = static_cast<int32_t>(top);
   SplitRows(static_cast<int32_t>(bottom - top), right - left, [&](int32_t first_band_row, int32_t end_band_row) {
@@ -175,8 +175,8 @@ void Pixelate(ORVANTA_EFFECT_PARAMS) {
   // grows, or the whole picture where it is smaller than that: a picture
   // one pixel wide (or high) would otherwise be read past its edge on the
   // last frame too and never be drawn.
-  const int32_t cw = Max(WrapSub(W, WrapMul(2, bx)), Min(2, W));
-  const int32_t ch = Max(WrapSub(H, WrapMul(2, by)), Min(2, H));
+  const int32_t cw = std::max(WrapSub(W, WrapMul(2, bx)), std::min(2, W));
+  const int32_t ch = std::max(WrapSub(H, WrapMul(2, by)), std::min(2, H));
   if (Progress >= 41 && Progress <= 59) {
     BlendRect(Display, Picture, (Progress - 41) * 5 + 5, bx, by, cw, ch);
     source = &Display;

@@ -24,12 +24,13 @@ namespace orvanta {
   return static_cast<uint8_t>(WrapAdd(d, ShiftRightFloor(WrapMul(s - d, k), 8)));
 }
 
-// The blend step with weight MulDiv(256, Percent, 100) on the blue, green
-// and red bytes of the Columns x Rows pixels at (X0, Y0), the Display taking
+// The blend step with weight MulDiv(256, percent, 100) on the blue, green
+// and red bytes of the columns x rows pixels at (origin_x, origin_y), the
+// Display taking
 // from the Picture at the same place. The part of the rectangle outside
 // either bitmap is left out.
-void BlendRect(Bitmap& Display, const Bitmap& Picture, int32_t Percent, int32_t X0, int32_t Y0, int32_t Columns,
-               int32_t Rows);
+void BlendRect(Bitmap& Display, const Bitmap& Picture, int32_t percent, int32_t origin_x, int32_t origin_y,
+               int32_t columns, int32_t rows);
 
 void Fade(ORVANTA_EFFECT_PARAMS);
 void Pixelate(ORVANTA_EFFECT_PARAMS);

@@ -1,5 +1,7 @@
 #include "engine/effects/rectangle_lists.h"
 
+#include <algorithm>
+
 #include "engine/random.h"
 #include "platform/muldiv.h"
 
@@ -19,7 +21,7 @@ constexpr int32_t kBeyondAnyPicture = 1 << 30;
 int32_t PercentOf(int32_t size, int32_t Progress) {
   const int32_t grown = MulDiv(size, Progress, 100);
   if (grown == -1 && size > 0 && Progress > 0) return kBeyondAnyPicture;
-  return Max(Min(grown, kBeyondAnyPicture), -kBeyondAnyPicture);
+  return std::max(std::min(grown, kBeyondAnyPicture), -kBeyondAnyPicture);
 }
 
 // The picture's size along which strips of this axis are laid side by side.
@@ -56,7 +58,7 @@ void AddUnevenStrips(TComplexRegion& list, StripLayout layout, int32_t pitch, in
 }  // namespace
 
 void AddRandomSquares(TComplexRegion& list, StripLayout, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress) {
-  const int32_t cell = 2 * (Min(W, H) / 50 + 1);
+  const int32_t cell = 2 * (std::min(W, H) / 50 + 1);
   for (int32_t left = 0; left < W; left += cell) {
     for (int32_t top = 0; top < H; top += cell) {
       if (RandomInt(100) < Progress) list.AddRect(left, top, left + cell, top + cell);
@@ -76,13 +78,13 @@ void AddBlinds(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, i
 
 void AddRectangularShred(TComplexRegion& list, StripLayout, int32_t W, int32_t H, int32_t, int32_t,
                          int32_t Progress) {
-  const int32_t S = Min(W, H) / 10 + 1;
-  const int32_t half = PercentOf(S, Progress);
-  for (int32_t left = 0; left < W; left += 2 * S) {
-    for (int32_t top = 0; top < H; top += 2 * S) {
-      const int32_t X = left + S;
-      const int32_t Y = top + S;
-      list.AddRect(X - half, Y - half, X + half, Y + half);
+  const int32_t cell = std::min(W, H) / 10 + 1;
+  const int32_t half = PercentOf(cell, Progress);
+  for (int32_t left = 0; left < W; left += 2 * cell) {
+    for (int32_t top = 0; top < H; top += 2 * cell) {
+      const int32_t x = left + cell;
+      const int32_t y = top + cell;
+      list.AddRect(x - half, y - half, x + half, y + half);
     }
   }
 }
@@ -98,11 +100,11 @@ void AddBandsAndBlinds(TComplexRegion& list, StripLayout layout, int32_t W, int3
                        int32_t Progress) {
   const StripAxis bands = layout.axis == StripAxis::Vertical ? StripAxis::Horizontal : StripAxis::Vertical;
   const int32_t span = SpanAlong(bands, W, H);
-  const int32_t R = span / 20;
+  const int32_t band = span / 20;
   const int32_t pitch = BlindPitch(layout.axis, PartW, PartH);
-  if (pitch <= 0 || R <= 0) return;
-  const int32_t half = PercentOf(R, Progress);
-  for (int32_t centre = -R; centre < span; centre += 3 * R) AddStrip(list, bands, centre - half, centre + half, W, H);
+  if (pitch <= 0 || band <= 0) return;
+  const int32_t half = PercentOf(band, Progress);
+  for (int32_t centre = -band; centre < span; centre += 3 * band) AddStrip(list, bands, centre - half, centre + half, W, H);
   AddUnevenStrips(list, layout, pitch, W, H, Progress);
 }
 

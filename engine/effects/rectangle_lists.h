@@ -35,7 +35,7 @@ inline constexpr StripLayout kHorizontalFromBottom{StripAxis::Horizontal, StartE
 using LayoutRectangles = void (*)(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t PartW,
                                   int32_t PartH, int32_t Progress);
 
-// Cells 2S wide (S = Min(W, H) / 50 + 1), column by column from the left and
+// Cells 2S wide (S = min(W, H) / 50 + 1), column by column from the left and
 // each column from the top; one RandomInt(100) per cell, the cell added when
 // the draw is below Progress. The caller seeds the generator.
 void AddRandomSquares(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t PartW, int32_t PartH,

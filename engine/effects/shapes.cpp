@@ -1,5 +1,6 @@
 #include "engine/effects/shapes.h"
 
+#include <algorithm>
 #include <numbers>
 #include <utility>
 
@@ -10,12 +11,12 @@
 
 namespace orvanta {
 
-void RotatePoints(std::span<Point> Points, int32_t CX, int32_t CY, long double Angle) {
-  const auto [sine, cosine] = SinCos(Angle);
-  for (Point& point : Points) {
-    const long double dx = WrapSub(point.x, CX);
-    const long double dy = WrapSub(point.y, CY);
-    point = {WrapAdd(CX, RoundHalfEven(dx * cosine - dy * sine)), WrapAdd(CY, RoundHalfEven(dx * sine + dy * cosine))};
+void RotatePoints(std::span<Point> points, int32_t cx, int32_t cy, long double angle) {
+  const auto [sine, cosine] = SinCos(angle);
+  for (Point& point : points) {
+    const long double dx = WrapSub(point.x, cx);
+    const long double dy = WrapSub(point.y, cy);
+    point = {WrapAdd(cx, RoundHalfEven(dx * cosine - dy * sine)), WrapAdd(cy, RoundHalfEven(dx * sine + dy * cosine))};
   }
 }
 
@@ -62,25 +63,25 @@ Region ShrinkingDiamond(const Rect& box, int32_t middle_x, int32_t middle_y, con
 }
 
 // The cell of the grid shreds: a tenth of the shorter side, at least 1.
-int32_t GridCell(int32_t W, int32_t H) { return Min(W, H) / 10 + 1; }
+int32_t GridCell(int32_t W, int32_t H) { return std::min(W, H) / 10 + 1; }
 
 // The four triangles on the middles of the left, right, top and bottom edges,
 // combined in that order into the accumulator. The side triangles span
 // half_height up and down their edge and reach half_width inwards; the top
 // and bottom ones span half_width and reach half_height.
 Region CombineCross(Region accumulator, RegionOp op, int32_t W, int32_t H, int32_t half_width, int32_t half_height) {
-  const int32_t CX = W / 2;
-  const int32_t CY = H / 2;
-  const int32_t above = WrapSub(CY, half_height);
-  const int32_t below = WrapAdd(CY, half_height);
-  const int32_t before = WrapSub(CX, half_width);
-  const int32_t after = WrapAdd(CX, half_width);
+  const int32_t cx = W / 2;
+  const int32_t cy = H / 2;
+  const int32_t above = WrapSub(cy, half_height);
+  const int32_t below = WrapAdd(cy, half_height);
+  const int32_t before = WrapSub(cx, half_width);
+  const int32_t after = WrapAdd(cx, half_width);
   const Rect picture{0, 0, W, H};
   return CombineInOrder(std::move(accumulator), op,
-                        {ClippedPolygon({0, above, half_width, CY, 0, below}, picture),
-                         ClippedPolygon({W, above, WrapSub(W, half_width), CY, W, below}, picture),
-                         ClippedPolygon({before, 0, CX, half_height, after, 0}, picture),
-                         ClippedPolygon({before, H, CX, WrapSub(H, half_height), after, H}, picture)});
+                        {ClippedPolygon({0, above, half_width, cy, 0, below}, picture),
+                         ClippedPolygon({W, above, WrapSub(W, half_width), cy, W, below}, picture),
+                         ClippedPolygon({before, 0, cx, half_height, after, 0}, picture),
+                         ClippedPolygon({before, H, cx, WrapSub(H, half_height), after, H}, picture)});
 }
 
 enum class Axis { Horizontal, Vertical };
@@ -120,21 +121,21 @@ void RotationalRectangle(ORVANTA_EFFECT_PARAMS) {
 }
 
 void RotationalStar(ORVANTA_EFFECT_PARAMS) {
-  const int32_t CX = W / 2;
-  const int32_t CY = H / 2;
+  const int32_t cx = W / 2;
+  const int32_t cy = H / 2;
   const int32_t pw = PartW / 2;
   const int32_t ph = PartH / 2;
   const int32_t tip_x = WrapMul(2, PartW);
   const int32_t tip_y = WrapMul(2, PartH);
-  std::array<Point, 8> points{{{WrapSub(CX, tip_x), CY},
-                               {WrapSub(CX, pw), WrapSub(CY, ph)},
-                               {CX, WrapSub(CY, tip_y)},
-                               {WrapAdd(CX, pw), WrapSub(CY, ph)},
-                               {WrapAdd(CX, tip_x), CY},
-                               {WrapAdd(CX, pw), WrapAdd(CY, ph)},
-                               {CX, WrapAdd(CY, tip_y)},
-                               {WrapSub(CX, pw), WrapAdd(CY, ph)}}};
-  RevealTurned(Display, Picture, W, H, Progress, points, {CX, CY});
+  std::array<Point, 8> points{{{WrapSub(cx, tip_x), cy},
+                               {WrapSub(cx, pw), WrapSub(cy, ph)},
+                               {cx, WrapSub(cy, tip_y)},
+                               {WrapAdd(cx, pw), WrapSub(cy, ph)},
+                               {WrapAdd(cx, tip_x), cy},
+                               {WrapAdd(cx, pw), WrapAdd(cy, ph)},
+                               {cx, WrapAdd(cy, tip_y)},
+                               {WrapSub(cx, pw), WrapAdd(cy, ph)}}};
+  RevealTurned(Display, Picture, W, H, Progress, points, {cx, cy});
 }
 
 void SpiralRectangle(ORVANTA_EFFECT_PARAMS) {
@@ -170,53 +171,53 @@ void DiamondShred(ORVANTA_EFFECT_PARAMS) {
 
 void RevealVFromLeft(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  const int32_t CY = H / 2;
+  const int32_t cy = H / 2;
   CopyThroughRegion(Display, Picture, W, H,
-                    ClippedPolygon({0, WrapSub(CY, PartH), WrapMul(2, PartW), CY, 0, WrapAdd(CY, PartH)}, picture));
+                    ClippedPolygon({0, WrapSub(cy, PartH), WrapMul(2, PartW), cy, 0, WrapAdd(cy, PartH)}, picture));
 }
 
 void RevealVFromRight(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  const int32_t CY = H / 2;
+  const int32_t cy = H / 2;
   CopyThroughRegion(
       Display, Picture, W, H,
-      ClippedPolygon({W, WrapSub(CY, PartH), WrapSub(W, WrapMul(2, PartW)), CY, W, WrapAdd(CY, PartH)}, picture));
+      ClippedPolygon({W, WrapSub(cy, PartH), WrapSub(W, WrapMul(2, PartW)), cy, W, WrapAdd(cy, PartH)}, picture));
 }
 
 void RevealVFromTop(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  const int32_t CX = W / 2;
+  const int32_t cx = W / 2;
   CopyThroughRegion(Display, Picture, W, H,
-                    ClippedPolygon({WrapSub(CX, PartW), 0, CX, WrapMul(2, PartH), WrapAdd(CX, PartW), 0}, picture));
+                    ClippedPolygon({WrapSub(cx, PartW), 0, cx, WrapMul(2, PartH), WrapAdd(cx, PartW), 0}, picture));
 }
 
 void RevealVFromBottom(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  const int32_t CX = W / 2;
+  const int32_t cx = W / 2;
   CopyThroughRegion(
       Display, Picture, W, H,
-      ClippedPolygon({WrapSub(CX, PartW), H, CX, WrapSub(H, WrapMul(2, PartH)), WrapAdd(CX, PartW), H}, picture));
+      ClippedPolygon({WrapSub(cx, PartW), H, cx, WrapSub(H, WrapMul(2, PartH)), WrapAdd(cx, PartW), H}, picture));
 }
 
 void BowTieHorizontal(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  const int32_t CY = H / 2;
-  const int32_t above = WrapSub(CY, PartH);
-  const int32_t below = WrapAdd(CY, PartH);
+  const int32_t cy = H / 2;
+  const int32_t above = WrapSub(cy, PartH);
+  const int32_t below = WrapAdd(cy, PartH);
   CopyThroughRegion(Display, Picture, W, H,
-                    CombineInOrder(ClippedPolygon({0, above, PartW, CY, 0, below}, picture), RGN_OR,
-                                   {ClippedPolygon({W, above, WrapSub(W, PartW), CY, W, below}, picture)}));
+                    CombineInOrder(ClippedPolygon({0, above, PartW, cy, 0, below}, picture), RegionOp::Or,
+                                   {ClippedPolygon({W, above, WrapSub(W, PartW), cy, W, below}, picture)}));
 }
 
 void BowTieVertical(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  const int32_t CX = W / 2;
-  const int32_t before = WrapSub(CX, PartW);
-  const int32_t after = WrapAdd(CX, PartW);
+  const int32_t cx = W / 2;
+  const int32_t before = WrapSub(cx, PartW);
+  const int32_t after = WrapAdd(cx, PartW);
   CopyThroughRegion(
       Display, Picture, W, H,
-      CombineInOrder(ClippedPolygon({before, 0, CX, WrapMul(2, PartH), after, 0}, picture), RGN_OR,
-                     {ClippedPolygon({before, H, CX, WrapSub(H, WrapMul(2, PartH)), after, H}, picture)}));
+      CombineInOrder(ClippedPolygon({before, 0, cx, WrapMul(2, PartH), after, 0}, picture), RegionOp::Or,
+                     {ClippedPolygon({before, H, cx, WrapSub(H, WrapMul(2, PartH)), after, H}, picture)}));
 }
 
 // The cross members: the four triangles between the diagonals grow in from
@@ -225,13 +226,13 @@ void BowTieVertical(ORVANTA_EFFECT_PARAMS) {
 
 void DiagonalCrossIn(ORVANTA_EFFECT_PARAMS) {
   // An empty accumulator makes the first triangle the start of the union.
-  CopyThroughRegion(Display, Picture, W, H, CombineCross(Region(), RGN_OR, W, H, PartW / 2, PartH / 2));
+  CopyThroughRegion(Display, Picture, W, H, CombineCross(Region(), RegionOp::Or, W, H, PartW / 2, PartH / 2));
 }
 
 void DiagonalCrossOut(ORVANTA_EFFECT_PARAMS) {
   CopyThroughRegion(
       Display, Picture, W, H,
-      CombineCross(CreateRectRgn(0, 0, W, H), RGN_XOR, W, H, WrapSub(W, PartW) / 2, WrapSub(H, PartH) / 2));
+      CombineCross(CreateRectRgn(0, 0, W, H), RegionOp::Xor, W, H, WrapSub(W, PartW) / 2, WrapSub(H, PartH) / 2));
 }
 
 // Zigzag bands round the middle line, widening with the extent; the zigzag
@@ -255,35 +256,35 @@ void ZigzagVertical(ORVANTA_EFFECT_PARAMS) {
 // grows past the corners while its inner edge shrinks to the centre.
 
 void RevealDiamondOutFromCentre(ORVANTA_EFFECT_PARAMS) {
-  const int32_t CX = W / 2;
-  const int32_t CY = H / 2;
-  const Rect box{WrapSub(CX, PartW), WrapSub(CY, PartH), WrapAdd(CX, PartW), WrapAdd(CY, PartH)};
-  CopyThroughRegion(Display, Picture, W, H, Diamond(box, CX, CY, Rect{0, 0, W, H}));
+  const int32_t cx = W / 2;
+  const int32_t cy = H / 2;
+  const Rect box{WrapSub(cx, PartW), WrapSub(cy, PartH), WrapAdd(cx, PartW), WrapAdd(cy, PartH)};
+  CopyThroughRegion(Display, Picture, W, H, Diamond(box, cx, cy, Rect{0, 0, W, H}));
 }
 
 void RevealDiamondInToCentre(ORVANTA_EFFECT_PARAMS) {
-  const int32_t CX = W / 2;
-  const int32_t CY = H / 2;
-  const Rect box{WrapSub(PartW, CX), WrapSub(PartH, CY), WrapSub(WrapMul(3, CX), PartW),
-                 WrapSub(WrapMul(3, CY), PartH)};
+  const int32_t cx = W / 2;
+  const int32_t cy = H / 2;
+  const Rect box{WrapSub(PartW, cx), WrapSub(PartH, cy), WrapSub(WrapMul(3, cx), PartW),
+                 WrapSub(WrapMul(3, cy), PartH)};
   CopyThroughRegion(
       Display, Picture, W, H,
-      CombineInOrder(CreateRectRgn(0, 0, W, H), RGN_XOR, {ShrinkingDiamond(box, CX, CY, Rect{0, 0, W, H})}));
+      CombineInOrder(CreateRectRgn(0, 0, W, H), RegionOp::Xor, {ShrinkingDiamond(box, cx, cy, Rect{0, 0, W, H})}));
 }
 
 void DiagonalBoxOut(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  const int32_t CX = W / 2;
-  const int32_t CY = H / 2;
+  const Point centre{W / 2, H / 2};
   const int32_t pw = PartW / 2;
   const int32_t ph = PartH / 2;
-  const int32_t right = WrapMul(2, CX);
-  const int32_t bottom = WrapMul(2, CY);
+  // Twice the centre: on an odd picture the box stops a line short of the edge.
+  const int32_t right = WrapMul(2, centre.x);
+  const int32_t bottom = WrapMul(2, centre.y);
   const Rect outer{-pw, -ph, WrapAdd(right, pw), WrapAdd(bottom, ph)};
   const Rect inner{pw, ph, WrapSub(right, pw), WrapSub(bottom, ph)};
-  CopyThroughRegion(
-      Display, Picture, W, H,
-      CombineInOrder(Diamond(outer, CX, CY, picture), RGN_XOR, {ShrinkingDiamond(inner, CX, CY, picture)}));
+  CopyThroughRegion(Display, Picture, W, H,
+                    CombineInOrder(Diamond(outer, centre.x, centre.y, picture), RegionOp::Xor,
+                                   {ShrinkingDiamond(inner, centre.x, centre.y, picture)}));
 }
 
 }  // namespace orvanta

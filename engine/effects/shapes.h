@@ -10,10 +10,10 @@
 
 namespace orvanta {
 
-// Turns the points in place about (CX, CY) by Angle radians; as y grows
+// Turns the points in place about (cx, cy) by angle radians; as y grows
 // downwards a positive angle turns clockwise on the screen. Each new
 // coordinate is rounded to the nearest integer, halves to the even neighbour.
-void RotatePoints(std::span<Point> Points, int32_t CX, int32_t CY, long double Angle);
+void RotatePoints(std::span<Point> points, int32_t cx, int32_t cy, long double angle);
 
 void RotationalRectangle(ORVANTA_EFFECT_PARAMS);
 void RotationalStar(ORVANTA_EFFECT_PARAMS);

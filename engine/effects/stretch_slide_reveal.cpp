@@ -37,8 +37,8 @@ Span SpanOnAxis(Reach reach, int32_t size, int32_t part) {
   const int32_t magnified = WrapAdd(size, rest);
   const int32_t overhang = WrapSub(part, size);
   // A build-up stretches at most a tenth of the picture, and never more than is left.
-  const int32_t sliver = Min(rest, size / 10);
-  const int32_t sliver_start = Max(WrapSub(rest, size / 10), 0);
+  const int32_t sliver = std::min(rest, size / 10);
+  const int32_t sliver_start = std::max(WrapSub(rest, size / 10), 0);
   switch (reach) {
     case Reach::Whole: return {0, size, 0, size};
     case Reach::Start: return {0, part, 0, part};
@@ -79,7 +79,7 @@ void CopyOrStretch(TransferKind kind, const Span& x, const Span& y, Bitmap& Disp
 // ---------------------------------------------------------------------------
 // Shading.
 
-// A roll lightens from Amount below the picture at its edges to about the
+// A roll lightens from amount below the picture at its edges to about the
 // picture itself in its middle.
 constexpr uint8_t kRollShade = 64;
 
@@ -167,24 +167,24 @@ int32_t RollWidth(int32_t size, int32_t part) {
 
 // ---------------------------------------------------------------------------
 
-void ShadeColumns(Bitmap& Target, uint8_t Amount, int32_t X0, int32_t Count) {
-  if (Count < 2 || Amount == 0) return;
-  const int32_t half = Count / 2;
-  std::vector<int32_t> offsets(static_cast<std::size_t>(Count));
-  int32_t offset = -Amount;
-  if (Amount > half) {
-    // Steep: a step of Amount / half per column, up to the middle and down again.
-    int32_t step = Amount / half;
-    for (int32_t column = 1; column <= Count; ++column) {
+void ShadeColumns(Bitmap& target, uint8_t amount, int32_t first_column, int32_t count) {
+  if (count < 2 || amount == 0) return;
+  const int32_t half = count / 2;
+  std::vector<int32_t> offsets(static_cast<std::size_t>(count));
+  int32_t offset = -amount;
+  if (amount > half) {
+    // Steep: a step of amount / half per column, up to the middle and down again.
+    int32_t step = amount / half;
+    for (int32_t column = 1; column <= count; ++column) {
       offsets[static_cast<std::size_t>(column - 1)] = offset;
       offset += step;
       if (column == half) step = -step;
     }
   } else {
-    // Gentle: one up every half / Amount columns before the middle, one down after.
-    const int32_t pace = half / Amount;
+    // Gentle: one up every half / amount columns before the middle, one down after.
+    const int32_t pace = half / amount;
     int32_t next_change = pace;
-    for (int32_t column = 1; column <= Count; ++column) {
+    for (int32_t column = 1; column <= count; ++column) {
       offsets[static_cast<std::size_t>(column - 1)] = offset;
       if (column == next_change) {
         next_change += pace;
@@ -192,28 +192,28 @@ void ShadeColumns(Bitmap& Target, uint8_t Amount, int32_t X0, int32_t Count) {
       }
     }
   }
-  ShadeBand(Target, LineAxis::Columns, X0, offsets);
+  ShadeBand(target, LineAxis::Columns, first_column, offsets);
 }
 
-void ShadeRows(Bitmap& Target, uint8_t Amount, int32_t Y0, int32_t Count) {
-  if (Count < 2 || Amount == 0) return;
-  const int32_t half = Count / 2;
+void ShadeRows(Bitmap& target, uint8_t amount, int32_t first_row, int32_t count) {
+  if (count < 2 || amount == 0) return;
+  const int32_t half = count / 2;
   // Rows take their ramp from the bottom of the band up, changing by step
   // every pace rows.
-  const bool steep = Amount > half;
-  const int32_t pace = steep ? 1 : half / Amount;
-  const int32_t step = steep ? Amount / half : 1;
-  std::vector<int32_t> offsets(static_cast<std::size_t>(Count));
+  const bool steep = amount > half;
+  const int32_t pace = steep ? 1 : half / amount;
+  const int32_t step = steep ? amount / half : 1;
+  std::vector<int32_t> offsets(static_cast<std::size_t>(count));
   int32_t next_change = pace;
-  int32_t offset = -Amount;
-  for (int32_t from_bottom = 1; from_bottom <= Count; ++from_bottom) {
-    offsets[static_cast<std::size_t>(Count - from_bottom)] = offset;
+  int32_t offset = -amount;
+  for (int32_t from_bottom = 1; from_bottom <= count; ++from_bottom) {
+    offsets[static_cast<std::size_t>(count - from_bottom)] = offset;
     if (from_bottom == next_change) {
       offset += from_bottom < half ? step : -step;
       next_change += pace;
     }
   }
-  ShadeBand(Target, LineAxis::Rows, Y0, offsets);
+  ShadeBand(target, LineAxis::Rows, first_row, offsets);
 }
 
 // ---------------------------------------------------------------------------
@@ -254,15 +254,13 @@ void UnrollFrame(LineAxis axis, RollFrom side, Bitmap& Display, const Bitmap& Pi
   }
 }
 
-// The whole Picture through a clip that leaves out the centre still covered;
-// the clip goes again even when the copy throws, so the next frame (and any
-// other effect) starts on an unclipped surface.
+// The whole Picture through a clip that leaves out the centre still covered.
 void RevealInToCentre(ORVANTA_EFFECT_PARAMS) {
-  const int32_t w2 = PartW / 2;
-  const int32_t h2 = PartH / 2;
-  const ScopedClip unclip_on_exit(Display);
-  ExcludeClipRect(Display, Rect{w2, h2, WrapSub(W, w2), WrapSub(H, h2)});
-  BitBlt(Display, 0, 0, W, H, Picture, 0, 0);
+  const int32_t half_width = PartW / 2;
+  const int32_t half_height = PartH / 2;
+  Surface clipped(Display);
+  ExcludeClipRect(clipped, Rect{half_width, half_height, WrapSub(W, half_width), WrapSub(H, half_height)});
+  BitBlt(clipped, 0, 0, W, H, Picture, 0, 0);
 }
 
 }  // namespace orvanta

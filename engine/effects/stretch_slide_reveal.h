@@ -81,12 +81,12 @@ void Unroll(ORVANTA_EFFECT_PARAMS) {
   UnrollFrame(axis, side, Display, Picture, W, H, PartW, PartH);
 }
 
-// The shading of the roll. Each adds a signed offset to the blue, green and red bytes of a band of Count
-// columns from X0 (rows from Y0), clamped to 0..255; the fourth byte is kept. The offsets form a ramp from
-// -Amount towards the middle of the band and back. Nothing happens for Count < 2 or Amount 0. A band reaching
-// past the bitmap is cut to it.
-void ShadeColumns(Bitmap& Target, uint8_t Amount, int32_t X0, int32_t Count);
-void ShadeRows(Bitmap& Target, uint8_t Amount, int32_t Y0, int32_t Count);
+// The shading of the roll. Each adds a signed offset to the blue, green and red bytes of a band of count
+// columns from first_column (rows from first_row), clamped to 0..255; the fourth byte is kept. The offsets
+// form a ramp from -amount towards the middle of the band and back. Nothing happens for count < 2 or amount 0.
+// A band reaching past the bitmap is cut to it.
+void ShadeColumns(Bitmap& target, uint8_t amount, int32_t first_column, int32_t count);
+void ShadeRows(Bitmap& target, uint8_t amount, int32_t first_row, int32_t count);
 
 // Reveal in to centre (54): the whole Picture through a clip that leaves out the centre still covered.
 void RevealInToCentre(ORVANTA_EFFECT_PARAMS);

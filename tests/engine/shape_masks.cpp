@@ -106,7 +106,6 @@ int64_t RoundHalfToEven(long double value) {
   std::ostringstream where;
   where << " (W " << frame.W << ", H " << frame.H << ", PartW " << frame.PartW << ", PartH " << frame.PartH
         << ", Progress " << frame.Progress << ")";
-  if (display.Clip()) return ::testing::AssertionFailure() << "the Display is left clipped" << where.str();
   const Bitmap expected = BitmapFrom(frame.W, frame.H, format, [&](int32_t x, int32_t y) {
     return revealed(x, y) ? PatternPixel(x, y, format, kPictureSalt) : PatternPixel(x, y, format, kDisplaySalt);
   });

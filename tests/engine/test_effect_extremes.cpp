@@ -54,7 +54,6 @@ TEST(EffectExtremesTest, EveryEffectKeepsItsBitmapsWholeWhateverTheArguments) {
         ASSERT_EQ(Display.Width(), size.W);
         ASSERT_EQ(Display.Height(), size.H);
         ASSERT_EQ(Display.Format(), effect.format);
-        ASSERT_FALSE(Display.Clip().has_value());
         ASSERT_TRUE(BitmapsEqual(PatternBitmap(size.W, size.H, effect.format, 2), Picture));
       }
     }

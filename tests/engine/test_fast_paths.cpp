@@ -149,11 +149,11 @@ TEST(StretchFastPath, MatchesThePerPixelRule) {
     const Bitmap before = destination;
     const Bitmap source_before = c.within_one_bitmap ? destination : other;
     Region clip = CreateRectRgn(3, 0, 15, 9);
-    CombineRgn(clip, clip, CreateRectRgn(20, 2, 33, 7), RGN_OR);
+    CombineRgn(clip, clip, CreateRectRgn(20, 2, 33, 7), RegionOp::Or);
     const Bitmap expected = ExpectedStretch(before, source_before, c.clipped ? &clip : nullptr, c);
-    if (c.clipped) SelectClipRgn(destination, &clip);
-    StretchBlt(destination, c.x, c.y, c.w, c.h, c.within_one_bitmap ? destination : other, c.sx, c.sy, c.sw, c.sh);
-    SelectClipRgn(destination, nullptr);
+    Surface surface(destination);
+    if (c.clipped) SelectClipRgn(surface, &clip);
+    StretchBlt(surface, c.x, c.y, c.w, c.h, c.within_one_bitmap ? destination : other, c.sx, c.sy, c.sw, c.sh);
     EXPECT_TRUE(BitmapsEqual(expected, destination));
   }
 }

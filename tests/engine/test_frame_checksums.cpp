@@ -43,8 +43,8 @@ uint32_t FrameHash(const Bitmap& bitmap) {
 // "WxH number hash hash ..." for one whole run, drawn as the transition's
 // frame loop draws it (a frame that throws ends only that frame).
 std::string RunLine(const EffectInfo& info, int32_t width, int32_t height) {
-  Bitmap display = testing::PatternBitmap(width, height, info.format, 1);
-  Bitmap picture = testing::PatternBitmap(width, height, info.format, 2);
+  Bitmap display = testing::ChecksumPatternBitmap(width, height, info.format, 1);
+  Bitmap picture = testing::ChecksumPatternBitmap(width, height, info.format, 2);
   picture.SetHandle(kPictureHandle);
   std::ostringstream line;
   line << width << 'x' << height << ' ' << info.number << std::hex;

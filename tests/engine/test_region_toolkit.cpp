@@ -16,7 +16,7 @@ constexpr int32_t kSmallest = std::numeric_limits<int32_t>::min();
 
 Region RegionOfRects(std::initializer_list<Rect> rects) {
   Region region;
-  for (const Rect& rect : rects) CombineRgn(region, region, Region(rect), RGN_OR);
+  for (const Rect& rect : rects) CombineRgn(region, region, Region(rect), RegionOp::Or);
   return region;
 }
 
@@ -24,13 +24,12 @@ TEST(TComplexRegion, GivesNoRegionUntilARectangleIsAdded) {
   TComplexRegion builder;
   EXPECT_FALSE(builder.CreateRegion().has_value());
   EXPECT_EQ(builder.Count(), 0);
-  EXPECT_EQ(builder.Capacity(), 0);
   EXPECT_EQ(builder.Bounds(), (Rect{kLargest, kLargest, -kLargest, -kLargest}));
 
   builder.AddRect(1, 2, 3, 4);
   builder.Reset();
   EXPECT_FALSE(builder.CreateRegion().has_value());
-  EXPECT_EQ(builder.Capacity(), 0);
+  EXPECT_EQ(builder.Count(), 0);
   EXPECT_EQ(builder.Bounds(), (Rect{kLargest, kLargest, -kLargest, -kLargest}));
 }
 
@@ -38,18 +37,16 @@ TEST(TComplexRegion, OneRectangleSetsTheBoundsAndTheRegion) {
   TComplexRegion builder;
   builder.AddRect(10, 20, 30, 40);
   EXPECT_EQ(builder.Bounds(), (Rect{10, 20, 30, 40}));
-  EXPECT_EQ(builder.Capacity(), 500);
   const std::optional<Region> region = builder.CreateRegion();
   ASSERT_TRUE(region.has_value());
   EXPECT_EQ(*region, Region(Rect{10, 20, 30, 40}));
 }
 
-TEST(TComplexRegion, GrowsByFiveHundredAndKeepsTheRectangles) {
+// 501 rectangles take the list past its first growth.
+TEST(TComplexRegion, KeepsEveryRectangleInOrderAsItGrows) {
   TComplexRegion builder;
   for (int32_t index = 0; index < 500; ++index) builder.AddRect(index, 0, index + 1, index + 1);
-  EXPECT_EQ(builder.Capacity(), 500);
   builder.AddRect(-5, -5, -4, -4);
-  EXPECT_EQ(builder.Capacity(), 1000);
   ASSERT_EQ(builder.Count(), 501);
   const std::span<const Rect> rects = builder.Rectangles();
   for (int32_t index = 0; index < 500; ++index) {
@@ -98,16 +95,16 @@ TEST(PolygonRegion, EnclosingNoAreaGivesAnEmptyRegion) {
   EXPECT_TRUE(PolygonRegion({0, 0, 10, 10}).IsEmpty());
 }
 
-TEST(Hypot, IsTheLengthWithoutOverflow) {
-  EXPECT_EQ(Hypot(3, 4), 5);
-  EXPECT_EQ(Hypot(0, -7), 7);
-  EXPECT_EQ(Hypot(-7, 0), 7);
-  EXPECT_EQ(Hypot(0, 0), 0);
+TEST(ScaledHypot, IsTheLengthWithoutOverflow) {
+  EXPECT_EQ(ScaledHypot(3, 4), 5);
+  EXPECT_EQ(ScaledHypot(0, -7), 7);
+  EXPECT_EQ(ScaledHypot(-7, 0), 7);
+  EXPECT_EQ(ScaledHypot(0, 0), 0);
   const long double huge = 1e4900L;  // its square is far beyond the range
-  EXPECT_NEAR(static_cast<double>(Hypot(huge, huge) / huge), std::numbers::sqrt2, 1e-15);
+  EXPECT_NEAR(static_cast<double>(ScaledHypot(huge, huge) / huge), std::numbers::sqrt2, 1e-15);
 }
 
-TEST(Ceil, RoundsUpToAWhole32BitNumber) {
+TEST(SaturatingCeil, RoundsUpToAWhole32BitNumber) {
   struct Case {
     long double value;
     int32_t expected;
@@ -118,7 +115,7 @@ TEST(Ceil, RoundsUpToAWhole32BitNumber) {
       {1e12L, kLargest}, {-1e12L, kSmallest}, {-2147483647.5L, -2147483647},
       {std::numeric_limits<long double>::quiet_NaN(), 0},
   };
-  for (const Case& test : cases) EXPECT_EQ(Ceil(test.value), test.expected) << static_cast<double>(test.value);
+  for (const Case& test : cases) EXPECT_EQ(SaturatingCeil(test.value), test.expected) << static_cast<double>(test.value);
 }
 
 TEST(SinCos, GivesSineAndCosineOfOneAngle) {
@@ -128,15 +125,6 @@ TEST(SinCos, GivesSineAndCosineOfOneAngle) {
   const auto [sine, cosine] = SinCos(std::numbers::pi_v<long double> / 6);
   EXPECT_NEAR(static_cast<double>(sine), 0.5, 1e-18);
   EXPECT_NEAR(static_cast<double>(cosine), std::numbers::sqrt3 / 2, 1e-15);
-}
-
-TEST(MinMax, PickTheSmallerAndTheLarger) {
-  EXPECT_EQ(Min(5, 5), 5);
-  EXPECT_EQ(Max(5, 5), 5);
-  EXPECT_EQ(Min(3, -7), -7);
-  EXPECT_EQ(Max(3, -7), 3);
-  EXPECT_EQ(Min(kSmallest, kLargest), kSmallest);
-  EXPECT_EQ(Max(kSmallest, kLargest), kLargest);
 }
 
 }  // namespace

@@ -93,7 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (Display.Width() != W || Display.Height() != H || Display.Format() != effect->format) __builtin_trap();
   if (Picture.Width() != W || Picture.Height() != H || Picture.Format() != effect->format) __builtin_trap();
-  if (Display.Clip().has_value() || Picture.Clip().has_value()) __builtin_trap();
   if (!std::equal(picture_before.begin(), picture_before.end(), Picture.Bits().begin())) __builtin_trap();
   return 0;
 }

@@ -172,7 +172,7 @@ void CheckShape(FuzzedDataProvider& input, bool near, const PixelTest& test,
   const Region full = whole();
   Check(full, kWindow, test);
   Region expected;
-  orvanta::CombineRgn(expected, full, Region(clip), orvanta::RGN_AND);
+  orvanta::CombineRgn(expected, full, Region(clip), orvanta::RegionOp::And);
   if (!(expected == clipped)) __builtin_trap();
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/stretch_mapping.h"
 #include "tests/support/bitmap_testing.h"
 
 namespace orvanta {
@@ -191,38 +192,39 @@ TEST(Bitmap, HandlesStayUniqueWhenThreadsCreateBitmapsAtOnce) {
   EXPECT_EQ(all.size(), static_cast<std::size_t>(kThreads * kPerThread));
 }
 
-TEST(Bitmap, CopyTakesThePixelsButNeitherHandleNorClipAndMoveTakesAll) {
+TEST(Bitmap, CopyTakesThePixelsButNotTheHandleAndMoveTakesBoth) {
   Bitmap original = PatternBitmap(3, 2, PixelFormat::Bits32, 2);
-  original.MutableClip() = Region(Rect{0, 0, 1, 1});
 
   const Bitmap copy = original;
   EXPECT_TRUE(BitmapsEqual(original, copy));
   EXPECT_NE(copy.Handle(), original.Handle());
-  EXPECT_FALSE(copy.Clip().has_value());
 
   Bitmap assigned(1, 1);
-  assigned.MutableClip() = Region(Rect{0, 0, 1, 1});
   assigned = original;
   EXPECT_TRUE(BitmapsEqual(original, assigned));
-  EXPECT_FALSE(assigned.Clip().has_value());
+  EXPECT_NE(assigned.Handle(), original.Handle());
 
   const uint32_t handle = original.Handle();
   const Bitmap moved = std::move(original);
   EXPECT_TRUE(BitmapsEqual(copy, moved));
   EXPECT_EQ(moved.Handle(), handle);
-  ASSERT_TRUE(moved.Clip().has_value());
-  EXPECT_EQ(*moved.Clip(), Region(Rect{0, 0, 1, 1}));
   EXPECT_EQ(original.Width(), 0);  // a moved-from bitmap is left empty
   EXPECT_TRUE(original.Bits().empty());
 }
 
-TEST(Bitmap, SizeAndFormatChangesKeepTheClip) {
-  Bitmap bitmap(4, 4);
-  bitmap.MutableClip() = Region(Rect{1, 1, 2, 2});
-  bitmap.SetSize(6, 6);
-  bitmap.SetFormat(PixelFormat::Bits32);
-  ASSERT_TRUE(bitmap.Clip().has_value());
-  EXPECT_EQ(*bitmap.Clip(), Region(Rect{1, 1, 2, 2}));
+// Debug builds stop a row index outside the bitmap, and a stretch's line map
+// asked for a line it does not cover, where the index is made.
+TEST(BitmapDeathTest, DebugBuildsStopAnIndexOutsideTheBitmapOrTheLineMap) {
+#if defined(NDEBUG)
+  GTEST_SKIP() << "the assertions are compiled out of this build";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Bitmap bitmap(4, 3, PixelFormat::Bits32);
+  EXPECT_DEATH(static_cast<void>(bitmap.Row(3)), "row inside the bitmap");
+  EXPECT_DEATH(static_cast<void>(bitmap.Row(-1)), "row inside the bitmap");
+  const raster::AxisMap map = raster::MapAxis(0, 4, 0, 2, 4, 2);
+  EXPECT_DEATH(static_cast<void>(map.SourceLine(4)), "destination line the map covers");
+#endif
 }
 
 }  // namespace

@@ -196,11 +196,12 @@ void SweepAgainstReference(Operation operation) {
     const Bitmap source_before = source;
     const Bitmap expected = operation == Operation::Blit ? ExpectedBlit(destination, source_before, clip, t)
                                                          : ExpectedStretch(destination, source_before, clip, t);
-    SelectClipRgn(destination, clip ? &*clip : nullptr);
+    Surface surface(destination);
+    SelectClipRgn(surface, clip ? &*clip : nullptr);
     if (operation == Operation::Blit) {
-      BitBlt(destination, t.x, t.y, t.w, t.h, source, t.sx, t.sy);
+      BitBlt(surface, t.x, t.y, t.w, t.h, source, t.sx, t.sy);
     } else {
-      StretchBlt(destination, t.x, t.y, t.w, t.h, source, t.sx, t.sy, t.sw, t.sh);
+      StretchBlt(surface, t.x, t.y, t.w, t.h, source, t.sx, t.sy, t.sw, t.sh);
     }
     ASSERT_TRUE(BitmapsEqual(expected, destination))
         << "seed " << kSeed << " run " << run << ": " << Describe(t) << (same_bitmap ? " within one bitmap" : "")
@@ -229,8 +230,9 @@ TEST(BitBlt, WithinOneBitmapReadsTheUnchangedSourceInEveryDirection) {
         const std::optional<Region> clip = clipped ? std::optional<Region>(split_band) : std::nullopt;
         const Transfer t{dx, dy, 7, 6, 0, 0, 7, 6};
         const Bitmap expected = ExpectedBlit(bitmap, Bitmap(bitmap), clip, t);
-        SelectClipRgn(bitmap, clip ? &*clip : nullptr);
-        BitBlt(bitmap, t.x, t.y, t.w, t.h, bitmap, t.sx, t.sy);
+        Surface surface(bitmap);
+        SelectClipRgn(surface, clip ? &*clip : nullptr);
+        BitBlt(surface, t.x, t.y, t.w, t.h, bitmap, t.sx, t.sy);
         EXPECT_TRUE(BitmapsEqual(expected, bitmap));
       }
     }
@@ -315,9 +317,10 @@ TEST(FillRect, FillsTheClippedRectangleWithTheColourBytesAndAZeroFourthByte) {
     for (const bool clipped : {false, true}) {
       SCOPED_TRACE(::testing::Message() << static_cast<int>(format) << (clipped ? " clipped" : ""));
       Bitmap bitmap = PatternBitmap(5, 4, format, 4);
-      if (clipped) SelectClipRgn(bitmap, &clip);
-      FillRect(bitmap, {1, -3, 9, 3}, kColor);
-      FillRect(bitmap, {4, 4, 0, 0}, kColor);  // inverted: nothing
+      Surface surface(bitmap);
+      if (clipped) SelectClipRgn(surface, &clip);
+      FillRect(surface, {1, -3, 9, 3}, kColor);
+      FillRect(surface, {4, 4, 0, 0}, kColor);  // inverted: nothing
       EXPECT_TRUE(BitmapsEqual(BitmapFrom(5, 4, format,
                                           [&](int32_t x, int32_t y) {
                                             const bool filled = x >= 1 && y < 3 && (!clipped || clip.Contains(x, y));
@@ -360,22 +363,23 @@ TEST(FillRect, TakesSystemColoursThroughTheTable) {
 TEST(SelectClipRgn, TakesACopyAndNoRegionRemovesTheClip) {
   Region region(Rect{1, 1, 3, 3});
   Bitmap bitmap(4, 4);
-  SelectClipRgn(bitmap, &region);
+  Surface surface(bitmap);
+  SelectClipRgn(surface, &region);
   region.Translate(1, 0);
-  ASSERT_TRUE(bitmap.Clip().has_value());
-  EXPECT_EQ(*bitmap.Clip(), Region(Rect{1, 1, 3, 3}));
+  ASSERT_TRUE(surface.Clip().has_value());
+  EXPECT_EQ(*surface.Clip(), Region(Rect{1, 1, 3, 3}));
 
   const Bitmap picture = PatternBitmap(4, 4, PixelFormat::Bits24, 8);
-  DrawBitmap(bitmap, 0, 0, picture);
+  DrawBitmap(surface, 0, 0, picture);
   EXPECT_TRUE(BitmapsEqual(BitmapFrom(4, 4, PixelFormat::Bits24,
                                       [&](int32_t x, int32_t y) {
                                         const bool inside = x >= 1 && x < 3 && y >= 1 && y < 3;
                                         return inside ? PatternPixel(x, y, PixelFormat::Bits24, 8) : 0u;
                                       }),
                            bitmap));
-  SelectClipRgn(bitmap, nullptr);
-  EXPECT_FALSE(bitmap.Clip().has_value());
-  DrawBitmap(bitmap, 0, 0, picture);
+  SelectClipRgn(surface, nullptr);
+  EXPECT_FALSE(surface.Clip().has_value());
+  DrawBitmap(surface, 0, 0, picture);
   EXPECT_TRUE(BitmapsEqual(picture, bitmap));
 }
 
@@ -395,26 +399,33 @@ TEST(ExcludeClipRect, CutsTheRectangleOutOfTheClipOrOfTheWholeSurface) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bitmap bitmap(4, 3);
+    Surface surface(bitmap);
     if (c.selected) {
       const Region selected(*c.selected);
-      SelectClipRgn(bitmap, &selected);
+      SelectClipRgn(surface, &selected);
     }
-    ExcludeClipRect(bitmap, c.excluded);
-    ASSERT_TRUE(bitmap.Clip().has_value());
-    EXPECT_EQ(*bitmap.Clip(), c.expected);
+    ExcludeClipRect(surface, c.excluded);
+    ASSERT_TRUE(surface.Clip().has_value());
+    EXPECT_EQ(*surface.Clip(), c.expected);
   }
 }
 
-TEST(ScopedClip, RemovesTheClipAlsoWhenATransferThrows) {
+// The clip lives with the surface, so a frame that throws half-way leaves
+// nothing behind: the bitmap is drawn whole again at once.
+TEST(Surface, TheClipEndsWithTheSurfaceAlsoWhenATransferThrows) {
   Bitmap bitmap(3, 3);
+  const Bitmap picture = PatternBitmap(3, 3, PixelFormat::Bits24, 8);
   EXPECT_THROW(
       {
-        const ScopedClip clip(bitmap, Region(Rect{0, 0, 1, 1}));
-        EXPECT_TRUE(bitmap.Clip().has_value());
+        Surface clipped(bitmap, Region(Rect{0, 0, 1, 1}));
+        DrawBitmap(clipped, 0, 0, picture);
         throw std::runtime_error("interrupted frame");
       },
       std::runtime_error);
-  EXPECT_FALSE(bitmap.Clip().has_value());
+  EXPECT_EQ(bitmap.PixelAt(0, 0), picture.PixelAt(0, 0));
+  EXPECT_EQ(bitmap.PixelAt(1, 1), 0u);
+  DrawBitmap(bitmap, 0, 0, picture);
+  EXPECT_TRUE(BitmapsEqual(picture, bitmap));
 }
 
 }  // namespace

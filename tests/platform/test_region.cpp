@@ -51,7 +51,7 @@ Region RegionOfMask(const Mask& mask) {
       }
       const int32_t start = x;
       while (x < mask.window.right && mask.At(x, y)) ++x;
-      CombineRgn(region, region, Region(Rect{start, y, x, y + 1}), RGN_OR);
+      CombineRgn(region, region, Region(Rect{start, y, x, y + 1}), RegionOp::Or);
     }
   }
   return region;
@@ -294,7 +294,7 @@ TEST(ExtCreateRegion, SortsAcrossTheWholeRange) {
       {kSmallest, -5, kSmallest + 1, 1000}, {5, kSmallest, 6, kLargest},
   };
   Region expected;
-  for (const Rect& rect : rects) CombineRgn(expected, expected, Region(rect), RGN_OR);
+  for (const Rect& rect : rects) CombineRgn(expected, expected, Region(rect), RegionOp::Or);
   EXPECT_EQ(ExtCreateRegion(rects), expected);
   std::vector<Rect> reversed(rects.rbegin(), rects.rend());
   EXPECT_EQ(ExtCreateRegion(reversed), expected);
@@ -476,10 +476,10 @@ TEST(CreatePolygonRgn, HalvesSharingAnEdgeTile) {
     const Region lower =
         CreatePolygonRgn(std::vector<Point>{{box.left, box.top}, {box.right, box.bottom}, {box.left, box.bottom}});
     Region overlap;
-    CombineRgn(overlap, upper, lower, RGN_AND);
+    CombineRgn(overlap, upper, lower, RegionOp::And);
     EXPECT_TRUE(overlap.IsEmpty());
     Region both;
-    CombineRgn(both, upper, lower, RGN_OR);
+    CombineRgn(both, upper, lower, RegionOp::Or);
     EXPECT_EQ(both, Region(box));
   }
 }
@@ -493,10 +493,10 @@ TEST(CombineRgn, MatchesTheMaskOperations) {
     bool (*combine)(bool, bool);
   };
   const Operation operations[] = {
-      {RGN_OR, [](bool a, bool b) { return a || b; }},
-      {RGN_AND, [](bool a, bool b) { return a && b; }},
-      {RGN_XOR, [](bool a, bool b) { return a != b; }},
-      {RGN_DIFF, [](bool a, bool b) { return a && !b; }},
+      {RegionOp::Or, [](bool a, bool b) { return a || b; }},
+      {RegionOp::And, [](bool a, bool b) { return a && b; }},
+      {RegionOp::Xor, [](bool a, bool b) { return a != b; }},
+      {RegionOp::Diff, [](bool a, bool b) { return a && !b; }},
   };
   // A random shape of any kind with its reference test.
   const auto shape = [](Generator& generator, PixelTest& test) {

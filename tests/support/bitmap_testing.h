@@ -10,16 +10,27 @@
 
 namespace orvanta::testing {
 
-// A bitmap whose every pixel differs from its neighbours and from the
-// pixels of another pattern with a different salt, so a pixel taken from the
-// wrong place shows up. At 32 bits the fourth byte is patterned too.
+// A bitmap whose pixels look random and differ from their neighbours and
+// from the pixels of another pattern with a different salt, so a pixel taken
+// from the wrong place shows up. About half of the bytes are 0 or 255, which
+// saturating and blending code treats specially. At 32 bits the fourth byte
+// is patterned too.
 Bitmap PatternBitmap(int32_t width, int32_t height, PixelFormat format, uint32_t salt);
 
 // The pattern's value at (x, y), as Bitmap::PixelAt reads it.
 uint32_t PatternPixel(int32_t x, int32_t y, PixelFormat format, uint32_t salt);
 
+// The plain hash pattern, without the bias towards 0 and 255, that the
+// recorded frame checksums were made from. Only the checksum test uses it:
+// changing it would change every recorded frame.
+Bitmap ChecksumPatternBitmap(int32_t width, int32_t height, PixelFormat format, uint32_t salt);
+
 // Compares two bitmaps pixel by pixel. On a mismatch it names the first
-// differing pixel and the number of differing pixels.
+// differing pixel and the number of differing pixels, and writes the
+// expected, the actual and a difference picture as PNG files into
+// image-failures/ in the test's working directory, naming them in the
+// message. The difference picture shows matching pixels as a dim grey copy
+// of the expected one and differing pixels in magenta.
 ::testing::AssertionResult BitmapsEqual(const Bitmap& expected, const Bitmap& actual);
 
 // An expected bitmap built pixel by pixel: expected(x, y) gives the value

@@ -1,0 +1,96 @@
+// Fills and plain block copies.
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/clip_spans.h"
+#include "platform/pixel_copies.h"
+#include "platform/raster.h"
+
+namespace orvanta {
+
+using namespace raster;
+
+void FillRect(Surface& surface, const Rect& rect, Color color) {
+  Bitmap& destination = surface.Pixels();
+  const Rect area = RectFrom(Intersect({rect.left, rect.right}, {0, destination.Width()}),
+                             Intersect({rect.top, rect.bottom}, {0, destination.Height()}));
+  if (area.IsEmpty()) return;
+  // 0x00BBGGRR to pixel bytes blue, green, red and a fourth byte of 0.
+  const uint8_t pixel[4] = {static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8),
+                            static_cast<uint8_t>(color), 0};
+  WithPixelSizes(destination.Format(), destination.Format(), [&](auto, auto destination_size) {
+    constexpr int kBytes = decltype(destination_size)::value;
+    ForEachClippedSpan(surface, area, Direction::Forward, Direction::Forward, Rows::Independent,
+                       [&](int32_t row, int32_t left, int32_t right, bool repeats_previous_row) {
+                         uint8_t* to = destination.Row(row) + ByteOffset(left, kBytes);
+                         if (repeats_previous_row) {
+                           std::memcpy(to, destination.Row(row - 1) + ByteOffset(left, kBytes),
+                                       ByteOffset(right - left, kBytes));
+                           return;
+                         }
+                         for (int32_t index = 0; index < right - left; ++index) {
+                           CopyPixel<kBytes, kBytes>(to + index * kBytes, pixel);
+                         }
+                       });
+  });
+}
+
+void BitBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
+            int32_t sy) {
+  if (w <= 0 || h <= 0) return;
+  Bitmap& destination = surface.Pixels();
+  // Destination (c, r) reads source (c - dx, r - dy).
+  const int64_t dx = int64_t{x} - sx;
+  const int64_t dy = int64_t{y} - sy;
+  const Interval columns = Intersect(Intersect({x, int64_t{x} + w}, {0, destination.Width()}),
+                                     {dx, dx + source.Width()});
+  const Interval rows = Intersect(Intersect({y, int64_t{y} + h}, {0, destination.Height()}),
+                                  {dy, dy + source.Height()});
+  if (columns.IsEmpty() || rows.IsEmpty()) return;
+
+  // Within one bitmap, walk away from the source: bottom-up when moving
+  // down, and right to left within a row when moving right along it.
+  const bool same_bitmap = &destination == &source;
+  const Direction row_order = same_bitmap && dy > 0 ? Direction::Backward : Direction::Forward;
+  const Direction column_order = same_bitmap && dy == 0 && dx > 0 ? Direction::Backward : Direction::Forward;
+  // Rows moved within their own row read nothing another row writes.
+  const Rows dependence = same_bitmap && dy != 0 ? Rows::Dependent : Rows::Independent;
+  const auto row_shift = static_cast<int32_t>(dy);
+  const auto column_shift = static_cast<int32_t>(dx);
+  WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
+    constexpr int kSourceBytes = decltype(source_size)::value;
+    constexpr int kDestinationBytes = decltype(destination_size)::value;
+    ForEachClippedSpan(surface, RectFrom(columns, rows), row_order, column_order, dependence,
+                       [&](int32_t row, int32_t left, int32_t right, bool) {
+                         CopyRun<kSourceBytes, kDestinationBytes>(
+                             destination.Row(row) + ByteOffset(left, kDestinationBytes),
+                             source.Row(row - row_shift) + ByteOffset(left - column_shift, kSourceBytes),
+                             right - left);
+                       });
+  });
+}
+
+void DrawBitmap(Surface& destination, int32_t x, int32_t y, const Bitmap& source) {
+  BitBlt(destination, x, y, source.Width(), source.Height(), source, 0, 0);
+}
+
+// A bitmap given directly is drawn as an unclipped surface.
+
+void FillRect(Bitmap& destination, const Rect& rect, Color color) {
+  Surface surface(destination);
+  FillRect(surface, rect, color);
+}
+
+void BitBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
+            int32_t sy) {
+  Surface surface(destination);
+  BitBlt(surface, x, y, w, h, source, sx, sy);
+}
+
+void DrawBitmap(Bitmap& destination, int32_t x, int32_t y, const Bitmap& source) {
+  Surface surface(destination);
+  DrawBitmap(surface, x, y, source);
+}
+
+}  // namespace orvanta

@@ -1,0 +1,231 @@
+// Nearest-neighbour stretches. The mapping from destination to source lines
+// is stretch_mapping.h's; this file plans a stretch, then writes it span by
+// span through the clip, with the shuffle of stretch_shuffle.h where it
+// applies.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/clip_spans.h"
+#include "platform/pixel_copies.h"
+#include "platform/raster.h"
+#include "platform/stretch_mapping.h"
+#include "platform/stretch_shuffle.h"
+
+namespace orvanta {
+
+using namespace raster;
+
+namespace {
+
+// Where a stretch reads its source rows: the source bitmap itself, or a
+// scratch copy of the part it needs when it would overwrite that part.
+struct SourceRows {
+  const uint8_t* first_row = nullptr;  // address of (first_column, first_line)
+  const uint8_t* end = nullptr;        // of the buffer the rows lie in
+  std::ptrdiff_t row_step = 0;
+  int32_t first_line = 0;
+  int32_t first_column = 0;
+
+  const uint8_t* Row(int32_t line) const { return first_row + (line - first_line) * row_step; }
+};
+
+SourceRows ReadFrom(const Bitmap& source, bool overwritten, Interval columns, Interval lines) {
+  SourceRows rows;
+  if (!overwritten) {
+    rows.first_row = source.Row(0);
+    rows.end = source.Bits().data() + source.Bits().size();
+    rows.row_step = -static_cast<std::ptrdiff_t>(source.Stride());
+    return rows;
+  }
+  rows.first_column = static_cast<int32_t>(columns.begin);
+  rows.first_line = static_cast<int32_t>(lines.begin);
+  const std::size_t row_bytes =
+      ByteOffset(static_cast<int32_t>(columns.end - columns.begin), source.BytesPerPixel());
+  // One buffer per drawing thread, kept from call to call: a squeeze
+  // stretches a whole frame onto itself every frame, and a frame's worth of
+  // fresh memory each time would cost more than the copy into it.
+  thread_local std::vector<uint8_t> scratch;
+  const std::size_t bytes = row_bytes * static_cast<std::size_t>(lines.end - lines.begin);
+  if (scratch.size() < bytes) scratch.resize(bytes);
+  for (int32_t line = rows.first_line; line < lines.end; ++line) {
+    std::memcpy(scratch.data() + static_cast<std::size_t>(line - rows.first_line) * row_bytes,
+                source.Row(line) + ByteOffset(rows.first_column, source.BytesPerPixel()), row_bytes);
+  }
+  rows.first_row = scratch.data();
+  rows.end = scratch.data() + bytes;
+  rows.row_step = static_cast<std::ptrdiff_t>(row_bytes);
+  return rows;
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+
+// Everything a stretch works out before it writes a pixel.
+struct StretchPlan {
+  AxisMap columns;
+  AxisMap rows;
+  Rect area;  // the destination pixels the stretch writes, before the clip
+  Interval source_columns;
+  SourceRows from;
+  // A stretch within one unclipped bitmap that leaves every row where it is
+  // (only columns are scaled) reads each row from itself alone, in one span:
+  // a copy of that row, taken just before it is written, does instead of a
+  // copy of the whole block.
+  bool row_by_row = false;
+  // The byte offset, within a row of from, of the source pixel each column
+  // of area reads.
+  std::vector<std::size_t> column_offsets;
+  // Equal extents of equal sign read consecutive source columns.
+  bool consecutive_columns = false;
+  // The bytes a source row must have from its start for every mapped pixel
+  // to be read as a word: only the last row of a buffer may lack them, so
+  // one comparison per row decides.
+  std::size_t word_reach = 0;
+  std::vector<ShuffleGroup> shuffles;  // empty when the shuffle does not apply
+};
+
+// The lines each axis writes and reads, the destination area, and where the
+// source rows are read from. Nothing when the stretch writes no pixel.
+std::optional<StretchPlan> MapStretch(const Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h,
+                                      const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+  const Bitmap& destination = surface.Pixels();
+  StretchPlan plan;
+  plan.columns = MapAxis(x, w, sx, sw, destination.Width(), source.Width());
+  plan.rows = MapAxis(y, h, sy, sh, destination.Height(), source.Height());
+  if (plan.columns.source_lines.empty() || plan.rows.source_lines.empty()) return std::nullopt;
+  plan.area = Rect{plan.columns.first, plan.rows.first, plan.columns.End(), plan.rows.End()};
+  plan.source_columns = SourceSpan(plan.columns);
+  const Interval source_rows = SourceSpan(plan.rows);
+  const bool overwritten =
+      &destination == &source && Overlaps(plan.area, RectFrom(plan.source_columns, source_rows));
+  plan.row_by_row = overwritten && h == sh && y == sy && !surface.Clip();
+  plan.from = ReadFrom(source, overwritten && !plan.row_by_row, plan.source_columns, source_rows);
+  if (plan.row_by_row) plan.from.first_column = static_cast<int32_t>(plan.source_columns.begin);
+  plan.consecutive_columns = w == sw;
+  return plan;
+}
+
+// The byte offsets of the mapped columns and, where the stretch neither
+// copies consecutive columns nor converts, the shuffle groups over them.
+void PlanColumns(StretchPlan& plan, const Bitmap& destination, const Bitmap& source) {
+  const int source_bytes = source.BytesPerPixel();
+  plan.column_offsets.resize(plan.columns.source_lines.size());
+  for (std::size_t index = 0; index < plan.column_offsets.size(); ++index) {
+    plan.column_offsets[index] = ByteOffset(plan.columns.source_lines[index] - plan.from.first_column, source_bytes);
+  }
+  plan.word_reach = *std::max_element(plan.column_offsets.begin(), plan.column_offsets.end()) + 4;
+#if defined(ORVANTA_HAS_SHUFFLE)
+  if (!plan.consecutive_columns && source.Format() == destination.Format() && ShuffleAvailable()) {
+    plan.shuffles = source.Format() == PixelFormat::Bits32 ? PlanShuffles<4>(plan.column_offsets)
+                                                           : PlanShuffles<3>(plan.column_offsets);
+  }
+#else
+  static_cast<void>(destination);
+#endif
+}
+
+// The pixels of one source row as a mapped span reads them, and how many
+// bytes its buffer holds from there on.
+struct MappedSource {
+  const uint8_t* pixels;
+  std::size_t room;
+};
+
+template <int SourceBytes>
+MappedSource MappedSourceRow(const StretchPlan& plan, const Bitmap& source, int32_t source_row) {
+  const uint8_t* pixels = plan.from.Row(source_row);
+  if (!plan.row_by_row) return {pixels, static_cast<std::size_t>(plan.from.end - pixels)};
+  // Slack after the row lets words and shuffles read past its last pixel,
+  // as they may within a bitmap's rows.
+  constexpr std::size_t kSlack = 16;
+  thread_local std::vector<uint8_t> row_copy;
+  const std::size_t bytes =
+      ByteOffset(static_cast<int32_t>(plan.source_columns.end - plan.source_columns.begin), SourceBytes);
+  if (row_copy.size() < bytes + kSlack) row_copy.resize(bytes + kSlack);
+  std::memcpy(row_copy.data(), source.Row(source_row) + ByteOffset(plan.from.first_column, SourceBytes), bytes);
+  return {row_copy.data(), bytes + kSlack};
+}
+
+// Columns index to end of the area's row (counted from its left edge, where
+// the shuffle groups start) through the column map: unaligned pixels one by
+// one up to a group boundary, then groups while they apply, then the rest.
+template <int SourceBytes, int DestinationBytes>
+void CopyMappedColumns(const StretchPlan& plan, uint8_t* area_row, MappedSource from, int32_t index, int32_t end) {
+  const bool source_words_fit = from.room >= plan.word_reach;
+#if defined(ORVANTA_HAS_SHUFFLE)
+  if constexpr (SourceBytes == DestinationBytes) {
+    if (!plan.shuffles.empty()) {
+      const int32_t aligned = std::min((index + 3) & ~3, end);
+      CopyMapped<SourceBytes, DestinationBytes>(area_row + ByteOffset(index, DestinationBytes), from.pixels,
+                                                plan.column_offsets.data() + index, aligned - index,
+                                                source_words_fit);
+      index = CopyShuffled<SourceBytes>(area_row, from.pixels, plan.shuffles.data(), aligned, end, from.room);
+    }
+  }
+#endif
+  CopyMapped<SourceBytes, DestinationBytes>(area_row + ByteOffset(index, DestinationBytes), from.pixels,
+                                            plan.column_offsets.data() + index, end - index, source_words_fit);
+}
+
+// One span of one destination row.
+template <int SourceBytes, int DestinationBytes>
+void StretchSpan(const StretchPlan& plan, Bitmap& destination, const Bitmap& source, int32_t row, int32_t left,
+                 int32_t right, bool repeats_previous_row) {
+  uint8_t* to = destination.Row(row) + ByteOffset(left, DestinationBytes);
+  const int32_t source_row = plan.rows.SourceLine(row);
+  // A magnified row repeats the one above it: copy that instead.
+  if (repeats_previous_row && source_row == plan.rows.SourceLine(row - 1)) {
+    std::memcpy(to, destination.Row(row - 1) + ByteOffset(left, DestinationBytes),
+                ByteOffset(right - left, DestinationBytes));
+    return;
+  }
+  const int32_t index = left - plan.area.left;
+  if (plan.consecutive_columns) {
+    CopyRun<SourceBytes, DestinationBytes>(to, plan.from.Row(source_row) + plan.column_offsets[index], right - left);
+    return;
+  }
+  CopyMappedColumns<SourceBytes, DestinationBytes>(
+      plan, destination.Row(row) + ByteOffset(plan.area.left, DestinationBytes),
+      MappedSourceRow<SourceBytes>(plan, source, source_row), index, right - plan.area.left);
+}
+
+}  // namespace
+
+void StretchBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
+                int32_t sy, int32_t sw, int32_t sh) {
+  if (w == 0 || h == 0 || sw == 0 || sh == 0) return;
+  // An unscaled, unmirrored stretch is a plain copy, which handles overlap
+  // without a scratch copy.
+  if (w == sw && h == sh && w > 0 && h > 0) {
+    BitBlt(surface, x, y, w, h, source, sx, sy);
+    return;
+  }
+  std::optional<StretchPlan> plan = MapStretch(surface, x, y, w, h, source, sx, sy, sw, sh);
+  if (!plan) return;
+  Bitmap& destination = surface.Pixels();
+  PlanColumns(*plan, destination, source);
+  WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
+    constexpr int kSourceBytes = decltype(source_size)::value;
+    constexpr int kDestinationBytes = decltype(destination_size)::value;
+    ForEachClippedSpan(surface, plan->area, Direction::Forward, Direction::Forward, Rows::Independent,
+                       [&](int32_t row, int32_t left, int32_t right, bool repeats_previous_row) {
+                         StretchSpan<kSourceBytes, kDestinationBytes>(*plan, destination, source, row, left, right,
+                                                                      repeats_previous_row);
+                       });
+  });
+}
+
+void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
+                int32_t sy, int32_t sw, int32_t sh) {
+  Surface surface(destination);
+  StretchBlt(surface, x, y, w, h, source, sx, sy, sw, sh);
+}
+
+}  // namespace orvanta

@@ -1,0 +1,47 @@
+#pragma once
+
+// The stretch's fast path for mapped pixels of one format: groups of four
+// copied by a byte shuffle.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ORVANTA_HAS_SHUFFLE 1
+#endif
+
+namespace orvanta::raster {
+
+// Four mapped pixels of one format at once: one 16-byte load from the
+// source row, a byte shuffle and one 16-byte store. A group is usable when
+// its four source pixels lie within 16 bytes, as they do whenever the
+// stretch magnifies or shrinks by less than a third. At 3 bytes a group
+// stores 4 bytes beyond its own pixels, into the next two, which are
+// written after it. The shuffle needs SSSE3, which is looked up once at run time.
+struct ShuffleGroup {
+  std::size_t base = 0;  // the smallest source byte offset of the four
+  std::array<uint8_t, 16> control{};
+  bool usable = false;
+};
+
+// The groups of a row's byte offsets, four pixels of Bytes bytes each; the
+// offsets past the last whole group have none.
+template <int Bytes>
+std::vector<ShuffleGroup> PlanShuffles(std::span<const std::size_t> offsets);
+
+#if defined(ORVANTA_HAS_SHUFFLE)
+bool ShuffleAvailable();
+
+// Copies pixels index to end of the row's map (index a multiple of 4) in
+// groups while they are usable and lie within source_room bytes of
+// source_row; returns the index where the groups stop, the caller copying
+// the rest.
+template <int Bytes>
+[[gnu::target("ssse3")]] int32_t CopyShuffled(uint8_t* to, const uint8_t* source_row, const ShuffleGroup* groups,
+                                              int32_t index, int32_t end, std::size_t source_room);
+#endif
+
+}  // namespace orvanta::raster

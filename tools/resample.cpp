@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "tools/vector_clones.h"
+
 namespace orvanta::cli {
 namespace {
 
@@ -90,7 +92,7 @@ Taps BuildTaps(int32_t source_size, double origin, double step, int32_t result_s
 
 // One result row's vertical pass over the bytes [0, bytes) of the source
 // rows the taps name, starting `offset` bytes into each row.
-[[gnu::target_clones("avx2", "default")]] void FilterColumns(const Bitmap& source, const int32_t first,
+ORVANTA_AVX2_CLONES void FilterColumns(const Bitmap& source, const int32_t first,
                                                              const int32_t count, const int16_t* weights,
                                                              std::size_t offset, std::size_t bytes, int32_t* sums,
                                                              int16_t* middle) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "tools/vector_clones.h"
+
 namespace orvanta::cli {
 namespace {
 
@@ -10,7 +12,7 @@ namespace {
 // every partial sum positive), so the compiler can vectorise it 16 lanes
 // wide; the AVX2 clones take over where the processor has it.
 
-[[gnu::target_clones("avx2", "default")]] void LumaRow(const uint8_t* blue, const uint8_t* green, const uint8_t* red,
+ORVANTA_AVX2_CLONES void LumaRow(const uint8_t* blue, const uint8_t* green, const uint8_t* red,
                                                        int32_t width, uint8_t* out) {
   for (int32_t x = 0; x < width; ++x) {
     const auto sum = static_cast<uint16_t>(66 * red[x] + 129 * green[x] + 25 * blue[x] + 128);
@@ -27,7 +29,7 @@ inline uint8_t RedDifference(uint16_t r, uint16_t g, uint16_t b) {
   return static_cast<uint8_t>(static_cast<uint16_t>(112 * r + 32896 - 94 * g - 18 * b) >> 8);
 }
 
-[[gnu::target_clones("avx2", "default")]] void ChromaRow(const uint8_t* blue, const uint8_t* green,
+ORVANTA_AVX2_CLONES void ChromaRow(const uint8_t* blue, const uint8_t* green,
                                                          const uint8_t* red, int32_t width, uint8_t* blue_out,
                                                          uint8_t* red_out) {
   for (int32_t x = 0; x < width; ++x) {
@@ -47,7 +49,7 @@ struct Channels {
 
 // The row pointers are declared unaliased: there are too many for the
 // compiler to check at run time.
-[[gnu::target_clones("avx2", "default")]] void SubsampledChromaRow(const Channels& upper, const Channels& lower,
+ORVANTA_AVX2_CLONES void SubsampledChromaRow(const Channels& upper, const Channels& lower,
                                                                    int32_t chroma_width, uint8_t* __restrict blue_out,
                                                                    uint8_t* __restrict red_out) {
   const uint8_t* __restrict blue0 = upper.blue.data();
@@ -72,10 +74,10 @@ inline void SplitBody(const uint8_t* in, int32_t width, Channels& out) {
     red[x] = in[x * kBytesPerPixel + 2];
   }
 }
-[[gnu::target_clones("avx2", "default")]] void Split24(const uint8_t* in, int32_t width, Channels& out) {
+ORVANTA_AVX2_CLONES void Split24(const uint8_t* in, int32_t width, Channels& out) {
   SplitBody<3>(in, width, out);
 }
-[[gnu::target_clones("avx2", "default")]] void Split32(const uint8_t* in, int32_t width, Channels& out) {
+ORVANTA_AVX2_CLONES void Split32(const uint8_t* in, int32_t width, Channels& out) {
   SplitBody<4>(in, width, out);
 }
 

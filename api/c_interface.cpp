@@ -63,6 +63,13 @@ Result<Image> WrapImage(const orvanta_image& image) {
                      static_cast<PixelLayout>(image.layout), static_cast<RowOrder>(image.row_order));
 }
 
+// Wraps a C image; a refusal names the image's role ("from: ...").
+Result<Image> WrapNamed(const orvanta_image& image, const char* role) {
+  Result<Image> wrapped = WrapImage(image);
+  if (!wrapped) return Outcome{wrapped.Failure().status, std::string(role) + ": " + wrapped.Failure().message};
+  return wrapped;
+}
+
 Options OptionsFrom(const orvanta_options& options) {
   return {options.effect,      options.step,      options.frames, static_cast<Easing>(options.easing),
           options.clear != 0, options.clear_rgb, options.seed,   options.handle,
@@ -77,12 +84,11 @@ orvanta_status DrawOnDemand(const orvanta_image* from, const orvanta_image* to, 
     return Refuse(ORVANTA_INVALID_ARGUMENT, "from, to, options and out must not be null");
   }
   return Guarded([&] {
-    Result<Image> from_image = WrapImage(*from);
-    if (!from_image) return Report({from_image.Failure().status, "from: " + from_image.Failure().message});
-    Result<Image> to_image = WrapImage(*to);
-    if (!to_image) return Report({to_image.Failure().status, "to: " + to_image.Failure().message});
-    Result<Image> out_image = WrapImage(*out);
-    if (!out_image) return Report({out_image.Failure().status, "out: " + out_image.Failure().message});
+    const Result<Image> from_image = WrapNamed(*from, "from"), to_image = WrapNamed(*to, "to"),
+                        out_image = WrapNamed(*out, "out");
+    for (const Result<Image>* image : {&from_image, &to_image, &out_image}) {
+      if (!*image) return Report(image->Failure());
+    }
     return Report(draw(*from_image, *to_image, OptionsFrom(*options), *out_image));
   });
 }
@@ -173,10 +179,10 @@ orvanta_status orvanta_transition_create(const orvanta_image* display, const orv
   }
   *out = nullptr;
   return Guarded([&] {
-    Result<Image> display_image = WrapImage(*display);
-    if (!display_image) return Report({display_image.Failure().status, "display: " + display_image.Failure().message});
-    Result<Image> picture_image = WrapImage(*picture);
-    if (!picture_image) return Report({picture_image.Failure().status, "picture: " + picture_image.Failure().message});
+    const Result<Image> display_image = WrapNamed(*display, "display"), picture_image = WrapNamed(*picture, "picture");
+    for (const Result<Image>* image : {&display_image, &picture_image}) {
+      if (!*image) return Report(image->Failure());
+    }
     Result<Transition> run = Transition::Create(*display_image, *picture_image, OptionsFrom(*options));
     if (!run) return Report(run.Failure());
     *out = new orvanta_transition{std::move(*run)};

@@ -1,0 +1,652 @@
+#include "orvanta_transition.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "caps_shape.h"
+#include "frame_choice.h"
+#include "orvanta/effects.hpp"
+#include "orvanta/frame.hpp"
+#include "video_image.h"
+
+GST_DEBUG_CATEGORY_STATIC(gst_orvanta_transition_debug);
+#define GST_CAT_DEFAULT gst_orvanta_transition_debug
+
+/* The element's own state. The settings are read and written under the
+ * object lock; the records of what each input was last given are written
+ * with negotiation_lock held as well, so that the two inputs' negotiations
+ * see each other in turn. The black frame belongs to the aggregating
+ * thread. */
+struct _GstOrvantaTransition {
+  GstVideoAggregator parent;
+
+  gint effect;
+  GstClockTime duration;
+  GstClockTime offset;
+  orvanta::api::Easing easing;
+  guint seed;
+  guint handle;
+  gboolean alpha;
+  gdouble position;
+
+  GMutex negotiation_lock;
+  GstCaps* leaving_caps;
+  GstCaps* entering_caps;
+
+  GstBuffer* black;
+  GstVideoInfo black_info;
+};
+
+namespace {
+
+using orvanta::api::Easing;
+namespace api = orvanta::api;
+namespace og = orvanta::gst;
+
+// sink_0 carries the stream the transition leaves, sink_1 the one it enters.
+constexpr char kLeavingPad[] = "sink_0";
+constexpr char kEnteringPad[] = "sink_1";
+
+constexpr gint kDefaultEffect = 1;
+constexpr GstClockTime kDefaultDuration = GST_SECOND;
+constexpr GstClockTime kDefaultOffset = 0;
+constexpr Easing kDefaultEasing = Easing::Linear;
+constexpr guint kDefaultSeed = 0;
+constexpr guint kDefaultHandle = 0;
+constexpr gboolean kDefaultAlpha = FALSE;
+constexpr gdouble kDefaultPosition = -1.0;
+
+enum {
+  PROP_0,
+  PROP_EFFECT,
+  PROP_EFFECT_NAME,
+  PROP_DURATION,
+  PROP_OFFSET,
+  PROP_EASING,
+  PROP_SEED,
+  PROP_HANDLE,
+  PROP_ALPHA,
+  PROP_POSITION,
+  N_PROPERTIES
+};
+GParamSpec* properties[N_PROPERTIES];
+
+#define ORVANTA_TRANSITION_CAPS GST_VIDEO_CAPS_MAKE("{ BGRx, BGRA, RGBx, RGBA, BGR, RGB }")
+
+GstStaticPadTemplate src_template =
+    GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(ORVANTA_TRANSITION_CAPS));
+GstStaticPadTemplate sink_template =
+    GST_STATIC_PAD_TEMPLATE("sink_%u", GST_PAD_SINK, GST_PAD_REQUEST, GST_STATIC_CAPS(ORVANTA_TRANSITION_CAPS));
+
+struct ObjectUnref {
+  void operator()(gpointer object) const { gst_object_unref(object); }
+};
+using PadRef = std::unique_ptr<GstVideoAggregatorPad, ObjectUnref>;
+
+struct CapsUnref {
+  void operator()(GstCaps* caps) const { gst_caps_unref(caps); }
+};
+using CapsRef = std::unique_ptr<GstCaps, CapsUnref>;
+
+PadRef InputPad(GstOrvantaTransition* self, const char* name) {
+  GstPad* pad = gst_element_get_static_pad(GST_ELEMENT(self), name);
+  return PadRef(pad ? GST_VIDEO_AGGREGATOR_PAD(pad) : nullptr);
+}
+
+bool IsPad(GstAggregatorPad* pad, const char* name) { return g_strcmp0(GST_OBJECT_NAME(pad), name) == 0; }
+
+// What one output frame is drawn with.
+struct Settings {
+  gint effect;
+  GstClockTime duration;
+  GstClockTime offset;
+  Easing easing;
+  guint seed;
+  guint handle;
+  bool alpha;
+  gdouble position;
+};
+
+Settings ReadSettings(GstOrvantaTransition* self) {
+  GST_OBJECT_LOCK(self);
+  const Settings settings{self->effect, self->duration, self->offset, self->easing, self->seed,
+                          self->handle, self->alpha != FALSE, self->position};
+  GST_OBJECT_UNLOCK(self);
+  return settings;
+}
+
+}  // namespace
+
+G_DEFINE_TYPE(GstOrvantaTransition, gst_orvanta_transition, GST_TYPE_VIDEO_AGGREGATOR)
+GST_ELEMENT_REGISTER_DEFINE(orvantatransition, "orvantatransition", GST_RANK_NONE, GST_TYPE_ORVANTA_TRANSITION)
+
+#define PARENT_AGGREGATOR_CLASS GST_AGGREGATOR_CLASS(gst_orvanta_transition_parent_class)
+
+GType gst_orvanta_transition_easing_get_type(void) {
+  static gsize type = 0;
+  static const GEnumValue values[] = {
+      {static_cast<gint>(Easing::Linear), "Frames evenly spaced", "linear"},
+      {static_cast<gint>(Easing::EaseIn), "Slow at the start, quadratic", "ease-in"},
+      {static_cast<gint>(Easing::EaseOut), "Slow at the end, quadratic", "ease-out"},
+      {static_cast<gint>(Easing::EaseInOut), "Slow at both ends, quadratic", "ease-in-out"},
+      {0, nullptr, nullptr},
+  };
+  if (g_once_init_enter(&type)) {
+    g_once_init_leave(&type, g_enum_register_static("GstOrvantaTransitionEasing", values));
+  }
+  return type;
+}
+
+namespace {
+
+/* ---- Negotiation ----
+ *
+ * The output takes sink_0's caps. sink_1 must have sink_0's format and
+ * size: its caps queries offer that shape first, so that a videoconvert or
+ * videoscale before it converts to it, and a CAPS event that cannot match
+ * sink_0 is refused with an error that names both. When sink_1 is
+ * negotiated first, the shape is what sink_0's upstream can give; should
+ * sink_0 then settle on another, sink_1's upstream is asked to negotiate
+ * again. */
+
+// The shape sink_1 must have: sink_0's caps, or while it has none, what its
+// upstream can give; null when there is no sink_0.
+CapsRef LeavingShape(GstOrvantaTransition* self) {
+  GST_OBJECT_LOCK(self);
+  CapsRef accepted(self->leaving_caps ? gst_caps_ref(self->leaving_caps) : nullptr);
+  GST_OBJECT_UNLOCK(self);
+  if (accepted) return CapsRef(og::ShapeOf(accepted.get()));
+  const PadRef leaving = InputPad(self, kLeavingPad);
+  if (!leaving) return nullptr;
+  const CapsRef possible(gst_pad_peer_query_caps(GST_PAD(leaving.get()), nullptr));
+  return CapsRef(og::ShapeOf(possible.get()));
+}
+
+void RecordCaps(GstOrvantaTransition* self, GstCaps** record, GstCaps* caps) {
+  GST_OBJECT_LOCK(self);
+  gst_caps_replace(record, caps);
+  GST_OBJECT_UNLOCK(self);
+}
+
+void PostMismatch(GstOrvantaTransition* self, const GstCaps* entering, const GstCaps* leaving_shape) {
+  const CapsRef entering_shape(og::ShapeOf(entering));
+  const std::string entering_text = og::DescribeShape(entering_shape.get());
+  const std::string leaving_text = og::DescribeShape(leaving_shape);
+  GST_ELEMENT_ERROR(self, CORE, NEGOTIATION,
+                    ("The inputs differ: sink_1 is %s but sink_0 is %s; both need one format and size",
+                     entering_text.c_str(), leaving_text.c_str()),
+                    ("Put videoconvert ! videoscale before sink_1 to give it the format and size of sink_0"));
+}
+
+bool AcceptEnteringCaps(GstOrvantaTransition* self, GstCaps* caps) {
+  const CapsRef shape = LeavingShape(self);
+  if (shape && !gst_caps_can_intersect(caps, shape.get())) {
+    PostMismatch(self, caps, shape.get());
+    return false;
+  }
+  RecordCaps(self, &self->entering_caps, caps);
+  return true;
+}
+
+bool AcceptLeavingCaps(GstOrvantaTransition* self, GstCaps* caps) {
+  GST_OBJECT_LOCK(self);
+  const CapsRef entering(self->entering_caps ? gst_caps_ref(self->entering_caps) : nullptr);
+  GST_OBJECT_UNLOCK(self);
+  const CapsRef shape(og::ShapeOf(caps));
+  if (!entering || gst_caps_can_intersect(entering.get(), shape.get())) {
+    RecordCaps(self, &self->leaving_caps, caps);
+    return true;
+  }
+  const PadRef entering_pad = InputPad(self, kEnteringPad);
+  const CapsRef possible(entering_pad ? gst_pad_peer_query_caps(GST_PAD(entering_pad.get()), shape.get())
+                                      : gst_caps_new_empty());
+  if (gst_caps_is_empty(possible.get())) {
+    PostMismatch(self, entering.get(), shape.get());
+    return false;
+  }
+  // Recorded first: the renegotiation reads it from sink_1's caps queries.
+  RecordCaps(self, &self->leaving_caps, caps);
+  GST_INFO_OBJECT(self, "sink_0 has a new shape; asking sink_1's upstream to negotiate again");
+  gst_pad_push_event(GST_PAD(entering_pad.get()), gst_event_new_reconfigure());
+  return true;
+}
+
+GstFlowReturn SinkEventPreQueue(GstAggregator* aggregator, GstAggregatorPad* pad, GstEvent* event) {
+  auto* self = GST_ORVANTA_TRANSITION(aggregator);
+  if (GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
+    GstCaps* caps = nullptr;
+    gst_event_parse_caps(event, &caps);
+    g_mutex_lock(&self->negotiation_lock);
+    const bool accepted =
+        IsPad(pad, kLeavingPad) ? AcceptLeavingCaps(self, caps) : AcceptEnteringCaps(self, caps);
+    g_mutex_unlock(&self->negotiation_lock);
+    if (!accepted) {
+      gst_event_unref(event);
+      return GST_FLOW_NOT_NEGOTIATED;
+    }
+  }
+  return PARENT_AGGREGATOR_CLASS->sink_event_pre_queue(aggregator, pad, event);
+}
+
+gboolean SinkQuery(GstAggregator* aggregator, GstAggregatorPad* pad, GstQuery* query) {
+  auto* self = GST_ORVANTA_TRANSITION(aggregator);
+  switch (GST_QUERY_TYPE(query)) {
+    case GST_QUERY_CAPS: {
+      if (!PARENT_AGGREGATOR_CLASS->sink_query(aggregator, pad, query)) return FALSE;
+      if (IsPad(pad, kEnteringPad)) {
+        GstCaps* caps = nullptr;
+        gst_query_parse_caps_result(query, &caps);
+        if (const CapsRef shape = LeavingShape(self)) {
+          // sink_0's shape first, then whatever else downstream takes, so
+          // that an upstream that cannot convert still negotiates and is
+          // told why its caps do not fit.
+          GstCaps* preferred = gst_caps_intersect_full(caps, shape.get(), GST_CAPS_INTERSECT_FIRST);
+          const CapsRef offered(gst_caps_merge(preferred, gst_caps_ref(caps)));
+          gst_query_set_caps_result(query, offered.get());
+        }
+      }
+      return TRUE;
+    }
+    case GST_QUERY_ACCEPT_CAPS: {
+      // What the caps query offers, so that the CAPS event itself decides
+      // and can say what does not match.
+      GstCaps* caps = nullptr;
+      gst_query_parse_accept_caps(query, &caps);
+      const CapsRef possible(gst_pad_query_caps(GST_PAD(pad), caps));
+      gst_query_set_accept_caps_result(query, !gst_caps_is_empty(possible.get()));
+      return TRUE;
+    }
+    default:
+      return PARENT_AGGREGATOR_CLASS->sink_query(aggregator, pad, query);
+  }
+}
+
+GstFlowReturn UpdateSrcCaps(GstAggregator* aggregator, GstCaps* downstream, GstCaps** result) {
+  auto* self = GST_ORVANTA_TRANSITION(aggregator);
+  const PadRef leaving = InputPad(self, kLeavingPad);
+  if (!leaving) return GST_AGGREGATOR_FLOW_NEED_DATA;
+  GST_OBJECT_LOCK(self);
+  const GstVideoInfo info = leaving->info;
+  GST_OBJECT_UNLOCK(self);
+  if (GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_UNKNOWN) return GST_AGGREGATOR_FLOW_NEED_DATA;
+  const CapsRef caps(gst_video_info_to_caps(&info));
+  // A stream without a rate leaves the choice to the aggregator's fixation.
+  if (GST_VIDEO_INFO_FPS_N(&info) == 0) gst_structure_remove_field(gst_caps_get_structure(caps.get(), 0), "framerate");
+  *result = gst_caps_intersect_full(caps.get(), downstream, GST_CAPS_INTERSECT_FIRST);
+  GST_DEBUG_OBJECT(self, "output caps from sink_0: %" GST_PTR_FORMAT, static_cast<gpointer>(*result));
+  return GST_FLOW_OK;
+}
+
+/* ---- Aggregation ---- */
+
+// Whether the pad's stream is over by running time `now`: at EOS with its
+// last frame ended. A missing pad has nothing to show.
+bool StreamEnded(GstVideoAggregatorPad* pad, GstClockTime now) {
+  if (!pad) return true;
+  GstAggregatorPad* aggregator_pad = GST_AGGREGATOR_PAD(pad);
+  if (!gst_aggregator_pad_is_eos(aggregator_pad)) return false;
+  GstBuffer* last = gst_video_aggregator_pad_get_current_buffer(pad);
+  if (!last || !GST_BUFFER_PTS_IS_VALID(last)) return true;
+  GstClockTime end = GST_BUFFER_PTS(last) + (GST_BUFFER_DURATION_IS_VALID(last) ? GST_BUFFER_DURATION(last) : 0);
+  GST_OBJECT_LOCK(aggregator_pad);
+  const GstSegment& segment = aggregator_pad->segment;
+  if (GST_CLOCK_TIME_IS_VALID(segment.stop) && end > segment.stop) end = segment.stop;
+  const GstClockTime end_running_time = gst_segment_to_running_time(&segment, GST_FORMAT_TIME, end);
+  GST_OBJECT_UNLOCK(aggregator_pad);
+  return !GST_CLOCK_TIME_IS_VALID(end_running_time) || end_running_time <= now;
+}
+
+// The pad's current frame, when it has one in the output's format and size
+// (sink_1 may still be renegotiating to sink_0's).
+GstVideoFrame* UsableFrame(GstVideoAggregatorPad* pad, const GstVideoInfo& output) {
+  if (!pad) return nullptr;
+  GstVideoFrame* frame = gst_video_aggregator_pad_get_prepared_frame(pad);
+  if (frame && !og::SameShape(frame->info, output)) {
+    GST_LOG_OBJECT(pad, "its frame is not yet in the output's format and size");
+    return nullptr;
+  }
+  return frame;
+}
+
+// Maps a frame of opaque black in the output's format into `mapped`.
+bool MapBlack(GstOrvantaTransition* self, const GstVideoInfo& info, GstVideoFrame& mapped) {
+  if (!self->black || !gst_video_info_is_equal(&self->black_info, &info)) {
+    gst_clear_buffer(&self->black);
+    self->black = gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&info), nullptr);
+    if (!self->black || !gst_video_frame_map(&mapped, &info, self->black, GST_MAP_WRITE)) return false;
+    og::FillBlack(mapped);
+    gst_video_frame_unmap(&mapped);
+    self->black_info = info;
+  }
+  return gst_video_frame_map(&mapped, &info, self->black, GST_MAP_READ);
+}
+
+api::Options DrawingOptions(const Settings& settings, int32_t plan_frames, const GstVideoInfo& info) {
+  api::Options options;
+  options.effect = settings.effect;
+  options.frames = plan_frames;
+  options.easing = settings.easing;
+  options.seed = settings.seed;
+  options.handle = settings.handle;
+  // The fourth byte of BGRx and RGBx is padding, never alpha.
+  options.alpha = settings.alpha && GST_VIDEO_INFO_HAS_ALPHA(&info);
+  return options;
+}
+
+// Draws the transition between `from` and `to` into `out`: the plan's frame
+// `index`, or the frame at `position` when that is 0 or more.
+GstFlowReturn DrawBetween(GstOrvantaTransition* self, const GstVideoFrame& from, const GstVideoFrame& to,
+                          GstVideoFrame& out, const api::Options& options, const Settings& settings, int32_t index) {
+  const api::Result<api::Image> from_image = og::WrapFrame(from);
+  const api::Result<api::Image> to_image = og::WrapFrame(to);
+  const api::Result<api::Image> out_image = og::WrapFrame(out);
+  api::Outcome outcome;
+  if (!from_image || !to_image || !out_image) {
+    outcome = !from_image ? from_image.Failure() : !to_image ? to_image.Failure() : out_image.Failure();
+  } else if (settings.position >= 0) {
+    outcome = api::DrawAt(*from_image, *to_image, options, settings.position, *out_image);
+  } else {
+    outcome = api::DrawFrame(*from_image, *to_image, options, index, *out_image);
+  }
+  if (outcome.status == api::Status::EffectFailed) {
+    // The frame is drawn all the same, as a run goes on after such a frame.
+    GST_WARNING_OBJECT(self, "%s", outcome.message.c_str());
+  } else if (!outcome) {
+    GST_ELEMENT_ERROR(self, STREAM, FAILED, ("Could not draw transition %d", settings.effect),
+                      ("%s", outcome.message.c_str()));
+    return GST_FLOW_ERROR;
+  }
+  return GST_FLOW_OK;
+}
+
+GstFlowReturn AggregateFrames(GstVideoAggregator* aggregator, GstBuffer* outbuf) {
+  auto* self = GST_ORVANTA_TRANSITION(aggregator);
+  GstAggregatorPad* srcpad = GST_AGGREGATOR_PAD(GST_AGGREGATOR_SRC_PAD(aggregator));
+  GST_OBJECT_LOCK(srcpad);
+  const GstClockTime running_time = gst_segment_to_running_time(&srcpad->segment, GST_FORMAT_TIME, GST_BUFFER_PTS(outbuf));
+  const GstClockTime stream_time = gst_segment_to_stream_time(&srcpad->segment, GST_FORMAT_TIME, GST_BUFFER_PTS(outbuf));
+  GST_OBJECT_UNLOCK(srcpad);
+  // The transition follows the stream's position, so that a seek shows the
+  // frame for where it lands; the controller's curves are in stream time too.
+  const GstClockTime now = GST_CLOCK_TIME_IS_VALID(stream_time) ? stream_time : running_time;
+  gst_object_sync_values(GST_OBJECT(self), now);
+  const Settings settings = ReadSettings(self);
+
+  const GstVideoInfo& info = aggregator->info;
+  const int32_t plan_frames = og::PlanFrames(settings.duration, GST_VIDEO_INFO_FPS_N(&info), GST_VIDEO_INFO_FPS_D(&info));
+  const og::FrameChoice choice = settings.position >= 0
+                                     ? og::FrameChoice{og::Showing::Between, 0}
+                                     : og::ChooseByTime(now, settings.offset, settings.duration, plan_frames);
+
+  const PadRef leaving = InputPad(self, kLeavingPad);
+  const PadRef entering = InputPad(self, kEnteringPad);
+  const bool leaving_ended = StreamEnded(leaving.get(), running_time);
+  const bool entering_ended = StreamEnded(entering.get(), running_time);
+  // The element ends with the stream it shows; in between, with both.
+  if ((choice.showing == og::Showing::Leaving && leaving_ended) ||
+      (choice.showing == og::Showing::Entering && entering_ended) ||
+      (choice.showing == og::Showing::Between && leaving_ended && entering_ended)) {
+    GST_DEBUG_OBJECT(self, "the stream shown at %" GST_TIME_FORMAT " has ended", GST_TIME_ARGS(now));
+    return GST_FLOW_EOS;
+  }
+
+  GstVideoFrame* from = UsableFrame(leaving.get(), info);
+  GstVideoFrame* to = UsableFrame(entering.get(), info);
+  GstVideoFrame black;
+  const bool black_needed = (!from && choice.showing != og::Showing::Entering) ||
+                            (!to && choice.showing != og::Showing::Leaving);
+  if (black_needed && !MapBlack(self, info, black)) {
+    GST_ELEMENT_ERROR(self, RESOURCE, FAILED, ("Could not make a black frame"), (nullptr));
+    return GST_FLOW_ERROR;
+  }
+  if (!from) from = &black;
+  if (!to) to = &black;
+
+  GstVideoFrame out;
+  if (!gst_video_frame_map(&out, &info, outbuf, GST_MAP_WRITE)) {
+    if (black_needed) gst_video_frame_unmap(&black);
+    GST_ELEMENT_ERROR(self, RESOURCE, WRITE, ("Could not map the output buffer"), (nullptr));
+    return GST_FLOW_ERROR;
+  }
+  GstFlowReturn result = GST_FLOW_OK;
+  switch (choice.showing) {
+    case og::Showing::Leaving:
+      gst_video_frame_copy(&out, from);
+      break;
+    case og::Showing::Entering:
+      gst_video_frame_copy(&out, to);
+      break;
+    case og::Showing::Between:
+      result = DrawBetween(self, *from, *to, out, DrawingOptions(settings, plan_frames, info), settings, choice.index);
+      break;
+  }
+  gst_video_frame_unmap(&out);
+  if (black_needed) gst_video_frame_unmap(&black);
+  return result;
+}
+
+/* ---- Pads ---- */
+
+GstPad* RequestNewPad(GstElement* element, GstPadTemplate* templ, const gchar* name, const GstCaps* caps) {
+  auto* self = GST_ORVANTA_TRANSITION(element);
+  const bool named = name && !strchr(name, '%');
+  const char* wanted = named ? name : InputPad(self, kLeavingPad) ? kEnteringPad : kLeavingPad;
+  if (g_strcmp0(wanted, kLeavingPad) != 0 && g_strcmp0(wanted, kEnteringPad) != 0) {
+    GST_WARNING_OBJECT(self, "there is no input %s: sink_0 is the stream left, sink_1 the stream entered", wanted);
+    return nullptr;
+  }
+  if (InputPad(self, wanted)) {
+    GST_WARNING_OBJECT(self, "%s exists already; the element mixes two streams", wanted);
+    return nullptr;
+  }
+  GstPad* pad = GST_ELEMENT_CLASS(gst_orvanta_transition_parent_class)->request_new_pad(element, templ, wanted, caps);
+  // A stream that ends during the transition keeps its last frame there.
+  if (pad) g_object_set(pad, "repeat-after-eos", TRUE, nullptr);
+  return pad;
+}
+
+void ReleasePad(GstElement* element, GstPad* pad) {
+  auto* self = GST_ORVANTA_TRANSITION(element);
+  g_mutex_lock(&self->negotiation_lock);
+  RecordCaps(self, IsPad(GST_AGGREGATOR_PAD(pad), kLeavingPad) ? &self->leaving_caps : &self->entering_caps, nullptr);
+  g_mutex_unlock(&self->negotiation_lock);
+  GST_ELEMENT_CLASS(gst_orvanta_transition_parent_class)->release_pad(element, pad);
+}
+
+gboolean Stop(GstAggregator* aggregator) {
+  auto* self = GST_ORVANTA_TRANSITION(aggregator);
+  g_mutex_lock(&self->negotiation_lock);
+  RecordCaps(self, &self->leaving_caps, nullptr);
+  RecordCaps(self, &self->entering_caps, nullptr);
+  g_mutex_unlock(&self->negotiation_lock);
+  gst_clear_buffer(&self->black);
+  return PARENT_AGGREGATOR_CLASS->stop(aggregator);
+}
+
+/* ---- Properties ---- */
+
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
+  auto* self = GST_ORVANTA_TRANSITION(object);
+  if (id == PROP_EFFECT_NAME) {
+    const gchar* text = g_value_get_string(value);
+    const api::Result<int32_t> number = api::FindEffect(text ? text : "");
+    if (!number) {
+      g_warning("%s: %s", GST_OBJECT_NAME(self), number.Failure().message.c_str());
+      return;
+    }
+    GST_OBJECT_LOCK(self);
+    self->effect = *number;
+    GST_OBJECT_UNLOCK(self);
+    g_object_notify_by_pspec(object, properties[PROP_EFFECT]);
+    return;
+  }
+  GST_OBJECT_LOCK(self);
+  switch (id) {
+    case PROP_EFFECT:
+      self->effect = g_value_get_int(value);
+      break;
+    case PROP_DURATION:
+      self->duration = g_value_get_uint64(value);
+      break;
+    case PROP_OFFSET:
+      self->offset = g_value_get_uint64(value);
+      break;
+    case PROP_EASING:
+      self->easing = static_cast<Easing>(g_value_get_enum(value));
+      break;
+    case PROP_SEED:
+      self->seed = g_value_get_uint(value);
+      break;
+    case PROP_HANDLE:
+      self->handle = g_value_get_uint(value);
+      break;
+    case PROP_ALPHA:
+      self->alpha = g_value_get_boolean(value);
+      break;
+    case PROP_POSITION:
+      self->position = g_value_get_double(value);
+      break;
+    default:
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+      break;
+  }
+  GST_OBJECT_UNLOCK(self);
+  if (id == PROP_EFFECT) g_object_notify_by_pspec(object, properties[PROP_EFFECT_NAME]);
+}
+
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
+  auto* self = GST_ORVANTA_TRANSITION(object);
+  const Settings settings = ReadSettings(self);
+  switch (id) {
+    case PROP_EFFECT:
+      g_value_set_int(value, settings.effect);
+      break;
+    case PROP_EFFECT_NAME: {
+      const api::Result<api::EffectDescription> effect = api::DescribeEffect(settings.effect);
+      g_value_set_string(value, effect ? std::string(effect->slug).c_str() : nullptr);
+      break;
+    }
+    case PROP_DURATION:
+      g_value_set_uint64(value, settings.duration);
+      break;
+    case PROP_OFFSET:
+      g_value_set_uint64(value, settings.offset);
+      break;
+    case PROP_EASING:
+      g_value_set_enum(value, static_cast<gint>(settings.easing));
+      break;
+    case PROP_SEED:
+      g_value_set_uint(value, settings.seed);
+      break;
+    case PROP_HANDLE:
+      g_value_set_uint(value, settings.handle);
+      break;
+    case PROP_ALPHA:
+      g_value_set_boolean(value, settings.alpha);
+      break;
+    case PROP_POSITION:
+      g_value_set_double(value, settings.position);
+      break;
+    default:
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+      break;
+  }
+}
+
+void Finalize(GObject* object) {
+  auto* self = GST_ORVANTA_TRANSITION(object);
+  gst_clear_caps(&self->leaving_caps);
+  gst_clear_caps(&self->entering_caps);
+  gst_clear_buffer(&self->black);
+  g_mutex_clear(&self->negotiation_lock);
+  G_OBJECT_CLASS(gst_orvanta_transition_parent_class)->finalize(object);
+}
+
+void InstallProperties(GObjectClass* gobject_class) {
+  constexpr auto kFlags = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_PLAYING);
+  const std::string default_slug(api::DescribeEffect(kDefaultEffect)->slug);
+  properties[PROP_EFFECT] = g_param_spec_int(
+      "effect", "Effect", "The transition by number (orvanta-cli list names them all)", 1, api::kEffectCount,
+      kDefaultEffect, kFlags);
+  properties[PROP_EFFECT_NAME] = g_param_spec_string(
+      "effect-name", "Effect name",
+      "The transition by its unique name, such as fade or elliptic-reveal-out-from-centre, or by number; "
+      "another way to set effect",
+      default_slug.c_str(), kFlags);
+  properties[PROP_DURATION] = g_param_spec_uint64(
+      "duration", "Duration",
+      "How long the transition lasts, in nanoseconds; with the output frame rate it gives the plan of "
+      "round(duration x rate) + 1 frames (2 to 10000)",
+      1, G_MAXUINT64, kDefaultDuration, kFlags);
+  properties[PROP_OFFSET] = g_param_spec_uint64(
+      "offset", "Offset",
+      "When the transition starts, in nanoseconds of stream time (the running time of a pipeline that has not "
+      "been seeked): sink_0 shows before it, sink_1 from offset + duration on",
+      0, G_MAXUINT64, kDefaultOffset, kFlags);
+  properties[PROP_EASING] = g_param_spec_enum("easing", "Easing", "How the transition speeds up and slows down",
+                                              GST_TYPE_ORVANTA_TRANSITION_EASING,
+                                              static_cast<gint>(kDefaultEasing), kFlags);
+  properties[PROP_SEED] = g_param_spec_uint(
+      "seed", "Seed", "Where the effects' random generator starts; equal settings give equal frames", 0,
+      G_MAXUINT32, kDefaultSeed, kFlags);
+  properties[PROP_HANDLE] = g_param_spec_uint(
+      "handle", "Handle", "The value that effects with a random or turning choice read from the entering picture",
+      0, G_MAXUINT32, kDefaultHandle, kFlags);
+  properties[PROP_ALPHA] = g_param_spec_boolean(
+      "alpha", "Alpha",
+      "In BGRA and RGBA, move and blend the alpha channel with the colour; otherwise the fourth byte only "
+      "travels with whole pixels",
+      kDefaultAlpha, kFlags);
+  properties[PROP_POSITION] = g_param_spec_double(
+      "position", "Position",
+      "When 0 or more, the point of the transition shown instead of the time's, from 0 (nothing of sink_1) to 1 "
+      "(all of it), for GstController curves and editing services; below 0 the time decides",
+      -1.0, 1.0, kDefaultPosition, static_cast<GParamFlags>(kFlags | GST_PARAM_CONTROLLABLE));
+  g_object_class_install_properties(gobject_class, N_PROPERTIES, properties);
+}
+
+}  // namespace
+
+static void gst_orvanta_transition_class_init(GstOrvantaTransitionClass* klass) {
+  GST_DEBUG_CATEGORY_INIT(gst_orvanta_transition_debug, "orvantatransition", 0, "Orvanta transition");
+
+  auto* gobject_class = G_OBJECT_CLASS(klass);
+  gobject_class->set_property = SetProperty;
+  gobject_class->get_property = GetProperty;
+  gobject_class->finalize = Finalize;
+  InstallProperties(gobject_class);
+
+  auto* element_class = GST_ELEMENT_CLASS(klass);
+  element_class->request_new_pad = GST_DEBUG_FUNCPTR(RequestNewPad);
+  element_class->release_pad = GST_DEBUG_FUNCPTR(ReleasePad);
+  gst_element_class_add_static_pad_template_with_gtype(element_class, &src_template, GST_TYPE_AGGREGATOR_PAD);
+  gst_element_class_add_static_pad_template_with_gtype(element_class, &sink_template, GST_TYPE_VIDEO_AGGREGATOR_PAD);
+  gst_element_class_set_static_metadata(
+      element_class, "Orvanta transition", "Filter/Editor/Video/Compositor",
+      "Shows the video on sink_0, then one of Orvanta's 176 transitions into the video on sink_1, then sink_1",
+      "The Orvanta developers");
+
+  auto* aggregator_class = GST_AGGREGATOR_CLASS(klass);
+  aggregator_class->sink_query = GST_DEBUG_FUNCPTR(SinkQuery);
+  aggregator_class->sink_event_pre_queue = GST_DEBUG_FUNCPTR(SinkEventPreQueue);
+  aggregator_class->update_src_caps = GST_DEBUG_FUNCPTR(UpdateSrcCaps);
+  aggregator_class->stop = GST_DEBUG_FUNCPTR(Stop);
+
+  GST_VIDEO_AGGREGATOR_CLASS(klass)->aggregate_frames = GST_DEBUG_FUNCPTR(AggregateFrames);
+
+  gst_type_mark_as_plugin_api(GST_TYPE_ORVANTA_TRANSITION_EASING, static_cast<GstPluginAPIFlags>(0));
+}
+
+static void gst_orvanta_transition_init(GstOrvantaTransition* self) {
+  self->effect = kDefaultEffect;
+  self->duration = kDefaultDuration;
+  self->offset = kDefaultOffset;
+  self->easing = kDefaultEasing;
+  self->seed = kDefaultSeed;
+  self->handle = kDefaultHandle;
+  self->alpha = kDefaultAlpha;
+  self->position = kDefaultPosition;
+  g_mutex_init(&self->negotiation_lock);
+  gst_video_info_init(&self->black_info);
+}

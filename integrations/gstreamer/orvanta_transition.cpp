@@ -143,9 +143,10 @@ namespace {
 /* ---- Negotiation ----
  *
  * The output takes sink_0's caps. sink_1 must have sink_0's format and
- * size: its caps queries offer that shape first, so that a videoconvert or
- * videoscale before it converts to it, and a CAPS event that cannot match
- * sink_0 is refused with an error that names both. When sink_1 is
+ * size: its caps queries offer only that shape whenever upstream can give
+ * it, so that a videoconvert or videoscale before it converts to it, and a
+ * CAPS event that cannot match sink_0 is refused with an error that names
+ * both. When sink_1 is
  * negotiated first, the shape is what sink_0's upstream can give; should
  * sink_0 then settle on another, sink_1's upstream is asked to negotiate
  * again. */
@@ -237,13 +238,17 @@ gboolean SinkQuery(GstAggregator* aggregator, GstAggregatorPad* pad, GstQuery* q
       if (IsPad(pad, kEnteringPad)) {
         GstCaps* caps = nullptr;
         gst_query_parse_caps_result(query, &caps);
+        // Only sink_0's shape when the query's filter (what upstream can
+        // give) allows it; otherwise everything else, so that an upstream
+        // that cannot convert still sends its caps and is told why they do
+        // not fit. Without a filter, as when pads are linked, the shape
+        // comes first and the rest after it.
         if (const CapsRef shape = LeavingShape(self)) {
-          // sink_0's shape first, then whatever else downstream takes, so
-          // that an upstream that cannot convert still negotiates and is
-          // told why its caps do not fit.
-          GstCaps* preferred = gst_caps_intersect_full(caps, shape.get(), GST_CAPS_INTERSECT_FIRST);
-          const CapsRef offered(gst_caps_merge(preferred, gst_caps_ref(caps)));
-          gst_query_set_caps_result(query, offered.get());
+          GstCaps* filter = nullptr;
+          gst_query_parse_caps(query, &filter);
+          CapsRef matching(gst_caps_intersect_full(caps, shape.get(), GST_CAPS_INTERSECT_FIRST));
+          if (!filter) matching.reset(gst_caps_merge(matching.release(), gst_caps_ref(caps)));
+          if (!gst_caps_is_empty(matching.get())) gst_query_set_caps_result(query, matching.get());
         }
       }
       return TRUE;
@@ -269,7 +274,8 @@ GstFlowReturn UpdateSrcCaps(GstAggregator* aggregator, GstCaps* downstream, GstC
   GST_OBJECT_LOCK(self);
   const GstVideoInfo info = leaving->info;
   GST_OBJECT_UNLOCK(self);
-  if (GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_UNKNOWN) return GST_AGGREGATOR_FLOW_NEED_DATA;
+  // A pad that has never had caps has no format information at all.
+  if (!info.finfo || GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_UNKNOWN) return GST_AGGREGATOR_FLOW_NEED_DATA;
   const CapsRef caps(gst_video_info_to_caps(&info));
   // A stream without a rate leaves the choice to the aggregator's fixation.
   if (GST_VIDEO_INFO_FPS_N(&info) == 0) gst_structure_remove_field(gst_caps_get_structure(caps.get(), 0), "framerate");

@@ -1,0 +1,168 @@
+// The plugin as users meet it: gst-inspect-1.0 as its manual, its two
+// request pads, and the README's pipeline from two files to an MP4.
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+
+#include "tests/integrations/gstreamer/gst_pipelines.h"
+
+namespace orvanta {
+namespace {
+
+using gst_testing::Picture;
+using gst_testing::Play;
+using gst_testing::PipelineResult;
+
+TEST(GStreamerPlugin, InspectDocumentsThePluginAndEveryProperty) {
+  gst_testing::InitGStreamer();
+  GstElementFactory* factory = gst_element_factory_find("orvantatransition");
+  ASSERT_NE(factory, nullptr);
+  GstPlugin* plugin = gst_plugin_feature_get_plugin(GST_PLUGIN_FEATURE(factory));
+  ASSERT_NE(plugin, nullptr);
+  EXPECT_STREQ(gst_plugin_get_name(plugin), "orvanta");
+  EXPECT_STREQ(gst_plugin_get_version(plugin), ORVANTA_VERSION);
+  EXPECT_STREQ(gst_plugin_get_license(plugin), ORVANTA_GST_LICENSE);
+  EXPECT_STREQ(gst_plugin_get_origin(plugin), ORVANTA_PACKAGE_ORIGIN);
+  EXPECT_TRUE(g_str_has_suffix(gst_plugin_get_filename(plugin), "/libgstorvanta.so"));
+  gst_object_unref(plugin);
+
+  gchar* output = nullptr;
+  gint status = 0;
+  const gchar* argv[] = {"gst-inspect-1.0", "orvantatransition", nullptr};
+  ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &output,
+                           nullptr, &status, nullptr));
+  const std::string manual = output;
+  g_free(output);
+  EXPECT_EQ(status, 0);
+
+  GstElement* element = gst_element_factory_create(factory, nullptr);
+  guint count = 0;
+  GParamSpec** specs = g_object_class_list_properties(G_OBJECT_GET_CLASS(element), &count);
+  std::set<std::string> own;
+  for (guint i = 0; i < count; ++i) {
+    if (specs[i]->owner_type != G_OBJECT_TYPE(element)) continue;
+    own.insert(specs[i]->name);
+    // gst-inspect prints the name, the blurb, and then the range and default.
+    EXPECT_NE(manual.find(std::string(specs[i]->name)), std::string::npos) << specs[i]->name;
+    EXPECT_NE(manual.find(g_param_spec_get_blurb(specs[i])), std::string::npos) << specs[i]->name;
+  }
+  g_free(specs);
+  EXPECT_EQ(own, (std::set<std::string>{"alpha", "duration", "easing", "effect", "effect-name", "handle", "offset",
+                                        "position", "seed"}));
+  GParamSpec* position = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "position");
+  EXPECT_TRUE(position->flags & GST_PARAM_CONTROLLABLE);
+  for (const char* line : {"Integer. Range: 1 - 176 Default: 1", "Range: 1 - 18446744073709551615 Default: 1000000000",
+                           "Default: 0, \"linear\"", "(3): ease-in-out", "String. Default: \"expand-from-right\"",
+                           "Version                  " ORVANTA_VERSION, "License                  " ORVANTA_GST_LICENSE}) {
+    EXPECT_NE(manual.find(line), std::string::npos) << line;
+  }
+  gst_object_unref(element);
+  gst_object_unref(factory);
+}
+
+TEST(GStreamerPlugin, OffersTwoInputsAndNamesEffectsBothWays) {
+  gst_testing::InitGStreamer();
+  GstElement* element = gst_element_factory_make("orvantatransition", nullptr);
+  ASSERT_NE(element, nullptr);
+  GstPad* leaving = gst_element_request_pad_simple(element, "sink_%u");
+  GstPad* entering = gst_element_request_pad_simple(element, "sink_%u");
+  ASSERT_NE(leaving, nullptr);
+  ASSERT_NE(entering, nullptr);
+  EXPECT_STREQ(GST_PAD_NAME(leaving), "sink_0");
+  EXPECT_STREQ(GST_PAD_NAME(entering), "sink_1");
+  EXPECT_EQ(gst_element_request_pad_simple(element, "sink_%u"), nullptr);
+  EXPECT_EQ(gst_element_request_pad_simple(element, "sink_2"), nullptr);
+
+  g_object_set(element, "effect-name", "elliptic-reveal-out-from-centre", nullptr);
+  gint effect = 0;
+  g_object_get(element, "effect", &effect, nullptr);
+  EXPECT_EQ(effect, 84);
+  g_object_set(element, "effect", 119, nullptr);
+  gchar* name = nullptr;
+  g_object_get(element, "effect-name", &name, nullptr);
+  EXPECT_STREQ(name, "fade");
+  g_free(name);
+
+  gst_element_release_request_pad(element, leaving);
+  gst_element_release_request_pad(element, entering);
+  gst_object_unref(leaving);
+  gst_object_unref(entering);
+  gst_object_unref(element);
+}
+
+// The README's gst-launch-1.0 command, its continuation lines joined and
+// the program's name and -e left out.
+std::string ReadmePipeline() {
+  std::ifstream readme(ORVANTA_SOURCE_DIR "/README.md");
+  std::string line;
+  std::string command;
+  while (std::getline(readme, line)) {
+    if (command.empty() && line.find("    gst-launch-1.0 -e ") != 0) continue;
+    const bool continued = !line.empty() && line.back() == '\\';
+    command += line.substr(0, line.size() - (continued ? 1 : 0)) + " ";
+    if (!continued) break;
+  }
+  const std::string program = "gst-launch-1.0 -e ";
+  const std::size_t start = command.find(program);
+  return start == std::string::npos ? "" : command.substr(start + program.size());
+}
+
+std::string InFolder(std::string pipeline, const std::string& folder) {
+  for (std::size_t at = pipeline.find("location="); at != std::string::npos; at = pipeline.find("location=", at + 1)) {
+    pipeline.insert(at + 9, folder + "/");
+  }
+  return pipeline;
+}
+
+double MeanDifference(const Picture& a, const Picture& b) {
+  double sum = 0;
+  for (std::size_t i = 0; i < a.bytes.size(); ++i) sum += std::abs(int{a.bytes[i]} - int{b.bytes[i]});
+  return sum / static_cast<double>(a.bytes.size());
+}
+
+std::vector<Picture> Decode(const std::string& file) {
+  return Play("filesrc location=" + file +
+              " ! decodebin ! videoconvert ! video/x-raw,format=BGRx ! appsink name=out sync=false")
+      .pictures;
+}
+
+TEST(GStreamerReadme, TheReadmePipelineWritesAnMp4WithTheTransition) {
+  const std::string pipeline = ReadmePipeline();
+  ASSERT_NE(pipeline.find("orvantatransition"), std::string::npos) << pipeline;
+  gchar* folder = g_dir_make_tmp("orvanta-readme-XXXXXX", nullptr);
+  ASSERT_NE(folder, nullptr);
+  const std::string dir = folder;
+  g_free(folder);
+  // Three seconds each: the transition from 1 s to 2 s, then b alone.
+  for (const auto& [name, source] : {std::pair{"a.mp4", "pattern=ball ! video/x-raw,width=320,height=240"},
+                                     std::pair{"b.mp4", "pattern=smpte ! video/x-raw,width=640,height=360"}}) {
+    const PipelineResult made = Play("videotestsrc num-buffers=75 " + std::string(source) +
+                          ",framerate=25/1 ! videoconvert ! video/x-raw,format=I420 ! x264enc ! mp4mux ! filesink "
+                          "location=" + dir + "/" + name);
+    ASSERT_TRUE(made.ended) << made.error;
+  }
+  const PipelineResult run = Play(InFolder(pipeline, dir));
+  EXPECT_EQ(run.error, "");
+  EXPECT_TRUE(run.ended);
+
+  const std::vector<Picture> out = Decode(dir + "/out.mp4");
+  const std::vector<Picture> a = Decode(dir + "/a.mp4");
+  ASSERT_EQ(out.size(), 75u);
+  ASSERT_EQ(a.size(), 75u);
+  EXPECT_EQ(out[0].width, 320);
+  EXPECT_EQ(out[0].height, 240);
+  // a before the transition, b after it, through two lossy encodings.
+  EXPECT_LT(MeanDifference(out[12], a[12]), 4.0);
+  EXPECT_GT(MeanDifference(out[62], a[62]), 40.0);
+  for (const char* name : {"a.mp4", "b.mp4", "out.mp4"}) g_remove((dir + "/" + name).c_str());
+  g_rmdir(dir.c_str());
+}
+
+}  // namespace
+}  // namespace orvanta

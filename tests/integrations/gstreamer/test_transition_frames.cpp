@@ -1,0 +1,326 @@
+// orvantatransition in real pipelines: every output frame against the
+// library's own frame at its position, computed from the same two input
+// frames; negotiation, a controller, a seek and the end of the stream.
+#include <algorithm>
+#include <ostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gst/controller/gstdirectcontrolbinding.h>
+#include <gst/controller/gstinterpolationcontrolsource.h>
+#include <gtest/gtest.h>
+
+#include "orvanta/orvanta.hpp"
+#include "tests/integrations/gstreamer/gst_pipelines.h"
+
+namespace orvanta {
+namespace {
+
+using gst_testing::Picture;
+using gst_testing::Play;
+using gst_testing::PipelineResult;
+using gst_testing::Steps;
+using gst_testing::TestSource;
+
+constexpr GstClockTime kFrameDuration = GST_SECOND / 25;
+constexpr int32_t kWidth = 320;
+constexpr int32_t kHeight = 240;
+constexpr int32_t kTwoSeconds = 50;
+
+// The element's timing as its documentation states it, at 25 frames per
+// second: a plan of round(duration x 25) + 1 frames, and at stream time t,
+// offset <= t < offset + duration, frame round((t - offset) x (frames - 1) /
+// duration). A position of 0 or more picks the plan's frame instead.
+struct Timing {
+  GstClockTime offset = GST_SECOND / 2;
+  GstClockTime duration = GST_SECOND;
+  std::optional<double> position;  // as a controller sets it, at t
+
+  int32_t PlanFrames() const { return static_cast<int32_t>((duration * 25 + GST_SECOND / 2) / GST_SECOND) + 1; }
+};
+
+// Output frame t: sink_0's frame before the offset, sink_1's after the
+// transition, and in between the library's frame from both.
+std::vector<uint8_t> ExpectedFrame(Picture from, Picture to, api::Options options, const Timing& timing,
+                                   GstClockTime t) {
+  if (!timing.position && t < timing.offset) return from.bytes;
+  if (!timing.position && t - timing.offset >= timing.duration) return to.bytes;
+  options.frames = timing.PlanFrames();
+  Picture out = from;
+  api::Outcome drawn;
+  if (timing.position) {
+    drawn = api::DrawAt(from.Image(), to.Image(), options, *timing.position, out.Image());
+  } else {
+    const GstClockTime elapsed = t - timing.offset;
+    const auto index = static_cast<int32_t>(
+        (elapsed * static_cast<GstClockTime>(options.frames - 1) + timing.duration / 2) / timing.duration);
+    drawn = api::DrawFrame(from.Image(), to.Image(), options, index, out.Image());
+  }
+  EXPECT_TRUE(drawn) << drawn.message;
+  return out.bytes;
+}
+
+// An input's frame at t; a stream that has ended shows its last frame.
+const Picture& FrameAt(const std::vector<Picture>& input, GstClockTime t) {
+  return input[std::min<std::size_t>(t / kFrameDuration, input.size() - 1)];
+}
+
+// Every output frame, in order from `first`, against its expectation; stops
+// at the first that differs and names its first differing byte.
+void ExpectFrames(const PipelineResult& run, const std::vector<Picture>& leaving, const std::vector<Picture>& entering,
+                  const api::Options& options, Timing timing, std::size_t count, GstClockTime first = 0,
+                  double (*position_at)(GstClockTime) = nullptr) {
+  ASSERT_EQ(run.error, "");
+  EXPECT_TRUE(run.ended);
+  ASSERT_EQ(run.pictures.size(), count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const GstClockTime t = first + i * kFrameDuration;
+    ASSERT_EQ(run.pictures[i].pts, t) << "frame " << i;
+    if (position_at) timing.position = position_at(t);
+    const std::vector<uint8_t> expected = ExpectedFrame(FrameAt(leaving, t), FrameAt(entering, t), options, timing, t);
+    const std::vector<uint8_t>& actual = run.pictures[i].bytes;
+    ASSERT_EQ(actual.size(), expected.size()) << "frame " << i;
+    const auto differ = std::mismatch(actual.begin(), actual.end(), expected.begin());
+    ASSERT_TRUE(differ.first == actual.end())
+        << "frame " << i << " at " << GST_TIME_AS_MSECONDS(t) << " ms differs first at byte "
+        << (differ.first - actual.begin()) << ": " << int{*differ.first} << " instead of " << int{*differ.second};
+  }
+}
+
+std::string Source(const std::string& settings, const std::string& format, int32_t frames, int32_t width = kWidth,
+                   int32_t height = kHeight) {
+  return "videotestsrc pattern=" + settings + " num-buffers=" + std::to_string(frames) + " ! video/x-raw,format=" +
+         format + ",width=" + std::to_string(width) + ",height=" + std::to_string(height) + ",framerate=25/1";
+}
+
+std::string TransitionPipeline(const std::string& leaving, const std::string& entering, const std::string& properties) {
+  return leaving + " ! t.sink_0 " + entering + " ! t.sink_1 orvantatransition name=t " + properties +
+         " ! appsink name=out sync=false";
+}
+
+const char* EasingName(api::Easing easing) {
+  switch (easing) {
+    case api::Easing::EaseIn:
+      return "ease-in";
+    case api::Easing::EaseOut:
+      return "ease-out";
+    case api::Easing::EaseInOut:
+      return "ease-in-out";
+    default:
+      return "linear";
+  }
+}
+
+std::string Properties(const api::Options& options, const Timing& timing) {
+  return "effect=" + std::to_string(options.effect) + " easing=" + EasingName(options.easing) +
+         " seed=" + std::to_string(options.seed) + " handle=" + std::to_string(options.handle) +
+         " alpha=" + (options.alpha ? "true" : "false") + " offset=" + std::to_string(timing.offset) +
+         " duration=" + std::to_string(timing.duration);
+}
+
+api::Options EffectOptions(int32_t effect, api::Easing easing = api::Easing::Linear, uint32_t seed = 0,
+                           uint32_t handle = 0, bool alpha = false) {
+  api::Options options;
+  options.effect = effect;
+  options.easing = easing;
+  options.seed = seed;
+  options.handle = handle;
+  options.alpha = alpha;
+  return options;
+}
+
+// The six formats, each with an effect of another kind: drawn straight or
+// replayed, 24 or 32 bits, eased, seeded, with a handle and with alpha.
+struct FrameCase {
+  const char* what;
+  const char* format;
+  const char* leaving;  // videotestsrc settings
+  api::Options options;
+};
+
+const FrameCase kFrameCases[] = {
+    {"elliptic reveal in BGRx", "BGRx", "ball", EffectOptions(84)},
+    {"slide, replayed, eased in and out, in RGB", "RGB", "ball", EffectOptions(3, api::Easing::EaseInOut)},
+    {"fade of translucent BGRA with alpha", "BGRA", "ball background-color=0x80203040 foreground-color=0xc0f0e0d0", EffectOptions(119, api::Easing::Linear, 0, 0, true)},
+    {"dissolve with a seed and a handle in RGBA", "RGBA", "ball", EffectOptions(169, api::Easing::EaseIn, 7, 11)},
+    {"pixelate eased out in BGR", "BGR", "ball", EffectOptions(168, api::Easing::EaseOut)},
+    {"spiral with a seed in RGBx", "RGBx", "ball", EffectOptions(152, api::Easing::Linear, 5)},
+};
+
+void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.what; }
+
+class TransitionFrames : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(TransitionFrames, EveryFrameIsTheLibrarysFrameAtItsTime) {
+  const FrameCase& c = GetParam();
+  const Timing timing;
+  const std::vector<Picture> leaving = TestSource(c.leaving, c.format, kWidth, kHeight, kTwoSeconds);
+  const std::vector<Picture> entering = TestSource("smpte75", c.format, kWidth, kHeight, kTwoSeconds);
+  const PipelineResult run = Play(TransitionPipeline(Source(c.leaving, c.format, kTwoSeconds),
+                                          Source("smpte75", c.format, kTwoSeconds), Properties(c.options, timing)));
+  EXPECT_NE(run.caps.find(std::string("format=(string)") + c.format), std::string::npos) << run.caps;
+  ExpectFrames(run, leaving, entering, c.options, timing, kTwoSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(SixFormats, TransitionFrames, ::testing::ValuesIn(kFrameCases),
+                         [](const ::testing::TestParamInfo<FrameCase>& param) { return std::string(param.param.format); });
+
+// All 176, named by their slugs, on small pictures.
+TEST(TransitionEffects, EveryEffectByItsNameIsTheLibrarysEffect) {
+  constexpr int32_t kSmallWidth = 48;
+  constexpr int32_t kSmallHeight = 36;
+  constexpr int32_t kFrames = 12;
+  Timing timing;
+  timing.offset = 2 * kFrameDuration;
+  timing.duration = 8 * kFrameDuration;
+  const std::vector<Picture> leaving = TestSource("ball", "BGRx", kSmallWidth, kSmallHeight, kFrames);
+  const std::vector<Picture> entering = TestSource("smpte75", "BGRx", kSmallWidth, kSmallHeight, kFrames);
+  for (const api::EffectDescription& effect : api::ListEffects()) {
+    SCOPED_TRACE(std::string(effect.slug));
+    const PipelineResult run = Play(TransitionPipeline(
+        Source("ball", "BGRx", kFrames, kSmallWidth, kSmallHeight), Source("smpte75", "BGRx", kFrames, kSmallWidth, kSmallHeight),
+        "effect-name=" + std::string(effect.slug) + " offset=" + std::to_string(timing.offset) +
+            " duration=" + std::to_string(timing.duration)));
+    ExpectFrames(run, leaving, entering, EffectOptions(effect.number), timing, kFrames);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// A controller's curve decides the frame: the position runs from 1 down to
+// 0 over two seconds, backwards through a plan of 31 frames (1.2 s), so the
+// frames follow the curve and not the time. No frame lands half-way
+// between two of the plan's, where rounding could go either way.
+TEST(TransitionPosition, AControllerCurveDecidesTheFrame) {
+  Timing timing;
+  timing.duration = 1200 * GST_MSECOND;
+  const api::Options options = EffectOptions(84);
+  const std::vector<Picture> leaving = TestSource("ball", "BGRx", kWidth, kHeight, kTwoSeconds);
+  const std::vector<Picture> entering = TestSource("smpte75", "BGRx", kWidth, kHeight, kTwoSeconds);
+  Steps steps;
+  steps.before_playing = [](GstElement* pipeline) {
+    GstElement* transition = gst_bin_get_by_name(GST_BIN(pipeline), "t");
+    GstControlSource* curve = gst_interpolation_control_source_new();
+    g_object_set(curve, "mode", GST_INTERPOLATION_MODE_LINEAR, nullptr);
+    gst_timed_value_control_source_set(GST_TIMED_VALUE_CONTROL_SOURCE(curve), 0, 1.0);
+    gst_timed_value_control_source_set(GST_TIMED_VALUE_CONTROL_SOURCE(curve), 2 * GST_SECOND, 0.0);
+    gst_object_add_control_binding(GST_OBJECT(transition),
+                                   gst_direct_control_binding_new_absolute(GST_OBJECT(transition), "position", curve));
+    gst_object_unref(curve);
+    gst_object_unref(transition);
+  };
+  const PipelineResult run = Play(TransitionPipeline(Source("ball", "BGRx", kTwoSeconds), Source("smpte75", "BGRx", kTwoSeconds),
+                                          Properties(options, timing)),
+                       steps);
+  ExpectFrames(run, leaving, entering, options, timing, kTwoSeconds, 0,
+               [](GstClockTime t) { return 1.0 - static_cast<double>(t) / static_cast<double>(2 * GST_SECOND); });
+}
+
+// A flushing seek into the middle of the transition gives the frames for
+// where it lands: the first at 1 s is the plan's frame 13 of 26.
+TEST(TransitionSeek, ASeekIntoTheTransitionShowsTheFramesOfItsPosition) {
+  const Timing timing;
+  const api::Options options = EffectOptions(110);
+  const std::vector<Picture> leaving = TestSource("ball", "RGBx", kWidth, kHeight, kTwoSeconds);
+  const std::vector<Picture> entering = TestSource("smpte75", "RGBx", kWidth, kHeight, kTwoSeconds);
+  Steps steps;
+  steps.seek = true;
+  steps.seek_start = GST_SECOND;
+  steps.seek_stop = 2 * GST_SECOND;
+  const PipelineResult run = Play(TransitionPipeline(Source("ball", "RGBx", kTwoSeconds), Source("smpte75", "RGBx", kTwoSeconds),
+                                          Properties(options, timing)),
+                       steps);
+  ExpectFrames(run, leaving, entering, options, timing, 25, GST_SECOND);
+}
+
+// The element ends with the stream it shows, and a stream that ends during
+// the transition keeps its last frame there.
+struct EndCase {
+  const char* name;
+  const char* what;
+  int32_t leaving_frames;
+  int32_t entering_frames;
+  std::size_t output_frames;
+};
+
+const EndCase kEndCases[] = {
+    {"Together", "both two seconds", kTwoSeconds, kTwoSeconds, 50},
+    {"LeavingLonger", "sink_0 longer: ends with sink_1", 100, kTwoSeconds, 50},
+    {"LeavingBeforeOffset", "sink_0 ends before the offset: ends there", 10, kTwoSeconds, 10},
+    {"LeavingInTransition", "sink_0 ends in the transition: its last frame stays", 25, kTwoSeconds, 50},
+    {"EnteringInTransition", "sink_1 ends in the transition: ends when it would show alone", kTwoSeconds, 25, 38},
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.what; }
+
+class TransitionEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(TransitionEnd, EndsWithTheStreamShown) {
+  const EndCase& c = GetParam();
+  const Timing timing;
+  const api::Options options = EffectOptions(5);
+  const std::vector<Picture> leaving = TestSource("ball", "BGRx", kWidth, kHeight, c.leaving_frames);
+  const std::vector<Picture> entering = TestSource("smpte75", "BGRx", kWidth, kHeight, c.entering_frames);
+  const PipelineResult run = Play(TransitionPipeline(Source("ball", "BGRx", c.leaving_frames),
+                                          Source("smpte75", "BGRx", c.entering_frames), Properties(options, timing)));
+  ExpectFrames(run, leaving, entering, options, timing, c.output_frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, TransitionEnd, ::testing::ValuesIn(kEndCases),
+                         [](const ::testing::TestParamInfo<EndCase>& param) { return std::string(param.param.name); });
+
+// Negotiation: sink_0 decides the output's caps and sink_1 is converted to
+// them when it can be; when it cannot, the element says which inputs differ.
+TEST(TransitionNegotiation, NegotiatesWithoutCaps) {
+  const PipelineResult run = Play(
+      "videotestsrc num-buffers=3 ! t.sink_0 videotestsrc num-buffers=3 pattern=ball ! t.sink_1 "
+      "orvantatransition name=t ! appsink name=out sync=false");
+  EXPECT_EQ(run.error, "");
+  EXPECT_TRUE(run.ended);
+  EXPECT_EQ(run.pictures.size(), 3u);
+}
+
+TEST(TransitionNegotiation, TheOutputTakesTheFirstInputsCaps) {
+  const PipelineResult run = Play(
+      Source("ball", "BGRA", 10) + " ! t.sink_0 " +
+      "videotestsrc pattern=smpte num-buffers=12 ! video/x-raw,format=RGB,width=640,height=480,framerate=30/1 ! "
+      "videoconvert ! videoscale ! t.sink_1 orvantatransition name=t ! appsink name=out sync=false");
+  EXPECT_EQ(run.error, "");
+  EXPECT_NE(run.caps.find("format=(string)BGRA"), std::string::npos) << run.caps;
+  EXPECT_NE(run.caps.find("width=(int)320, height=(int)240"), std::string::npos) << run.caps;
+  EXPECT_NE(run.caps.find("framerate=(fraction)25/1"), std::string::npos) << run.caps;
+  EXPECT_EQ(run.pictures.size(), 10u);
+}
+
+struct MismatchCase {
+  const char* what;
+  std::string leaving;
+  std::string entering;
+  const char* message;
+};
+
+TEST(TransitionNegotiation, InputsThatCannotMatchAreRefusedWithTheirShapes) {
+  const MismatchCase cases[] = {
+      {"sizes", Source("ball", "BGRx", 5), Source("smpte75", "BGRx", 5, 640, 480),
+       "sink_1 is 640 x 480 BGRx but sink_0 is 320 x 240 BGRx"},
+      {"formats", Source("ball", "BGRx", 5), Source("smpte75", "RGB", 5),
+       "sink_1 is 320 x 240 RGB but sink_0 is 320 x 240 BGRx"},
+      {"a convertible sink_0 and a fixed sink_1",
+       "videotestsrc num-buffers=5 ! video/x-raw,format=BGRx,width=320,height=240 ! videoconvert ! videoscale",
+       Source("smpte75", "BGRx", 5, 640, 480), "sink_1 is 640 x 480 BGRx but sink_0 is 320 x 240 BGRx"},
+  };
+  for (const MismatchCase& c : cases) {
+    // Either input may negotiate first; the answer is the same.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      SCOPED_TRACE(std::string(c.what) + ", attempt " + std::to_string(attempt));
+      const PipelineResult run = Play(TransitionPipeline(c.leaving, c.entering, ""));
+      EXPECT_EQ(run.error_source, "t");
+      EXPECT_TRUE(run.negotiation_error);
+      EXPECT_NE(run.error.find(c.message), std::string::npos) << run.error;
+      EXPECT_TRUE(run.pictures.empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvanta

@@ -146,10 +146,9 @@ namespace {
  * size: its caps queries offer only that shape whenever upstream can give
  * it, so that a videoconvert or videoscale before it converts to it, and a
  * CAPS event that cannot match sink_0 is refused with an error that names
- * both. When sink_1 is
- * negotiated first, the shape is what sink_0's upstream can give; should
- * sink_0 then settle on another, sink_1's upstream is asked to negotiate
- * again. */
+ * both. When sink_1 is negotiated first, the shape is what sink_0's
+ * upstream can give; should sink_0 then settle on another, sink_1's
+ * upstream is asked to negotiate again. */
 
 // The shape sink_1 must have: sink_0's caps, or while it has none, what its
 // upstream can give; null when there is no sink_0.

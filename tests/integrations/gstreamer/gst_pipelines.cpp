@@ -139,6 +139,7 @@ PipelineResult Play(const std::string& description, const Steps& steps) {
   }
   if (ready) {
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    if (steps.once_playing) steps.once_playing(pipeline);
     Collect(bus, sink ? GST_APP_SINK(sink) : nullptr, run);
   }
   gst_element_set_state(pipeline, GST_STATE_NULL);

@@ -43,6 +43,9 @@ struct PipelineResult {
 
 struct Steps {
   std::function<void(GstElement* pipeline)> before_playing;
+  // Called once the pipeline is set to PLAYING, before its frames are
+  // collected.
+  std::function<void(GstElement* pipeline)> once_playing;
   // A flushing, accurate seek from the prerolled pipeline to [start, stop).
   bool seek = false;
   GstClockTime seek_start = 0;

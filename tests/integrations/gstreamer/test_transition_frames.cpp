@@ -292,6 +292,56 @@ TEST(TransitionNegotiation, TheOutputTakesTheFirstInputsCaps) {
   EXPECT_EQ(run.pictures.size(), 10u);
 }
 
+// sink_1 negotiates first, with nothing upstream of sink_0 yet to say what
+// it will be, and keeps its 640 x 480; sink_0 then comes at 320 x 240, and
+// sink_1's upstream is asked to scale to it. Every frame is still the
+// library's frame from the two inputs, sink_1 scaled as videoscale scales it.
+TEST(TransitionNegotiation, SinkOneFollowsASinkZeroThatNegotiatesLater) {
+  const Timing timing;
+  const api::Options options = EffectOptions(84);
+  const std::string entering_source =
+      "videotestsrc pattern=smpte75 num-buffers=50 ! video/x-raw,format=BGRx,width=640,height=480,framerate=25/1 ! "
+      "videoconvert ! videoscale";
+  const std::vector<Picture> leaving = TestSource("ball", "BGRx", kWidth, kHeight, kTwoSeconds);
+  const std::vector<Picture> entering =
+      Play(entering_source + " ! video/x-raw,width=320,height=240 ! appsink name=out sync=false").pictures;
+  Steps steps;
+  GstPad* leaving_pad = nullptr;
+  steps.before_playing = [&leaving_pad](GstElement* pipeline) {
+    GstElement* transition = gst_bin_get_by_name(GST_BIN(pipeline), "t");
+    leaving_pad = gst_element_request_pad_simple(transition, "sink_0");
+    gst_object_unref(transition);
+  };
+  steps.once_playing = [&leaving_pad](GstElement* pipeline) {
+    GstElement* transition = gst_bin_get_by_name(GST_BIN(pipeline), "t");
+    GstPad* entering_pad = gst_element_get_static_pad(transition, "sink_1");
+    GstCaps* caps = nullptr;
+    for (int wait = 0; wait < 200 && !(caps = gst_pad_get_current_caps(entering_pad)); ++wait) g_usleep(10000);
+    ASSERT_NE(caps, nullptr);
+    gint width = 0;
+    gst_structure_get_int(gst_caps_get_structure(caps, 0), "width", &width);
+    EXPECT_EQ(width, 640);
+    gst_caps_unref(caps);
+    // The caps need an element after them to apply inside a bin.
+    GstElement* source =
+        gst_parse_bin_from_description((Source("ball", "BGRx", kTwoSeconds) + " ! identity").c_str(), TRUE, nullptr);
+    gst_bin_add(GST_BIN(pipeline), source);
+    GstPad* source_pad = gst_element_get_static_pad(source, "src");
+    EXPECT_EQ(gst_pad_link(source_pad, leaving_pad), GST_PAD_LINK_OK);
+    gst_element_sync_state_with_parent(source);
+    gst_object_unref(source_pad);
+    gst_object_unref(leaving_pad);
+    gst_object_unref(entering_pad);
+    gst_object_unref(transition);
+  };
+  const PipelineResult run =
+      Play(entering_source + " ! t.sink_1 orvantatransition name=t " + Properties(options, timing) +
+               " ! appsink name=out sync=false",
+           steps);
+  EXPECT_NE(run.caps.find("width=(int)320, height=(int)240"), std::string::npos) << run.caps;
+  ExpectFrames(run, leaving, entering, options, timing, kTwoSeconds);
+}
+
 struct MismatchCase {
   const char* what;
   std::string leaving;

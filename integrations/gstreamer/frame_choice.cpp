@@ -16,8 +16,8 @@ int32_t PlanFrames(GstClockTime duration, gint rate_n, gint rate_d) {
     rate_n = 25;
     rate_d = 1;
   }
-  const guint64 steps = gst_util_uint64_scale_round(duration, static_cast<guint64>(rate_n),
-                                                    static_cast<guint64>(rate_d) * GST_SECOND);
+  const guint64 steps =
+      gst_util_uint64_scale_round(duration, static_cast<guint64>(rate_n), static_cast<guint64>(rate_d) * GST_SECOND);
   return static_cast<int32_t>(std::clamp(steps, kFewestFrames - 1, kMostFrames - 1) + 1);
 }
 

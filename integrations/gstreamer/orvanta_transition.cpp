@@ -110,8 +110,8 @@ struct Settings {
 
 Settings ReadSettings(GstOrvantaTransition* self) {
   GST_OBJECT_LOCK(self);
-  const Settings settings{self->effect, self->duration, self->offset, self->easing, self->seed,
-                          self->handle, self->alpha != FALSE, self->position};
+  const Settings settings{self->effect, self->duration, self->offset,         self->easing,
+                          self->seed,   self->handle,   self->alpha != FALSE, self->position};
   GST_OBJECT_UNLOCK(self);
   return settings;
 }
@@ -218,8 +218,7 @@ GstFlowReturn SinkEventPreQueue(GstAggregator* aggregator, GstAggregatorPad* pad
     GstCaps* caps = nullptr;
     gst_event_parse_caps(event, &caps);
     g_mutex_lock(&self->negotiation_lock);
-    const bool accepted =
-        IsPad(pad, kLeavingPad) ? AcceptLeavingCaps(self, caps) : AcceptEnteringCaps(self, caps);
+    const bool accepted = IsPad(pad, kLeavingPad) ? AcceptLeavingCaps(self, caps) : AcceptEnteringCaps(self, caps);
     g_mutex_unlock(&self->negotiation_lock);
     if (!accepted) {
       gst_event_unref(event);
@@ -261,8 +260,7 @@ gboolean SinkQuery(GstAggregator* aggregator, GstAggregatorPad* pad, GstQuery* q
       gst_query_set_accept_caps_result(query, !gst_caps_is_empty(possible.get()));
       return TRUE;
     }
-    default:
-      return PARENT_AGGREGATOR_CLASS->sink_query(aggregator, pad, query);
+    default: return PARENT_AGGREGATOR_CLASS->sink_query(aggregator, pad, query);
   }
 }
 
@@ -369,8 +367,10 @@ GstFlowReturn AggregateFrames(GstVideoAggregator* aggregator, GstBuffer* outbuf)
   auto* self = GST_ORVANTA_TRANSITION(aggregator);
   GstAggregatorPad* srcpad = GST_AGGREGATOR_PAD(GST_AGGREGATOR_SRC_PAD(aggregator));
   GST_OBJECT_LOCK(srcpad);
-  const GstClockTime running_time = gst_segment_to_running_time(&srcpad->segment, GST_FORMAT_TIME, GST_BUFFER_PTS(outbuf));
-  const GstClockTime stream_time = gst_segment_to_stream_time(&srcpad->segment, GST_FORMAT_TIME, GST_BUFFER_PTS(outbuf));
+  const GstClockTime running_time =
+      gst_segment_to_running_time(&srcpad->segment, GST_FORMAT_TIME, GST_BUFFER_PTS(outbuf));
+  const GstClockTime stream_time =
+      gst_segment_to_stream_time(&srcpad->segment, GST_FORMAT_TIME, GST_BUFFER_PTS(outbuf));
   GST_OBJECT_UNLOCK(srcpad);
   // The transition follows the stream's position, so that a seek shows the
   // frame for where it lands; the controller's curves are in stream time too.
@@ -379,7 +379,8 @@ GstFlowReturn AggregateFrames(GstVideoAggregator* aggregator, GstBuffer* outbuf)
   const Settings settings = ReadSettings(self);
 
   const GstVideoInfo& info = aggregator->info;
-  const int32_t plan_frames = og::PlanFrames(settings.duration, GST_VIDEO_INFO_FPS_N(&info), GST_VIDEO_INFO_FPS_D(&info));
+  const int32_t plan_frames =
+      og::PlanFrames(settings.duration, GST_VIDEO_INFO_FPS_N(&info), GST_VIDEO_INFO_FPS_D(&info));
   const og::FrameChoice choice = settings.position >= 0
                                      ? og::FrameChoice{og::Showing::Between, 0}
                                      : og::ChooseByTime(now, settings.offset, settings.duration, plan_frames);
@@ -399,8 +400,8 @@ GstFlowReturn AggregateFrames(GstVideoAggregator* aggregator, GstBuffer* outbuf)
   GstVideoFrame* from = UsableFrame(leaving.get(), info);
   GstVideoFrame* to = UsableFrame(entering.get(), info);
   GstVideoFrame black;
-  const bool black_needed = (!from && choice.showing != og::Showing::Entering) ||
-                            (!to && choice.showing != og::Showing::Leaving);
+  const bool black_needed =
+      (!from && choice.showing != og::Showing::Entering) || (!to && choice.showing != og::Showing::Leaving);
   if (black_needed && !MapBlack(self, info, black)) {
     GST_ELEMENT_ERROR(self, RESOURCE, FAILED, ("Could not make a black frame"), (nullptr));
     return GST_FLOW_ERROR;
@@ -416,12 +417,8 @@ GstFlowReturn AggregateFrames(GstVideoAggregator* aggregator, GstBuffer* outbuf)
   }
   GstFlowReturn result = GST_FLOW_OK;
   switch (choice.showing) {
-    case og::Showing::Leaving:
-      gst_video_frame_copy(&out, from);
-      break;
-    case og::Showing::Entering:
-      gst_video_frame_copy(&out, to);
-      break;
+    case og::Showing::Leaving: gst_video_frame_copy(&out, from); break;
+    case og::Showing::Entering: gst_video_frame_copy(&out, to); break;
     case og::Showing::Between:
       result = DrawBetween(self, *from, *to, out, DrawingOptions(settings, plan_frames, info), settings, choice.index);
       break;
@@ -488,33 +485,15 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* psp
   }
   GST_OBJECT_LOCK(self);
   switch (id) {
-    case PROP_EFFECT:
-      self->effect = g_value_get_int(value);
-      break;
-    case PROP_DURATION:
-      self->duration = g_value_get_uint64(value);
-      break;
-    case PROP_OFFSET:
-      self->offset = g_value_get_uint64(value);
-      break;
-    case PROP_EASING:
-      self->easing = static_cast<Easing>(g_value_get_enum(value));
-      break;
-    case PROP_SEED:
-      self->seed = g_value_get_uint(value);
-      break;
-    case PROP_HANDLE:
-      self->handle = g_value_get_uint(value);
-      break;
-    case PROP_ALPHA:
-      self->alpha = g_value_get_boolean(value);
-      break;
-    case PROP_POSITION:
-      self->position = g_value_get_double(value);
-      break;
-    default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
-      break;
+    case PROP_EFFECT: self->effect = g_value_get_int(value); break;
+    case PROP_DURATION: self->duration = g_value_get_uint64(value); break;
+    case PROP_OFFSET: self->offset = g_value_get_uint64(value); break;
+    case PROP_EASING: self->easing = static_cast<Easing>(g_value_get_enum(value)); break;
+    case PROP_SEED: self->seed = g_value_get_uint(value); break;
+    case PROP_HANDLE: self->handle = g_value_get_uint(value); break;
+    case PROP_ALPHA: self->alpha = g_value_get_boolean(value); break;
+    case PROP_POSITION: self->position = g_value_get_double(value); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec); break;
   }
   GST_OBJECT_UNLOCK(self);
   if (id == PROP_EFFECT) g_object_notify_by_pspec(object, properties[PROP_EFFECT_NAME]);
@@ -524,38 +503,20 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
   auto* self = GST_ORVANTA_TRANSITION(object);
   const Settings settings = ReadSettings(self);
   switch (id) {
-    case PROP_EFFECT:
-      g_value_set_int(value, settings.effect);
-      break;
+    case PROP_EFFECT: g_value_set_int(value, settings.effect); break;
     case PROP_EFFECT_NAME: {
       const api::Result<api::EffectDescription> effect = api::DescribeEffect(settings.effect);
       g_value_set_string(value, effect ? std::string(effect->slug).c_str() : nullptr);
       break;
     }
-    case PROP_DURATION:
-      g_value_set_uint64(value, settings.duration);
-      break;
-    case PROP_OFFSET:
-      g_value_set_uint64(value, settings.offset);
-      break;
-    case PROP_EASING:
-      g_value_set_enum(value, static_cast<gint>(settings.easing));
-      break;
-    case PROP_SEED:
-      g_value_set_uint(value, settings.seed);
-      break;
-    case PROP_HANDLE:
-      g_value_set_uint(value, settings.handle);
-      break;
-    case PROP_ALPHA:
-      g_value_set_boolean(value, settings.alpha);
-      break;
-    case PROP_POSITION:
-      g_value_set_double(value, settings.position);
-      break;
-    default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
-      break;
+    case PROP_DURATION: g_value_set_uint64(value, settings.duration); break;
+    case PROP_OFFSET: g_value_set_uint64(value, settings.offset); break;
+    case PROP_EASING: g_value_set_enum(value, static_cast<gint>(settings.easing)); break;
+    case PROP_SEED: g_value_set_uint(value, settings.seed); break;
+    case PROP_HANDLE: g_value_set_uint(value, settings.handle); break;
+    case PROP_ALPHA: g_value_set_boolean(value, settings.alpha); break;
+    case PROP_POSITION: g_value_set_double(value, settings.position); break;
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec); break;
   }
 }
 
@@ -569,11 +530,12 @@ void Finalize(GObject* object) {
 }
 
 void InstallProperties(GObjectClass* gobject_class) {
-  constexpr auto kFlags = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_PLAYING);
+  constexpr auto kFlags =
+      static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_PLAYING);
   const std::string default_slug(api::DescribeEffect(kDefaultEffect)->slug);
-  properties[PROP_EFFECT] = g_param_spec_int(
-      "effect", "Effect", "The transition by number (orvanta-cli list names them all)", 1, api::kEffectCount,
-      kDefaultEffect, kFlags);
+  properties[PROP_EFFECT] =
+      g_param_spec_int("effect", "Effect", "The transition by number (orvanta-cli list names them all)", 1,
+                       api::kEffectCount, kDefaultEffect, kFlags);
   properties[PROP_EFFECT_NAME] = g_param_spec_string(
       "effect-name", "Effect name",
       "The transition by its unique name, its name in lower case with dashes (fade, "
@@ -589,15 +551,15 @@ void InstallProperties(GObjectClass* gobject_class) {
       "When the transition starts, in nanoseconds of stream time (the running time of a pipeline that has not "
       "been seeked): sink_0 shows before it, sink_1 from offset + duration on",
       0, G_MAXUINT64, kDefaultOffset, kFlags);
-  properties[PROP_EASING] = g_param_spec_enum("easing", "Easing", "How the transition speeds up and slows down",
-                                              GST_TYPE_ORVANTA_TRANSITION_EASING,
-                                              static_cast<gint>(kDefaultEasing), kFlags);
-  properties[PROP_SEED] = g_param_spec_uint(
-      "seed", "Seed", "Where the effects' random generator starts; equal settings give equal frames", 0,
-      G_MAXUINT32, kDefaultSeed, kFlags);
+  properties[PROP_EASING] =
+      g_param_spec_enum("easing", "Easing", "How the transition speeds up and slows down",
+                        GST_TYPE_ORVANTA_TRANSITION_EASING, static_cast<gint>(kDefaultEasing), kFlags);
+  properties[PROP_SEED] =
+      g_param_spec_uint("seed", "Seed", "Where the effects' random generator starts; equal settings give equal frames",
+                        0, G_MAXUINT32, kDefaultSeed, kFlags);
   properties[PROP_HANDLE] = g_param_spec_uint(
-      "handle", "Handle", "The value that effects with a random or turning choice read from the entering picture",
-      0, G_MAXUINT32, kDefaultHandle, kFlags);
+      "handle", "Handle", "The value that effects with a random or turning choice read from the entering picture", 0,
+      G_MAXUINT32, kDefaultHandle, kFlags);
   properties[PROP_ALPHA] = g_param_spec_boolean(
       "alpha", "Alpha",
       "In BGRA and RGBA, move and blend the alpha channel with the colour; otherwise the fourth byte only "

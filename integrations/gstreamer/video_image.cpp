@@ -7,17 +7,12 @@ namespace orvanta::gst {
 std::optional<api::PixelLayout> LayoutOf(GstVideoFormat format) {
   switch (format) {
     case GST_VIDEO_FORMAT_BGRx:
-    case GST_VIDEO_FORMAT_BGRA:
-      return api::PixelLayout::Bgra32;
+    case GST_VIDEO_FORMAT_BGRA: return api::PixelLayout::Bgra32;
     case GST_VIDEO_FORMAT_RGBx:
-    case GST_VIDEO_FORMAT_RGBA:
-      return api::PixelLayout::Rgba32;
-    case GST_VIDEO_FORMAT_BGR:
-      return api::PixelLayout::Bgr24;
-    case GST_VIDEO_FORMAT_RGB:
-      return api::PixelLayout::Rgb24;
-    default:
-      return std::nullopt;
+    case GST_VIDEO_FORMAT_RGBA: return api::PixelLayout::Rgba32;
+    case GST_VIDEO_FORMAT_BGR: return api::PixelLayout::Bgr24;
+    case GST_VIDEO_FORMAT_RGB: return api::PixelLayout::Rgb24;
+    default: return std::nullopt;
   }
 }
 
@@ -53,8 +48,8 @@ void FillBlack(GstVideoFrame& frame) {
 }
 
 bool SameShape(const GstVideoInfo& a, const GstVideoInfo& b) {
-  return GST_VIDEO_INFO_FORMAT(&a) == GST_VIDEO_INFO_FORMAT(&b) && GST_VIDEO_INFO_WIDTH(&a) == GST_VIDEO_INFO_WIDTH(&b) &&
-         GST_VIDEO_INFO_HEIGHT(&a) == GST_VIDEO_INFO_HEIGHT(&b);
+  return GST_VIDEO_INFO_FORMAT(&a) == GST_VIDEO_INFO_FORMAT(&b) &&
+         GST_VIDEO_INFO_WIDTH(&a) == GST_VIDEO_INFO_WIDTH(&b) && GST_VIDEO_INFO_HEIGHT(&a) == GST_VIDEO_INFO_HEIGHT(&b);
 }
 
 }  // namespace orvanta::gst

@@ -20,10 +20,12 @@ Picture PictureOf(GstSample* sample) {
   picture.format = GST_VIDEO_INFO_FORMAT(&info);
   picture.width = GST_VIDEO_INFO_WIDTH(&info);
   picture.height = GST_VIDEO_INFO_HEIGHT(&info);
-  const auto row = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(GST_VIDEO_FRAME_COMP_PSTRIDE(&frame, 0));
+  const auto row =
+      static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(GST_VIDEO_FRAME_COMP_PSTRIDE(&frame, 0));
   const auto* pixels = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
   for (int32_t y = 0; y < picture.height; ++y) {
-    const uint8_t* line = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0));
+    const uint8_t* line =
+        pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0));
     picture.bytes.insert(picture.bytes.end(), line, line + row);
   }
   gst_video_frame_unmap(&frame);
@@ -62,8 +64,10 @@ void Collect(GstBus* bus, GstAppSink* sink, PipelineResult& run) {
       GstMessage* message = gst_bus_timed_pop_filtered(
           bus, 50 * GST_MSECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
       if (!message) continue;
-      if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) run.ended = true;
-      else KeepError(message, run);
+      if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS)
+        run.ended = true;
+      else
+        KeepError(message, run);
       gst_message_unref(message);
       return;
     }
@@ -89,17 +93,10 @@ api::Image Picture::Image() {
   api::PixelLayout layout = api::PixelLayout::Bgra32;
   switch (format) {
     case GST_VIDEO_FORMAT_RGBx:
-    case GST_VIDEO_FORMAT_RGBA:
-      layout = api::PixelLayout::Rgba32;
-      break;
-    case GST_VIDEO_FORMAT_BGR:
-      layout = api::PixelLayout::Bgr24;
-      break;
-    case GST_VIDEO_FORMAT_RGB:
-      layout = api::PixelLayout::Rgb24;
-      break;
-    default:
-      break;
+    case GST_VIDEO_FORMAT_RGBA: layout = api::PixelLayout::Rgba32; break;
+    case GST_VIDEO_FORMAT_BGR: layout = api::PixelLayout::Bgr24; break;
+    case GST_VIDEO_FORMAT_RGB: layout = api::PixelLayout::Rgb24; break;
+    default: break;
   }
   return *api::Image::Wrap(bytes.data(), bytes.size(), width, height, Stride(), layout, api::RowOrder::TopDown);
 }
@@ -151,9 +148,10 @@ PipelineResult Play(const std::string& description, const Steps& steps) {
 
 std::vector<Picture> TestSource(const std::string& pattern, const std::string& format, int32_t width, int32_t height,
                                 int32_t frames) {
-  const PipelineResult run = Play("videotestsrc pattern=" + pattern + " num-buffers=" + std::to_string(frames) +
-                       " ! video/x-raw,format=" + format + ",width=" + std::to_string(width) +
-                       ",height=" + std::to_string(height) + ",framerate=25/1 ! appsink name=out sync=false");
+  const PipelineResult run =
+      Play("videotestsrc pattern=" + pattern + " num-buffers=" + std::to_string(frames) +
+           " ! video/x-raw,format=" + format + ",width=" + std::to_string(width) + ",height=" + std::to_string(height) +
+           ",framerate=25/1 ! appsink name=out sync=false");
   return run.pictures;
 }
 

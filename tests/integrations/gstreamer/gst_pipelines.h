@@ -33,12 +33,12 @@ struct Picture {
 };
 
 struct PipelineResult {
-  std::vector<Picture> pictures;  // what the appsink named "out" received
-  std::string caps;               // the appsink's caps, as text
-  bool ended = false;             // EOS reached the end
-  std::string error;              // the first error's message, if any
-  std::string error_source;       // the name of the element that posted it
-  bool negotiation_error = false; // the first error is GST_CORE_ERROR_NEGOTIATION
+  std::vector<Picture> pictures;   // what the appsink named "out" received
+  std::string caps;                // the appsink's caps, as text
+  bool ended = false;              // EOS reached the end
+  std::string error;               // the first error's message, if any
+  std::string error_source;        // the name of the element that posted it
+  bool negotiation_error = false;  // the first error is GST_CORE_ERROR_NEGOTIATION
 };
 
 struct Steps {

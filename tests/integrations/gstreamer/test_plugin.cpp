@@ -16,8 +16,8 @@ namespace orvanta {
 namespace {
 
 using gst_testing::Picture;
-using gst_testing::Play;
 using gst_testing::PipelineResult;
+using gst_testing::Play;
 
 TEST(GStreamerPlugin, InspectDocumentsThePluginAndEveryProperty) {
   gst_testing::InitGStreamer();
@@ -57,9 +57,10 @@ TEST(GStreamerPlugin, InspectDocumentsThePluginAndEveryProperty) {
                                         "position", "seed"}));
   GParamSpec* position = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "position");
   EXPECT_TRUE(position->flags & GST_PARAM_CONTROLLABLE);
-  for (const char* line : {"Integer. Range: 1 - 176 Default: 1", "Range: 1 - 18446744073709551615 Default: 1000000000",
-                           "Default: 0, \"linear\"", "(3): ease-in-out", "String. Default: \"expand-from-right\"",
-                           "Version                  " ORVANTA_VERSION, "License                  " ORVANTA_GST_LICENSE}) {
+  for (const char* line :
+       {"Integer. Range: 1 - 176 Default: 1", "Range: 1 - 18446744073709551615 Default: 1000000000",
+        "Default: 0, \"linear\"", "(3): ease-in-out", "String. Default: \"expand-from-right\"",
+        "Version                  " ORVANTA_VERSION, "License                  " ORVANTA_GST_LICENSE}) {
     EXPECT_NE(manual.find(line), std::string::npos) << line;
   }
   gst_object_unref(element);
@@ -142,9 +143,11 @@ TEST(GStreamerReadme, TheReadmePipelineWritesAnMp4WithTheTransition) {
   // Three seconds each: the transition from 1 s to 2 s, then b alone.
   for (const auto& [name, source] : {std::pair{"a.mp4", "pattern=ball ! video/x-raw,width=320,height=240"},
                                      std::pair{"b.mp4", "pattern=smpte ! video/x-raw,width=640,height=360"}}) {
-    const PipelineResult made = Play("videotestsrc num-buffers=75 " + std::string(source) +
-                          ",framerate=25/1 ! videoconvert ! video/x-raw,format=I420 ! x264enc ! mp4mux ! filesink "
-                          "location=" + dir + "/" + name);
+    const PipelineResult made =
+        Play("videotestsrc num-buffers=75 " + std::string(source) +
+             ",framerate=25/1 ! videoconvert ! video/x-raw,format=I420 ! x264enc ! mp4mux ! filesink "
+             "location=" +
+             dir + "/" + name);
     ASSERT_TRUE(made.ended) << made.error;
   }
   const PipelineResult run = Play(InFolder(pipeline, dir));

@@ -2,8 +2,8 @@
 // library's own frame at its position, computed from the same two input
 // frames; negotiation, a controller, a seek and the end of the stream.
 #include <algorithm>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,8 +18,8 @@ namespace orvanta {
 namespace {
 
 using gst_testing::Picture;
-using gst_testing::Play;
 using gst_testing::PipelineResult;
+using gst_testing::Play;
 using gst_testing::Steps;
 using gst_testing::TestSource;
 
@@ -90,8 +90,9 @@ void ExpectFrames(const PipelineResult& run, const std::vector<Picture>& leaving
 
 std::string Source(const std::string& settings, const std::string& format, int32_t frames, int32_t width = kWidth,
                    int32_t height = kHeight) {
-  return "videotestsrc pattern=" + settings + " num-buffers=" + std::to_string(frames) + " ! video/x-raw,format=" +
-         format + ",width=" + std::to_string(width) + ",height=" + std::to_string(height) + ",framerate=25/1";
+  return "videotestsrc pattern=" + settings + " num-buffers=" + std::to_string(frames) +
+         " ! video/x-raw,format=" + format + ",width=" + std::to_string(width) + ",height=" + std::to_string(height) +
+         ",framerate=25/1";
 }
 
 std::string TransitionPipeline(const std::string& leaving, const std::string& entering, const std::string& properties) {
@@ -101,14 +102,10 @@ std::string TransitionPipeline(const std::string& leaving, const std::string& en
 
 const char* EasingName(api::Easing easing) {
   switch (easing) {
-    case api::Easing::EaseIn:
-      return "ease-in";
-    case api::Easing::EaseOut:
-      return "ease-out";
-    case api::Easing::EaseInOut:
-      return "ease-in-out";
-    default:
-      return "linear";
+    case api::Easing::EaseIn: return "ease-in";
+    case api::Easing::EaseOut: return "ease-out";
+    case api::Easing::EaseInOut: return "ease-in-out";
+    default: return "linear";
   }
 }
 
@@ -142,7 +139,8 @@ struct FrameCase {
 const FrameCase kFrameCases[] = {
     {"elliptic reveal in BGRx", "BGRx", "ball", EffectOptions(84)},
     {"slide, replayed, eased in and out, in RGB", "RGB", "ball", EffectOptions(3, api::Easing::EaseInOut)},
-    {"fade of translucent BGRA with alpha", "BGRA", "ball background-color=0x80203040 foreground-color=0xc0f0e0d0", EffectOptions(119, api::Easing::Linear, 0, 0, true)},
+    {"fade of translucent BGRA with alpha", "BGRA", "ball background-color=0x80203040 foreground-color=0xc0f0e0d0",
+     EffectOptions(119, api::Easing::Linear, 0, 0, true)},
     {"dissolve with a seed and a handle in RGBA", "RGBA", "ball", EffectOptions(169, api::Easing::EaseIn, 7, 11)},
     {"pixelate eased out in BGR", "BGR", "ball", EffectOptions(168, api::Easing::EaseOut)},
     {"spiral with a seed in RGBx", "RGBx", "ball", EffectOptions(152, api::Easing::Linear, 5)},
@@ -157,14 +155,17 @@ TEST_P(TransitionFrames, EveryFrameIsTheLibrarysFrameAtItsTime) {
   const Timing timing;
   const std::vector<Picture> leaving = TestSource(c.leaving, c.format, kWidth, kHeight, kTwoSeconds);
   const std::vector<Picture> entering = TestSource("smpte75", c.format, kWidth, kHeight, kTwoSeconds);
-  const PipelineResult run = Play(TransitionPipeline(Source(c.leaving, c.format, kTwoSeconds),
-                                          Source("smpte75", c.format, kTwoSeconds), Properties(c.options, timing)));
+  const PipelineResult run =
+      Play(TransitionPipeline(Source(c.leaving, c.format, kTwoSeconds), Source("smpte75", c.format, kTwoSeconds),
+                              Properties(c.options, timing)));
   EXPECT_NE(run.caps.find(std::string("format=(string)") + c.format), std::string::npos) << run.caps;
   ExpectFrames(run, leaving, entering, c.options, timing, kTwoSeconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(SixFormats, TransitionFrames, ::testing::ValuesIn(kFrameCases),
-                         [](const ::testing::TestParamInfo<FrameCase>& param) { return std::string(param.param.format); });
+                         [](const ::testing::TestParamInfo<FrameCase>& param) {
+                           return std::string(param.param.format);
+                         });
 
 // All 176, named by their slugs, on small pictures.
 TEST(TransitionEffects, EveryEffectByItsNameIsTheLibrarysEffect) {
@@ -178,10 +179,11 @@ TEST(TransitionEffects, EveryEffectByItsNameIsTheLibrarysEffect) {
   const std::vector<Picture> entering = TestSource("smpte75", "BGRx", kSmallWidth, kSmallHeight, kFrames);
   for (const api::EffectDescription& effect : api::ListEffects()) {
     SCOPED_TRACE(std::string(effect.slug));
-    const PipelineResult run = Play(TransitionPipeline(
-        Source("ball", "BGRx", kFrames, kSmallWidth, kSmallHeight), Source("smpte75", "BGRx", kFrames, kSmallWidth, kSmallHeight),
-        "effect-name=" + std::string(effect.slug) + " offset=" + std::to_string(timing.offset) +
-            " duration=" + std::to_string(timing.duration)));
+    const PipelineResult run =
+        Play(TransitionPipeline(Source("ball", "BGRx", kFrames, kSmallWidth, kSmallHeight),
+                                Source("smpte75", "BGRx", kFrames, kSmallWidth, kSmallHeight),
+                                "effect-name=" + std::string(effect.slug) + " offset=" + std::to_string(timing.offset) +
+                                    " duration=" + std::to_string(timing.duration)));
     ExpectFrames(run, leaving, entering, EffectOptions(effect.number), timing, kFrames);
     if (::testing::Test::HasFatalFailure()) return;
   }
@@ -209,9 +211,10 @@ TEST(TransitionPosition, AControllerCurveDecidesTheFrame) {
     gst_object_unref(curve);
     gst_object_unref(transition);
   };
-  const PipelineResult run = Play(TransitionPipeline(Source("ball", "BGRx", kTwoSeconds), Source("smpte75", "BGRx", kTwoSeconds),
-                                          Properties(options, timing)),
-                       steps);
+  const PipelineResult run =
+      Play(TransitionPipeline(Source("ball", "BGRx", kTwoSeconds), Source("smpte75", "BGRx", kTwoSeconds),
+                              Properties(options, timing)),
+           steps);
   ExpectFrames(run, leaving, entering, options, timing, kTwoSeconds, 0,
                [](GstClockTime t) { return 1.0 - static_cast<double>(t) / static_cast<double>(2 * GST_SECOND); });
 }
@@ -227,9 +230,10 @@ TEST(TransitionSeek, ASeekIntoTheTransitionShowsTheFramesOfItsPosition) {
   steps.seek = true;
   steps.seek_start = GST_SECOND;
   steps.seek_stop = 2 * GST_SECOND;
-  const PipelineResult run = Play(TransitionPipeline(Source("ball", "RGBx", kTwoSeconds), Source("smpte75", "RGBx", kTwoSeconds),
-                                          Properties(options, timing)),
-                       steps);
+  const PipelineResult run =
+      Play(TransitionPipeline(Source("ball", "RGBx", kTwoSeconds), Source("smpte75", "RGBx", kTwoSeconds),
+                              Properties(options, timing)),
+           steps);
   ExpectFrames(run, leaving, entering, options, timing, 25, GST_SECOND);
 }
 
@@ -261,8 +265,9 @@ TEST_P(TransitionEnd, EndsWithTheStreamShown) {
   const api::Options options = EffectOptions(5);
   const std::vector<Picture> leaving = TestSource("ball", "BGRx", kWidth, kHeight, c.leaving_frames);
   const std::vector<Picture> entering = TestSource("smpte75", "BGRx", kWidth, kHeight, c.entering_frames);
-  const PipelineResult run = Play(TransitionPipeline(Source("ball", "BGRx", c.leaving_frames),
-                                          Source("smpte75", "BGRx", c.entering_frames), Properties(options, timing)));
+  const PipelineResult run =
+      Play(TransitionPipeline(Source("ball", "BGRx", c.leaving_frames), Source("smpte75", "BGRx", c.entering_frames),
+                              Properties(options, timing)));
   ExpectFrames(run, leaving, entering, options, timing, c.output_frames);
 }
 
@@ -281,10 +286,10 @@ TEST(TransitionNegotiation, NegotiatesWithoutCaps) {
 }
 
 TEST(TransitionNegotiation, TheOutputTakesTheFirstInputsCaps) {
-  const PipelineResult run = Play(
-      Source("ball", "BGRA", 10) + " ! t.sink_0 " +
-      "videotestsrc pattern=smpte num-buffers=12 ! video/x-raw,format=RGB,width=640,height=480,framerate=30/1 ! "
-      "videoconvert ! videoscale ! t.sink_1 orvantatransition name=t ! appsink name=out sync=false");
+  const PipelineResult run =
+      Play(Source("ball", "BGRA", 10) + " ! t.sink_0 " +
+           "videotestsrc pattern=smpte num-buffers=12 ! video/x-raw,format=RGB,width=640,height=480,framerate=30/1 ! "
+           "videoconvert ! videoscale ! t.sink_1 orvantatransition name=t ! appsink name=out sync=false");
   EXPECT_EQ(run.error, "");
   EXPECT_NE(run.caps.find("format=(string)BGRA"), std::string::npos) << run.caps;
   EXPECT_NE(run.caps.find("width=(int)320, height=(int)240"), std::string::npos) << run.caps;
@@ -334,10 +339,9 @@ TEST(TransitionNegotiation, SinkOneFollowsASinkZeroThatNegotiatesLater) {
     gst_object_unref(entering_pad);
     gst_object_unref(transition);
   };
-  const PipelineResult run =
-      Play(entering_source + " ! t.sink_1 orvantatransition name=t " + Properties(options, timing) +
-               " ! appsink name=out sync=false",
-           steps);
+  const PipelineResult run = Play(entering_source + " ! t.sink_1 orvantatransition name=t " +
+                                      Properties(options, timing) + " ! appsink name=out sync=false",
+                                  steps);
   EXPECT_NE(run.caps.find("width=(int)320, height=(int)240"), std::string::npos) << run.caps;
   ExpectFrames(run, leaving, entering, options, timing, kTwoSeconds);
 }

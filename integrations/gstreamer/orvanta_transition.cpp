@@ -179,13 +179,35 @@ void PostMismatch(GstOrvantaTransition* self, const GstCaps* entering, const Gst
                     ("Put videoconvert ! videoscale before sink_1 to give it the format and size of sink_0"));
 }
 
+// Whether sink_1's upstream can give `shape`, with a missing sink_1 giving
+// nothing.
+bool EnteringCanGive(GstOrvantaTransition* self, GstCaps* shape) {
+  const PadRef entering = InputPad(self, kEnteringPad);
+  if (!entering) return false;
+  const CapsRef possible(gst_pad_peer_query_caps(GST_PAD(entering.get()), shape));
+  return !gst_caps_is_empty(possible.get());
+}
+
+void RenegotiateEntering(GstOrvantaTransition* self) {
+  if (const PadRef entering = InputPad(self, kEnteringPad)) {
+    GST_INFO_OBJECT(self, "asking sink_1's upstream to negotiate sink_0's shape");
+    gst_pad_push_event(GST_PAD(entering.get()), gst_event_new_reconfigure());
+  }
+}
+
+// sink_1's caps may differ from sink_0's for a while: its upstream may have
+// chosen them before sink_0 had caps. Then it is asked to negotiate again,
+// and its frames wait for that; only when it cannot give sink_0's shape at
+// all are its caps refused.
 bool AcceptEnteringCaps(GstOrvantaTransition* self, GstCaps* caps) {
   const CapsRef shape = LeavingShape(self);
-  if (shape && !gst_caps_can_intersect(caps, shape.get())) {
+  const bool matches = !shape || gst_caps_can_intersect(caps, shape.get());
+  if (!matches && !EnteringCanGive(self, shape.get())) {
     PostMismatch(self, caps, shape.get());
     return false;
   }
   RecordCaps(self, &self->entering_caps, caps);
+  if (!matches) RenegotiateEntering(self);
   return true;
 }
 
@@ -194,21 +216,14 @@ bool AcceptLeavingCaps(GstOrvantaTransition* self, GstCaps* caps) {
   const CapsRef entering(self->entering_caps ? gst_caps_ref(self->entering_caps) : nullptr);
   GST_OBJECT_UNLOCK(self);
   const CapsRef shape(og::ShapeOf(caps));
-  if (!entering || gst_caps_can_intersect(entering.get(), shape.get())) {
-    RecordCaps(self, &self->leaving_caps, caps);
-    return true;
-  }
-  const PadRef entering_pad = InputPad(self, kEnteringPad);
-  const CapsRef possible(entering_pad ? gst_pad_peer_query_caps(GST_PAD(entering_pad.get()), shape.get())
-                                      : gst_caps_new_empty());
-  if (gst_caps_is_empty(possible.get())) {
+  const bool matches = !entering || gst_caps_can_intersect(entering.get(), shape.get());
+  if (!matches && !EnteringCanGive(self, shape.get())) {
     PostMismatch(self, entering.get(), shape.get());
     return false;
   }
   // Recorded first: the renegotiation reads it from sink_1's caps queries.
   RecordCaps(self, &self->leaving_caps, caps);
-  GST_INFO_OBJECT(self, "sink_0 has a new shape; asking sink_1's upstream to negotiate again");
-  gst_pad_push_event(GST_PAD(entering_pad.get()), gst_event_new_reconfigure());
+  if (!matches) RenegotiateEntering(self);
   return true;
 }
 

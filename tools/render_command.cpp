@@ -16,6 +16,7 @@
 #include "tools/fit.h"
 #include "tools/frame_pipeline.h"
 #include "tools/frame_sink.h"
+#include "tools/video/video_render.h"
 
 namespace orvanta::cli {
 namespace {
@@ -196,6 +197,7 @@ std::optional<Failure> Render(RenderOptions& options) {
 }  // namespace
 
 int RenderCommand(int argc, char** argv) {
+  if (RendersVideo(argc, argv)) return VideoRenderCommand(argc, argv);
   return RunCommand<RenderOptions>("render", kRenderUsage, argc, argv, ReadOptions, Render);
 }
 

@@ -1,0 +1,72 @@
+#include "tools/video/clip_source.h"
+
+#include "platform/codec.h"
+#include "tools/fit.h"
+
+namespace orvanta::cli::video {
+
+std::optional<Failure> ClipSource::Open(const std::string& path, double still_seconds,
+                                        std::unique_ptr<ClipSource>& out) {
+  std::unique_ptr<ClipSource> source(new ClipSource());
+  DecodeResult picture = DecodeImageFile(path);
+  if (picture.status == DecodeStatus::Ok) {
+    source->natural_ = std::move(*picture.bitmap);
+    source->natural_.SetFormat(PixelFormat::Bits24);
+    source->seconds_ = still_seconds;
+    out = std::move(source);
+    return std::nullopt;
+  }
+  // Only a file no picture decoder takes, or a name that is no file (an
+  // image sequence pattern), may still be a clip.
+  if (picture.status != DecodeStatus::UnsupportedFormat && picture.status != DecodeStatus::NotFound) {
+    return Failure{kExitInput, picture.message};
+  }
+  std::optional<Failure> failure = ClipDecoder::Open(path, source->clip_);
+  if (failure && picture.status == DecodeStatus::NotFound) return Failure{kExitInput, picture.message};
+  if (failure) return failure;
+  std::optional<DecodedPicture> first;
+  if (auto read_failure = source->clip_->Next(first)) return read_failure;
+  if (!first) return Failure{kExitInput, path + ": the clip has no pictures"};
+  source->natural_ = std::move(first->bitmap);
+  source->seconds_ = source->clip_->Seconds();
+  if (source->seconds_ <= 0) return Failure{kExitInput, path + ": the clip states no length"};
+  out = std::move(source);
+  return std::nullopt;
+}
+
+std::optional<AVRational> ClipSource::Rate() const {
+  if (!clip_) return std::nullopt;
+  return clip_->Rate();
+}
+
+void ClipSource::FitTo(int32_t width, int32_t height) {
+  fit_width_ = width;
+  fit_height_ = height;
+  fitted_.reset();
+}
+
+std::optional<Failure> ClipSource::FrameAt(double seconds, double tolerance, const Bitmap*& out) {
+  while (clip_ && !ended_) {
+    if (!next_) {
+      if (auto failure = clip_->Next(next_)) return failure;
+      if (!next_) {
+        ended_ = true;
+        break;
+      }
+    }
+    if (next_->seconds > seconds + tolerance) break;
+    natural_ = std::move(next_->bitmap);
+    next_.reset();
+    fitted_.reset();
+  }
+  out = &Fitted();
+  return std::nullopt;
+}
+
+const Bitmap& ClipSource::Fitted() {
+  if (natural_.Width() == fit_width_ && natural_.Height() == fit_height_) return natural_;
+  if (!fitted_) fitted_ = FitToCover(natural_, fit_width_, fit_height_);
+  return *fitted_;
+}
+
+}  // namespace orvanta::cli::video

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/bitmap.h"
+#include "tools/arguments.h"
+#include "tools/video/clip_decoder.h"
+
+namespace orvanta::cli::video {
+
+// One side of a video transition: a still picture, which lasts as long as
+// it is asked to, or a clip. Either way its frames come out fitted to the
+// output size (covered and centre-cropped as pictures are), each decoded
+// and fitted once.
+class ClipSource {
+ public:
+  // A picture file counts as a still of still_seconds; anything else goes
+  // to libavformat. A clip must hold at least one picture.
+  [[nodiscard]] static std::optional<Failure> Open(const std::string& path, double still_seconds,
+                                                   std::unique_ptr<ClipSource>& out);
+
+  bool IsStill() const { return !clip_; }
+  int32_t Width() const { return natural_.Width(); }  // upright, before fitting
+  int32_t Height() const { return natural_.Height(); }
+  double Seconds() const { return seconds_; }
+  // The clip's frame rate; nothing for a still.
+  std::optional<AVRational> Rate() const;
+
+  void FitTo(int32_t width, int32_t height);
+
+  // The fitted frame shown `seconds` after the start: the last picture that
+  // starts no later than that, with `tolerance` to spare so that a clip at
+  // the output's own rate gives each of its pictures once despite rounding.
+  // Past the end, the last picture stays. Times must not go backwards.
+  [[nodiscard]] std::optional<Failure> FrameAt(double seconds, double tolerance, const Bitmap*& out);
+
+ private:
+  ClipSource() = default;
+  const Bitmap& Fitted();
+
+  std::optional<ClipDecoder> clip_;
+  double seconds_ = 0;
+  Bitmap natural_;  // the picture shown now, at its own size
+  std::optional<DecodedPicture> next_;
+  bool ended_ = false;
+  int32_t fit_width_ = 0, fit_height_ = 0;
+  std::optional<Bitmap> fitted_;  // natural_ fitted, when the sizes differ
+};
+
+}  // namespace orvanta::cli::video

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+namespace orvanta::cli::video {
+
+// A frame rate as a ratio or a decimal ("30000/1001", "29.97", "25"). The
+// decimals of the NTSC rates (23.976, 29.97, 59.94) mean their exact ratios.
+std::optional<AVRational> ParseRate(const std::string& text);
+
+// A length of time in seconds, a decimal of at least 0.
+std::optional<double> ParseSeconds(const std::string& text);
+
+}  // namespace orvanta::cli::video

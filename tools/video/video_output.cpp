@@ -1,0 +1,179 @@
+#include "tools/video/video_output.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+namespace orvanta::cli::video {
+namespace {
+
+bool EndsWith(const std::string& text, const char* suffix) {
+  const std::string ending(suffix);
+  return text.size() > ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+struct CodecChoice {
+  const char* encoder;
+  AVPixelFormat pixel_format;
+  double default_crf;  // the encoder's own default level
+};
+
+CodecChoice ChooseCodec(const VideoSettings& settings) {
+  if (EndsWith(settings.out, ".webm")) return {"libvpx-vp9", AV_PIX_FMT_YUV420P, 31};
+  if (EndsWith(settings.out, ".mkv") && settings.crf && *settings.crf == 0) return {"ffv1", AV_PIX_FMT_BGR0, 0};
+  return {"libx264", AV_PIX_FMT_YUV420P, 23};
+}
+
+// HD pictures are BT.709; smaller ones keep the BT.601 of standard
+// definition, as players assume for them.
+bool IsHd(int32_t height) { return height >= 720; }
+
+struct DictionaryFree {
+  void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
+};
+
+}  // namespace
+
+bool IsVideoName(const std::string& name) {
+  return EndsWith(name, ".mp4") || EndsWith(name, ".mkv") || EndsWith(name, ".webm") || EndsWith(name, ".mov");
+}
+
+bool NeedsEvenSides(const VideoSettings& settings) {
+  return ChooseCodec(settings).pixel_format == AV_PIX_FMT_YUV420P;
+}
+
+std::optional<Failure> VideoOutput::Open(const VideoSettings& settings, std::unique_ptr<VideoOutput>& out) {
+  std::unique_ptr<VideoOutput> video(new VideoOutput());
+  if (auto error = TemporaryOutput::Create(settings.out, TemporaryOutput::Kind::File, video->file_)) {
+    return Failure{kExitOutput, *error};
+  }
+  const CodecChoice choice = ChooseCodec(settings);
+  const AVCodec* codec = avcodec_find_encoder_by_name(choice.encoder);
+  if (codec == nullptr) return Failure{kExitOutput, settings.out + ": this FFmpeg has no " + choice.encoder + " encoder"};
+
+  // The container is chosen by the final name; the bytes go to the
+  // temporary one.
+  AVFormatContext* made = nullptr;
+  int code = avformat_alloc_output_context2(&made, nullptr, nullptr, settings.out.c_str());
+  if (code < 0) return video->WriteFailure("cannot make the container", code);
+  video->format_.reset(made);
+  video->stream_ = avformat_new_stream(made, nullptr);
+  video->encoder_.reset(avcodec_alloc_context3(codec));
+  video->frame_.reset(av_frame_alloc());
+  video->packet_.reset(av_packet_alloc());
+  if (video->stream_ == nullptr || !video->encoder_ || !video->frame_ || !video->packet_) {
+    return video->WriteFailure("out of memory", AVERROR(ENOMEM));
+  }
+
+  AVCodecContext& encoder = *video->encoder_;
+  encoder.width = settings.width;
+  encoder.height = settings.height;
+  encoder.pix_fmt = choice.pixel_format;
+  encoder.framerate = settings.rate;
+  encoder.time_base = av_inv_q(settings.rate);
+  encoder.thread_count = 0;
+  if (choice.pixel_format == AV_PIX_FMT_YUV420P) {
+    const bool hd = IsHd(settings.height);
+    encoder.color_primaries = hd ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
+    encoder.color_trc = hd ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
+    encoder.colorspace = hd ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+    encoder.color_range = AVCOL_RANGE_MPEG;
+  } else {
+    encoder.colorspace = AVCOL_SPC_RGB;
+    encoder.color_range = AVCOL_RANGE_JPEG;
+  }
+  if (made->oformat->flags & AVFMT_GLOBALHEADER) encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+
+  AVDictionary* codec_options = nullptr;
+  if (choice.pixel_format == AV_PIX_FMT_YUV420P) {
+    av_dict_set(&codec_options, "crf", std::to_string(settings.crf.value_or(choice.default_crf)).c_str(), 0);
+    // VP9 is in constant quality only without a target bit rate.
+    encoder.bit_rate = 0;
+  }
+  if (!settings.preset.empty() && std::string(choice.encoder) == "libx264") {
+    av_dict_set(&codec_options, "preset", settings.preset.c_str(), 0);
+  }
+  if (std::string(choice.encoder) == "libvpx-vp9") av_dict_set(&codec_options, "row-mt", "1", 0);
+  code = avcodec_open2(&encoder, codec, &codec_options);
+  std::unique_ptr<AVDictionary, DictionaryFree> unused_codec_options(codec_options);
+  if (code < 0) return video->WriteFailure(std::string("cannot open the ") + choice.encoder + " encoder", code);
+  code = avcodec_parameters_from_context(video->stream_->codecpar, &encoder);
+  if (code < 0) return video->WriteFailure("cannot describe the video stream", code);
+  video->stream_->time_base = encoder.time_base;
+  video->stream_->avg_frame_rate = settings.rate;
+  video->stream_->r_frame_rate = settings.rate;
+
+  // The muxer reopens its file by this name to move the index to the front.
+  av_freep(&made->url);
+  made->url = av_strdup(video->file_->Path().c_str());
+  code = made->url == nullptr ? AVERROR(ENOMEM) : avio_open(&made->pb, made->url, AVIO_FLAG_WRITE);
+  if (code < 0) return video->WriteFailure("cannot create the output file", code);
+  AVDictionary* muxer_options = nullptr;
+  // The index at the front lets a browser play the file while it loads.
+  av_dict_set(&muxer_options, "movflags", "+faststart", 0);
+  code = avformat_write_header(made, &muxer_options);
+  std::unique_ptr<AVDictionary, DictionaryFree> unused_muxer_options(muxer_options);
+  if (code < 0) return video->WriteFailure("cannot write the container's header", code);
+
+  AVFrame& frame = *video->frame_;
+  frame.format = encoder.pix_fmt;
+  frame.width = encoder.width;
+  frame.height = encoder.height;
+  code = av_frame_get_buffer(&frame, 0);
+  if (code < 0) return video->WriteFailure("out of memory", code);
+  video->scaler_.reset(sws_getContext(settings.width, settings.height, AV_PIX_FMT_BGR24, settings.width,
+                                      settings.height, encoder.pix_fmt,
+                                      SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr));
+  if (!video->scaler_) return video->WriteFailure("cannot convert to the encoder's pixels", AVERROR(EINVAL));
+  if (choice.pixel_format == AV_PIX_FMT_YUV420P) {
+    const int matrix = IsHd(settings.height) ? SWS_CS_ITU709 : SWS_CS_SMPTE170M;
+    sws_setColorspaceDetails(video->scaler_.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                             sws_getCoefficients(matrix), 0, 0, 1 << 16, 1 << 16);
+  }
+  out = std::move(video);
+  return std::nullopt;
+}
+
+VideoOutput::~VideoOutput() = default;
+
+Failure VideoOutput::WriteFailure(const std::string& what, int code) const {
+  const std::string name = file_ ? file_->FinalPath() : std::string("output");
+  return Failure{kExitOutput, name + ": " + what + " (" + ErrorText(code) + ")"};
+}
+
+std::optional<Failure> VideoOutput::Write(const Bitmap& picture) {
+  int code = av_frame_make_writable(frame_.get());
+  if (code < 0) return WriteFailure("out of memory", code);
+  // The bitmap's rows are bottom-up: start at the top row, step backwards.
+  const uint8_t* rows[4] = {picture.Row(0)};
+  const int strides[4] = {-static_cast<int>(picture.Stride())};
+  sws_scale(scaler_.get(), rows, strides, 0, picture.Height(), frame_->data, frame_->linesize);
+  frame_->pts = next_pts_++;
+  return Encode(frame_.get());
+}
+
+std::optional<Failure> VideoOutput::Encode(const AVFrame* frame) {
+  int code = avcodec_send_frame(encoder_.get(), frame);
+  if (code < 0) return WriteFailure("cannot encode a frame", code);
+  while (true) {
+    code = avcodec_receive_packet(encoder_.get(), packet_.get());
+    if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return std::nullopt;
+    if (code < 0) return WriteFailure("cannot encode a frame", code);
+    av_packet_rescale_ts(packet_.get(), encoder_->time_base, stream_->time_base);
+    packet_->stream_index = stream_->index;
+    code = av_interleaved_write_frame(format_.get(), packet_.get());
+    if (code < 0) return WriteFailure("cannot write", code);
+  }
+}
+
+std::optional<Failure> VideoOutput::Finish() {
+  if (auto failure = Encode(nullptr)) return failure;
+  int code = av_write_trailer(format_.get());
+  if (code < 0) return WriteFailure("cannot write the container's index", code);
+  code = avio_closep(&format_->pb);
+  if (code < 0) return WriteFailure("cannot write", code);
+  if (auto error = file_->Commit()) return Failure{kExitOutput, *error};
+  return std::nullopt;
+}
+
+}  // namespace orvanta::cli::video

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/bitmap.h"
+#include "tools/arguments.h"
+#include "tools/temporary_output.h"
+#include "tools/video/libav_handles.h"
+
+namespace orvanta::cli::video {
+
+// The containers a video is written in, told by the name's ending.
+bool IsVideoName(const std::string& name);
+
+struct VideoSettings {
+  std::string out;  // NAME.mp4, NAME.mkv, NAME.webm or NAME.mov
+  int32_t width = 0;
+  int32_t height = 0;
+  AVRational rate{25, 1};
+  // The codec's constant-quality level; nothing for its usual default. 0 in
+  // MKV asks for lossless FFV1.
+  std::optional<double> crf;
+  std::string preset;  // H.264 only; empty for the encoder's default
+};
+
+// Whether the codec the settings choose needs even sides (4:2:0 chroma).
+bool NeedsEvenSides(const VideoSettings& settings);
+
+// A video file written frame by frame, in the order of FFmpeg's encoding and
+// muxing examples: H.264 in MP4, MKV and MOV, VP9 in WebM, both 4:2:0 with
+// BT.709 colour from 720 lines up and BT.601 below, tagged in the stream;
+// MP4 and MOV with their index at the front. With crf 0 an MKV holds FFV1
+// in 8-bit RGB instead: lossless, so every pixel is the one drawn, with no
+// colour conversion between. The file is written under a temporary name
+// and takes its own only in Finish.
+class VideoOutput {
+ public:
+  [[nodiscard]] static std::optional<Failure> Open(const VideoSettings& settings, std::unique_ptr<VideoOutput>& out);
+  ~VideoOutput();
+
+  // A frame of the settings' size, shown for one period of the rate.
+  [[nodiscard]] std::optional<Failure> Write(const Bitmap& frame);
+  // Drains the encoder, writes the index and renames the file.
+  [[nodiscard]] std::optional<Failure> Finish();
+
+ private:
+  VideoOutput() = default;
+  [[nodiscard]] std::optional<Failure> Encode(const AVFrame* frame);
+  Failure WriteFailure(const std::string& what, int code) const;
+
+  std::optional<TemporaryOutput> file_;
+  OutputFormat format_;
+  CodecContext encoder_;
+  AVStream* stream_ = nullptr;
+  Frame frame_;
+  Packet packet_;
+  Scaler scaler_;
+  int64_t next_pts_ = 0;
+};
+
+}  // namespace orvanta::cli::video

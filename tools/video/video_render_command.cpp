@@ -1,0 +1,214 @@
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/frame_plan.h"
+#include "orvanta/effects.hpp"
+#include "orvanta/frame.hpp"
+#include "tools/arguments.h"
+#include "tools/video/clip_source.h"
+#include "tools/video/time_arguments.h"
+#include "tools/video/video_output.h"
+#include "tools/video/video_render.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace orvanta::cli {
+namespace {
+
+constexpr const char* kVideoUsage =
+    "usage: orvanta-cli render --effect N --from A --to B --out OUT.mp4|.mkv|.webm|.mov [--offset SEC]\n"
+    "                          [--duration SEC] [--fps RATE] [--size WxH] [--easing E] [--crf Q] [--preset P]\n"
+    "                          [--clear RRGGBB] [--handle H] [--seed R]\n"
+    "A and B: still pictures or clips; the output is A up to the offset (default: A's length less the\n"
+    "duration), the transition over --duration seconds (default 1), then the rest of B";
+
+constexpr int64_t kMaxSide = 16384;
+
+struct VideoRenderOptions {
+  api::Options effect;
+  std::string from, to;
+  std::optional<double> offset;
+  double duration = 1;
+  std::optional<AVRational> rate;
+  std::optional<std::pair<int32_t, int32_t>> size;
+  video::VideoSettings output;
+};
+
+std::optional<Failure> ReadOptions(int argc, char** argv, VideoRenderOptions& options) {
+  Flags flags;
+  if (auto failure = Flags::Parse(argc, argv, 2,
+                                  {"effect", "from", "to", "out", "offset", "duration", "fps", "size", "easing", "crf",
+                                   "preset", "clear", "handle", "seed"},
+                                  flags)) {
+    return failure;
+  }
+  for (const char* required : {"effect", "from", "to", "out"}) {
+    if (!flags.Has(required)) return Failure{kExitUsage, std::string("--") + required + " is required"};
+  }
+  const std::string& effect_text = *flags.Find("effect");
+  const api::Result<int32_t> effect = api::FindEffect(effect_text);
+  if (!effect) return Failure{kExitUsage, "--effect must be a number from 1 to 176 or a name list prints: " + effect_text};
+  const api::Result<api::EffectDescription> description = api::DescribeEffect(*effect);
+  if (!description || !description->built) return Failure{kExitUsage, "effect " + effect_text + " is not built yet"};
+  options.effect.effect = *effect;
+  options.from = *flags.Find("from");
+  options.to = *flags.Find("to");
+  options.output.out = *flags.Find("out");
+
+  auto seconds = [&](const char* name) -> std::optional<std::optional<double>> {
+    const std::string* text = flags.Find(name);
+    if (text == nullptr) return std::optional<double>();
+    const std::optional<double> value = video::ParseSeconds(*text);
+    if (!value) return std::nullopt;
+    return value;
+  };
+  const auto offset = seconds("offset");
+  if (!offset) return Failure{kExitUsage, "--offset must be seconds, at least 0: " + *flags.Find("offset")};
+  options.offset = *offset;
+  const auto duration = seconds("duration");
+  if (!duration || (*duration && **duration <= 0)) {
+    return Failure{kExitUsage, "--duration must be seconds, more than 0: " + *flags.Find("duration")};
+  }
+  if (*duration) options.duration = **duration;
+  if (const std::string* fps = flags.Find("fps")) {
+    options.rate = video::ParseRate(*fps);
+    if (!options.rate) return Failure{kExitUsage, "--fps must be a rate such as 25, 29.97 or 30000/1001: " + *fps};
+  }
+  if (const std::string* size = flags.Find("size")) {
+    options.size = ParseSize(*size, kMaxSide);
+    if (!options.size) {
+      return Failure{kExitUsage, "--size must be WxH with each side from 1 to " + std::to_string(kMaxSide) + ": " +
+                                     *size};
+    }
+  }
+  if (const std::string* easing = flags.Find("easing")) {
+    const std::optional<Easing> chosen = EasingFromName(*easing);
+    if (!chosen) return Failure{kExitUsage, "--easing must be linear, ease-in, ease-out or ease-in-out: " + *easing};
+    options.effect.easing = static_cast<api::Easing>(*chosen);
+  }
+  if (const std::string* crf = flags.Find("crf")) {
+    const std::optional<double> value = video::ParseSeconds(*crf);
+    if (!value || *value > 63) return Failure{kExitUsage, "--crf must be a number from 0 to 63: " + *crf};
+    options.output.crf = *value;
+  }
+  if (const std::string* preset = flags.Find("preset")) options.output.preset = *preset;
+  if (const std::string* clear = flags.Find("clear")) {
+    const std::optional<uint32_t> bgr = ParseColour(*clear);
+    if (!bgr) return Failure{kExitUsage, "--clear must be six hex digits RRGGBB: " + *clear};
+    options.effect.clear = true;
+    options.effect.clear_rgb = (*bgr & 0xFF) << 16 | (*bgr & 0xFF00) | (*bgr >> 16);
+  }
+  for (const char* name : {"handle", "seed"}) {
+    const std::string* text = flags.Find(name);
+    if (text == nullptr) continue;
+    const auto value = ParseInteger(*text, 0, UINT32_MAX);
+    if (!value) return Failure{kExitUsage, std::string("--") + name + " must be a whole number from 0 to 4294967295: " + *text};
+    (std::strcmp(name, "seed") == 0 ? options.effect.seed : options.effect.handle) = static_cast<uint32_t>(*value);
+  }
+  return std::nullopt;
+}
+
+api::Image Wrap(const Bitmap& bitmap) {
+  // The library only reads through `from` and `to`; the view is not const
+  // because the same type serves the frames it writes.
+  std::span<const uint8_t> bits = bitmap.Bits();
+  return *api::Image::Wrap(const_cast<uint8_t*>(bits.data()), bits.size(), bitmap.Width(), bitmap.Height(),
+                           bitmap.Stride(), api::PixelLayout::Bgr24, api::RowOrder::BottomUp);
+}
+
+int32_t FramesIn(double seconds, AVRational rate) {
+  return static_cast<int32_t>(std::llround(seconds * av_q2d(rate)));
+}
+
+std::optional<Failure> Render(VideoRenderOptions& options) {
+  std::unique_ptr<video::ClipSource> from, to;
+  if (auto failure = video::ClipSource::Open(options.from, options.duration, from)) return failure;
+  if (auto failure = video::ClipSource::Open(options.to, options.duration, to)) return failure;
+
+  const AVRational rate = options.rate ? *options.rate : from->Rate() ? *from->Rate() : to->Rate().value_or(AVRational{25, 1});
+  const double offset = options.offset.value_or(std::max(0.0, from->Seconds() - options.duration));
+  if (offset > from->Seconds()) {
+    char text[160];
+    std::snprintf(text, sizeof text, ": --offset %.3f is past the end of the clip (%.3f s)", offset, from->Seconds());
+    return Failure{kExitInput, options.from + text};
+  }
+  const int32_t before = FramesIn(offset, rate);
+  const int32_t transition = FramesIn(options.duration, rate);
+  if (transition < kFewestPlannedFrames || transition > kMostPlannedFrames) {
+    return Failure{kExitUsage, "--duration gives " + std::to_string(transition) +
+                                   " frames at this rate; a transition has 2 to 10000"};
+  }
+  const int32_t total = before + std::max(FramesIn(to->Seconds(), rate), transition);
+
+  video::VideoSettings& output = options.output;
+  output.rate = rate;
+  output.width = options.size ? options.size->first : from->Width();
+  output.height = options.size ? options.size->second : from->Height();
+  if (video::NeedsEvenSides(output) && (output.width % 2 != 0 || output.height % 2 != 0)) {
+    const int32_t width = std::max(2, output.width & ~1), height = std::max(2, output.height & ~1);
+    std::fprintf(stderr, "orvanta-cli render: note: %dx%d becomes %dx%d, as 4:2:0 video needs even sides\n",
+                 output.width, output.height, width, height);
+    output.width = width;
+    output.height = height;
+  }
+  from->FitTo(output.width, output.height);
+  to->FitTo(output.width, output.height);
+  options.effect.frames = transition;
+
+  std::unique_ptr<video::VideoOutput> video;
+  if (auto failure = video::VideoOutput::Open(output, video)) return failure;
+  Bitmap drawn(output.width, output.height, PixelFormat::Bits24);
+  const api::Image drawn_image = Wrap(drawn);
+  const double period = 1 / av_q2d(rate);
+  for (int32_t i = 0; i < total; ++i) {
+    const Bitmap* frame = nullptr;
+    const double seconds = i * period;
+    const int32_t into_to = i - before;  // frames since B began
+    if (into_to < 0) {
+      if (auto failure = from->FrameAt(seconds, period / 2, frame)) return failure;
+    } else {
+      if (auto failure = to->FrameAt(into_to * period, period / 2, frame)) return failure;
+    }
+    if (into_to >= 0 && into_to < transition) {
+      const Bitmap* outgoing = nullptr;
+      if (auto failure = from->FrameAt(seconds, period / 2, outgoing)) return failure;
+      const api::Outcome drawn_frame = api::DrawFrame(Wrap(*outgoing), Wrap(*frame), options.effect, into_to, drawn_image);
+      if (!drawn_frame && drawn_frame.status != api::Status::EffectFailed) {
+        return Failure{kExitOutput, "cannot draw frame " + std::to_string(i + 1) + ": " + drawn_frame.message};
+      }
+      frame = &drawn;
+    }
+    if (auto failure = video->Write(*frame)) return failure;
+  }
+  return video->Finish();
+}
+
+}  // namespace
+
+bool RendersVideo(int argc, char** argv) {
+  for (int i = 2; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--out") == 0) return video::IsVideoName(argv[i + 1]);
+  }
+  return false;
+}
+
+int VideoRenderCommand(int argc, char** argv) {
+  // Every failure is told in one line of ours; FFmpeg's own chatter would
+  // bury it.
+  av_log_set_level(AV_LOG_QUIET);
+  VideoRenderOptions options;
+  std::optional<Failure> failure = ReadOptions(argc, argv, options);
+  if (!failure) failure = Render(options);
+  if (!failure) return kExitOk;
+  std::fprintf(stderr, "orvanta-cli render: %s\n", failure->message.c_str());
+  if (failure->exit_code == kExitUsage) std::fprintf(stderr, "%s\n", kVideoUsage);
+  return failure->exit_code;
+}
+
+}  // namespace orvanta::cli

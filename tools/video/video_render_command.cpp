@@ -9,6 +9,7 @@
 #include "orvanta/effects.hpp"
 #include "orvanta/frame.hpp"
 #include "tools/arguments.h"
+#include "tools/video/bitmap_image.h"
 #include "tools/video/clip_source.h"
 #include "tools/video/time_arguments.h"
 #include "tools/video/video_output.h"
@@ -114,14 +115,6 @@ std::optional<Failure> ReadOptions(int argc, char** argv, VideoRenderOptions& op
   return std::nullopt;
 }
 
-api::Image Wrap(const Bitmap& bitmap) {
-  // The library only reads through `from` and `to`; the view is not const
-  // because the same type serves the frames it writes.
-  std::span<const uint8_t> bits = bitmap.Bits();
-  return *api::Image::Wrap(const_cast<uint8_t*>(bits.data()), bits.size(), bitmap.Width(), bitmap.Height(),
-                           bitmap.Stride(), api::PixelLayout::Bgr24, api::RowOrder::BottomUp);
-}
-
 int32_t FramesIn(double seconds, AVRational rate) {
   return static_cast<int32_t>(std::llround(seconds * av_q2d(rate)));
 }
@@ -164,21 +157,21 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   std::unique_ptr<video::VideoOutput> video;
   if (auto failure = video::VideoOutput::Open(output, video)) return failure;
   Bitmap drawn(output.width, output.height, PixelFormat::Bits24);
-  const api::Image drawn_image = Wrap(drawn);
+  const api::Image drawn_image = video::ImageOf(drawn);
   const double period = 1 / av_q2d(rate);
   for (int32_t i = 0; i < total; ++i) {
     const Bitmap* frame = nullptr;
     const double seconds = i * period;
     const int32_t into_to = i - before;  // frames since B began
     if (into_to < 0) {
-      if (auto failure = from->FrameAt(seconds, period / 2, frame)) return failure;
+      if (auto failure = from->FrameAt(seconds, period / 4, frame)) return failure;
     } else {
-      if (auto failure = to->FrameAt(into_to * period, period / 2, frame)) return failure;
+      if (auto failure = to->FrameAt(into_to * period, period / 4, frame)) return failure;
     }
     if (into_to >= 0 && into_to < transition) {
       const Bitmap* outgoing = nullptr;
-      if (auto failure = from->FrameAt(seconds, period / 2, outgoing)) return failure;
-      const api::Outcome drawn_frame = api::DrawFrame(Wrap(*outgoing), Wrap(*frame), options.effect, into_to, drawn_image);
+      if (auto failure = from->FrameAt(seconds, period / 4, outgoing)) return failure;
+      const api::Outcome drawn_frame = api::DrawFrame(video::ImageOf(*outgoing), video::ImageOf(*frame), options.effect, into_to, drawn_image);
       if (!drawn_frame && drawn_frame.status != api::Status::EffectFailed) {
         return Failure{kExitOutput, "cannot draw frame " + std::to_string(i + 1) + ": " + drawn_frame.message};
       }

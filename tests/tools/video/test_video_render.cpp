@@ -1,0 +1,228 @@
+// The renderer's video output: clips and stills in, MP4, MOV, MKV and WebM
+// out, checked through ffprobe and, for the lossless MKV, picture by
+// picture against the decoded inputs and the library's frames on demand.
+#include <cmath>
+
+#include "orvanta/effects.hpp"
+#include "orvanta/frame.hpp"
+#include "tests/tools/video/video_fixture.h"
+#include "tools/video/bitmap_image.h"
+
+namespace orvanta::testing {
+namespace {
+
+using cli::video::ImageOf;
+
+// Frame `index` of a transition of `frames` frames from one picture to
+// another, as the library draws it on demand.
+Bitmap DrawnFrame(const Bitmap& from, const Bitmap& to, const std::string& effect, int32_t frames, int32_t index) {
+  api::Options options;
+  options.effect = *api::FindEffect(effect);
+  options.frames = frames;
+  Bitmap out(from.Width(), from.Height(), PixelFormat::Bits24);
+  EXPECT_TRUE(api::DrawFrame(ImageOf(from), ImageOf(to), options, index, ImageOf(out)));
+  return out;
+}
+
+struct LosslessCase {
+  const char* effect;
+  const char* timing;  // flags
+  int32_t before;      // frames of A alone
+  int32_t transition;  // frames drawn
+  int32_t total;
+};
+
+class LosslessTransition : public VideoTest, public ::testing::WithParamInterface<LosslessCase> {};
+
+// Two 2 s clips at 25 fps: A's pictures up to the offset, then the drawn
+// transition over A's pictures after the offset (its last one held when A
+// ends first) and B's first ones, then the rest of B.
+TEST_P(LosslessTransition, FramesAreTheClipsPicturesAndTheFramesOnDemand) {
+  const LosslessCase& test = GetParam();
+  const std::string a = MakePatternClip("a.mp4", "testsrc2", "160x90", "25", "2");
+  const std::string b = MakePatternClip("b.mp4", "testsrc", "160x90", "25", "2");
+  const std::string out = (folder_ / "out.mkv").string();
+  const RunResult run =
+      Run("render --effect " + std::string(test.effect) + " --from " + a + " --to " + b + " --out " + out + " --crf 0 " +
+          test.timing);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+
+  const auto facts = Probe(out);
+  EXPECT_EQ(facts.at("codec_name"), "ffv1");
+  EXPECT_EQ(facts.at("nb_read_frames"), std::to_string(test.total));
+  EXPECT_NEAR(Seconds(facts), test.total / 25.0, 0.02);
+  const std::vector<Bitmap> from = DecodeAll(a), to = DecodeAll(b), frames = DecodeAll(out);
+  ASSERT_EQ(from.size(), 50u);
+  ASSERT_EQ(to.size(), 50u);
+  ASSERT_EQ(frames.size(), static_cast<std::size_t>(test.total));
+  for (int32_t i = 0; i < test.total; ++i) {
+    const int32_t into_to = i - test.before;
+    const Bitmap& outgoing = from[std::min<std::size_t>(i, from.size() - 1)];
+    if (into_to < 0) {
+      EXPECT_TRUE(BitmapsEqual(outgoing, frames[i])) << "frame " << i;
+    } else if (into_to < test.transition) {
+      EXPECT_TRUE(BitmapsEqual(DrawnFrame(outgoing, to[into_to], test.effect, test.transition, into_to), frames[i]))
+          << "frame " << i;
+    } else {
+      EXPECT_TRUE(BitmapsEqual(to[into_to], frames[i])) << "frame " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Timings, LosslessTransition,
+                         ::testing::Values(
+                             // Defaults: one second, ending with A.
+                             LosslessCase{"fade", "", 25, 25, 75},
+                             // A slide, whose frames build on the ones before.
+                             LosslessCase{"3", "--offset 0.4 --duration 0.8", 10, 20, 60},
+                             // The transition runs past A's end: its last picture stays.
+                             LosslessCase{"dissolve", "--offset 1.6 --duration 0.8", 40, 20, 90}),
+                         [](const ::testing::TestParamInfo<LosslessCase>& info) {
+                           return "effect_" + std::to_string(*api::FindEffect(info.param.effect));
+                         });
+
+// The containers and their codecs, 4:2:0, BT.601 tags below 720 lines, the
+// clips' rate and length, and the MP4 index before the pictures.
+TEST_F(VideoTest, EachContainerHoldsItsCodecWithTheLengthRateAndColourTags) {
+  const std::string a = MakePatternClip("a.mp4", "testsrc2", "160x90", "25", "2");
+  const std::string b = MakePatternClip("b.mp4", "testsrc", "160x90", "25", "1");
+  const struct {
+    const char* name;
+    const char* codec;
+  } containers[] = {{"out.mp4", "h264"}, {"out.mov", "h264"}, {"out.mkv", "h264"}, {"out.webm", "vp9"}};
+  for (const auto& container : containers) {
+    const std::string out = (folder_ / container.name).string();
+    const RunResult run = Run("render --effect 119 --from " + a + " --to " + b + " --out " + out + " --duration 0.4");
+    ASSERT_EQ(run.exit_code, 0) << container.name << ": " << run.err;
+    const auto facts = Probe(out);
+    EXPECT_EQ(facts.at("codec_name"), container.codec) << container.name;
+    EXPECT_EQ(facts.at("pix_fmt"), "yuv420p") << container.name;
+    EXPECT_EQ(facts.at("width") + "x" + facts.at("height"), "160x90") << container.name;
+    EXPECT_EQ(facts.at("r_frame_rate"), "25/1") << container.name;
+    // 1.6 s of A, then B's whole second.
+    EXPECT_EQ(facts.at("nb_read_frames"), "65") << container.name;
+    EXPECT_NEAR(Seconds(facts), 2.6, 0.03) << container.name;
+    for (const char* tag : {"color_space", "color_primaries", "color_transfer"}) {
+      EXPECT_EQ(facts.at(tag), "smpte170m") << container.name << " " << tag;
+    }
+  }
+  const std::string mp4 = ReadAll(folder_ / "out.mp4");
+  EXPECT_LT(mp4.find("moov"), mp4.find("mdat"));
+}
+
+// Stills last --duration each; --fps takes NTSC's decimal; HD is BT.709;
+// odd sides become even, with a note.
+TEST_F(VideoTest, StillsAtAnHdSizeAndAnNtscRate) {
+  const std::string a = WritePicture("a.png", PatternBitmap(64, 36, PixelFormat::Bits24, 1));
+  const std::string b = WritePicture("b.png", PatternBitmap(48, 48, PixelFormat::Bits24, 2));
+  const std::string out = (folder_ / "out.mp4").string();
+  RunResult run = Run("render --effect 84 --from " + a + " --to " + b + " --out " + out +
+                      " --size 1280x720 --fps 29.97 --duration 0.5");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  auto facts = Probe(out);
+  EXPECT_EQ(facts.at("r_frame_rate"), "30000/1001");
+  EXPECT_EQ(facts.at("width") + "x" + facts.at("height"), "1280x720");
+  EXPECT_EQ(facts.at("nb_read_frames"), "15");
+  for (const char* tag : {"color_space", "color_primaries", "color_transfer"}) EXPECT_EQ(facts.at(tag), "bt709") << tag;
+
+  run = Run("render --effect 84 --from " + a + " --to " + b + " --out " + out + " --size 161x91 --fps 10");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.err.find("161x91 becomes 160x90"), std::string::npos) << run.err;
+  facts = Probe(out);
+  EXPECT_EQ(facts.at("width") + "x" + facts.at("height"), "160x90");
+  EXPECT_EQ(facts.at("nb_read_frames"), "10");
+}
+
+// A 50 fps clip into 25 fps output gives every other picture; a 15 fps one
+// is held to fill the rate; the output has the asked rate and length.
+TEST_F(VideoTest, ClipsAtOtherRatesAreResampledByTimestamp) {
+  const std::string a = MakePatternClip("a.mp4", "testsrc2", "160x90", "50", "1");
+  const std::string b = MakePatternClip("b.mp4", "testsrc", "160x90", "15", "1");
+  const std::string out = (folder_ / "out.mkv").string();
+  const RunResult run =
+      Run("render --effect 119 --from " + a + " --to " + b + " --out " + out + " --crf 0 --fps 25 --duration 0.4");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto facts = Probe(out);
+  EXPECT_EQ(facts.at("r_frame_rate"), "25/1");
+  EXPECT_EQ(facts.at("nb_read_frames"), "40");
+  const std::vector<Bitmap> from = DecodeAll(a), to = DecodeAll(b), frames = DecodeAll(out);
+  ASSERT_EQ(frames.size(), 40u);
+  for (int32_t i = 0; i < 15; ++i) EXPECT_TRUE(BitmapsEqual(from[2 * i], frames[i])) << "frame " << i;
+  EXPECT_TRUE(BitmapsEqual(to.back(), frames.back()));
+}
+
+// A clip stored sideways with a display matrix comes out upright, as
+// ffmpeg itself shows it; a transparent one shows over black.
+TEST_F(VideoTest, RotatedClipsStandUprightAndTransparencyShowsOverBlack) {
+  const std::string stored = MakePatternClip("stored.mp4", "testsrc2", "160x90", "25", "0.4");
+  const std::string rotated = MakeClip("rotated.mp4", "-i '" + stored + "' -c copy -metadata:s:v:0 rotate=90");
+  const std::string see_through =
+      MakeClip("alpha.mkv", "-f lavfi -i color=c=red@0.5:s=160x90:r=25:d=0.4,format=yuva420p -c:v ffv1");
+  const std::string out = (folder_ / "out.mkv").string();
+  RunResult run = Run("render --effect 119 --from " + rotated + " --to " + rotated + " --out " + out +
+                      " --crf 0 --duration 0.4");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Bitmap> upright = DecodeAll(out);
+  ASSERT_FALSE(upright.empty());
+  EXPECT_EQ(upright[0].Width(), 90);
+  EXPECT_EQ(upright[0].Height(), 160);
+  // ffmpeg's own upright picture, through its own colour conversion.
+  MakeClip("upright.png", "-i '" + rotated + "' -frames:v 1");
+  const DecodeResult shown = DecodeImageFile((folder_ / "upright.png").string());
+  ASSERT_EQ(shown.status, DecodeStatus::Ok);
+  double difference = 0;
+  for (int32_t y = 0; y < 160; ++y) {
+    for (int32_t x = 0; x < 90 * 3; ++x) difference += std::abs(upright[0].Row(y)[x] - shown.bitmap->Row(y)[x]);
+  }
+  EXPECT_LT(difference / (90 * 160 * 3), 8.0);
+
+  run = Run("render --effect 119 --from " + see_through + " --to " + see_through + " --out " + out +
+            " --crf 0 --duration 0.4");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Bitmap> over_black = DecodeAll(out);
+  ASSERT_FALSE(over_black.empty());
+  const uint8_t* pixel = over_black[0].Row(45) + 80 * 3;
+  EXPECT_NEAR(pixel[2], 128, 3);  // red
+  EXPECT_NEAR(pixel[1], 0, 3);
+  EXPECT_NEAR(pixel[0], 0, 3);
+}
+
+// What cannot be read or written fails with one line, exit 3 or 4, and
+// leaves no output behind.
+TEST_F(VideoTest, BadInputAndOutputFailWithOneLineAndNoOutput) {
+  const std::string clip = MakePatternClip("clip.mp4", "testsrc2", "160x90", "25", "2");
+  std::ofstream((folder_ / "notes.txt").string()) << "not a clip\n";
+  MakeClip("tone.m4a", "-f lavfi -i sine=d=1");
+  MakeClip("empty.mp4", "-f lavfi -i testsrc2=s=160x90:r=25:d=1 -frames:v 0 -c:v libx264");
+  MakeClip("whole.mp4", "-f lavfi -i testsrc2=s=160x90:r=25:d=2 -c:v libx264");
+  {
+    const std::string whole = ReadAll(folder_ / "whole.mp4");
+    std::ofstream((folder_ / "truncated.mp4").string(), std::ios::binary) << whole.substr(0, whole.size() / 2);
+    fs::remove(folder_ / "whole.mp4");
+  }
+  const struct {
+    const char* from;
+    const char* flags;
+    const char* out;
+    int exit_code;
+    const char* says;
+  } cases[] = {
+      {"notes.txt", "", "out.mp4", 3, "notes.txt"},
+      {"tone.m4a", "", "out.mp4", 3, "no video stream"},
+      {"empty.mp4", "", "out.mp4", 3, "empty.mp4"},
+      {"clip.mp4", "--offset 2.5", "out.mp4", 3, "past the end"},
+      {"truncated.mp4", "", "out.mp4", 3, "truncated.mp4"},
+      {"clip.mp4", "", "missing/out.mp4", 4, "missing/out.mp4"},
+  };
+  for (const auto& test : cases) {
+    const RunResult run = Run("render --effect 119 --from " + (folder_ / test.from).string() + " --to " + clip +
+                              " --out " + (folder_ / test.out).string() + " " + test.flags);
+    EXPECT_EQ(run.exit_code, test.exit_code) << test.from << " " << test.flags << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(test.says), std::string::npos) << run.err;
+    ExpectFolderHolds({"clip.mp4", "notes.txt", "tone.m4a", "empty.mp4", "truncated.mp4"});
+  }
+}
+
+}  // namespace
+}  // namespace orvanta::testing

@@ -1,0 +1,69 @@
+#pragma once
+
+// Clips made with the ffmpeg program, the renderer run on them, and its
+// output read back: stream facts through ffprobe, pictures through the
+// renderer's own clip decoder, so that input and output pictures go through
+// the same colour conversion and a lossless output compares bit for bit.
+#include <map>
+#include <vector>
+
+#include "tests/tools/renderer_fixture.h"
+#include "tools/video/clip_decoder.h"
+
+namespace orvanta::testing {
+
+class VideoTest : public RendererTest {
+ protected:
+  // Runs ffmpeg with the arguments, writing NAME in the test folder.
+  std::string MakeClip(const std::string& name, const std::string& arguments) {
+    const std::string path = (folder_ / name).string();
+    const std::string command = "ffmpeg -nostdin -v error -y " + arguments + " '" + path + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return path;
+  }
+
+  // A test source clip of the given size, rate, length and pattern.
+  std::string MakePatternClip(const std::string& name, const std::string& source, const std::string& size,
+                              const std::string& rate, const std::string& seconds) {
+    return MakeClip(name, "-f lavfi -i " + source + "=s=" + size + ":r=" + rate + ":d=" + seconds +
+                              " -pix_fmt yuv420p -c:v libx264 -crf 10");
+  }
+
+  // ffprobe's key=value facts about the first video stream and the file.
+  std::map<std::string, std::string> Probe(const std::string& path, const std::string& stream = "v:0") {
+    const fs::path facts = folder_ / "probe.txt";
+    const std::string command = "ffprobe -v error -select_streams " + stream +
+                                " -count_frames -show_entries "
+                                "stream=codec_name,width,height,r_frame_rate,nb_read_frames,pix_fmt,color_space,"
+                                "color_primaries,color_transfer,sample_rate,channels:format=duration "
+                                "-of default=noprint_wrappers=1 '" +
+                                path + "' >" + facts.string();
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::map<std::string, std::string> values;
+    std::istringstream lines(ReadAll(facts));
+    fs::remove(facts);
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t equals = line.find('=');
+      if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return values;
+  }
+
+  static double Seconds(const std::map<std::string, std::string>& facts) { return std::stod(facts.at("duration")); }
+
+  // Every picture of the clip, decoded as the renderer decodes its inputs.
+  static std::vector<Bitmap> DecodeAll(const std::string& path) {
+    std::optional<cli::video::ClipDecoder> clip;
+    EXPECT_FALSE(cli::video::ClipDecoder::Open(path, clip).has_value()) << path;
+    std::vector<Bitmap> pictures;
+    if (!clip) return pictures;
+    for (std::optional<cli::video::DecodedPicture> picture;;) {
+      EXPECT_FALSE(clip->Next(picture).has_value()) << path;
+      if (!picture) break;
+      pictures.push_back(std::move(picture->bitmap));
+    }
+    return pictures;
+  }
+};
+
+}  // namespace orvanta::testing

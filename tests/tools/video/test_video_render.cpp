@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Timings, LosslessTransition,
                              LosslessCase{"3", "--offset 0.4 --duration 0.8", 10, 20, 60},
                              // The transition runs past A's end: its last picture stays.
                              LosslessCase{"dissolve", "--offset 1.6 --duration 0.8", 40, 20, 90}),
-                         [](const ::testing::TestParamInfo<LosslessCase>& info) {
-                           return "effect_" + std::to_string(*api::FindEffect(info.param.effect));
+                         [](const ::testing::TestParamInfo<LosslessCase>& param) {
+                           return "effect_" + std::to_string(*api::FindEffect(param.param.effect));
                          });
 
 // The containers and their codecs, 4:2:0, BT.601 tags below 720 lines, the

@@ -27,6 +27,7 @@ class ClipSource {
   double Seconds() const { return seconds_; }
   // The clip's frame rate; nothing for a still.
   std::optional<AVRational> Rate() const;
+  bool HasSound() const { return clip_ && clip_->HasAudio(); }
 
   void FitTo(int32_t width, int32_t height);
 

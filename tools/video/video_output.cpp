@@ -102,6 +102,10 @@ std::optional<Failure> VideoOutput::Open(const VideoSettings& settings, std::uni
   video->stream_->time_base = encoder.time_base;
   video->stream_->avg_frame_rate = settings.rate;
   video->stream_->r_frame_rate = settings.rate;
+  video->rate_ = settings.rate;
+  if (settings.sound != nullptr) {
+    if (auto failure = video->OpenSound(settings)) return failure;
+  }
 
   // The muxer reopens its file by this name to move the index to the front.
   av_freep(&made->url);
@@ -136,6 +140,75 @@ std::optional<Failure> VideoOutput::Open(const VideoSettings& settings, std::uni
 
 VideoOutput::~VideoOutput() = default;
 
+std::optional<Failure> VideoOutput::OpenSound(const VideoSettings& settings) {
+  const bool webm = EndsWith(settings.out, ".webm");
+  const char* name = webm ? "libopus" : "aac";
+  const AVCodec* codec = avcodec_find_encoder_by_name(name);
+  if (codec == nullptr) return Failure{kExitOutput, settings.out + ": this FFmpeg has no " + name + " encoder"};
+  sound_stream_ = avformat_new_stream(format_.get(), nullptr);
+  sound_encoder_.reset(avcodec_alloc_context3(codec));
+  sound_frame_.reset(av_frame_alloc());
+  if (sound_stream_ == nullptr || !sound_encoder_ || !sound_frame_) return WriteFailure("out of memory", AVERROR(ENOMEM));
+  AVCodecContext& encoder = *sound_encoder_;
+  // The mixing format's samples go in as they are where the encoder takes
+  // them, planar where it wants planes.
+  encoder.sample_fmt = codec->sample_fmts[0];
+  for (const AVSampleFormat* format = codec->sample_fmts; *format != AV_SAMPLE_FMT_NONE; ++format) {
+    if (*format == AV_SAMPLE_FMT_FLT || *format == AV_SAMPLE_FMT_FLTP) encoder.sample_fmt = *format;
+  }
+  if (encoder.sample_fmt != AV_SAMPLE_FMT_FLT && encoder.sample_fmt != AV_SAMPLE_FMT_FLTP) {
+    return Failure{kExitOutput, settings.out + ": the " + name + " encoder takes no float samples"};
+  }
+  encoder.sample_rate = kSoundRate;
+  encoder.ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+  encoder.bit_rate = webm ? 128000 : 192000;
+  encoder.time_base = AVRational{1, kSoundRate};
+  if (format_->oformat->flags & AVFMT_GLOBALHEADER) encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  int code = avcodec_open2(&encoder, codec, nullptr);
+  if (code < 0) return WriteFailure(std::string("cannot open the ") + name + " encoder", code);
+  code = avcodec_parameters_from_context(sound_stream_->codecpar, &encoder);
+  if (code < 0) return WriteFailure("cannot describe the sound stream", code);
+  sound_stream_->time_base = encoder.time_base;
+
+  AVFrame& frame = *sound_frame_;
+  frame.format = encoder.sample_fmt;
+  frame.sample_rate = kSoundRate;
+  frame.nb_samples = encoder.frame_size > 0 ? encoder.frame_size : 1024;
+  code = av_channel_layout_copy(&frame.ch_layout, &encoder.ch_layout);
+  if (code >= 0) code = av_frame_get_buffer(&frame, 0);
+  if (code < 0) return WriteFailure("out of memory", code);
+  sound_ = settings.sound;
+  return std::nullopt;
+}
+
+std::optional<Failure> VideoOutput::EncodeSoundUntil(int64_t end) {
+  if (sound_ == nullptr) return std::nullopt;
+  end = std::min<int64_t>(end, static_cast<int64_t>(sound_->size() / kSoundChannels));
+  const int frame_size = sound_encoder_->frame_size > 0 ? sound_encoder_->frame_size : 1024;
+  const bool planar = sound_encoder_->sample_fmt == AV_SAMPLE_FMT_FLTP;
+  while (sound_written_ < end) {
+    // Only the last frame may be short.
+    const int64_t left = static_cast<int64_t>(sound_->size() / kSoundChannels) - sound_written_;
+    if (left > frame_size && end - sound_written_ < frame_size) return std::nullopt;
+    const int count = static_cast<int>(std::min<int64_t>(frame_size, left));
+    int code = av_frame_make_writable(sound_frame_.get());
+    if (code < 0) return WriteFailure("out of memory", code);
+    const float* in = sound_->data() + static_cast<std::size_t>(sound_written_) * kSoundChannels;
+    for (int i = 0; i < count; ++i) {
+      for (int channel = 0; channel < kSoundChannels; ++channel) {
+        const float sample = in[i * kSoundChannels + channel];
+        if (planar) reinterpret_cast<float*>(sound_frame_->data[channel])[i] = sample;
+        else reinterpret_cast<float*>(sound_frame_->data[0])[i * kSoundChannels + channel] = sample;
+      }
+    }
+    sound_frame_->nb_samples = count;
+    sound_frame_->pts = sound_written_;
+    sound_written_ += count;
+    if (auto failure = Encode(*sound_encoder_, *sound_stream_, sound_frame_.get())) return failure;
+  }
+  return std::nullopt;
+}
+
 Failure VideoOutput::WriteFailure(const std::string& what, int code) const {
   const std::string name = file_ ? file_->FinalPath() : std::string("output");
   return Failure{kExitOutput, name + ": " + what + " (" + ErrorText(code) + ")"};
@@ -149,25 +222,30 @@ std::optional<Failure> VideoOutput::Write(const Bitmap& picture) {
   const int strides[4] = {-static_cast<int>(picture.Stride())};
   sws_scale(scaler_.get(), rows, strides, 0, picture.Height(), frame_->data, frame_->linesize);
   frame_->pts = next_pts_++;
-  return Encode(frame_.get());
+  if (auto failure = Encode(*encoder_, *stream_, frame_.get())) return failure;
+  return EncodeSoundUntil(av_rescale_q(next_pts_, av_inv_q(rate_), AVRational{1, kSoundRate}));
 }
 
-std::optional<Failure> VideoOutput::Encode(const AVFrame* frame) {
-  int code = avcodec_send_frame(encoder_.get(), frame);
-  if (code < 0) return WriteFailure("cannot encode a frame", code);
+std::optional<Failure> VideoOutput::Encode(AVCodecContext& encoder, AVStream& stream, const AVFrame* frame) {
+  int code = avcodec_send_frame(&encoder, frame);
+  if (code < 0) return WriteFailure("cannot encode", code);
   while (true) {
-    code = avcodec_receive_packet(encoder_.get(), packet_.get());
+    code = avcodec_receive_packet(&encoder, packet_.get());
     if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return std::nullopt;
-    if (code < 0) return WriteFailure("cannot encode a frame", code);
-    av_packet_rescale_ts(packet_.get(), encoder_->time_base, stream_->time_base);
-    packet_->stream_index = stream_->index;
+    if (code < 0) return WriteFailure("cannot encode", code);
+    av_packet_rescale_ts(packet_.get(), encoder.time_base, stream.time_base);
+    packet_->stream_index = stream.index;
     code = av_interleaved_write_frame(format_.get(), packet_.get());
     if (code < 0) return WriteFailure("cannot write", code);
   }
 }
 
 std::optional<Failure> VideoOutput::Finish() {
-  if (auto failure = Encode(nullptr)) return failure;
+  if (auto failure = Encode(*encoder_, *stream_, nullptr)) return failure;
+  if (sound_ != nullptr) {
+    if (auto failure = EncodeSoundUntil(INT64_MAX)) return failure;
+    if (auto failure = Encode(*sound_encoder_, *sound_stream_, nullptr)) return failure;
+  }
   int code = av_write_trailer(format_.get());
   if (code < 0) return WriteFailure("cannot write the container's index", code);
   code = avio_closep(&format_->pb);

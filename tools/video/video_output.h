@@ -7,6 +7,7 @@
 #include "platform/bitmap.h"
 #include "tools/arguments.h"
 #include "tools/temporary_output.h"
+#include "tools/video/sound.h"
 #include "tools/video/libav_handles.h"
 
 namespace orvanta::cli::video {
@@ -23,6 +24,9 @@ struct VideoSettings {
   // MKV asks for lossless FFV1.
   std::optional<double> crf;
   std::string preset;  // H.264 only; empty for the encoder's default
+  // The soundtrack, AAC (Opus in WebM), or nothing for a silent video. It
+  // must outlive the output.
+  const Sound* sound = nullptr;
 };
 
 // Whether the codec the settings choose needs even sides (4:2:0 chroma).
@@ -47,7 +51,11 @@ class VideoOutput {
 
  private:
   VideoOutput() = default;
-  [[nodiscard]] std::optional<Failure> Encode(const AVFrame* frame);
+  [[nodiscard]] std::optional<Failure> OpenSound(const VideoSettings& settings);
+  [[nodiscard]] std::optional<Failure> Encode(AVCodecContext& encoder, AVStream& stream, const AVFrame* frame);
+  // Encodes the soundtrack up to sample frame `end`, so that sound and
+  // pictures reach the muxer side by side.
+  [[nodiscard]] std::optional<Failure> EncodeSoundUntil(int64_t end);
   Failure WriteFailure(const std::string& what, int code) const;
 
   std::optional<TemporaryOutput> file_;
@@ -58,6 +66,13 @@ class VideoOutput {
   Packet packet_;
   Scaler scaler_;
   int64_t next_pts_ = 0;
+  AVRational rate_{25, 1};
+
+  const Sound* sound_ = nullptr;
+  CodecContext sound_encoder_;
+  AVStream* sound_stream_ = nullptr;
+  Frame sound_frame_;
+  int64_t sound_written_ = 0;  // sample frames
 };
 
 }  // namespace orvanta::cli::video

@@ -1,9 +1,11 @@
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/frame_plan.h"
 #include "orvanta/effects.hpp"
@@ -11,6 +13,7 @@
 #include "tools/arguments.h"
 #include "tools/video/bitmap_image.h"
 #include "tools/video/clip_source.h"
+#include "tools/video/sound.h"
 #include "tools/video/time_arguments.h"
 #include "tools/video/video_output.h"
 #include "tools/video/video_render.h"
@@ -25,7 +28,7 @@ namespace {
 constexpr const char* kVideoUsage =
     "usage: orvanta-cli render --effect N --from A --to B --out OUT.mp4|.mkv|.webm|.mov [--offset SEC]\n"
     "                          [--duration SEC] [--fps RATE] [--size WxH] [--easing E] [--crf Q] [--preset P]\n"
-    "                          [--clear RRGGBB] [--handle H] [--seed R]\n"
+    "                          [--clear RRGGBB] [--handle H] [--seed R] [--no-audio]\n"
     "A and B: still pictures or clips; the output is A up to the offset (default: A's length less the\n"
     "duration), the transition over --duration seconds (default 1), then the rest of B";
 
@@ -38,12 +41,21 @@ struct VideoRenderOptions {
   double duration = 1;
   std::optional<AVRational> rate;
   std::optional<std::pair<int32_t, int32_t>> size;
+  bool sound = true;
   video::VideoSettings output;
 };
 
 std::optional<Failure> ReadOptions(int argc, char** argv, VideoRenderOptions& options) {
+  // --no-audio is the one flag without a value; the others come in pairs.
+  std::vector<char*> arguments(argv, argv + argc);
+  const auto no_audio = std::find_if(arguments.begin() + 2, arguments.end(),
+                                     [](const char* argument) { return std::strcmp(argument, "--no-audio") == 0; });
+  if (no_audio != arguments.end()) {
+    options.sound = false;
+    arguments.erase(no_audio);
+  }
   Flags flags;
-  if (auto failure = Flags::Parse(argc, argv, 2,
+  if (auto failure = Flags::Parse(static_cast<int>(arguments.size()), arguments.data(), 2,
                                   {"effect", "from", "to", "out", "offset", "duration", "fps", "size", "easing", "crf",
                                    "preset", "clear", "handle", "seed"},
                                   flags)) {
@@ -119,6 +131,29 @@ int32_t FramesIn(double seconds, AVRational rate) {
   return static_cast<int32_t>(std::llround(seconds * av_q2d(rate)));
 }
 
+// Sample frames of sound in `frames` frames of video.
+int64_t SoundFrames(int32_t frames, AVRational rate) {
+  return av_rescale_q(frames, av_inv_q(rate), AVRational{1, video::kSoundRate});
+}
+
+// The clips' sound crossfaded as the pictures are; nothing when neither
+// has any.
+std::optional<Failure> MixSound(const VideoRenderOptions& options, const video::ClipSource& from,
+                                const video::ClipSource& to, AVRational rate, int32_t before, int32_t transition,
+                                int32_t total, std::optional<video::Sound>& out) {
+  std::optional<video::Sound> outgoing, incoming;
+  if (from.HasSound()) {
+    if (auto failure = video::DecodeSound(options.from, outgoing)) return failure;
+  }
+  if (to.HasSound()) {
+    if (auto failure = video::DecodeSound(options.to, incoming)) return failure;
+  }
+  if (!outgoing && !incoming) return std::nullopt;
+  out = video::CrossfadeSound(outgoing ? &*outgoing : nullptr, incoming ? &*incoming : nullptr,
+                              SoundFrames(before, rate), SoundFrames(transition, rate), SoundFrames(total, rate));
+  return std::nullopt;
+}
+
 std::optional<Failure> Render(VideoRenderOptions& options) {
   std::unique_ptr<video::ClipSource> from, to;
   if (auto failure = video::ClipSource::Open(options.from, options.duration, from)) return failure;
@@ -153,6 +188,11 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   from->FitTo(output.width, output.height);
   to->FitTo(output.width, output.height);
   options.effect.frames = transition;
+  std::optional<video::Sound> sound;
+  if (options.sound) {
+    if (auto failure = MixSound(options, *from, *to, rate, before, transition, total, sound)) return failure;
+  }
+  if (sound) output.sound = &*sound;
 
   std::unique_ptr<video::VideoOutput> video;
   if (auto failure = video::VideoOutput::Open(output, video)) return failure;

@@ -7,6 +7,7 @@
 #include "orvanta/frame.hpp"
 #include "tests/tools/video/video_fixture.h"
 #include "tools/video/bitmap_image.h"
+#include "tools/video/sound.h"
 
 namespace orvanta::testing {
 namespace {
@@ -222,6 +223,58 @@ TEST_F(VideoTest, BadInputAndOutputFailWithOneLineAndNoOutput) {
     EXPECT_NE(run.err.find(test.says), std::string::npos) << run.err;
     ExpectFolderHolds({"clip.mp4", "notes.txt", "tone.m4a", "empty.mp4", "truncated.mp4"});
   }
+}
+
+}  // namespace
+}  // namespace orvanta::testing
+
+namespace orvanta::testing {
+namespace {
+
+// The loudness of a stretch of stereo sound, seconds from..to.
+double RootMeanSquare(const cli::video::Sound& sound, double from, double to) {
+  const auto first = static_cast<std::size_t>(from * cli::video::kSoundRate) * cli::video::kSoundChannels;
+  const auto last = std::min(sound.size(), static_cast<std::size_t>(to * cli::video::kSoundRate) * cli::video::kSoundChannels);
+  double sum = 0;
+  for (std::size_t i = first; i < last; ++i) sum += sound[i] * sound[i];
+  return last > first ? std::sqrt(sum / static_cast<double>(last - first)) : 0;
+}
+
+// A clip with a tone into one without sound, and the other way round: the
+// tone, then the crossfade's falling (or rising) half, then silence (or the
+// tone). AAC in MP4, Opus in WebM; --no-audio leaves the sound out.
+TEST_F(VideoTest, SoundIsCrossfadedOverTheTransitionAndSilenceStandsInForAClipWithout) {
+  const std::string tone = MakeClip("tone.mp4", "-f lavfi -i testsrc2=s=160x90:r=25:d=2 -f lavfi -i sine=f=440:d=2 "
+                                                "-pix_fmt yuv420p -c:v libx264 -c:a aac -shortest");
+  const std::string silent = MakePatternClip("silent.mp4", "testsrc", "160x90", "25", "2");
+  // ffmpeg's sine source has an amplitude of 1/8.
+  const double loud = 0.125 / std::sqrt(2.0);
+  const struct {
+    const char* out;
+    const char* codec;
+    bool tone_first;
+  } cases[] = {{"out.mp4", "aac", true}, {"out.webm", "opus", true}, {"out.mkv", "aac", false}};
+  for (const auto& test : cases) {
+    const std::string out = (folder_ / test.out).string();
+    const std::string from = test.tone_first ? tone : silent, to = test.tone_first ? silent : tone;
+    const RunResult run = Run("render --effect fade --from " + from + " --to " + to + " --out " + out);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const auto facts = Probe(out, "a:0");
+    EXPECT_EQ(facts.at("codec_name"), test.codec);
+    EXPECT_EQ(facts.at("sample_rate"), "48000");
+    EXPECT_NEAR(Seconds(facts), 3.0, 0.03);
+    std::optional<cli::video::Sound> sound;
+    ASSERT_FALSE(cli::video::DecodeSound(out, sound).has_value());
+    ASSERT_TRUE(sound.has_value());
+    EXPECT_NEAR(RootMeanSquare(*sound, 0.2, 0.8), test.tone_first ? loud : 0, 0.01) << test.out;
+    EXPECT_NEAR(RootMeanSquare(*sound, 1.45, 1.55), loud / 2, 0.01) << test.out;
+    EXPECT_NEAR(RootMeanSquare(*sound, 2.2, 2.8), test.tone_first ? 0 : loud, 0.01) << test.out;
+  }
+  const std::string out = (folder_ / "quiet.mp4").string();
+  ASSERT_EQ(Run("render --effect fade --from " + tone + " --to " + tone + " --no-audio --out " + out).exit_code, 0);
+  std::optional<cli::video::Sound> sound;
+  ASSERT_FALSE(cli::video::DecodeSound(out, sound).has_value());
+  EXPECT_FALSE(sound.has_value());
 }
 
 }  // namespace

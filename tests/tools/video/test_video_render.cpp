@@ -152,6 +152,29 @@ TEST_F(VideoTest, ClipsAtOtherRatesAreResampledByTimestamp) {
   EXPECT_TRUE(BitmapsEqual(to.back(), frames.back()));
 }
 
+// A clip whose first second runs at 10 fps and the next at 25: each output
+// frame shows the picture whose time has come.
+TEST_F(VideoTest, VariableRateClipsShowEachPictureAtItsTime) {
+  const std::string varying = MakeClip(
+      "varying.mkv", "-f lavfi -i testsrc2=s=160x90:r=10:d=1 -f lavfi -i testsrc=s=160x90:r=25:d=1 -filter_complex "
+                     "[0][1]concat=n=2:v=1,format=yuv420p -fps_mode vfr -c:v libx264 -crf 10");
+  const std::string b = MakePatternClip("b.mp4", "testsrc", "160x90", "25", "1");
+  const std::string out = (folder_ / "out.mkv").string();
+  const RunResult run =
+      Run("render --effect 119 --from " + varying + " --to " + b + " --out " + out + " --crf 0 --fps 25 --offset 1.6");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Bitmap> from = DecodeAll(varying), frames = DecodeAll(out);
+  ASSERT_EQ(from.size(), 35u);
+  ASSERT_EQ(frames.size(), 65u);  // 1.6 s, then B's second
+  // Output frame, then the picture of the clip it shows: 0.00, 0.04 and
+  // 0.08 s show the first, 0.12 s the one at 0.1 s, 0.28 s the one at 0.2 s,
+  // and from 1 s on the pictures come at the output's own rate.
+  const std::pair<int, int> shown[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {7, 2}, {25, 10}, {26, 11}, {39, 24}};
+  for (const auto& [frame, picture] : shown) {
+    EXPECT_TRUE(BitmapsEqual(from[picture], frames[frame])) << "frame " << frame;
+  }
+}
+
 // A clip stored sideways with a display matrix comes out upright, as
 // ffmpeg itself shows it; a transparent one shows over black.
 TEST_F(VideoTest, RotatedClipsStandUprightAndTransparencyShowsOverBlack) {

@@ -37,7 +37,7 @@ std::optional<AVRational> ParseRate(const std::string& text) {
   return av_d2q(*value, 100000);
 }
 
-std::optional<double> ParseSeconds(const std::string& text) {
+std::optional<double> ParseNonNegative(const std::string& text) {
   const std::optional<double> value = ParseDecimal(text);
   if (!value || *value < 0) return std::nullopt;
   return value;

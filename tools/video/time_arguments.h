@@ -13,7 +13,7 @@ namespace orvanta::cli::video {
 // decimals of the NTSC rates (23.976, 29.97, 59.94) mean their exact ratios.
 std::optional<AVRational> ParseRate(const std::string& text);
 
-// A length of time in seconds, a decimal of at least 0.
-std::optional<double> ParseSeconds(const std::string& text);
+// A decimal of at least 0: seconds, a quality level.
+std::optional<double> ParseNonNegative(const std::string& text);
 
 }  // namespace orvanta::cli::video

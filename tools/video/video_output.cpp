@@ -1,5 +1,8 @@
 #include "tools/video/video_output.h"
 
+#include <algorithm>
+#include <cstdio>
+
 extern "C" {
 #include <libavutil/opt.h>
 }
@@ -38,8 +41,14 @@ bool IsVideoName(const std::string& name) {
   return EndsWith(name, ".mp4") || EndsWith(name, ".mkv") || EndsWith(name, ".webm") || EndsWith(name, ".mov");
 }
 
-bool NeedsEvenSides(const VideoSettings& settings) {
-  return ChooseCodec(settings).pixel_format == AV_PIX_FMT_YUV420P;
+void MakeSidesFit(VideoSettings& settings, const char* command) {
+  if (ChooseCodec(settings).pixel_format != AV_PIX_FMT_YUV420P) return;
+  if (settings.width % 2 == 0 && settings.height % 2 == 0) return;
+  const int32_t width = std::max(2, settings.width & ~1), height = std::max(2, settings.height & ~1);
+  std::fprintf(stderr, "orvanta-cli %s: note: %dx%d becomes %dx%d, as 4:2:0 video needs even sides\n", command,
+               settings.width, settings.height, width, height);
+  settings.width = width;
+  settings.height = height;
 }
 
 std::optional<Failure> VideoOutput::Open(const VideoSettings& settings, std::unique_ptr<VideoOutput>& out) {

@@ -29,8 +29,9 @@ struct VideoSettings {
   const Sound* sound = nullptr;
 };
 
-// Whether the codec the settings choose needs even sides (4:2:0 chroma).
-bool NeedsEvenSides(const VideoSettings& settings);
+// Rounds odd sides down to even ones where the codec the settings choose
+// needs them (4:2:0 chroma), with a note on stderr from `command`.
+void MakeSidesFit(VideoSettings& settings, const char* command);
 
 // A video file written frame by frame, in the order of FFmpeg's encoding and
 // muxing examples: H.264 in MP4, MKV and MOV, VP9 in WebM, both 4:2:0 with

@@ -14,7 +14,7 @@
 #include "tools/video/bitmap_image.h"
 #include "tools/video/clip_source.h"
 #include "tools/video/sound.h"
-#include "tools/video/time_arguments.h"
+#include "tools/video/video_flags.h"
 #include "tools/video/video_output.h"
 #include "tools/video/video_render.h"
 
@@ -32,8 +32,6 @@ constexpr const char* kVideoUsage =
     "A and B: still pictures or clips; the output is A up to the offset (default: A's length less the\n"
     "duration), the transition over --duration seconds (default 1), then the rest of B";
 
-constexpr int64_t kMaxSide = 16384;
-
 struct VideoRenderOptions {
   api::Options effect;
   std::string from, to;
@@ -48,12 +46,7 @@ struct VideoRenderOptions {
 std::optional<Failure> ReadOptions(int argc, char** argv, VideoRenderOptions& options) {
   // --no-audio is the one flag without a value; the others come in pairs.
   std::vector<char*> arguments(argv, argv + argc);
-  const auto no_audio = std::find_if(arguments.begin() + 2, arguments.end(),
-                                     [](const char* argument) { return std::strcmp(argument, "--no-audio") == 0; });
-  if (no_audio != arguments.end()) {
-    options.sound = false;
-    arguments.erase(no_audio);
-  }
+  options.sound = !video::TakeSwitch(arguments, "--no-audio");
   Flags flags;
   if (auto failure = Flags::Parse(static_cast<int>(arguments.size()), arguments.data(), 2,
                                   {"effect", "from", "to", "out", "offset", "duration", "fps", "size", "easing", "crf",
@@ -74,55 +67,24 @@ std::optional<Failure> ReadOptions(int argc, char** argv, VideoRenderOptions& op
   options.to = *flags.Find("to");
   options.output.out = *flags.Find("out");
 
-  auto seconds = [&](const char* name) -> std::optional<std::optional<double>> {
-    const std::string* text = flags.Find(name);
-    if (text == nullptr) return std::optional<double>();
-    const std::optional<double> value = video::ParseSeconds(*text);
-    if (!value) return std::nullopt;
-    return value;
-  };
-  const auto offset = seconds("offset");
-  if (!offset) return Failure{kExitUsage, "--offset must be seconds, at least 0: " + *flags.Find("offset")};
-  options.offset = *offset;
-  const auto duration = seconds("duration");
-  if (!duration || (*duration && **duration <= 0)) {
-    return Failure{kExitUsage, "--duration must be seconds, more than 0: " + *flags.Find("duration")};
+  std::optional<double> duration;
+  std::optional<uint32_t> clear;
+  for (auto failure : {video::ReadSeconds(flags, "offset", false, options.offset),
+                       video::ReadSeconds(flags, "duration", true, duration), video::ReadRate(flags, options.rate),
+                       video::ReadSize(flags, options.size), video::ReadEasing(flags, options.effect.easing),
+                       video::ReadSeed(flags, options.effect), video::ReadClear(flags, clear),
+                       video::ReadEncoding(flags, options.output)}) {
+    if (failure) return failure;
   }
-  if (*duration) options.duration = **duration;
-  if (const std::string* fps = flags.Find("fps")) {
-    options.rate = video::ParseRate(*fps);
-    if (!options.rate) return Failure{kExitUsage, "--fps must be a rate such as 25, 29.97 or 30000/1001: " + *fps};
-  }
-  if (const std::string* size = flags.Find("size")) {
-    options.size = ParseSize(*size, kMaxSide);
-    if (!options.size) {
-      return Failure{kExitUsage, "--size must be WxH with each side from 1 to " + std::to_string(kMaxSide) + ": " +
-                                     *size};
-    }
-  }
-  if (const std::string* easing = flags.Find("easing")) {
-    const std::optional<Easing> chosen = EasingFromName(*easing);
-    if (!chosen) return Failure{kExitUsage, "--easing must be linear, ease-in, ease-out or ease-in-out: " + *easing};
-    options.effect.easing = static_cast<api::Easing>(*chosen);
-  }
-  if (const std::string* crf = flags.Find("crf")) {
-    const std::optional<double> value = video::ParseSeconds(*crf);
-    if (!value || *value > 63) return Failure{kExitUsage, "--crf must be a number from 0 to 63: " + *crf};
-    options.output.crf = *value;
-  }
-  if (const std::string* preset = flags.Find("preset")) options.output.preset = *preset;
-  if (const std::string* clear = flags.Find("clear")) {
-    const std::optional<uint32_t> bgr = ParseColour(*clear);
-    if (!bgr) return Failure{kExitUsage, "--clear must be six hex digits RRGGBB: " + *clear};
+  if (duration) options.duration = *duration;
+  if (clear) {
     options.effect.clear = true;
-    options.effect.clear_rgb = (*bgr & 0xFF) << 16 | (*bgr & 0xFF00) | (*bgr >> 16);
+    options.effect.clear_rgb = *clear;
   }
-  for (const char* name : {"handle", "seed"}) {
-    const std::string* text = flags.Find(name);
-    if (text == nullptr) continue;
-    const auto value = ParseInteger(*text, 0, UINT32_MAX);
-    if (!value) return Failure{kExitUsage, std::string("--") + name + " must be a whole number from 0 to 4294967295: " + *text};
-    (std::strcmp(name, "seed") == 0 ? options.effect.seed : options.effect.handle) = static_cast<uint32_t>(*value);
+  if (const std::string* handle = flags.Find("handle")) {
+    const auto value = ParseInteger(*handle, 0, UINT32_MAX);
+    if (!value) return Failure{kExitUsage, "--handle must be a whole number from 0 to 4294967295: " + *handle};
+    options.effect.handle = static_cast<uint32_t>(*value);
   }
   return std::nullopt;
 }
@@ -178,13 +140,7 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   output.rate = rate;
   output.width = options.size ? options.size->first : from->Width();
   output.height = options.size ? options.size->second : from->Height();
-  if (video::NeedsEvenSides(output) && (output.width % 2 != 0 || output.height % 2 != 0)) {
-    const int32_t width = std::max(2, output.width & ~1), height = std::max(2, output.height & ~1);
-    std::fprintf(stderr, "orvanta-cli render: note: %dx%d becomes %dx%d, as 4:2:0 video needs even sides\n",
-                 output.width, output.height, width, height);
-    output.width = width;
-    output.height = height;
-  }
+  video::MakeSidesFit(output, "render");
   from->FitTo(output.width, output.height);
   to->FitTo(output.width, output.height);
   options.effect.frames = transition;

@@ -8,5 +8,6 @@ int ListCommand(int argc, char** argv);
 int RenderCommand(int argc, char** argv);
 int GalleryCommand(int argc, char** argv);
 int BenchCommand(int argc, char** argv);
+int SlideshowCommand(int argc, char** argv);
 
 }  // namespace orvanta::cli

@@ -16,7 +16,12 @@ constexpr const char* kUsage =
     "       orvanta-cli gallery --out DIR [--size WxH] [--from A] [--to B] [--jobs N]\n"
     "       orvanta-cli bench [--size WxH] [--effects LIST] [--step S] [--threads N] [--json FILE]\n"
     "       orvanta-cli luma (--effect N | --all) --size WxH --out OUT [--frames K] [--seed R] [--handle H]\n"
-    "OUT: a folder of PNG frames, NAME.webp, NAME.y4m or - (YUV4MPEG2), NAME.png with --sheet K\n"
+    "       orvanta-cli render --effect N --from A --to B --out OUT.mp4|.mkv|.webm|.mov [--offset SEC]\n"
+    "                          [--duration SEC] [--fps RATE] [--size WxH] [--easing E] [--crf Q] [--no-audio]\n"
+    "       orvanta-cli slideshow --out OUT.mp4|.mkv|.webm|.mov [--size WxH] [--fps RATE] [--hold SEC]\n"
+    "                             [--duration SEC] [--effects LIST|random] [--audio FILE] PICTURE...\n"
+    "OUT: a folder of PNG frames, NAME.webp, NAME.y4m or - (YUV4MPEG2), NAME.png with --sheet K,\n"
+    "     or a video: NAME.mp4, NAME.mkv, NAME.webm or NAME.mov (A and B may then be clips)\n"
     "exit codes: 0 done, 2 usage error, 3 input cannot be read, 4 output cannot be written\n";
 
 }  // namespace
@@ -28,6 +33,7 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "gallery") == 0) return GalleryCommand(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "bench") == 0) return BenchCommand(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "luma") == 0) return LumaCommand(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "slideshow") == 0) return SlideshowCommand(argc, argv);
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0)) {
     std::fputs(kUsage, stdout);
     return kExitOk;

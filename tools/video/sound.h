@@ -27,4 +27,8 @@ using Sound = std::vector<float>;
 // after a side's end.
 Sound CrossfadeSound(const Sound* from, const Sound* to, int64_t offset, int64_t fade, int64_t total);
 
+// A soundtrack cut or padded with silence to `total` sample frames, fading
+// out evenly over the last `fade` of them.
+Sound FitSoundtrack(const Sound& track, int64_t total, int64_t fade);
+
 }  // namespace orvanta::cli::video

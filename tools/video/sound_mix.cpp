@@ -27,4 +27,15 @@ Sound CrossfadeSound(const Sound* from, const Sound* to, int64_t offset, int64_t
   return mixed;
 }
 
+Sound FitSoundtrack(const Sound& track, int64_t total, int64_t fade) {
+  Sound fitted(static_cast<std::size_t>(total) * kSoundChannels);
+  for (int64_t frame = 0; frame < total; ++frame) {
+    const float gain = frame < total - fade ? 1.0f : static_cast<float>(total - frame) / static_cast<float>(fade);
+    for (int channel = 0; channel < kSoundChannels; ++channel) {
+      fitted[static_cast<std::size_t>(frame) * kSoundChannels + channel] = SampleAt(&track, frame, channel) * gain;
+    }
+  }
+  return fitted;
+}
+
 }  // namespace orvanta::cli::video

@@ -1,0 +1,95 @@
+// The slideshow command: its length, its held frames, letterboxing and the
+// soundtrack, read back from the written video.
+#include <cmath>
+
+#include "tests/tools/video/video_fixture.h"
+#include "tools/fit.h"
+#include "tools/video/sound.h"
+
+namespace orvanta::testing {
+namespace {
+
+// Four pictures of different shapes, held 1 s with transitions of 0.5 s at
+// 25 fps: 5.5 s, and each held frame the fitted picture itself.
+TEST_F(VideoTest, SlideshowHoldsEachFittedPictureBetweenTransitions) {
+  const std::pair<int32_t, int32_t> shapes[] = {{64, 36}, {48, 48}, {100, 40}, {36, 64}};
+  std::vector<Bitmap> pictures;
+  std::string names;
+  for (std::size_t i = 0; i < std::size(shapes); ++i) {
+    pictures.push_back(PatternBitmap(shapes[i].first, shapes[i].second, PixelFormat::Bits24, static_cast<uint32_t>(i)));
+    names += " " + WritePicture("p" + std::to_string(i) + ".png", pictures.back());
+  }
+  const std::string out = (folder_ / "show.mkv").string();
+  const RunResult run = Run("slideshow --out " + out +
+                            " --size 160x90 --hold 1 --duration 0.5 --fps 25 --effects fade,84-85 --crf 0" + names);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto facts = Probe(out);
+  EXPECT_NEAR(Seconds(facts), 5.5, 0.04);
+  const int frame_count = std::stoi(facts.at("nb_read_frames"));
+  EXPECT_TRUE(frame_count == 137 || frame_count == 138) << frame_count;
+  const std::vector<Bitmap> frames = DecodeAll(out);
+  ASSERT_EQ(frames.size(), static_cast<std::size_t>(frame_count));
+  // Picture k is held from k * 1.5 s for 1 s: the frames from the first at
+  // or after its start to the last before its end.
+  const std::pair<int, int> held[] = {{0, 24}, {38, 62}, {75, 99}, {113, frame_count - 1}};
+  for (std::size_t k = 0; k < std::size(held); ++k) {
+    const Bitmap fitted = cli::FitToCover(pictures[k], 160, 90);
+    for (int frame = held[k].first; frame <= held[k].second; ++frame) {
+      ASSERT_TRUE(BitmapsEqual(fitted, frames[frame])) << "picture " << k << ", frame " << frame;
+    }
+  }
+  // The transitions between differ from the pictures on either side.
+  EXPECT_FALSE(BitmapsEqual(frames[24], frames[31]));
+  EXPECT_FALSE(BitmapsEqual(frames[38], frames[31]));
+}
+
+// --fit contain shows the whole picture on the --clear colour.
+TEST_F(VideoTest, SlideshowContainLetterboxesOnTheClearColour) {
+  const std::string picture = WritePicture("square.png", PatternBitmap(48, 48, PixelFormat::Bits24, 3));
+  const std::string out = (folder_ / "show.mkv").string();
+  const RunResult run =
+      Run("slideshow --out " + out + " --size 160x90 --hold 0.2 --fps 25 --fit contain --clear ff0000 --crf 0 " + picture);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Bitmap> frames = DecodeAll(out);
+  ASSERT_EQ(frames.size(), 5u);
+  EXPECT_EQ(frames[0].PixelAt(0, 0), frames[0].PixelAt(159, 89));
+  EXPECT_EQ(frames[0].PixelAt(10, 45) & 0xFFFFFF, 0xFF0000u);  // red, as PixelAt reads it
+  EXPECT_NE(frames[0].PixelAt(80, 45) & 0xFFFFFF, 0xFF0000u);
+}
+
+// The soundtrack is cut to the show with a fade over its last second; a
+// shorter one ends in silence.
+TEST_F(VideoTest, SlideshowSoundtrackFadesOutAtTheEndOrEndsInSilence) {
+  const std::string a = WritePicture("a.png", PatternBitmap(32, 18, PixelFormat::Bits24, 1));
+  const std::string b = WritePicture("b.png", PatternBitmap(32, 18, PixelFormat::Bits24, 2));
+  const double loud = 0.125 / std::sqrt(2.0);  // ffmpeg's sine source
+  const struct {
+    const char* seconds;
+    double middle;  // loudness in the middle of the last second
+    double late;    // and over the second before it
+  } cases[] = {{"10", loud / 2, loud}, {"1", 0, 0}};
+  for (const auto& test : cases) {
+    const std::string track = MakeClip("track.m4a", std::string("-f lavfi -i sine=f=440:d=") + test.seconds + " -c:a aac");
+    const std::string out = (folder_ / "show.mp4").string();
+    const RunResult run = Run("slideshow --out " + out + " --size 32x18 --hold 1 --duration 0.5 --fps 25 --audio " +
+                              track + " " + a + " " + b);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::optional<cli::video::Sound> sound;
+    ASSERT_FALSE(cli::video::DecodeSound(out, sound).has_value());
+    ASSERT_TRUE(sound.has_value());
+    auto loudness = [&](double from, double to) {
+      const auto first = static_cast<std::size_t>(from * cli::video::kSoundRate) * cli::video::kSoundChannels;
+      const auto last = static_cast<std::size_t>(to * cli::video::kSoundRate) * cli::video::kSoundChannels;
+      double sum = 0;
+      for (std::size_t i = first; i < std::min(last, sound->size()); ++i) sum += (*sound)[i] * (*sound)[i];
+      return std::sqrt(sum / static_cast<double>(last - first));
+    };
+    EXPECT_NEAR(loudness(0.2, 0.8), loud, 0.01) << test.seconds;
+    EXPECT_NEAR(loudness(1.2, 1.4), test.late, 0.01) << test.seconds;
+    EXPECT_NEAR(loudness(1.95, 2.05), test.middle, 0.01) << test.seconds;
+    EXPECT_LT(loudness(2.45, 2.5), 0.01) << test.seconds;
+  }
+}
+
+}  // namespace
+}  // namespace orvanta::testing

@@ -7,15 +7,25 @@ namespace orvanta::cli {
 
 std::optional<Failure> Flags::Parse(int argc, char** argv, int first, const std::vector<std::string>& known,
                                     Flags& out) {
-  for (int i = first; i < argc; i += 2) {
-    const std::string flag = argv[i];
+  for (int i = first; i < argc;) {
+    std::string flag = argv[i++];
+    if (flag == "-h" || flag == "--help") return Failure{kExitOk, "help"};
+    // --name=value as well as --name value.
+    std::optional<std::string> value;
+    if (const std::size_t equals = flag.find('='); flag.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = flag.substr(equals + 1);
+      flag.resize(equals);
+    }
     bool is_known = false;
     for (const std::string& name : known) is_known = is_known || flag == "--" + name;
     if (!is_known) return Failure{kExitUsage, "unknown flag: " + flag};
-    if (i + 1 >= argc) return Failure{kExitUsage, flag + " needs a value"};
+    if (!value) {
+      if (i >= argc) return Failure{kExitUsage, flag + " needs a value"};
+      value = argv[i++];
+    }
     const std::string name = flag.substr(2);
     if (out.Has(name)) return Failure{kExitUsage, flag + " is given twice"};
-    out.values_[name] = argv[i + 1];
+    out.values_[name] = *value;
   }
   return std::nullopt;
 }
@@ -55,6 +65,10 @@ std::optional<uint32_t> ParseColour(const std::string& text) {
 
 int ExitCode(const char* command, const std::optional<Failure>& failure, const char* usage) {
   if (!failure) return kExitOk;
+  if (failure->exit_code == kExitOk) {
+    std::printf("%s\n", usage);
+    return kExitOk;
+  }
   std::fprintf(stderr, "orvanta-cli %s: %s\n", command, failure->message.c_str());
   if (failure->exit_code == kExitUsage) std::fprintf(stderr, "%s\n", usage);
   return failure->exit_code;

@@ -21,9 +21,11 @@ struct Failure {
   std::string message;
 };
 
-// How a command ends: kExitOk without a failure; otherwise the failure's exit
-// code, after "orvanta-cli COMMAND: message" on standard error and, when the
-// command line was at fault, the command's usage.
+// How a command ends: kExitOk without a failure; the usage on standard
+// output and kExitOk when help was asked for (a Failure with kExitOk);
+// otherwise the failure's exit code, after "orvanta-cli COMMAND: message" on
+// standard error and, when the command line was at fault, the command's
+// usage.
 int ExitCode(const char* command, const std::optional<Failure>& failure, const char* usage);
 
 // A whole command: reads its options from the command line, runs it if they
@@ -36,7 +38,9 @@ int RunCommand(const char* command, const char* usage, int argc, char** argv, Re
   return ExitCode(command, failure, usage);
 }
 
-// "--name value" pairs after the command word. Every flag takes a value.
+// "--name value" (or "--name=value") pairs after the command word. Every
+// flag takes a value. -h or --help gives a Failure with kExitOk: the
+// command's usage is asked for.
 class Flags {
  public:
   // Parses argv[first..]; refuses flags not in `known` and flags given twice.

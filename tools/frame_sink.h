@@ -34,6 +34,10 @@ struct OutputOptions {
   Chroma chroma = Chroma::Yuv420;
 };
 
+// A name whose extension no output writes (x.gif, x.avi) is refused rather
+// than taken for a folder: the message, or nothing when the name will do.
+[[nodiscard]] std::optional<std::string> RefuseUnknownOutput(const std::string& name);
+
 // Chooses the output by the name given: "-" or NAME.y4m a YUV4MPEG2 stream,
 // NAME.webp an animated WebP, NAME.png with sheet_frames a contact sheet,
 // anything else a folder of PNG frames.

@@ -200,7 +200,7 @@ int GalleryCommand(int argc, char** argv) {
   };
   Flags flags;
   if (auto failure = Flags::Parse(argc, argv, 2, {"out", "size", "from", "to", "jobs"}, flags)) {
-    return fail(failure->exit_code, failure->message);
+    return ExitCode("gallery", failure, kGalleryUsage);
   }
   if (!flags.Has("out")) return fail(kExitUsage, "--out is required");
   const std::string size = flags.Has("size") ? *flags.Find("size") : kDefaultSize;

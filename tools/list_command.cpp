@@ -5,6 +5,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/luma.h"
+#include "orvanta/effects.hpp"
 #include "tools/arguments.h"
 #include "tools/commands.h"
 #include "tools/json.h"
@@ -15,8 +16,9 @@ namespace {
 void PrintLines() {
   for (int number = 1; number <= kEffectCount; ++number) {
     const EffectInfo info = *LookupEffect(number);
-    std::printf("%d\t%d\t%.*s\n", number, static_cast<int>(info.format), static_cast<int>(info.name.size()),
-                info.name.data());
+    const std::string_view slug = api::DescribeEffect(number)->slug;
+    std::printf("%d\t%d\t%.*s\t%.*s\n", number, static_cast<int>(info.format), static_cast<int>(info.name.size()),
+                info.name.data(), static_cast<int>(slug.size()), slug.data());
   }
 }
 
@@ -28,7 +30,8 @@ void PrintJson() {
             ", \"family\": " + JsonString(FamilyName(info.family)) +
             ", \"bits_per_pixel\": " + std::to_string(static_cast<int>(info.format)) +
             ", \"available\": " + (info.proc != nullptr ? "true" : "false") +
-            ", \"luma\": " + (EffectHasLuma(number) ? "true" : "false") + "}" +
+            ", \"luma\": " + (EffectHasLuma(number) ? "true" : "false") +
+            ", \"slug\": " + JsonString(api::DescribeEffect(number)->slug) + "}" +
             (number < kEffectCount ? ",\n" : "\n");
   }
   std::fputs((json + "]\n").c_str(), stdout);
@@ -36,9 +39,14 @@ void PrintJson() {
 
 }  // namespace
 
-// One line per effect (number, tab, bits per pixel, tab, name), or with
+// One line per effect (number, bits per pixel, name and the unique name
+// --effect takes, between tabs), or with
 // --json an array of objects for tools.
 int ListCommand(int argc, char** argv) {
+  if (argc == 3 && (std::strcmp(argv[2], "-h") == 0 || std::strcmp(argv[2], "--help") == 0)) {
+    std::puts("usage: orvanta-cli list [--json]");
+    return kExitOk;
+  }
   const bool json = argc == 3 && std::strcmp(argv[2], "--json") == 0;
   if (argc > 2 && !json) {
     std::fprintf(stderr, "orvanta-cli list: unexpected argument: %s\nusage: orvanta-cli list [--json]\n", argv[2]);

@@ -9,6 +9,7 @@
 #include "engine/catalogue.h"
 #include "engine/frame_on_demand.h"
 #include "engine/frame_plan.h"
+#include "orvanta/effects.hpp"
 #include "platform/codec.h"
 #include "platform/raster.h"
 #include "tools/arguments.h"
@@ -63,8 +64,10 @@ std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options
     if (!flags.Has(required)) return Failure{kExitUsage, std::string("--") + required + " is required"};
   }
   const std::string& effect_text = *flags.Find("effect");
-  const auto effect = ParseInteger(effect_text, INT32_MIN, INT32_MAX);
-  if (!effect) return Failure{kExitUsage, "--effect must be a whole number: " + effect_text};
+  // A number, or the unique name `list` prints.
+  std::optional<int64_t> effect = ParseInteger(effect_text, INT32_MIN, INT32_MAX);
+  if (const api::Result<int32_t> named = api::FindEffect(effect_text); !effect && named) effect = *named;
+  if (!effect) return Failure{kExitUsage, "--effect must be a whole number: " + effect_text + ", or a name list prints"};
   const std::optional<EffectInfo> info = LookupEffect(static_cast<int32_t>(*effect));
   if (!info) return Failure{kExitUsage, "--effect must be from 1 to 176: " + effect_text};
   if (info->proc == nullptr) return Failure{kExitUsage, "effect " + effect_text + " is not built yet"};
@@ -72,6 +75,7 @@ std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options
   if (const std::string* from = flags.Find("from")) options.from = *from;
   options.to = *flags.Find("to");
   options.output.out = *flags.Find("out");
+  if (auto refused = RefuseUnknownOutput(options.output.out)) return Failure{kExitUsage, *refused};
 
   // The whole-number flags, each read into its own value when given.
   std::optional<int64_t> step, handle, seed, speed, sheet, quality, frames, threads;

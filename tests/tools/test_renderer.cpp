@@ -17,7 +17,7 @@ using testing::RendererTest;
 using testing::RunResult;
 namespace fs = std::filesystem;
 
-TEST_F(RendererTest, ListPrintsNumberBitsAndNameForEveryEffect) {
+TEST_F(RendererTest, ListPrintsNumberBitsNameAndSlugForEveryEffect) {
   const RunResult result = Run("list");
   ASSERT_EQ(result.exit_code, 0) << result.err;
   std::istringstream lines(result.out);
@@ -26,7 +26,9 @@ TEST_F(RendererTest, ListPrintsNumberBitsAndNameForEveryEffect) {
   while (std::getline(lines, line)) {
     ++count;
     const std::map<int, std::string> expected = {
-        {1, "1\t24\tExpand from right"}, {14, "14\t32\tUnroll from left"}, {176, "176\t24\tSlide out from top"}};
+        {1, "1\t24\tExpand from right\texpand-from-right"},
+        {14, "14\t32\tUnroll from left\tunroll-from-left"},
+        {176, "176\t24\tSlide out from top\tslide-out-from-top"}};
     if (const auto found = expected.find(count); found != expected.end()) {
       EXPECT_EQ(line, found->second);
     }

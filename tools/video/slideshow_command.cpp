@@ -88,9 +88,11 @@ std::optional<Failure> ReadOptions(int argc, char** argv, SlideshowOptions& opti
   // Flags come in pairs; every other word is a picture.
   std::vector<char*> flag_words(argv, argv + 2);
   for (int i = 2; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--", 2) == 0) {
+    const std::string word = argv[i];
+    if (word.size() > 1 && word[0] == '-') {
       flag_words.push_back(argv[i]);
-      if (i + 1 < argc) flag_words.push_back(argv[++i]);
+      const bool takes_next = word.rfind("--", 0) == 0 && word.find('=') == std::string::npos && word != "--help";
+      if (takes_next && i + 1 < argc) flag_words.push_back(argv[++i]);
     } else {
       options.pictures.emplace_back(argv[i]);
     }
@@ -232,13 +234,7 @@ std::optional<Failure> Show(SlideshowOptions& options) {
 
 int SlideshowCommand(int argc, char** argv) {
   av_log_set_level(AV_LOG_QUIET);
-  SlideshowOptions options;
-  std::optional<Failure> failure = ReadOptions(argc, argv, options);
-  if (!failure) failure = Show(options);
-  if (!failure) return kExitOk;
-  std::fprintf(stderr, "orvanta-cli slideshow: %s\n", failure->message.c_str());
-  if (failure->exit_code == kExitUsage) std::fprintf(stderr, "%s\n", kSlideshowUsage);
-  return failure->exit_code;
+  return RunCommand<SlideshowOptions>("slideshow", kSlideshowUsage, argc, argv, ReadOptions, Show);
 }
 
 }  // namespace orvanta::cli

@@ -181,8 +181,9 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
 }  // namespace
 
 bool RendersVideo(int argc, char** argv) {
-  for (int i = 2; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--out") == 0) return video::IsVideoName(argv[i + 1]);
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) return video::IsVideoName(argv[i + 1]);
+    if (std::strncmp(argv[i], "--out=", 6) == 0) return video::IsVideoName(argv[i] + 6);
   }
   return false;
 }
@@ -191,13 +192,7 @@ int VideoRenderCommand(int argc, char** argv) {
   // Every failure is told in one line of ours; FFmpeg's own chatter would
   // bury it.
   av_log_set_level(AV_LOG_QUIET);
-  VideoRenderOptions options;
-  std::optional<Failure> failure = ReadOptions(argc, argv, options);
-  if (!failure) failure = Render(options);
-  if (!failure) return kExitOk;
-  std::fprintf(stderr, "orvanta-cli render: %s\n", failure->message.c_str());
-  if (failure->exit_code == kExitUsage) std::fprintf(stderr, "%s\n", kVideoUsage);
-  return failure->exit_code;
+  return RunCommand<VideoRenderOptions>("render", kVideoUsage, argc, argv, ReadOptions, Render);
 }
 
 }  // namespace orvanta::cli

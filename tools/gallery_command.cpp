@@ -18,6 +18,7 @@
 #include "tools/child_processes.h"
 #include "tools/commands.h"
 #include "tools/gallery_page.h"
+#include "tools/progress_bar.h"
 #include "tools/temporary_output.h"
 
 namespace orvanta::cli {
@@ -86,23 +87,6 @@ std::string ReadText(const std::string& path) {
   return result;
 }
 
-class ProgressBar {
- public:
-  explicit ProgressBar(int total) : total_(total), shown_(isatty(STDERR_FILENO)) {}
-  void Update(int done) const {
-    if (!shown_) return;
-    constexpr int kWidth = 40;
-    const int filled = done * kWidth / total_;
-    std::fprintf(stderr, "\r[%s%s] %d/%d previews", std::string(filled, '#').c_str(),
-                 std::string(kWidth - filled, '.').c_str(), done, total_);
-    if (done == total_) std::fputc('\n', stderr);
-    std::fflush(stderr);
-  }
-
- private:
-  int total_;
-  bool shown_;
-};
 
 // Why a renderer failed, with the exit code the gallery passes on: a picture
 // it could not read is an input failure; anything else (a preview it could
@@ -138,7 +122,7 @@ std::optional<Failure> RenderPreviews(ChildProcesses& children, const std::vecto
     pending.push_back({card->effect.number, true});
     pending.push_back({card->effect.number, false});
   }
-  const ProgressBar progress(static_cast<int>(pending.size()));
+  ProgressBar progress(static_cast<int>(pending.size()), "previews");
   progress.Update(0);
   std::map<pid_t, Job> running;
   std::optional<Failure> failure;

@@ -17,6 +17,7 @@
 #include "tools/fit.h"
 #include "tools/frame_pipeline.h"
 #include "tools/frame_sink.h"
+#include "tools/progress_bar.h"
 #include "tools/video/video_render.h"
 
 namespace orvanta::cli {
@@ -192,7 +193,8 @@ std::optional<Failure> Render(RenderOptions& options) {
   if (auto error = OpenFrameSink(options.output, sink)) return Failure{kExitOutput, *error};
 
   const RenderRun run{effect, plan, RunStart{options.clear_colour, options.seed}, display, *picture};
-  RenderFrames(run, options.threads, *sink, kFramesInFlightBudget);
+  ProgressSink counted(*sink, plan.FrameCount());
+  RenderFrames(run, options.threads, counted, kFramesInFlightBudget);
 
   if (auto error = sink->Finish()) return Failure{kExitOutput, *error};
   return std::nullopt;

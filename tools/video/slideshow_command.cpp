@@ -16,6 +16,7 @@
 #include "tools/commands.h"
 #include "tools/effect_selection.h"
 #include "tools/fit.h"
+#include "tools/progress_bar.h"
 #include "tools/video/bitmap_image.h"
 #include "tools/video/sound.h"
 #include "tools/video/video_flags.h"
@@ -202,12 +203,14 @@ std::optional<Failure> Show(SlideshowOptions& options) {
   Bitmap next, drawn(output.width, output.height, PixelFormat::Bits24);
   const api::Image drawn_image = video::ImageOf(drawn);
   int32_t frame = 0;
+  ProgressBar progress(total, "frames");
   for (int32_t k = 0; k < count; ++k) {
     // Held frames are the fitted picture itself: no effect draws them.
     const double hold_end = k * (options.hold + options.duration) + options.hold;
     const int32_t transition_start = k + 1 < count ? FrameAtOrAfter(hold_end, options.rate) : total;
     for (; frame < transition_start; ++frame) {
       if (auto failure = video->Write(current)) return failure;
+      progress.Update(frame + 1);
     }
     if (k + 1 == count) break;
     if (auto failure = Decode(options.pictures[k + 1], next)) return failure;
@@ -224,6 +227,7 @@ std::optional<Failure> Show(SlideshowOptions& options) {
         return Failure{kExitOutput, "cannot draw frame " + std::to_string(frame + 1) + ": " + outcome.message};
       }
       if (auto failure = video->Write(drawn)) return failure;
+      progress.Update(frame + 1);
     }
     current = std::move(next);
   }

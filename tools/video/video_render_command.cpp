@@ -11,6 +11,7 @@
 #include "orvanta/effects.hpp"
 #include "orvanta/frame.hpp"
 #include "tools/arguments.h"
+#include "tools/progress_bar.h"
 #include "tools/video/bitmap_image.h"
 #include "tools/video/clip_source.h"
 #include "tools/video/sound.h"
@@ -155,6 +156,7 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   Bitmap drawn(output.width, output.height, PixelFormat::Bits24);
   const api::Image drawn_image = video::ImageOf(drawn);
   const double period = 1 / av_q2d(rate);
+  ProgressBar progress(total, "frames");
   for (int32_t i = 0; i < total; ++i) {
     const Bitmap* frame = nullptr;
     const double seconds = i * period;
@@ -174,6 +176,7 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
       frame = &drawn;
     }
     if (auto failure = video->Write(*frame)) return failure;
+    progress.Update(i + 1);
   }
   return video->Finish();
 }

@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include "tools/video/colour.h"
 #include "tools/video/quarter_turn.h"
 
 namespace orvanta::cli::video {
@@ -113,25 +114,22 @@ std::optional<Failure> ClipDecoder::Receive(std::optional<DecodedPicture>& out, 
     if (first_pts_ == AV_NOPTS_VALUE) first_pts_ = pts;
     picture.seconds = static_cast<double>(pts - first_pts_) * av_q2d(time_base);
   }
-  Convert(*frame_, picture);
-  av_frame_unref(frame_.get());
+  picture.frame.reset(av_frame_alloc());
+  if (!picture.frame) return Failure{kExitInput, path_ + ": out of memory for the decoder"};
+  av_frame_move_ref(picture.frame.get(), frame_.get());
   out = std::move(picture);
   got = true;
   return std::nullopt;
 }
 
-void ClipDecoder::Convert(const AVFrame& frame, DecodedPicture& out) {
+Bitmap ClipDecoder::ToBitmap(const AVFrame& frame) {
   const auto format = static_cast<AVPixelFormat>(frame.format);
   const AVPixFmtDescriptor* description = av_pix_fmt_desc_get(format);
   const bool alpha = description != nullptr && (description->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
   const AVPixelFormat target = alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
-  // Full chroma interpolation and accurate rounding: the pictures are the
-  // inputs of the effects, not a preview.
   scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width, frame.height, format, frame.width, frame.height,
-                                     target, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
-                                     nullptr));
-  const int colour_space = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame.colorspace;
-  sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(colour_space), frame.color_range == AVCOL_RANGE_JPEG,
+                                     target, SWS_BICUBIC, nullptr, nullptr, nullptr));
+  sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(MatrixOf(frame)), frame.color_range == AVCOL_RANGE_JPEG,
                            sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
 
   Bitmap picture(frame.width, frame.height, PixelFormat::Bits24);
@@ -155,7 +153,7 @@ void ClipDecoder::Convert(const AVFrame& frame, DecodedPicture& out) {
       }
     }
   }
-  out.bitmap = TurnClockwise(picture, quarter_turns_);
+  return TurnClockwise(picture, quarter_turns_);
 }
 
 }  // namespace orvanta::cli::video

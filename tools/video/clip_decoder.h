@@ -9,12 +9,11 @@
 
 namespace orvanta::cli::video {
 
-// One decoded picture of a clip: upright, opaque (transparent parts over
-// black), at the clip's own size, and when it starts from the clip's
-// first frame.
+// One decoded picture of a clip as the decoder gave it, and when it starts
+// from the clip's first frame.
 struct DecodedPicture {
   double seconds = 0;
-  Bitmap bitmap;
+  Frame frame;
 };
 
 // The first video stream of anything libavformat opens (a file of any
@@ -35,6 +34,11 @@ class ClipDecoder {
   int AudioStream() const { return audio_stream_; }
   const std::string& Path() const { return path_; }
 
+  // The picture as the effects take it: upright, opaque (transparent parts
+  // over black), at the clip's own size.
+  Bitmap ToBitmap(const AVFrame& frame);
+  bool Turned() const { return quarter_turns_ != 0; }
+
   // The next picture; nothing at the end of the clip. A failure when the
   // file cannot be read on (truncated or damaged past what the decoder
   // skips).
@@ -43,7 +47,6 @@ class ClipDecoder {
  private:
   ClipDecoder() = default;
   [[nodiscard]] std::optional<Failure> Receive(std::optional<DecodedPicture>& out, bool& got);
-  void Convert(const AVFrame& frame, DecodedPicture& out);
 
   std::string path_;
   InputFormat format_;

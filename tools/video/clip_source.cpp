@@ -11,7 +11,9 @@ std::optional<Failure> ClipSource::Open(const std::string& path, double still_se
   DecodeResult picture = DecodeImageFile(path);
   if (picture.status == DecodeStatus::Ok) {
     source->natural_ = std::move(*picture.bitmap);
-    source->natural_.SetFormat(PixelFormat::Bits24);
+    source->natural_->SetFormat(PixelFormat::Bits24);
+    source->width_ = source->natural_->Width();
+    source->height_ = source->natural_->Height();
     source->seconds_ = still_seconds;
     out = std::move(source);
     return std::nullopt;
@@ -24,10 +26,10 @@ std::optional<Failure> ClipSource::Open(const std::string& path, double still_se
   std::optional<Failure> failure = ClipDecoder::Open(path, source->clip_);
   if (failure && picture.status == DecodeStatus::NotFound) return Failure{kExitInput, picture.message};
   if (failure) return failure;
-  std::optional<DecodedPicture> first;
-  if (auto read_failure = source->clip_->Next(first)) return read_failure;
-  if (!first) return Failure{kExitInput, path + ": the clip has no pictures"};
-  source->natural_ = std::move(first->bitmap);
+  if (auto read_failure = source->clip_->Next(source->current_)) return read_failure;
+  if (!source->current_) return Failure{kExitInput, path + ": the clip has no pictures"};
+  source->width_ = source->clip_->Width();
+  source->height_ = source->clip_->Height();
   source->seconds_ = source->clip_->Seconds();
   if (source->seconds_ <= 0) return Failure{kExitInput, path + ": the clip states no length"};
   out = std::move(source);
@@ -45,7 +47,7 @@ void ClipSource::FitTo(int32_t width, int32_t height) {
   fitted_.reset();
 }
 
-std::optional<Failure> ClipSource::FrameAt(double seconds, double tolerance, const Bitmap*& out) {
+std::optional<Failure> ClipSource::Seek(double seconds, double tolerance) {
   while (clip_ && !ended_) {
     if (!next_) {
       if (auto failure = clip_->Next(next_)) return failure;
@@ -55,18 +57,24 @@ std::optional<Failure> ClipSource::FrameAt(double seconds, double tolerance, con
       }
     }
     if (next_->seconds > seconds + tolerance) break;
-    natural_ = std::move(next_->bitmap);
+    current_ = std::move(next_);
     next_.reset();
+    natural_.reset();
     fitted_.reset();
   }
-  out = &Fitted();
   return std::nullopt;
 }
 
-const Bitmap& ClipSource::Fitted() {
-  if (natural_.Width() == fit_width_ && natural_.Height() == fit_height_) return natural_;
-  if (!fitted_) fitted_ = FitToCover(natural_, fit_width_, fit_height_);
+const Bitmap& ClipSource::Picture() {
+  if (!natural_) natural_ = clip_->ToBitmap(*current_->frame);
+  if (natural_->Width() == fit_width_ && natural_->Height() == fit_height_) return *natural_;
+  if (!fitted_) fitted_ = FitToCover(*natural_, fit_width_, fit_height_);
   return *fitted_;
+}
+
+const AVFrame* ClipSource::Decoded() const {
+  if (!clip_ || clip_->Turned()) return nullptr;
+  return current_->frame.get();
 }
 
 }  // namespace orvanta::cli::video

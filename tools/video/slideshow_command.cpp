@@ -205,11 +205,14 @@ std::optional<Failure> Show(SlideshowOptions& options) {
   int32_t frame = 0;
   ProgressBar progress(total, "frames");
   for (int32_t k = 0; k < count; ++k) {
-    // Held frames are the fitted picture itself: no effect draws them.
+    // Held frames are the fitted picture itself, converted for the encoder
+    // once: no effect draws them.
     const double hold_end = k * (options.hold + options.duration) + options.hold;
     const int32_t transition_start = k + 1 < count ? FrameAtOrAfter(hold_end, options.rate) : total;
+    video::Frame held;
+    if (auto failure = video->Converted(current, held)) return failure;
     for (; frame < transition_start; ++frame) {
-      if (auto failure = video->Write(current)) return failure;
+      if (auto failure = video->Write(*held)) return failure;
       progress.Update(frame + 1);
     }
     if (k + 1 == count) break;

@@ -7,6 +7,8 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include "tools/video/colour.h"
+
 namespace orvanta::cli::video {
 namespace {
 
@@ -26,10 +28,6 @@ CodecChoice ChooseCodec(const VideoSettings& settings) {
   if (EndsWith(settings.out, ".mkv") && settings.crf && *settings.crf == 0) return {"ffv1", AV_PIX_FMT_BGR0, 0};
   return {"libx264", AV_PIX_FMT_YUV420P, 23};
 }
-
-// HD pictures are BT.709; smaller ones keep the BT.601 of standard
-// definition, as players assume for them.
-bool IsHd(int32_t height) { return height >= 720; }
 
 struct DictionaryFree {
   void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
@@ -68,9 +66,8 @@ std::optional<Failure> VideoOutput::Open(const VideoSettings& settings, std::uni
   video->format_.reset(made);
   video->stream_ = avformat_new_stream(made, nullptr);
   video->encoder_.reset(avcodec_alloc_context3(codec));
-  video->frame_.reset(av_frame_alloc());
   video->packet_.reset(av_packet_alloc());
-  if (video->stream_ == nullptr || !video->encoder_ || !video->frame_ || !video->packet_) {
+  if (video->stream_ == nullptr || !video->encoder_ || !video->packet_) {
     return video->WriteFailure("out of memory", AVERROR(ENOMEM));
   }
 
@@ -128,20 +125,12 @@ std::optional<Failure> VideoOutput::Open(const VideoSettings& settings, std::uni
   std::unique_ptr<AVDictionary, DictionaryFree> unused_muxer_options(muxer_options);
   if (code < 0) return video->WriteFailure("cannot write the container's header", code);
 
-  AVFrame& frame = *video->frame_;
-  frame.format = encoder.pix_fmt;
-  frame.width = encoder.width;
-  frame.height = encoder.height;
-  code = av_frame_get_buffer(&frame, 0);
-  if (code < 0) return video->WriteFailure("out of memory", code);
   video->scaler_.reset(sws_getContext(settings.width, settings.height, AV_PIX_FMT_BGR24, settings.width,
-                                      settings.height, encoder.pix_fmt,
-                                      SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr));
+                                      settings.height, encoder.pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
   if (!video->scaler_) return video->WriteFailure("cannot convert to the encoder's pixels", AVERROR(EINVAL));
   if (choice.pixel_format == AV_PIX_FMT_YUV420P) {
-    const int matrix = IsHd(settings.height) ? SWS_CS_ITU709 : SWS_CS_SMPTE170M;
     sws_setColorspaceDetails(video->scaler_.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1,
-                             sws_getCoefficients(matrix), 0, 0, 1 << 16, 1 << 16);
+                             sws_getCoefficients(encoder.colorspace), 0, 0, 1 << 16, 1 << 16);
   }
   out = std::move(video);
   return std::nullopt;
@@ -223,15 +212,42 @@ Failure VideoOutput::WriteFailure(const std::string& what, int code) const {
   return Failure{kExitOutput, name + ": " + what + " (" + ErrorText(code) + ")"};
 }
 
-std::optional<Failure> VideoOutput::Write(const Bitmap& picture) {
-  int code = av_frame_make_writable(frame_.get());
+std::optional<Failure> VideoOutput::Converted(const Bitmap& picture, Frame& out) {
+  out.reset(av_frame_alloc());
+  if (!out) return WriteFailure("out of memory", AVERROR(ENOMEM));
+  out->format = encoder_->pix_fmt;
+  out->width = encoder_->width;
+  out->height = encoder_->height;
+  const int code = av_frame_get_buffer(out.get(), 0);
   if (code < 0) return WriteFailure("out of memory", code);
   // The bitmap's rows are bottom-up: start at the top row, step backwards.
   const uint8_t* rows[4] = {picture.Row(0)};
   const int strides[4] = {-static_cast<int>(picture.Stride())};
-  sws_scale(scaler_.get(), rows, strides, 0, picture.Height(), frame_->data, frame_->linesize);
-  frame_->pts = next_pts_++;
-  if (auto failure = Encode(*encoder_, *stream_, frame_.get())) return failure;
+  sws_scale(scaler_.get(), rows, strides, 0, picture.Height(), out->data, out->linesize);
+  out->colorspace = encoder_->colorspace;
+  out->color_range = encoder_->color_range;
+  return std::nullopt;
+}
+
+bool VideoOutput::TakesAsIs(const AVFrame& frame) const {
+  return frame.format == encoder_->pix_fmt && frame.width == encoder_->width && frame.height == encoder_->height &&
+         MatrixOf(frame) == encoder_->colorspace && frame.color_range != AVCOL_RANGE_JPEG;
+}
+
+std::optional<Failure> VideoOutput::Write(const Bitmap& picture) {
+  Frame converted;
+  if (auto failure = Converted(picture, converted)) return failure;
+  return Write(*converted);
+}
+
+std::optional<Failure> VideoOutput::Write(const AVFrame& picture) {
+  // A new reference to the same pixels: the encoder may hold on to it, and
+  // the caller may write the same picture again.
+  Frame frame(av_frame_clone(&picture));
+  if (!frame) return WriteFailure("out of memory", AVERROR(ENOMEM));
+  frame->pts = next_pts_++;
+  frame->pict_type = AV_PICTURE_TYPE_NONE;
+  if (auto failure = Encode(*encoder_, *stream_, frame.get())) return failure;
   return EncodeSoundUntil(av_rescale_q(next_pts_, av_inv_q(rate_), AVRational{1, kSoundRate}));
 }
 

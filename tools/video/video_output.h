@@ -47,6 +47,14 @@ class VideoOutput {
 
   // A frame of the settings' size, shown for one period of the rate.
   [[nodiscard]] std::optional<Failure> Write(const Bitmap& frame);
+  // A frame already in the encoder's pixels (Converted, or TakesAsIs).
+  [[nodiscard]] std::optional<Failure> Write(const AVFrame& frame);
+  // The picture in the encoder's pixels, to be written as often as needed.
+  [[nodiscard]] std::optional<Failure> Converted(const Bitmap& picture, Frame& out);
+  // Whether a decoded frame can go to the encoder as it is: the same size,
+  // pixels and colour matrix, so that it shows as it would through the
+  // effects' pixels, only without the round trip.
+  bool TakesAsIs(const AVFrame& frame) const;
   // Drains the encoder, writes the index and renames the file.
   [[nodiscard]] std::optional<Failure> Finish();
 
@@ -63,7 +71,6 @@ class VideoOutput {
   OutputFormat format_;
   CodecContext encoder_;
   AVStream* stream_ = nullptr;
-  Frame frame_;
   Packet packet_;
   Scaler scaler_;
   int64_t next_pts_ = 0;

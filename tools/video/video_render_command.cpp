@@ -158,24 +158,32 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   const double period = 1 / av_q2d(rate);
   ProgressBar progress(total, "frames");
   for (int32_t i = 0; i < total; ++i) {
-    const Bitmap* frame = nullptr;
     const double seconds = i * period;
     const int32_t into_to = i - before;  // frames since B began
-    if (into_to < 0) {
-      if (auto failure = from->FrameAt(seconds, period / 4, frame)) return failure;
-    } else {
-      if (auto failure = to->FrameAt(into_to * period, period / 4, frame)) return failure;
+    // A quarter of a period to spare: a clip at the output's rate gives each
+    // of its pictures once, whatever its timestamps' rounding.
+    if (into_to < transition) {
+      if (auto failure = from->Seek(seconds, period / 4)) return failure;
     }
+    if (into_to >= 0) {
+      if (auto failure = to->Seek(into_to * period, period / 4)) return failure;
+    }
+    std::optional<Failure> failure;
     if (into_to >= 0 && into_to < transition) {
-      const Bitmap* outgoing = nullptr;
-      if (auto failure = from->FrameAt(seconds, period / 4, outgoing)) return failure;
-      const api::Outcome drawn_frame = api::DrawFrame(video::ImageOf(*outgoing), video::ImageOf(*frame), options.effect, into_to, drawn_image);
+      const api::Outcome drawn_frame = api::DrawFrame(video::ImageOf(from->Picture()), video::ImageOf(to->Picture()),
+                                                      options.effect, into_to, drawn_image);
       if (!drawn_frame && drawn_frame.status != api::Status::EffectFailed) {
         return Failure{kExitOutput, "cannot draw frame " + std::to_string(i + 1) + ": " + drawn_frame.message};
       }
-      frame = &drawn;
+      failure = video->Write(drawn);
+    } else {
+      // Outside the transition a decoded picture the encoder takes as it is
+      // skips the round trip through the effects' pixels.
+      video::ClipSource& shown = into_to < 0 ? *from : *to;
+      const AVFrame* decoded = shown.Decoded();
+      failure = decoded != nullptr && video->TakesAsIs(*decoded) ? video->Write(*decoded) : video->Write(shown.Picture());
     }
-    if (auto failure = video->Write(*frame)) return failure;
+    if (failure) return failure;
     progress.Update(i + 1);
   }
   return video->Finish();

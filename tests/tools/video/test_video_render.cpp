@@ -82,6 +82,38 @@ INSTANTIATE_TEST_SUITE_P(Timings, LosslessTransition,
                            return "effect_" + std::to_string(*api::FindEffect(param.param.effect));
                          });
 
+double PeakSignalToNoise(const Bitmap& expected, const Bitmap& actual) {
+  double squares = 0;
+  for (int32_t y = 0; y < expected.Height(); ++y) {
+    for (int32_t x = 0; x < expected.Width() * 3; ++x) {
+      const double difference = expected.Row(y)[x] - actual.Row(y)[x];
+      squares += difference * difference;
+    }
+  }
+  const double mean = squares / (3.0 * expected.Width() * expected.Height());
+  return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+// Through H.264 at --crf 1, HD clips without colour tags: the pictures
+// outside the transition go to the encoder as decoded, the transition's
+// through the effects' pixels, and both stay within 40 dB of the decoded
+// inputs and the frames on demand, so neither path shifts the colours.
+TEST_F(VideoTest, LossyFramesStayCloseToTheInputsAndTheFramesOnDemand) {
+  const std::string a = MakePatternClip("a.mp4", "testsrc2", "1280x720", "10", "1");
+  const std::string b = MakePatternClip("b.mp4", "testsrc", "1280x720", "10", "1");
+  const std::string out = (folder_ / "out.mp4").string();
+  const RunResult run = Run("render --effect fade --from " + a + " --to " + b + " --out " + out + " --crf 1 --duration 0.4");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Bitmap> from = DecodeAll(a), to = DecodeAll(b), frames = DecodeAll(out);
+  ASSERT_EQ(frames.size(), 16u);  // 0.6 s of A, then B's second
+  for (int32_t i = 0; i < 16; ++i) {
+    const Bitmap expected = i < 6    ? from[i]
+                            : i < 10 ? DrawnFrame(from[i], to[i - 6], "fade", 4, i - 6)
+                                     : to[i - 6];
+    EXPECT_GT(PeakSignalToNoise(expected, frames[i]), 40) << "frame " << i;
+  }
+}
+
 // The containers and their codecs, 4:2:0, BT.601 tags below 720 lines, the
 // clips' rate and length, and the MP4 index before the pictures.
 TEST_F(VideoTest, EachContainerHoldsItsCodecWithTheLengthRateAndColourTags) {

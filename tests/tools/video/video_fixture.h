@@ -60,7 +60,7 @@ class VideoTest : public RendererTest {
     for (std::optional<cli::video::DecodedPicture> picture;;) {
       EXPECT_FALSE(clip->Next(picture).has_value()) << path;
       if (!picture) break;
-      pictures.push_back(std::move(picture->bitmap));
+      pictures.push_back(clip->ToBitmap(*picture->frame));
     }
     return pictures;
   }

@@ -9,7 +9,7 @@
 
 #include "engine/frame_plan.h"
 #include "orvanta/effects.hpp"
-#include "orvanta/frame.hpp"
+#include "orvanta/transition.hpp"
 #include "platform/codec.h"
 #include "platform/raster.h"
 #include "tools/arguments.h"
@@ -200,8 +200,7 @@ std::optional<Failure> Show(SlideshowOptions& options) {
   std::unique_ptr<video::VideoOutput> video;
   if (auto failure = video::VideoOutput::Open(output, video)) return failure;
   std::mt19937 chooser(options.effect.seed);
-  Bitmap next, drawn(output.width, output.height, PixelFormat::Bits24);
-  const api::Image drawn_image = video::ImageOf(drawn);
+  Bitmap next;
   int32_t frame = 0;
   ProgressBar progress(total, "frames");
   for (int32_t k = 0; k < count; ++k) {
@@ -224,12 +223,18 @@ std::optional<Failure> Show(SlideshowOptions& options) {
                         ? options.effects[std::uniform_int_distribution<std::size_t>(0, options.effects.size() - 1)(chooser)]
                         : options.effects[k % options.effects.size()];
     effect.frames = transition_end - transition_start;
-    for (int32_t index = 0; frame < transition_end; ++frame, ++index) {
-      const api::Outcome outcome = api::DrawFrame(video::ImageOf(current), video::ImageOf(next), effect, index, drawn_image);
-      if (!outcome && outcome.status != api::Status::EffectFailed) {
-        return Failure{kExitOutput, "cannot draw frame " + std::to_string(frame + 1) + ": " + outcome.message};
+    // Both pictures stand still, so one run in order draws the frames that
+    // frames on demand would, each from the one before instead of from the
+    // start.
+    Bitmap display = current;
+    api::Result<api::Transition> run = api::Transition::Create(video::ImageOf(display), video::ImageOf(next), effect);
+    if (!run) return Failure{kExitOutput, "cannot run effect " + std::to_string(effect.effect) + ": " + run.Failure().message};
+    for (; frame < transition_end; ++frame) {
+      const api::Result<api::Frame> drawn = run->NextFrame();
+      if (!drawn && drawn.Failure().status != api::Status::EffectFailed) {
+        return Failure{kExitOutput, "cannot draw frame " + std::to_string(frame + 1) + ": " + drawn.Failure().message};
       }
-      if (auto failure = video->Write(drawn)) return failure;
+      if (auto failure = video->Write(display)) return failure;
       progress.Update(frame + 1);
     }
     current = std::move(next);

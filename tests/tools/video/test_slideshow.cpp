@@ -3,15 +3,18 @@
 #include <cmath>
 
 #include "tests/tools/video/video_fixture.h"
+#include "orvanta/frame.hpp"
 #include "tools/fit.h"
+#include "tools/video/bitmap_image.h"
 #include "tools/video/sound.h"
 
 namespace orvanta::testing {
 namespace {
 
 // Four pictures of different shapes, held 1 s with transitions of 0.5 s at
-// 25 fps: 5.5 s, and each held frame the fitted picture itself.
-TEST_F(VideoTest, SlideshowHoldsEachFittedPictureBetweenTransitions) {
+// 25 fps: 5.5 s, each held frame the fitted picture itself, and the
+// transitions between the frames on demand of the fitted pictures.
+TEST_F(VideoTest, SlideshowHoldsEachFittedPictureAndDrawsTheListedTransitions) {
   const std::pair<int32_t, int32_t> shapes[] = {{64, 36}, {48, 48}, {100, 40}, {36, 64}};
   std::vector<Bitmap> pictures;
   std::string names;
@@ -38,9 +41,23 @@ TEST_F(VideoTest, SlideshowHoldsEachFittedPictureBetweenTransitions) {
       ASSERT_TRUE(BitmapsEqual(fitted, frames[frame])) << "picture " << k << ", frame " << frame;
     }
   }
-  // The transitions between differ from the pictures on either side.
-  EXPECT_FALSE(BitmapsEqual(frames[24], frames[31]));
-  EXPECT_FALSE(BitmapsEqual(frames[38], frames[31]));
+  // Between them the listed effects in turn, frame for frame the library's
+  // frames on demand: 13 frames from 1 s, 12 from 2.5 s, 13 from 4 s.
+  const struct {
+    int first, count, effect;
+  } transitions[] = {{25, 13, 119}, {63, 12, 84}, {100, 13, 85}};
+  for (std::size_t k = 0; k < std::size(transitions); ++k) {
+    const Bitmap from = cli::FitToCover(pictures[k], 160, 90), to = cli::FitToCover(pictures[k + 1], 160, 90);
+    api::Options options;
+    options.effect = transitions[k].effect;
+    options.frames = transitions[k].count;
+    for (int index = 0; index < transitions[k].count; ++index) {
+      Bitmap expected(160, 90, PixelFormat::Bits24);
+      ASSERT_TRUE(api::DrawFrame(cli::video::ImageOf(from), cli::video::ImageOf(to), options, index,
+                                 cli::video::ImageOf(expected)));
+      EXPECT_TRUE(BitmapsEqual(expected, frames[transitions[k].first + index])) << "transition " << k << ", " << index;
+    }
+  }
 }
 
 // --fit contain shows the whole picture on the --clear colour.

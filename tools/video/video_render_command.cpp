@@ -14,6 +14,7 @@
 #include "tools/progress_bar.h"
 #include "tools/video/bitmap_image.h"
 #include "tools/video/clip_source.h"
+#include "tools/video/parallel_frames.h"
 #include "tools/video/sound.h"
 #include "tools/video/video_flags.h"
 #include "tools/video/video_output.h"
@@ -153,8 +154,8 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
 
   std::unique_ptr<video::VideoOutput> video;
   if (auto failure = video::VideoOutput::Open(output, video)) return failure;
-  Bitmap drawn(output.width, output.height, PixelFormat::Bits24);
-  const api::Image drawn_image = video::ImageOf(drawn);
+  video::ParallelFrames drawing(options.effect, output.width, output.height);
+  Bitmap drawn;
   const double period = 1 / av_q2d(rate);
   ProgressBar progress(total, "frames");
   for (int32_t i = 0; i < total; ++i) {
@@ -170,12 +171,12 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
     }
     std::optional<Failure> failure;
     if (into_to >= 0 && into_to < transition) {
-      const api::Outcome drawn_frame = api::DrawFrame(video::ImageOf(from->Picture()), video::ImageOf(to->Picture()),
-                                                      options.effect, into_to, drawn_image);
-      if (!drawn_frame && drawn_frame.status != api::Status::EffectFailed) {
-        return Failure{kExitOutput, "cannot draw frame " + std::to_string(i + 1) + ": " + drawn_frame.message};
+      // Written as they are done, in order, all of them by the last.
+      drawing.Start(from->Picture(), to->Picture(), into_to);
+      while (!failure && (drawing.Full() || (into_to + 1 == transition && !drawing.Empty()))) {
+        failure = drawing.TakeOldest(drawn);
+        if (!failure) failure = video->Write(drawn);
       }
-      failure = video->Write(drawn);
     } else {
       // Outside the transition a decoded picture the encoder takes as it is
       // skips the round trip through the effects' pixels.

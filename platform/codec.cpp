@@ -200,13 +200,13 @@ std::optional<std::string> EncodePng(const Bitmap& bitmap, std::vector<uint8_t>&
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(bitmap.Height());
   image.format = PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
-  if (png_image_write_get_memory_size(image, size, 0, rgb.data(), width * 3, nullptr)) {
+  // Room for the largest PNG the picture can give, so that it is
+  // compressed once, not once to learn the size and again to write it.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+  out.resize(size);
+  if (png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), width * 3, nullptr)) {
     out.resize(size);
-    if (png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), width * 3, nullptr)) {
-      out.resize(size);
-      return std::nullopt;
-    }
+    return std::nullopt;
   }
   std::string why = image.message;
   png_image_free(&image);

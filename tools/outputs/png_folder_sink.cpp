@@ -1,5 +1,9 @@
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "platform/codec.h"
 #include "tools/frame_sink.h"
@@ -8,24 +12,43 @@
 namespace orvanta::cli {
 namespace {
 
-// DIR/frame-0001.png, frame-0002.png, ...: 8-bit RGB, one per frame.
+// DIR/frame-0001.png, frame-0002.png, ...: 8-bit RGB, one per frame. PNG
+// compression is slow and each frame's is its own, so frames are encoded
+// and written on their own threads, as many at once as there are cores.
 class PngFolderSink : public FrameSink {
  public:
-  explicit PngFolderSink(TemporaryOutput folder) : folder_(std::move(folder)) {}
+  explicit PngFolderSink(TemporaryOutput folder)
+      : folder_(std::move(folder)), limit_(std::max(1u, std::thread::hardware_concurrency())) {}
+  ~PngFolderSink() override { WaitFor(0); }
 
   void Frame(const Bitmap& display) override {
     if (error_) return;
     char name[32];
     std::snprintf(name, sizeof name, "frame-%04d.png", ++frames_);
-    if (auto failure = EncodePngFile(display, (std::filesystem::path(folder_.Path()) / name).string())) {
-      error_ = *failure;
+    const std::string path = (std::filesystem::path(folder_.Path()) / name).string();
+    writes_.push_back(std::async(std::launch::async, [copy = Bitmap(display), path] { return EncodePngFile(copy, path); }));
+    WaitFor(limit_ - 1);
+  }
+
+  std::optional<std::string> Finish() override {
+    WaitFor(0);
+    return error_ ? error_ : folder_.Commit();
+  }
+
+ private:
+  // Waits for the oldest writes until at most `pending` are under way,
+  // keeping the first failure.
+  void WaitFor(std::size_t pending) {
+    while (writes_.size() > pending) {
+      std::optional<std::string> failure = writes_.front().get();
+      writes_.pop_front();
+      if (failure && !error_) error_ = std::move(failure);
     }
   }
 
-  std::optional<std::string> Finish() override { return error_ ? error_ : folder_.Commit(); }
-
- private:
   TemporaryOutput folder_;
+  std::size_t limit_;
+  std::deque<std::future<std::optional<std::string>>> writes_;
   int frames_ = 0;
   std::optional<std::string> error_;
 };

@@ -15,6 +15,7 @@
 #include "platform/row_split.h"
 #include "tools/arguments.h"
 #include "tools/commands.h"
+#include "tools/effect_selection.h"
 #include "tools/json.h"
 #include "tools/memory_references.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 constexpr const char* kBenchUsage =
     "usage: orvanta-cli bench [--size WxH] [--effects LIST] [--step S] [--threads N] [--json FILE]\n"
-    "LIST: effect numbers and ranges, such as 1-57,119,168-176 (default: every effect)";
+    "LIST: effect numbers, ranges and names, such as 1-57,119,fade (default: every effect)";
 
 constexpr int64_t kMaxSide = 16384;
 constexpr int64_t kMaxThreads = 64;
@@ -57,23 +58,6 @@ struct Ratios {
   double median = 0;
 };
 
-// "1-57,119,168-176": numbers and inclusive ranges of effect numbers.
-std::optional<std::vector<int>> ParseEffectList(const std::string& text) {
-  std::vector<int> effects;
-  std::size_t begin = 0;
-  while (begin <= text.size()) {
-    const std::size_t comma = std::min(text.find(',', begin), text.size());
-    const std::string item = text.substr(begin, comma - begin);
-    const std::size_t dash = item.find('-', 1);
-    const auto first = ParseInteger(item.substr(0, dash), 1, kEffectCount);
-    const auto last = dash == std::string::npos ? first : ParseInteger(item.substr(dash + 1), 1, kEffectCount);
-    if (!first || !last || *last < *first) return std::nullopt;
-    for (int64_t number = *first; number <= *last; ++number) effects.push_back(static_cast<int>(number));
-    begin = comma + 1;
-  }
-  return effects;
-}
-
 std::optional<Failure> ReadOptions(int argc, char** argv, BenchOptions& options) {
   Flags flags;
   if (auto failure = Flags::Parse(argc, argv, 2, {"size", "effects", "step", "threads", "json"}, flags)) {
@@ -101,9 +85,9 @@ std::optional<Failure> ReadOptions(int argc, char** argv, BenchOptions& options)
     options.threads = static_cast<int>(*parsed);
   }
   if (const std::string* list = flags.Find("effects")) {
-    const auto parsed = ParseEffectList(*list);
+    const auto parsed = ParseEffectSelection(*list);
     if (!parsed) return Failure{kExitUsage, "--effects must list numbers or ranges from 1 to 176: " + *list};
-    options.effects = *parsed;
+    options.effects.assign(parsed->begin(), parsed->end());
   } else {
     for (int number = 1; number <= kEffectCount; ++number) options.effects.push_back(number);
   }

@@ -26,6 +26,8 @@ class WebpSink : public FrameSink {
     WebPConfigInit(&config);
     config.lossless = options_.quality ? 0 : 1;
     config.quality = static_cast<float>(options_.quality.value_or(75));
+    // Lossy encoding splits its analysis and filtering over threads.
+    config.thread_level = 1;
     WebPPicture picture;
     WebPPictureInit(&picture);
     picture.use_argb = 1;

@@ -30,8 +30,8 @@ void PrintJson() {
             ", \"family\": " + JsonString(FamilyName(info.family)) +
             ", \"bits_per_pixel\": " + std::to_string(static_cast<int>(info.format)) +
             ", \"available\": " + (info.proc != nullptr ? "true" : "false") +
-            ", \"luma\": " + (EffectHasLuma(number) ? "true" : "false") +
-            ", \"slug\": " + JsonString(api::DescribeEffect(number)->slug) + "}" +
+            ", \"slug\": " + JsonString(api::DescribeEffect(number)->slug) +
+            ", \"luma\": " + (EffectHasLuma(number) ? "true" : "false") + "}" +
             (number < kEffectCount ? ",\n" : "\n");
   }
   std::fputs((json + "]\n").c_str(), stdout);

@@ -12,7 +12,7 @@ TEST_F(RendererTest, VersionAndHelpOnEveryCommandExitZero) {
   RunResult run = Run("--version");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, "orvanta-cli 0.1.0\n");
-  for (const std::string command : {"list", "render", "gallery", "bench", "slideshow"}) {
+  for (const std::string command : {"list", "render", "gallery", "bench", "luma", "slideshow"}) {
     for (const char* flag : {"-h", "--help"}) {
       run = Run(command + " " + flag);
       EXPECT_EQ(run.exit_code, 0) << command << " " << flag << ": " << run.err;

@@ -5,18 +5,20 @@ _orvanta_cli() {
   local current="${COMP_WORDS[COMP_CWORD]}" previous="${COMP_WORDS[COMP_CWORD - 1]}"
   local program="${COMP_WORDS[0]}"
   if [ "$COMP_CWORD" -eq 1 ]; then
-    mapfile -t COMPREPLY < <(compgen -W "list render slideshow gallery bench --version --help" -- "$current")
+    mapfile -t COMPREPLY < <(compgen -W "list render slideshow gallery bench luma --version --help" -- "$current")
     return
   fi
   local flags
   case "${COMP_WORDS[1]}" in
     list) flags="--json --help" ;;
     render) flags="--effect --from --to --out --size --step --frames --easing --clear --handle --seed --speed
-                   --sheet --quality --chroma --offset --duration --fps --crf --preset --no-audio --help" ;;
+                   --sheet --quality --chroma --threads --offset --duration --fps --crf --preset --no-audio
+                   --help" ;;
     slideshow) flags="--out --size --fps --hold --duration --effects --easing --audio --seed --fit --clear --crf
                       --preset --help" ;;
     gallery) flags="--out --size --from --to --jobs --help" ;;
     bench) flags="--size --effects --step --threads --json --help" ;;
+    luma) flags="--effect --all --size --out --frames --seed --handle --help" ;;
     *) return ;;
   esac
   case "$previous" in

@@ -110,3 +110,29 @@ TEST_F(VideoTest, SlideshowSoundtrackFadesOutAtTheEndOrEndsInSilence) {
 
 }  // namespace
 }  // namespace orvanta::testing
+
+namespace orvanta::testing {
+namespace {
+
+// Random effects come out the same for the same seed, from the given list.
+TEST_F(VideoTest, SlideshowRandomEffectsRepeatWithTheSeed) {
+  std::string names;
+  for (uint32_t i = 0; i < 3; ++i) {
+    names += " " + WritePicture("p" + std::to_string(i) + ".png", PatternBitmap(32, 18, PixelFormat::Bits24, i));
+  }
+  std::string shows[2];
+  for (int run = 0; run < 2; ++run) {
+    const std::string out = (folder_ / ("show" + std::to_string(run) + ".mkv")).string();
+    const RunResult result = Run("slideshow --out " + out + " --hold 0.2 --duration 0.2 --fps 25 --crf 0 " +
+                                 "--effects random:84,85,fade --seed 7" + names);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    shows[run] = out;
+  }
+  const std::vector<Bitmap> first = DecodeAll(shows[0]), second = DecodeAll(shows[1]);
+  ASSERT_EQ(first.size(), 25u);  // 3 x 0.2 s + 2 x 0.2 s
+  ASSERT_EQ(second.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_TRUE(BitmapsEqual(first[i], second[i])) << i;
+}
+
+}  // namespace
+}  // namespace orvanta::testing

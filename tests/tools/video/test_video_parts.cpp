@@ -1,0 +1,97 @@
+// The video paths' own arithmetic, without FFmpeg's programs: rates and
+// times as users write them, effect lists, quarter turns and the sound's
+// crossfade and fade-out.
+#include <gtest/gtest.h>
+
+#include "tests/support/bitmap_testing.h"
+#include "tools/effect_selection.h"
+#include "tools/video/quarter_turn.h"
+#include "tools/video/sound.h"
+#include "tools/video/time_arguments.h"
+
+namespace orvanta::cli::video {
+namespace {
+
+TEST(VideoArguments, RatesAsRatiosAndDecimalsWithNtscDecimalsExact) {
+  const struct {
+    const char* text;
+    int num, den;  // 0/0: refused
+  } cases[] = {{"25", 25, 1},          {"30000/1001", 30000, 1001}, {"29.97", 30000, 1001}, {"23.976", 24000, 1001},
+               {"59.94", 60000, 1001}, {"50/2", 25, 1},             {"12.5", 25, 2},        {"0", 0, 0},
+               {"-25", 0, 0},          {"25/0", 0, 0},              {"abc", 0, 0},          {"1001", 0, 0},
+               {"", 0, 0}};
+  for (const auto& test : cases) {
+    const std::optional<AVRational> rate = ParseRate(test.text);
+    if (test.den == 0) {
+      EXPECT_FALSE(rate.has_value()) << test.text;
+    } else {
+      ASSERT_TRUE(rate.has_value()) << test.text;
+      EXPECT_EQ(rate->num, test.num) << test.text;
+      EXPECT_EQ(rate->den, test.den) << test.text;
+    }
+  }
+  EXPECT_EQ(ParseNonNegative("0.5"), 0.5);
+  EXPECT_EQ(ParseNonNegative("2"), 2.0);
+  EXPECT_FALSE(ParseNonNegative("-1").has_value());
+  EXPECT_FALSE(ParseNonNegative("1s").has_value());
+  EXPECT_FALSE(ParseNonNegative("nan").has_value());
+}
+
+// Names hold dashes, so they are told from ranges.
+TEST(VideoArguments, EffectListsTakeNumbersRangesAndNamesInOrder) {
+  EXPECT_EQ(ParseEffectSelection("84,119,160-162"), (std::vector<int32_t>{84, 119, 160, 161, 162}));
+  EXPECT_EQ(ParseEffectSelection("fade,expand-from-right,3"), (std::vector<int32_t>{119, 1, 3}));
+  for (const char* refused : {"", "0", "177", "5-3", "fade,", "no-such-effect", "1-177"}) {
+    EXPECT_FALSE(ParseEffectSelection(refused).has_value()) << refused;
+  }
+}
+
+TEST(QuarterTurn, TurnsClockwiseByQuarters) {
+  const Bitmap picture = testing::PatternBitmap(3, 2, PixelFormat::Bits24, 1);
+  const Bitmap once = TurnClockwise(picture, 1), twice = TurnClockwise(picture, 2), thrice = TurnClockwise(picture, 3);
+  ASSERT_EQ(once.Width(), 2);
+  ASSERT_EQ(once.Height(), 3);
+  // The top-left corner goes to the top right, then the bottom right, then
+  // the bottom left.
+  EXPECT_EQ(once.PixelAt(1, 0), picture.PixelAt(0, 0));
+  EXPECT_EQ(twice.PixelAt(2, 1), picture.PixelAt(0, 0));
+  EXPECT_EQ(thrice.PixelAt(0, 2), picture.PixelAt(0, 0));
+  EXPECT_EQ(once.PixelAt(0, 0), picture.PixelAt(0, 1));
+  EXPECT_TRUE(testing::BitmapsEqual(picture, TurnClockwise(twice, 2)));
+  EXPECT_TRUE(testing::BitmapsEqual(picture, TurnClockwise(thrice, 1)));
+}
+
+// Stereo frames of one value on both channels.
+Sound Constant(float value, std::size_t frames) { return Sound(frames * kSoundChannels, value); }
+
+float At(const Sound& sound, std::size_t frame) { return sound[frame * kSoundChannels]; }
+
+TEST(SoundMix, CrossfadeGoesEvenlyFromOneSideToTheOtherAndSilenceFillsTheGaps) {
+  const Sound from = Constant(1.0f, 6), to = Constant(0.5f, 20);
+  const Sound mixed = CrossfadeSound(&from, &to, 4, 4, 12);
+  ASSERT_EQ(mixed.size(), 12u * kSoundChannels);
+  const float expected[] = {1, 1, 1, 1,
+                            // the fade: from's share 1, 3/4, 1/2, 1/4, and from ends after two
+                            1, 0.75f * 1 + 0.25f * 0.5f, 0.5f * 0.5f, 0.75f * 0.5f,
+                            0.5f, 0.5f, 0.5f, 0.5f};
+  for (std::size_t frame = 0; frame < 12; ++frame) EXPECT_FLOAT_EQ(At(mixed, frame), expected[frame]) << frame;
+  // One side without sound is silence.
+  const Sound only_to = CrossfadeSound(nullptr, &to, 4, 4, 12);
+  EXPECT_FLOAT_EQ(At(only_to, 2), 0);
+  EXPECT_FLOAT_EQ(At(only_to, 6), 0.25f);
+  EXPECT_FLOAT_EQ(At(only_to, 11), 0.5f);
+}
+
+TEST(SoundMix, SoundtrackIsCutWithAFadeOutOrPaddedWithSilence) {
+  const Sound cut = FitSoundtrack(Constant(1.0f, 100), 10, 4);
+  ASSERT_EQ(cut.size(), 10u * kSoundChannels);
+  const float expected[] = {1, 1, 1, 1, 1, 1, 1, 0.75f, 0.5f, 0.25f};
+  for (std::size_t frame = 0; frame < 10; ++frame) EXPECT_FLOAT_EQ(At(cut, frame), expected[frame]) << frame;
+  const Sound padded = FitSoundtrack(Constant(1.0f, 3), 10, 4);
+  EXPECT_FLOAT_EQ(At(padded, 2), 1);
+  EXPECT_FLOAT_EQ(At(padded, 3), 0);
+  EXPECT_FLOAT_EQ(At(padded, 9), 0);
+}
+
+}  // namespace
+}  // namespace orvanta::cli::video

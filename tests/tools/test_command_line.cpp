@@ -26,7 +26,8 @@ TEST_F(RendererTest, VersionAndHelpOnEveryCommandExitZero) {
 // its number give.
 TEST_F(RendererTest, FlagsWithEqualsAndEffectNamesMeanTheSame) {
   const std::string to = WritePicture("b.png", testing::PatternBitmap(12, 8, PixelFormat::Bits24, 2));
-  const RunResult numbered = Run("render --effect 1 --frames 3 --to " + to + " --out " + (folder_ / "numbered").string());
+  const RunResult numbered =
+      Run("render --effect 1 --frames 3 --to " + to + " --out " + (folder_ / "numbered").string());
   ASSERT_EQ(numbered.exit_code, 0) << numbered.err;
   const RunResult named =
       Run("render --effect=expand-from-right --frames=3 --to=" + to + " --out=" + (folder_ / "named").string());

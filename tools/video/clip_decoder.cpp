@@ -69,7 +69,8 @@ std::optional<Failure> ClipDecoder::Open(const std::string& path, std::optional<
   const bool sideways = clip.quarter_turns_ % 2 == 1;
   clip.upright_width_ = sideways ? stream.codecpar->height : stream.codecpar->width;
   clip.upright_height_ = sideways ? stream.codecpar->width : stream.codecpar->height;
-  if (clip.upright_width_ <= 0 || clip.upright_height_ <= 0) return Failure{kExitInput, path + ": the video has no size"};
+  if (clip.upright_width_ <= 0 || clip.upright_height_ <= 0)
+    return Failure{kExitInput, path + ": the video has no size"};
   const AVRational rate = av_guess_frame_rate(opened, &stream, nullptr);
   if (rate.num > 0 && rate.den > 0) clip.rate_ = rate;
   clip.seconds_ = StatedSeconds(*opened, stream);

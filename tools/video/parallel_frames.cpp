@@ -22,10 +22,11 @@ struct ParallelFrames::Job {
 };
 
 ParallelFrames::ParallelFrames(const api::Options& options, int32_t width, int32_t height) : options_(options) {
-  const std::size_t frame_bytes = std::size_t{3} * 3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  const std::size_t frame_bytes =
+      std::size_t{3} * 3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  limit_ = std::clamp<std::size_t>(std::min(cores, kBytesInFlight / std::max<std::size_t>(frame_bytes, 1)), 1,
-                                   kMostAtOnce);
+  limit_ =
+      std::clamp<std::size_t>(std::min(cores, kBytesInFlight / std::max<std::size_t>(frame_bytes, 1)), 1, kMostAtOnce);
 }
 
 ParallelFrames::~ParallelFrames() {
@@ -52,7 +53,8 @@ std::optional<Failure> ParallelFrames::TakeOldest(Bitmap& out) {
   const api::Outcome outcome = job->outcome.get();
   // An effect's error in a frame leaves the frame drawn, as in a run.
   if (!outcome && outcome.status != api::Status::EffectFailed) {
-    return Failure{kExitOutput, "cannot draw transition frame " + std::to_string(job->index + 1) + ": " + outcome.message};
+    return Failure{kExitOutput,
+                   "cannot draw transition frame " + std::to_string(job->index + 1) + ": " + outcome.message};
   }
   out = std::move(job->out);
   return std::nullopt;

@@ -37,8 +37,8 @@ constexpr const char* kSlideshowUsage =
     "each picture is shown --hold seconds (default 3), with a transition of --duration seconds\n"
     "(default 1) between two; LIST as list prints them, such as 84,119,160-167 or fade,dissolve";
 
-constexpr const char* kFlagNames[] = {"out",  "size", "fps",  "hold", "duration", "effects", "easing",
-                                      "audio", "seed", "fit",  "clear", "crf",     "preset"};
+constexpr const char* kFlagNames[] = {"out",   "size", "fps", "hold",  "duration", "effects", "easing",
+                                      "audio", "seed", "fit", "clear", "crf",      "preset"};
 
 struct SlideshowOptions {
   std::vector<std::string> pictures;
@@ -77,9 +77,11 @@ std::optional<Failure> ReadEffects(const Flags& flags, SlideshowOptions& options
     return std::nullopt;
   }
   const std::optional<std::vector<int32_t>> chosen = ParseEffectSelection(list);
-  if (!chosen) return Failure{kExitUsage, "--effects must list effects as list prints them, such as 84,119,160-167: " + *text};
+  if (!chosen)
+    return Failure{kExitUsage, "--effects must list effects as list prints them, such as 84,119,160-167: " + *text};
   for (const int32_t number : *chosen) {
-    if (!api::DescribeEffect(number)->built) return Failure{kExitUsage, "effect " + std::to_string(number) + " is not built yet"};
+    if (!api::DescribeEffect(number)->built)
+      return Failure{kExitUsage, "effect " + std::to_string(number) + " is not built yet"};
   }
   options.effects = *chosen;
   return std::nullopt;
@@ -113,11 +115,11 @@ std::optional<Failure> ReadOptions(int argc, char** argv, SlideshowOptions& opti
   std::optional<double> hold, duration;
   std::optional<AVRational> rate;
   std::optional<uint32_t> clear;
-  for (auto failure : {video::ReadSeconds(flags, "hold", false, hold), video::ReadSeconds(flags, "duration", true, duration),
-                       video::ReadRate(flags, rate), video::ReadSize(flags, options.size),
-                       video::ReadEasing(flags, options.effect.easing), video::ReadSeed(flags, options.effect),
-                       video::ReadClear(flags, clear), video::ReadEncoding(flags, options.output),
-                       ReadEffects(flags, options)}) {
+  for (auto failure :
+       {video::ReadSeconds(flags, "hold", false, hold), video::ReadSeconds(flags, "duration", true, duration),
+        video::ReadRate(flags, rate), video::ReadSize(flags, options.size),
+        video::ReadEasing(flags, options.effect.easing), video::ReadSeed(flags, options.effect),
+        video::ReadClear(flags, clear), video::ReadEncoding(flags, options.output), ReadEffects(flags, options)}) {
     if (failure) return failure;
   }
   if (hold) options.hold = *hold;
@@ -138,9 +140,11 @@ std::optional<Failure> ReadOptions(int argc, char** argv, SlideshowOptions& opti
 
 // The whole picture scaled to fit inside the size, centred on the colour.
 Bitmap FitToContain(const Bitmap& picture, int32_t width, int32_t height, uint32_t clear_rgb) {
-  const double scale = std::min(static_cast<double>(width) / picture.Width(), static_cast<double>(height) / picture.Height());
+  const double scale =
+      std::min(static_cast<double>(width) / picture.Width(), static_cast<double>(height) / picture.Height());
   const int32_t inner_width = std::clamp<int32_t>(static_cast<int32_t>(std::lround(picture.Width() * scale)), 1, width);
-  const int32_t inner_height = std::clamp<int32_t>(static_cast<int32_t>(std::lround(picture.Height() * scale)), 1, height);
+  const int32_t inner_height =
+      std::clamp<int32_t>(static_cast<int32_t>(std::lround(picture.Height() * scale)), 1, height);
   const Bitmap inner = FitToCover(picture, inner_width, inner_height);
   Bitmap framed(width, height, PixelFormat::Bits24);
   for (int32_t y = 0; y < height; ++y) {
@@ -219,16 +223,18 @@ std::optional<Failure> Show(SlideshowOptions& options) {
     next = Fit(options, next);
     const int32_t transition_end = FrameAtOrAfter(hold_end + options.duration, options.rate);
     api::Options effect = options.effect;
-    effect.effect = options.random
-                        ? options.effects[std::uniform_int_distribution<std::size_t>(0, options.effects.size() - 1)(chooser)]
-                        : options.effects[k % options.effects.size()];
+    effect.effect =
+        options.random
+            ? options.effects[std::uniform_int_distribution<std::size_t>(0, options.effects.size() - 1)(chooser)]
+            : options.effects[k % options.effects.size()];
     effect.frames = transition_end - transition_start;
     // Both pictures stand still, so one run in order draws the frames that
     // frames on demand would, each from the one before instead of from the
     // start.
     Bitmap display = current;
     api::Result<api::Transition> run = api::Transition::Create(video::ImageOf(display), video::ImageOf(next), effect);
-    if (!run) return Failure{kExitOutput, "cannot run effect " + std::to_string(effect.effect) + ": " + run.Failure().message};
+    if (!run)
+      return Failure{kExitOutput, "cannot run effect " + std::to_string(effect.effect) + ": " + run.Failure().message};
     for (; frame < transition_end; ++frame) {
       const api::Result<api::Frame> drawn = run->NextFrame();
       if (!drawn && drawn.Failure().status != api::Status::EffectFailed) {

@@ -23,7 +23,8 @@ bool Resample(SwrContext& resampler, const AVFrame* frame, Sound& sound) {
   const std::size_t start = sound.size();
   sound.resize(start + static_cast<std::size_t>(room) * kSoundChannels);
   uint8_t* out[1] = {reinterpret_cast<uint8_t*>(sound.data() + start)};
-  const int made = swr_convert(&resampler, out, room, frame != nullptr ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, in);
+  const int made = swr_convert(&resampler, out, room,
+                               frame != nullptr ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, in);
   if (made < 0) return false;
   sound.resize(start + static_cast<std::size_t>(made) * kSoundChannels);
   return true;

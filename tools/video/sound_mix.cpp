@@ -16,8 +16,10 @@ Sound CrossfadeSound(const Sound* from, const Sound* to, int64_t offset, int64_t
   for (int64_t frame = 0; frame < total; ++frame) {
     // The share of `to`: 0 before the fade, rising evenly to 1 at its end.
     float share = 1;
-    if (frame < offset) share = 0;
-    else if (frame < offset + fade) share = static_cast<float>(frame - offset) / static_cast<float>(fade);
+    if (frame < offset)
+      share = 0;
+    else if (frame < offset + fade)
+      share = static_cast<float>(frame - offset) / static_cast<float>(fade);
     for (int channel = 0; channel < kSoundChannels; ++channel) {
       const float outgoing = share < 1 ? SampleAt(from, frame, channel) : 0.0f;
       const float incoming = share > 0 ? SampleAt(to, frame - offset, channel) : 0.0f;

@@ -26,8 +26,8 @@ std::optional<Failure> ReadSeconds(const Flags& flags, const char* name, bool po
   if (text == nullptr) return std::nullopt;
   out = ParseNonNegative(*text);
   if (!out || (positive && *out <= 0)) {
-    return Failure{kExitUsage, std::string("--") + name + " must be seconds, " + (positive ? "more than 0" : "at least 0") +
-                                   ": " + *text};
+    return Failure{kExitUsage, std::string("--") + name + " must be seconds, " +
+                                   (positive ? "more than 0" : "at least 0") + ": " + *text};
   }
   return std::nullopt;
 }
@@ -45,7 +45,8 @@ std::optional<Failure> ReadSize(const Flags& flags, std::optional<std::pair<int3
   if (text == nullptr) return std::nullopt;
   out = ParseSize(*text, kMaxSide);
   if (!out) {
-    return Failure{kExitUsage, "--size must be WxH with each side from 1 to " + std::to_string(kMaxSide) + ": " + *text};
+    return Failure{kExitUsage,
+                   "--size must be WxH with each side from 1 to " + std::to_string(kMaxSide) + ": " + *text};
   }
   return std::nullopt;
 }

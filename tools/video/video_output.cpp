@@ -56,7 +56,8 @@ std::optional<Failure> VideoOutput::Open(const VideoSettings& settings, std::uni
   }
   const CodecChoice choice = ChooseCodec(settings);
   const AVCodec* codec = avcodec_find_encoder_by_name(choice.encoder);
-  if (codec == nullptr) return Failure{kExitOutput, settings.out + ": this FFmpeg has no " + choice.encoder + " encoder"};
+  if (codec == nullptr)
+    return Failure{kExitOutput, settings.out + ": this FFmpeg has no " + choice.encoder + " encoder"};
 
   // The container is chosen by the final name; the bytes go to the
   // temporary one.
@@ -146,7 +147,8 @@ std::optional<Failure> VideoOutput::OpenSound(const VideoSettings& settings) {
   sound_stream_ = avformat_new_stream(format_.get(), nullptr);
   sound_encoder_.reset(avcodec_alloc_context3(codec));
   sound_frame_.reset(av_frame_alloc());
-  if (sound_stream_ == nullptr || !sound_encoder_ || !sound_frame_) return WriteFailure("out of memory", AVERROR(ENOMEM));
+  if (sound_stream_ == nullptr || !sound_encoder_ || !sound_frame_)
+    return WriteFailure("out of memory", AVERROR(ENOMEM));
   AVCodecContext& encoder = *sound_encoder_;
   // The mixing format's samples go in as they are where the encoder takes
   // them, planar where it wants planes.
@@ -195,8 +197,10 @@ std::optional<Failure> VideoOutput::EncodeSoundUntil(int64_t end) {
     for (int i = 0; i < count; ++i) {
       for (int channel = 0; channel < kSoundChannels; ++channel) {
         const float sample = in[i * kSoundChannels + channel];
-        if (planar) reinterpret_cast<float*>(sound_frame_->data[channel])[i] = sample;
-        else reinterpret_cast<float*>(sound_frame_->data[0])[i * kSoundChannels + channel] = sample;
+        if (planar)
+          reinterpret_cast<float*>(sound_frame_->data[channel])[i] = sample;
+        else
+          reinterpret_cast<float*>(sound_frame_->data[0])[i * kSoundChannels + channel] = sample;
       }
     }
     sound_frame_->nb_samples = count;

@@ -7,8 +7,8 @@
 #include "platform/bitmap.h"
 #include "tools/arguments.h"
 #include "tools/temporary_output.h"
-#include "tools/video/sound.h"
 #include "tools/video/libav_handles.h"
+#include "tools/video/sound.h"
 
 namespace orvanta::cli::video {
 

@@ -1,6 +1,6 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -61,7 +61,8 @@ std::optional<Failure> ReadOptions(int argc, char** argv, VideoRenderOptions& op
   }
   const std::string& effect_text = *flags.Find("effect");
   const api::Result<int32_t> effect = api::FindEffect(effect_text);
-  if (!effect) return Failure{kExitUsage, "--effect must be a number from 1 to 176 or a name list prints: " + effect_text};
+  if (!effect)
+    return Failure{kExitUsage, "--effect must be a number from 1 to 176 or a name list prints: " + effect_text};
   const api::Result<api::EffectDescription> description = api::DescribeEffect(*effect);
   if (!description || !description->built) return Failure{kExitUsage, "effect " + effect_text + " is not built yet"};
   options.effect.effect = *effect;
@@ -91,9 +92,7 @@ std::optional<Failure> ReadOptions(int argc, char** argv, VideoRenderOptions& op
   return std::nullopt;
 }
 
-int32_t FramesIn(double seconds, AVRational rate) {
-  return static_cast<int32_t>(std::llround(seconds * av_q2d(rate)));
-}
+int32_t FramesIn(double seconds, AVRational rate) { return static_cast<int32_t>(std::llround(seconds * av_q2d(rate))); }
 
 // Sample frames of sound in `frames` frames of video.
 int64_t SoundFrames(int32_t frames, AVRational rate) {
@@ -123,7 +122,9 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   if (auto failure = video::ClipSource::Open(options.from, options.duration, from)) return failure;
   if (auto failure = video::ClipSource::Open(options.to, options.duration, to)) return failure;
 
-  const AVRational rate = options.rate ? *options.rate : from->Rate() ? *from->Rate() : to->Rate().value_or(AVRational{25, 1});
+  const AVRational rate = options.rate   ? *options.rate
+                          : from->Rate() ? *from->Rate()
+                                         : to->Rate().value_or(AVRational{25, 1});
   const double offset = options.offset.value_or(std::max(0.0, from->Seconds() - options.duration));
   if (offset > from->Seconds()) {
     char text[160];
@@ -182,7 +183,8 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
       // skips the round trip through the effects' pixels.
       video::ClipSource& shown = into_to < 0 ? *from : *to;
       const AVFrame* decoded = shown.Decoded();
-      failure = decoded != nullptr && video->TakesAsIs(*decoded) ? video->Write(*decoded) : video->Write(shown.Picture());
+      failure =
+          decoded != nullptr && video->TakesAsIs(*decoded) ? video->Write(*decoded) : video->Write(shown.Picture());
     }
     if (failure) return failure;
     progress.Update(i + 1);

@@ -2,8 +2,8 @@
 // soundtrack, read back from the written video.
 #include <cmath>
 
-#include "tests/tools/video/video_fixture.h"
 #include "orvanta/frame.hpp"
+#include "tests/tools/video/video_fixture.h"
 #include "tools/fit.h"
 #include "tools/video/bitmap_image.h"
 #include "tools/video/sound.h"
@@ -43,9 +43,7 @@ TEST_F(VideoTest, SlideshowHoldsEachFittedPictureAndDrawsTheListedTransitions) {
   }
   // Between them the listed effects in turn, frame for frame the library's
   // frames on demand: 13 frames from 1 s, 12 from 2.5 s, 13 from 4 s.
-  const struct {
-    int first, count, effect;
-  } transitions[] = {{25, 13, 119}, {63, 12, 84}, {100, 13, 85}};
+  const struct { int first, count, effect; } transitions[] = {{25, 13, 119}, {63, 12, 84}, {100, 13, 85}};
   for (std::size_t k = 0; k < std::size(transitions); ++k) {
     const Bitmap from = cli::FitToCover(pictures[k], 160, 90), to = cli::FitToCover(pictures[k + 1], 160, 90);
     api::Options options;
@@ -64,8 +62,8 @@ TEST_F(VideoTest, SlideshowHoldsEachFittedPictureAndDrawsTheListedTransitions) {
 TEST_F(VideoTest, SlideshowContainLetterboxesOnTheClearColour) {
   const std::string picture = WritePicture("square.png", PatternBitmap(48, 48, PixelFormat::Bits24, 3));
   const std::string out = (folder_ / "show.mkv").string();
-  const RunResult run =
-      Run("slideshow --out " + out + " --size 160x90 --hold 0.2 --fps 25 --fit contain --clear ff0000 --crf 0 " + picture);
+  const RunResult run = Run("slideshow --out " + out +
+                            " --size 160x90 --hold 0.2 --fps 25 --fit contain --clear ff0000 --crf 0 " + picture);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<Bitmap> frames = DecodeAll(out);
   ASSERT_EQ(frames.size(), 5u);
@@ -86,7 +84,8 @@ TEST_F(VideoTest, SlideshowSoundtrackFadesOutAtTheEndOrEndsInSilence) {
     double late;    // and over the second before it
   } cases[] = {{"10", loud / 2, loud}, {"1", 0, 0}};
   for (const auto& test : cases) {
-    const std::string track = MakeClip("track.m4a", std::string("-f lavfi -i sine=f=440:d=") + test.seconds + " -c:a aac");
+    const std::string track =
+        MakeClip("track.m4a", std::string("-f lavfi -i sine=f=440:d=") + test.seconds + " -c:a aac");
     const std::string out = (folder_ / "show.mp4").string();
     const RunResult run = Run("slideshow --out " + out + " --size 32x18 --hold 1 --duration 0.5 --fps 25 --audio " +
                               track + " " + a + " " + b);

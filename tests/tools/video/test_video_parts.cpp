@@ -16,9 +16,18 @@ TEST(VideoArguments, RatesAsRatiosAndDecimalsWithNtscDecimalsExact) {
   const struct {
     const char* text;
     int num, den;  // 0/0: refused
-  } cases[] = {{"25", 25, 1},          {"30000/1001", 30000, 1001}, {"29.97", 30000, 1001}, {"23.976", 24000, 1001},
-               {"59.94", 60000, 1001}, {"50/2", 25, 1},             {"12.5", 25, 2},        {"0", 0, 0},
-               {"-25", 0, 0},          {"25/0", 0, 0},              {"abc", 0, 0},          {"1001", 0, 0},
+  } cases[] = {{"25", 25, 1},
+               {"30000/1001", 30000, 1001},
+               {"29.97", 30000, 1001},
+               {"23.976", 24000, 1001},
+               {"59.94", 60000, 1001},
+               {"50/2", 25, 1},
+               {"12.5", 25, 2},
+               {"0", 0, 0},
+               {"-25", 0, 0},
+               {"25/0", 0, 0},
+               {"abc", 0, 0},
+               {"1001", 0, 0},
                {"", 0, 0}};
   for (const auto& test : cases) {
     const std::optional<AVRational> rate = ParseRate(test.text);
@@ -72,8 +81,7 @@ TEST(SoundMix, CrossfadeGoesEvenlyFromOneSideToTheOtherAndSilenceFillsTheGaps) {
   ASSERT_EQ(mixed.size(), 12u * kSoundChannels);
   const float expected[] = {1, 1, 1, 1,
                             // the fade: from's share 1, 3/4, 1/2, 1/4, and from ends after two
-                            1, 0.75f * 1 + 0.25f * 0.5f, 0.5f * 0.5f, 0.75f * 0.5f,
-                            0.5f, 0.5f, 0.5f, 0.5f};
+                            1, 0.75f * 1 + 0.25f * 0.5f, 0.5f * 0.5f, 0.75f * 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
   for (std::size_t frame = 0; frame < 12; ++frame) EXPECT_FLOAT_EQ(At(mixed, frame), expected[frame]) << frame;
   // One side without sound is silence.
   const Sound only_to = CrossfadeSound(nullptr, &to, 4, 4, 12);

@@ -43,9 +43,8 @@ TEST_P(LosslessTransition, FramesAreTheClipsPicturesAndTheFramesOnDemand) {
   const std::string a = MakePatternClip("a.mp4", "testsrc2", "160x90", "25", "2");
   const std::string b = MakePatternClip("b.mp4", "testsrc", "160x90", "25", "2");
   const std::string out = (folder_ / "out.mkv").string();
-  const RunResult run =
-      Run("render --effect " + std::string(test.effect) + " --from " + a + " --to " + b + " --out " + out + " --crf 0 " +
-          test.timing);
+  const RunResult run = Run("render --effect " + std::string(test.effect) + " --from " + a + " --to " + b + " --out " +
+                            out + " --crf 0 " + test.timing);
   ASSERT_EQ(run.exit_code, 0) << run.err;
 
   const auto facts = Probe(out);
@@ -102,14 +101,13 @@ TEST_F(VideoTest, LossyFramesStayCloseToTheInputsAndTheFramesOnDemand) {
   const std::string a = MakePatternClip("a.mp4", "testsrc2", "1280x720", "10", "1");
   const std::string b = MakePatternClip("b.mp4", "testsrc", "1280x720", "10", "1");
   const std::string out = (folder_ / "out.mp4").string();
-  const RunResult run = Run("render --effect fade --from " + a + " --to " + b + " --out " + out + " --crf 1 --duration 0.4");
+  const RunResult run =
+      Run("render --effect fade --from " + a + " --to " + b + " --out " + out + " --crf 1 --duration 0.4");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<Bitmap> from = DecodeAll(a), to = DecodeAll(b), frames = DecodeAll(out);
   ASSERT_EQ(frames.size(), 16u);  // 0.6 s of A, then B's second
   for (int32_t i = 0; i < 16; ++i) {
-    const Bitmap expected = i < 6    ? from[i]
-                            : i < 10 ? DrawnFrame(from[i], to[i - 6], "fade", 4, i - 6)
-                                     : to[i - 6];
+    const Bitmap expected = i < 6 ? from[i] : i < 10 ? DrawnFrame(from[i], to[i - 6], "fade", 4, i - 6) : to[i - 6];
     EXPECT_GT(PeakSignalToNoise(expected, frames[i]), 40) << "frame " << i;
   }
 }
@@ -187,9 +185,10 @@ TEST_F(VideoTest, ClipsAtOtherRatesAreResampledByTimestamp) {
 // A clip whose first second runs at 10 fps and the next at 25: each output
 // frame shows the picture whose time has come.
 TEST_F(VideoTest, VariableRateClipsShowEachPictureAtItsTime) {
-  const std::string varying = MakeClip(
-      "varying.mkv", "-f lavfi -i testsrc2=s=160x90:r=10:d=1 -f lavfi -i testsrc=s=160x90:r=25:d=1 -filter_complex "
-                     "[0][1]concat=n=2:v=1,format=yuv420p -fps_mode vfr -c:v libx264 -crf 10");
+  const std::string varying =
+      MakeClip("varying.mkv",
+               "-f lavfi -i testsrc2=s=160x90:r=10:d=1 -f lavfi -i testsrc=s=160x90:r=25:d=1 -filter_complex "
+               "[0][1]concat=n=2:v=1,format=yuv420p -fps_mode vfr -c:v libx264 -crf 10");
   const std::string b = MakePatternClip("b.mp4", "testsrc", "160x90", "25", "1");
   const std::string out = (folder_ / "out.mkv").string();
   const RunResult run =
@@ -215,8 +214,8 @@ TEST_F(VideoTest, RotatedClipsStandUprightAndTransparencyShowsOverBlack) {
   const std::string see_through =
       MakeClip("alpha.mkv", "-f lavfi -i color=c=red@0.5:s=160x90:r=25:d=0.4,format=yuva420p -c:v ffv1");
   const std::string out = (folder_ / "out.mkv").string();
-  RunResult run = Run("render --effect 119 --from " + rotated + " --to " + rotated + " --out " + out +
-                      " --crf 0 --duration 0.4");
+  RunResult run =
+      Run("render --effect 119 --from " + rotated + " --to " + rotated + " --out " + out + " --crf 0 --duration 0.4");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<Bitmap> upright = DecodeAll(out);
   ASSERT_FALSE(upright.empty());
@@ -263,12 +262,9 @@ TEST_F(VideoTest, BadInputAndOutputFailWithOneLineAndNoOutput) {
     int exit_code;
     const char* says;
   } cases[] = {
-      {"notes.txt", "", "out.mp4", 3, "notes.txt"},
-      {"tone.m4a", "", "out.mp4", 3, "no video stream"},
-      {"empty.mp4", "", "out.mp4", 3, "empty.mp4"},
-      {"clip.mp4", "--offset 2.5", "out.mp4", 3, "past the end"},
-      {"truncated.mp4", "", "out.mp4", 3, "truncated.mp4"},
-      {"clip.mp4", "", "missing/out.mp4", 4, "missing/out.mp4"},
+      {"notes.txt", "", "out.mp4", 3, "notes.txt"},         {"tone.m4a", "", "out.mp4", 3, "no video stream"},
+      {"empty.mp4", "", "out.mp4", 3, "empty.mp4"},         {"clip.mp4", "--offset 2.5", "out.mp4", 3, "past the end"},
+      {"truncated.mp4", "", "out.mp4", 3, "truncated.mp4"}, {"clip.mp4", "", "missing/out.mp4", 4, "missing/out.mp4"},
   };
   for (const auto& test : cases) {
     const RunResult run = Run("render --effect 119 --from " + (folder_ / test.from).string() + " --to " + clip +
@@ -289,7 +285,8 @@ namespace {
 // The loudness of a stretch of stereo sound, seconds from..to.
 double RootMeanSquare(const cli::video::Sound& sound, double from, double to) {
   const auto first = static_cast<std::size_t>(from * cli::video::kSoundRate) * cli::video::kSoundChannels;
-  const auto last = std::min(sound.size(), static_cast<std::size_t>(to * cli::video::kSoundRate) * cli::video::kSoundChannels);
+  const auto last =
+      std::min(sound.size(), static_cast<std::size_t>(to * cli::video::kSoundRate) * cli::video::kSoundChannels);
   double sum = 0;
   for (std::size_t i = first; i < last; ++i) sum += sound[i] * sound[i];
   return last > first ? std::sqrt(sum / static_cast<double>(last - first)) : 0;
@@ -299,8 +296,9 @@ double RootMeanSquare(const cli::video::Sound& sound, double from, double to) {
 // tone, then the crossfade's falling (or rising) half, then silence (or the
 // tone). AAC in MP4, Opus in WebM; --no-audio leaves the sound out.
 TEST_F(VideoTest, SoundIsCrossfadedOverTheTransitionAndSilenceStandsInForAClipWithout) {
-  const std::string tone = MakeClip("tone.mp4", "-f lavfi -i testsrc2=s=160x90:r=25:d=2 -f lavfi -i sine=f=440:d=2 "
-                                                "-pix_fmt yuv420p -c:v libx264 -c:a aac -shortest");
+  const std::string tone = MakeClip("tone.mp4",
+                                    "-f lavfi -i testsrc2=s=160x90:r=25:d=2 -f lavfi -i sine=f=440:d=2 "
+                                    "-pix_fmt yuv420p -c:v libx264 -c:a aac -shortest");
   const std::string silent = MakePatternClip("silent.mp4", "testsrc", "160x90", "25", "2");
   // ffmpeg's sine source has an amplitude of 1/8.
   const double loud = 0.125 / std::sqrt(2.0);

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <optional>
 #include <random>
@@ -214,13 +215,26 @@ std::optional<Failure> Show(SlideshowOptions& options) {
     const int32_t transition_start = k + 1 < count ? FrameAtOrAfter(hold_end, options.rate) : total;
     video::Frame held;
     if (auto failure = video->Converted(current, held)) return failure;
-    for (; frame < transition_start; ++frame) {
-      if (auto failure = video->Write(*held)) return failure;
+    // The next picture is decoded and fitted while this one is encoded.
+    std::future<std::optional<Failure>> upcoming;
+    if (k + 1 < count) {
+      upcoming = std::async(std::launch::async, [&options, &next, path = options.pictures[k + 1]] {
+        std::optional<Failure> failure = Decode(path, next);
+        if (!failure) next = Fit(options, next);
+        return failure;
+      });
+    }
+    std::optional<Failure> holding;
+    for (; frame < transition_start && !holding; ++frame) {
+      holding = video->Write(*held);
       progress.Update(frame + 1);
     }
+    if (upcoming.valid()) {
+      std::optional<Failure> prepared = upcoming.get();
+      if (!holding) holding = std::move(prepared);
+    }
+    if (holding) return holding;
     if (k + 1 == count) break;
-    if (auto failure = Decode(options.pictures[k + 1], next)) return failure;
-    next = Fit(options, next);
     const int32_t transition_end = FrameAtOrAfter(hold_end + options.duration, options.rate);
     api::Options effect = options.effect;
     effect.effect =

@@ -2,7 +2,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "tools/effect_selection.h"
 #include "tools/json.h"
 #include "tools/memory_references.h"
+#include "tools/temporary_output.h"
 
 namespace orvanta::cli {
 namespace {
@@ -266,9 +266,15 @@ std::optional<Failure> Bench(const BenchOptions& options) {
   if (report.threaded_memcpy) report.to_threaded_memcpy = RatiosTo(report.figures, report.threaded_memcpy->median_ms);
   Print(report);
   if (options.json) {
-    std::ofstream out(*options.json);
-    out << Json(report, options);
-    if (!out.flush()) return Failure{kExitOutput, "cannot write " + *options.json};
+    std::optional<TemporaryOutput> file;
+    if (auto error = TemporaryOutput::Create(*options.json, TemporaryOutput::Kind::File, file)) {
+      return Failure{kExitOutput, *error};
+    }
+    const std::string text = Json(report, options);
+    if (std::fwrite(text.data(), 1, text.size(), file->File()) != text.size()) {
+      return Failure{kExitOutput, "cannot write " + *options.json};
+    }
+    if (auto error = file->Commit()) return Failure{kExitOutput, *error};
   }
   return std::nullopt;
 }

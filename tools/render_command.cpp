@@ -76,6 +76,7 @@ std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options
   if (const std::string* from = flags.Find("from")) options.from = *from;
   options.to = *flags.Find("to");
   options.output.out = *flags.Find("out");
+  if (options.output.out.empty()) return Failure{kExitUsage, "--out must name a file or folder, not be empty"};
   if (auto refused = RefuseUnknownOutput(options.output.out)) return Failure{kExitUsage, *refused};
 
   // The whole-number flags, each read into its own value when given.

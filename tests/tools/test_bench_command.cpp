@@ -69,5 +69,18 @@ TEST_F(BenchCommandTest, TheMemcpyReferenceIsSampledSeveralTimesEvenForOneEffect
   EXPECT_EQ(result.out.find("memcpy on the threads"), std::string::npos) << result.out;
 }
 
+// The figures replace a file at that name whole; a symbolic link there is
+// replaced, not written through.
+TEST_F(BenchCommandTest, JsonReplacesALinkAtItsNameInsteadOfFollowingIt) {
+  const fs::path kept = folder_ / "kept.txt", json_path = folder_ / "bench.json";
+  std::ofstream(kept.string()) << "keep";
+  fs::create_symlink(kept, json_path);
+  const RunResult result = Run("bench --size 4x4 --effects 3 --json " + json_path.string());
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(ReadAll(kept), "keep");
+  EXPECT_FALSE(fs::is_symlink(json_path));
+  EXPECT_NE(ReadAll(json_path).find("\"worst_ratio\": "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orvanta::testing

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
-#include <filesystem>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "platform/codec.h"
 #include "tools/frame_sink.h"
@@ -25,8 +27,9 @@ class PngFolderSink : public FrameSink {
     if (error_) return;
     char name[32];
     std::snprintf(name, sizeof name, "frame-%04d.png", ++frames_);
-    const std::string path = (std::filesystem::path(folder_.Path()) / name).string();
-    writes_.push_back(std::async(std::launch::async, [copy = Bitmap(display), path] { return EncodePngFile(copy, path); }));
+    writes_.push_back(std::async(std::launch::async, [this, copy = Bitmap(display), file_name = std::string(name)] {
+      return WriteFrame(copy, file_name);
+    }));
     WaitFor(limit_ - 1);
   }
 
@@ -36,6 +39,19 @@ class PngFolderSink : public FrameSink {
   }
 
  private:
+  // Encodes one frame and writes it into the folder through the folder's
+  // own descriptor, never by a path someone could redirect.
+  std::optional<std::string> WriteFrame(const Bitmap& frame, const std::string& name) const {
+    const std::string path = folder_.FinalPath() + "/" + name;
+    std::vector<uint8_t> png;
+    if (auto failure = EncodePng(frame, png)) return path + ": " + *failure;
+    std::FILE* file = folder_.CreateInside(name);
+    if (file == nullptr) return path + ": " + std::strerror(errno);
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    if (std::fclose(file) != 0 || !written) return path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+
   // Waits for the oldest writes until at most `pending` are under way,
   // keeping the first failure.
   void WaitFor(std::size_t pending) {

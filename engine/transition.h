@@ -3,17 +3,15 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
 
 #include "engine/frame_plan.h"
+#include "engine/run_driver.h"
 #include "platform/bitmap.h"
 #include "platform/dataflow.h"
 
 namespace orvanta {
-
-class TransitionWorker;
 
 // Draws one frame of an effect; the arguments are those of TEffectProc.
 using FrameProcedure = std::function<void(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
@@ -26,9 +24,10 @@ using ProcedureLookup = std::function<FrameProcedure(int32_t effect)>;
 // The catalogue's procedure; empty while the effect's family is not built.
 FrameProcedure CatalogueProcedure(int32_t effect);
 
-// The one active object of the engine: each doEffect prepares the Display and
-// the Picture it pulls and starts a worker thread that draws the run frame by
-// frame (see frame_schedule.h), firing onRefresh, onBitmap and onProgress
+// The one active object of the engine, wired into the dataflow: each
+// doEffect prepares the Display and the Picture it pulls and starts a run of
+// the run driver (run_driver.h) that draws frame by frame (see
+// frame_schedule.h) on its worker, firing onRefresh, onBitmap and onProgress
 // after every frame, on the worker, and onProgress 0 when the run ends.
 //
 // doEffect first stops a run under way and refreshes Effect from its point.
@@ -66,12 +65,14 @@ class TVexaTransition : public dataflow::Element {
 
   void Input(int input, dataflow::Value& data, uint16_t index) override;
 
-  // Stops a run under way and returns after the worker has ended.
+  // Stops a run under way and returns after the worker has ended. Like
+  // WaitForEnd, it may be called from several threads at once; from an
+  // event handler on the worker it only asks the run to stop.
   void Stop();
   // Waits until a run under way ends by itself (the renderer's way to wait);
   // a run with a Step of 0 or less never does.
   void WaitForEnd();
-  bool Running() const { return running_; }
+  bool Running() const { return driver_.Running(); }
 
   // A lock the worker holds while a procedure draws into the Display, so
   // that a painter holding it too never sees half a frame. Set it, like the
@@ -90,7 +91,7 @@ class TVexaTransition : public dataflow::Element {
   int32_t Speed() const { return speed_.load(); }
   int32_t Clear() const { return clear_.load(); }
   uint32_t Color() const { return color_.load(); }
-  int32_t Progress() const { return progress_.load(); }
+  int32_t Progress() const { return driver_.Progress(); }
   void SetStep(int32_t value) { step_ = value; }
   void SetEffect(int32_t value) { effect_ = value; }
   void SetSpeed(int32_t value) { speed_ = value; }
@@ -106,11 +107,7 @@ class TVexaTransition : public dataflow::Element {
 
  private:
   void StartRun(dataflow::Value& data);
-  void StopWorker();
-  void RunFrames(TransitionWorker& worker);
-  FrameArguments NextFrameArguments(int32_t frame);
-  bool RunComplete(int32_t frames_drawn) const;
-  void DrawFrame(int32_t frame);
+  void DrawFrame(const FrameArguments& arguments, int32_t width, int32_t height);
   FrameProcedure ProcedureFor(int32_t effect) const;
   std::unique_lock<std::mutex> LockDisplay() const;
 
@@ -122,11 +119,8 @@ class TVexaTransition : public dataflow::Element {
   std::atomic<int32_t> speed_{0};
   std::atomic<int32_t> clear_{0};
   std::atomic<uint32_t> color_{0};
-  std::atomic<int32_t> progress_{0};
-  std::atomic<bool> running_{false};
-  int32_t width_ = 0;   // W of the run, fixed while it runs
-  int32_t height_ = 0;  // H of the run
-  std::unique_ptr<TransitionWorker> worker_;
+  // Last, so that it stops its worker before anything the worker uses goes.
+  RunDriver driver_;
 };
 
 }  // namespace orvanta

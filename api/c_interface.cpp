@@ -1,5 +1,6 @@
 #include "orvanta/orvanta.h"
 
+#include <cstring>
 #include <exception>
 #include <string>
 #include <utility>
@@ -34,6 +35,17 @@ static_assert(ORVANTA_BGRA32 == static_cast<int>(PixelLayout::Bgra32) &&
 
 thread_local std::string last_error;
 
+// A C enum field may hold any integer the caller stored in it; C++ leaves
+// reading a value outside the enumerators undefined, so the field's bytes
+// are read as the integer they are, and checked before they are converted.
+template <typename Enum>
+int32_t RawEnum(const Enum& field) {
+  static_assert(sizeof(Enum) == sizeof(int32_t), "C enums of this interface are int-sized");
+  int32_t raw;
+  std::memcpy(&raw, &field, sizeof raw);
+  return raw;
+}
+
 // Records the outcome for orvanta_last_error and turns it into a status.
 orvanta_status Report(const Outcome& outcome) {
   if (outcome.status != Status::Ok) last_error = outcome.message;
@@ -60,7 +72,7 @@ orvanta_status Guarded(Call&& call) {
 
 Result<Image> WrapImage(const orvanta_image& image) {
   return Image::Wrap(image.pixels, image.size_bytes, image.width, image.height, image.stride,
-                     static_cast<PixelLayout>(image.layout), static_cast<RowOrder>(image.row_order));
+                     static_cast<PixelLayout>(RawEnum(image.layout)), static_cast<RowOrder>(RawEnum(image.row_order)));
 }
 
 // Wraps a C image; a refusal names the image's role ("from: ...").
@@ -71,7 +83,7 @@ Result<Image> WrapNamed(const orvanta_image& image, const char* role) {
 }
 
 Options OptionsFrom(const orvanta_options& options) {
-  return {options.effect,      options.step,      options.frames, static_cast<Easing>(options.easing),
+  return {options.effect,      options.step,      options.frames, static_cast<Easing>(RawEnum(options.easing)),
           options.clear != 0, options.clear_rgb, options.seed,   options.handle,
           options.alpha != 0};
 }
@@ -107,7 +119,7 @@ extern "C" {
 const char* orvanta_last_error(void) { return last_error.c_str(); }
 
 const char* orvanta_status_name(orvanta_status status) {
-  switch (status) {
+  switch (RawEnum(status)) {
     case ORVANTA_OK: return "ORVANTA_OK";
     case ORVANTA_DONE: return "ORVANTA_DONE";
     case ORVANTA_INVALID_ARGUMENT: return "ORVANTA_INVALID_ARGUMENT";
@@ -190,7 +202,13 @@ orvanta_status orvanta_transition_create(const orvanta_image* display, const orv
   });
 }
 
-void orvanta_transition_destroy(orvanta_transition* transition) { delete transition; }
+orvanta_status orvanta_transition_destroy(orvanta_transition* transition) {
+  if (transition != nullptr && transition->run.InOwnFrameCallback()) {
+    return Refuse(ORVANTA_BUSY, "a transition cannot be destroyed inside its own frame callback");
+  }
+  delete transition;
+  return ORVANTA_OK;
+}
 
 int32_t orvanta_transition_frame_count(const orvanta_transition* transition) {
   return transition != nullptr ? transition->run.FrameCount() : 0;

@@ -1,13 +1,14 @@
 #include "orvanta/transition.hpp"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "platform/bitmap_point.h"
 #include "api/alpha_planes.h"
 #include "api/run_options.h"
 #include "api/seeded_frame.h"
@@ -15,18 +16,10 @@
 #include "engine/catalogue.h"
 #include "engine/frame_plan.h"
 #include "engine/frame_schedule.h"
-#include "engine/transition.h"
-#include "platform/dataflow.h"
+#include "engine/run_driver.h"
 #include "platform/raster.h"
 
 namespace orvanta::api {
-namespace {
-
-// The run whose frame callback this thread is in, if any: its Stop and Wait
-// would wait for the thread they are called on.
-thread_local const void* callback_owner = nullptr;
-
-}  // namespace
 
 class Transition::State {
  public:
@@ -49,12 +42,13 @@ class Transition::State {
     }
   }
 
-  bool WorkerRunning() const { return component && component->Running(); }
-  bool InOwnCallback() const { return callback_owner == this; }
+  // Who draws the frames: nobody yet, a NextFrame under way, or the worker
+  // (for good, once started).
+  enum class Mode { Idle, Stepping, Worker };
 
-  // Draws frame number frames_drawn with the given arguments, puts it into
-  // the Display memory and tells the callback, if any.
-  std::pair<Frame, std::optional<std::string>> DrawFrame(const FrameArguments& arguments) {
+  // Draws frame `index` with the given arguments, puts it into the Display
+  // memory and tells the callback, if any.
+  std::pair<Frame, std::optional<std::string>> DrawFrame(int32_t index, const FrameArguments& arguments) {
     picture.CopyIn();
     const uint32_t seed_before = seed;
     std::optional<std::string> failure = DrawSeededFrame(procedure, seed, display.Get(), picture.Get(), arguments);
@@ -63,35 +57,65 @@ class Transition::State {
       std::optional<std::string> alpha_failure = alpha->DrawFrame(procedure, seed_before, arguments);
       if (!failure) failure = std::move(alpha_failure);
     }
-    const Frame frame{frames_drawn.load(), arguments.PartW, arguments.PartH, arguments.Progress};
-    frames_drawn = frame.index + 1;
+    const Frame frame{index, arguments.PartW, arguments.PartH, arguments.Progress};
+    frames_drawn = index + 1;
     if (on_frame) {
-      callback_owner = this;
       try {
         on_frame(frame);
       } catch (...) {
         if (!failure) failure = "the frame callback raised an error";
       }
-      callback_owner = nullptr;
     }
     return {frame, std::move(failure)};
   }
 
   void StartWorker(FrameCallback callback) {
     on_frame = std::move(callback);
-    component = std::make_unique<TVexaTransition>([this](int32_t) -> FrameProcedure {
-      return [this](Bitmap&, const Bitmap&, int32_t, int32_t, int32_t PartW, int32_t PartH, int32_t Progress) {
-        std::optional<std::string> failure = DrawFrame({PartW, PartH, Progress}).second;
-        if (failure && !first_failure) first_failure = std::move(failure);
-      };
-    });
-    component->points.Display.Connect(display_point, 0);
-    component->points.Picture.Connect(picture_point, 0);
-    component->SetEffect(options.effect);
-    component->SetFramePlan(plan);
-    dataflow::OpenEventGate();
-    dataflow::Value nothing;
-    component->Input(TVexaTransition::doEffect, nothing, 0);
+    const Bitmap& bitmap = picture.Get();
+    driver.Start(
+        RunSchedule{bitmap.Width(), bitmap.Height(), plan, {}, {}},
+        [this](int32_t index, const FrameArguments& arguments) {
+          std::optional<std::string> failure = DrawFrame(index, arguments).second;
+          const std::lock_guard lock(failure_lock);
+          if (failure && !first_failure) first_failure = std::move(failure);
+        },
+        [this] {
+          // The transition was destroyed from its own callback: this is the
+          // first moment it can go.
+          const std::unique_ptr<State> released = std::move(release_at_end);
+        });
+  }
+
+  std::optional<std::string> FirstFailure() {
+    const std::lock_guard lock(failure_lock);
+    return first_failure;
+  }
+
+  // Counts the calls that may block (Stop, Wait) so that destruction can
+  // wait until the last has left.
+  class Call {
+   public:
+    explicit Call(State& state) : state_(state) {
+      const std::lock_guard lock(state_.calls_lock);
+      ++state_.calls;
+    }
+    ~Call() {
+      const std::lock_guard lock(state_.calls_lock);
+      if (--state_.calls == 0) state_.calls_left.notify_all();
+    }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+   private:
+    State& state_;
+  };
+
+  // Stops a worker run and waits for it and for every call still under way.
+  void StopForDestruction() {
+    stopped = true;
+    driver.Stop();
+    std::unique_lock lock(calls_lock);
+    calls_left.wait(lock, [this] { return calls == 0; });
   }
 
   const Options options;
@@ -103,19 +127,24 @@ class Transition::State {
   std::optional<AlphaPlanes> alpha;  // when the run carries alpha
   std::atomic<int32_t> frames_drawn{0};
   std::atomic<bool> stopped{false};
+  std::atomic<Mode> mode{Mode::Idle};
   FrameCallback on_frame;
-  std::optional<std::string> first_failure;  // of a worker run; read after it ended
-  dataflow::BitmapPoint display_point{display.Get()};
-  dataflow::BitmapPoint picture_point{picture.Get()};
+  std::mutex failure_lock;
+  std::optional<std::string> first_failure;  // of a worker run
+  std::mutex calls_lock;
+  std::condition_variable calls_left;
+  int calls = 0;
+  std::unique_ptr<State> release_at_end;  // set only by a destruction from the callback
   // Last, so that it stops its worker before anything the worker uses goes.
-  std::unique_ptr<TVexaTransition> component;
-
+  RunDriver driver;
 };
 
 namespace {
 
 const Outcome kMovedFrom{Status::InvalidArgument, "the transition was moved from"};
 const Outcome kFromCallback{Status::Busy, "not allowed inside the transition's own frame callback"};
+const Outcome kWorkerRunning{Status::Busy, "a worker run is under way"};
+const Outcome kOtherThreadDrawing{Status::Busy, "another thread is drawing a frame of this transition"};
 
 }  // namespace
 
@@ -132,8 +161,33 @@ Result<Transition> Transition::Create(const Image& display, const Image& picture
 
 Transition::Transition(std::unique_ptr<State> state) : state_(std::move(state)) {}
 Transition::Transition(Transition&& other) noexcept = default;
-Transition& Transition::operator=(Transition&& other) noexcept = default;
-Transition::~Transition() = default;
+
+Transition& Transition::operator=(Transition&& other) noexcept {
+  if (this != &other) {
+    Release();
+    state_ = std::move(other.state_);
+  }
+  return *this;
+}
+
+Transition::~Transition() { Release(); }
+
+void Transition::Release() noexcept {
+  if (!state_) return;
+  if (state_->driver.OnWorker()) {
+    // From the transition's own callback its worker cannot be waited for;
+    // it is asked to stop and frees the state itself once it has.
+    state_->stopped = true;
+    state_->driver.Stop();
+    State& state = *state_;
+    state.release_at_end = std::move(state_);
+    return;
+  }
+  state_->StopForDestruction();
+  state_.reset();
+}
+
+bool Transition::InOwnFrameCallback() const { return state_ && state_->driver.OnWorker(); }
 
 int32_t Transition::FrameCount() const { return state_ ? state_->plan.FrameCount() : 0; }
 
@@ -143,41 +197,62 @@ bool Transition::Done() const { return !state_ || state_->stopped || FramesDrawn
 
 Result<Frame> Transition::NextFrame() {
   if (!state_) return kMovedFrom;
-  if (state_->WorkerRunning()) return Outcome{Status::Busy, "a worker run is under way"};
+  State::Mode expected = State::Mode::Idle;
+  if (!state_->mode.compare_exchange_strong(expected, State::Mode::Stepping)) {
+    if (expected == State::Mode::Stepping) return kOtherThreadDrawing;
+    if (state_->driver.Running()) return kWorkerRunning;
+    return Outcome{Status::Done, "the run has drawn all its frames"};
+  }
+  struct BackToIdle {
+    State& state;
+    ~BackToIdle() { state.mode = State::Mode::Idle; }
+  } back_to_idle{*state_};
   if (Done()) return Outcome{Status::Done, "the run has drawn all its frames"};
   const Bitmap& picture = state_->picture.Get();
-  auto [frame, failure] = state_->DrawFrame(state_->plan.Frame(FramesDrawn(), picture.Width(), picture.Height()));
+  const int32_t index = FramesDrawn();
+  auto [frame, failure] = state_->DrawFrame(index, state_->plan.Frame(index, picture.Width(), picture.Height()));
   if (failure) return Outcome{Status::EffectFailed, "frame " + std::to_string(frame.index) + ": " + *failure};
   return frame;
 }
 
 Outcome Transition::Start(FrameCallback on_frame) {
   if (!state_) return kMovedFrom;
-  if (state_->InOwnCallback()) return kFromCallback;
-  if (state_->WorkerRunning()) return {Status::Busy, "a worker run is under way"};
-  if (Done()) return {Status::Done, "the run is over"};
-  if (FramesDrawn() > 0) return {Status::Busy, "the run has begun frame by frame"};
-  try {
-    state_->StartWorker(std::move(on_frame));
-  } catch (const std::exception& error) {
-    return {Status::OutOfMemory, error.what()};
+  if (state_->driver.OnWorker()) return kFromCallback;
+  State::Mode expected = State::Mode::Idle;
+  if (!state_->mode.compare_exchange_strong(expected, State::Mode::Worker)) {
+    if (expected == State::Mode::Stepping) return kOtherThreadDrawing;
+    if (state_->driver.Running()) return kWorkerRunning;
+    return {Status::Done, "the run is over"};
   }
-  return {};
+  Outcome refusal;
+  if (Done()) refusal = {Status::Done, "the run is over"};
+  else if (FramesDrawn() > 0) refusal = {Status::Busy, "the run has begun frame by frame"};
+  if (refusal.status == Status::Ok) {
+    try {
+      state_->StartWorker(std::move(on_frame));
+      return {};
+    } catch (const std::exception& error) {
+      refusal = {Status::OutOfMemory, error.what()};
+    }
+  }
+  state_->mode = State::Mode::Idle;
+  return refusal;
 }
 
 Outcome Transition::Wait() {
   if (!state_) return kMovedFrom;
-  if (state_->InOwnCallback()) return kFromCallback;
-  if (state_->component) state_->component->WaitForEnd();
-  if (state_->first_failure) return {Status::EffectFailed, *state_->first_failure};
+  const State::Call call(*state_);
+  if (!state_->driver.Wait()) return kFromCallback;
+  if (std::optional<std::string> failure = state_->FirstFailure()) return {Status::EffectFailed, *failure};
   return {};
 }
 
 Outcome Transition::Stop() {
   if (!state_) return kMovedFrom;
-  if (state_->InOwnCallback()) return kFromCallback;
+  if (state_->driver.OnWorker()) return kFromCallback;
+  const State::Call call(*state_);
   state_->stopped = true;
-  if (state_->component) state_->component->Stop();
+  state_->driver.Stop();
   return {};
 }
 

@@ -110,7 +110,8 @@ typedef struct orvanta_frame {
 typedef struct orvanta_transition orvanta_transition;
 
 /* Called on the library's worker after each frame, once the display holds
-   it. It must not stop, wait for or destroy its own transition. */
+   it. Starting, stopping, waiting for or destroying its own transition there
+   is refused with ORVANTA_BUSY. */
 typedef void (*orvanta_frame_callback)(const orvanta_frame* frame, void* user_data);
 
 /* The message of the last failing call on this thread ("" when none); valid
@@ -150,8 +151,18 @@ ORVANTA_API orvanta_status orvanta_draw_at(const orvanta_image* from, const orva
 
 ORVANTA_API orvanta_status orvanta_transition_create(const orvanta_image* display, const orvanta_image* picture,
                                                      const orvanta_options* options, orvanta_transition** out);
-/* Stops a worker run and frees the transition; NULL is allowed. */
-ORVANTA_API void orvanta_transition_destroy(orvanta_transition* transition);
+/* Stops a worker run, waits for it and frees the transition: ORVANTA_OK
+   (also for NULL), or ORVANTA_BUSY, freeing nothing, from the transition's
+   own frame callback.
+
+   Threads: orvanta_transition_stop, _wait, _frame_count and _frames_drawn
+   may be called on one transition from any number of threads at once, also
+   during a worker run; every stop and wait returns once the worker has
+   ended. _next_frame and _start draw frames: while one is under way, either
+   on another thread gets ORVANTA_BUSY. _destroy must not overlap other
+   calls on the transition, except stops and waits already under way, which
+   it waits for. */
+ORVANTA_API orvanta_status orvanta_transition_destroy(orvanta_transition* transition);
 
 ORVANTA_API int32_t orvanta_transition_frame_count(const orvanta_transition* transition);
 ORVANTA_API int32_t orvanta_transition_frames_drawn(const orvanta_transition* transition);

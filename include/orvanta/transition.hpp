@@ -49,8 +49,10 @@ struct Frame {
 };
 
 // Called on the library's worker after each frame, once the Display memory
-// holds it. It must not call Stop, Wait or destroy its own Transition (those
-// calls are refused with Busy, destruction would never return).
+// holds it. Start, Stop and Wait on its own Transition are refused there
+// with Busy (they would wait for the thread they are called on). Destroying
+// its own Transition there is allowed: the run stops after this frame and
+// the Transition is freed once its worker has ended.
 using FrameCallback = std::function<void(const Frame& frame)>;
 
 // A run of one effect from the picture in `display` to `picture`. Each frame
@@ -81,6 +83,15 @@ using FrameCallback = std::function<void(const Frame& frame)>;
 //
 // A run is used either frame by frame with NextFrame, the caller owning the
 // loop and the timing, or once on the library's worker with Start.
+//
+// Threads: Stop, Wait, FrameCount, FramesDrawn and Done may be called from
+// any number of threads at once, also while a run is under way (several
+// Stop and Wait calls all return once the worker has ended). NextFrame and
+// Start draw frames: while one is under way, a NextFrame or Start on
+// another thread is refused with Busy rather than drawing beside it.
+// Destruction (and moving) must not overlap other calls on the same
+// Transition, except Stop and Wait calls already under way, which it waits
+// for; from the frame callback, no other thread may be in Stop or Wait.
 class ORVANTA_API Transition {
  public:
   // Refusals: EffectOutOfRange, EffectNotBuilt, StepOutOfRange,
@@ -96,18 +107,23 @@ class ORVANTA_API Transition {
   int32_t FramesDrawn() const;
   bool Done() const;  // all frames drawn, or the run stopped
 
+  // True on the worker, inside this Transition's own frame callback.
+  bool InOwnFrameCallback() const;
+
   // Draws the next frame on the calling thread. Done once all frames are
-  // drawn; Busy while a worker run is under way; EffectFailed when the
+  // drawn; Busy while a worker run is under way or another thread is in
+  // NextFrame; EffectFailed when the
   // effect raised an error in this frame (the frame counts, the run goes on).
   Result<Frame> NextFrame();
 
   // Draws all frames on the library's worker and calls on_frame after each;
-  // returns at once. Busy when a worker run is under way or frames have
-  // been drawn with NextFrame already; Done when the run is over.
+  // returns at once. Busy when a worker run is under way, a NextFrame is
+  // under way or frames have been drawn with NextFrame already; Done when
+  // the run is over.
   Outcome Start(FrameCallback on_frame);
   // Waits until the worker run ends; its outcome: Ok, or EffectFailed with
   // the first failure's message. Ok at once when no worker run was started.
-  Outcome Wait();
+  Outcome Wait();  // Busy from within the frame callback
   // Ends the run: a worker run stops after the frame under way and is
   // waited for, and no frame is drawn after it (Done is true). Busy from
   // within the frame callback.
@@ -116,6 +132,7 @@ class ORVANTA_API Transition {
  private:
   class State;
   explicit Transition(std::unique_ptr<State> state);
+  void Release() noexcept;  // what destruction does
   std::unique_ptr<State> state_;
 };
 

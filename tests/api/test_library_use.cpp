@@ -1,5 +1,7 @@
 // Misuse refusals, the rules of a run, and the C interface.
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -268,7 +270,22 @@ TEST(LibraryUseTest, TheCInterfaceReportsStatusesAndMessages) {
   EXPECT_EQ(progress_sum, 25 + 50 + 75 + 100 + 125);
   orvanta_frame frame;
   EXPECT_EQ(orvanta_transition_next_frame(run, &frame), ORVANTA_DONE);
-  orvanta_transition_destroy(run);
+  EXPECT_EQ(orvanta_transition_destroy(run), ORVANTA_OK);
+
+  // C lets an enum field hold any int; one that names no enumerator is
+  // refused, and reading it is not undefined.
+  const int32_t no_enumerator = 9;
+  orvanta_options odd_options = options;
+  std::memcpy(&odd_options.easing, &no_enumerator, sizeof no_enumerator);
+  EXPECT_EQ(orvanta_transition_create(&from, &to, &odd_options, &run), ORVANTA_INVALID_ARGUMENT);
+  for (const std::size_t field : {offsetof(orvanta_image, layout), offsetof(orvanta_image, row_order)}) {
+    orvanta_image odd_image = from;
+    std::memcpy(reinterpret_cast<char*>(&odd_image) + field, &no_enumerator, sizeof no_enumerator);
+    EXPECT_EQ(orvanta_transition_create(&odd_image, &to, &options, &run), ORVANTA_INVALID_ARGUMENT) << field;
+  }
+  orvanta_status odd_status;
+  std::memcpy(&odd_status, &no_enumerator, sizeof no_enumerator);
+  EXPECT_STREQ(orvanta_status_name(odd_status), "unknown status");
 
   orvanta_effect_info info;
   ASSERT_EQ(orvanta_effect_describe(169, &info), ORVANTA_OK);

@@ -1,0 +1,165 @@
+// One transition used from several threads at once: what is allowed
+// returns, what is not is refused with Busy, and nothing hangs or races.
+#include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orvanta/orvanta.h"
+#include "orvanta/orvanta.hpp"
+#include "tests/api/caller_image.h"
+#include "tests/support/bitmap_testing.h"
+
+namespace orvanta {
+namespace {
+
+using api::Status;
+using testing::CallerImage;
+
+CallerImage Pattern(uint32_t salt) {
+  return CallerImage::From(testing::PatternBitmap(4, 4, PixelFormat::Bits24, salt), api::PixelLayout::Bgra32,
+                           api::RowOrder::TopDown, 0);
+}
+
+// Two threads stop and wait for the same worker run at once, in every
+// pairing, ten thousand times: every call returns Ok, and a run that was
+// only waited for has drawn all its frames.
+TEST(LibraryThreadsTest, StopsAndWaitsFromTwoThreadsAtOnceAllReturn) {
+  CallerImage display = Pattern(1), picture = Pattern(2);
+  api::Options options;
+  options.step = 1;  // 101 frames: most runs are still under way when the calls come
+  constexpr int kRounds = 10000;
+  using Call = std::function<api::Outcome(api::Transition&)>;
+  const Call stop = [](api::Transition& run) { return run.Stop(); };
+  const Call wait = [](api::Transition& run) { return run.Wait(); };
+  const std::pair<Call, Call> pairings[] = {{stop, wait}, {wait, wait}, {stop, stop}};
+
+  std::optional<api::Transition> run;
+  std::barrier<> round(3);
+  std::atomic<int> failures{0};
+  auto caller = [&](bool first) {
+    for (int i = 0; i < kRounds; ++i) {
+      round.arrive_and_wait();  // the run has started
+      const auto& [a, b] = pairings[i % 3];
+      if ((first ? a : b)(*run).status != Status::Ok) ++failures;
+      round.arrive_and_wait();  // both calls have returned
+    }
+  };
+  std::thread one(caller, true), two(caller, false);
+  int unfinished_waits = 0;
+  for (int i = 0; i < kRounds; ++i) {
+    api::Result<api::Transition> created = api::Transition::Create(display.Wrap(), picture.Wrap(), options);
+    ASSERT_TRUE(created);
+    run.emplace(std::move(*created));
+    ASSERT_TRUE(run->Start(nullptr));
+    round.arrive_and_wait();
+    round.arrive_and_wait();
+    if (i % 3 == 1 && run->FramesDrawn() != run->FrameCount()) ++unfinished_waits;
+    EXPECT_EQ(run->Wait().status, Status::Ok);
+    run.reset();
+  }
+  one.join();
+  two.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(unfinished_waits, 0);
+}
+
+// Two threads drawing the same run frame by frame: each frame is drawn
+// exactly once, and a call that would draw beside the other is refused.
+TEST(LibraryThreadsTest, NextFrameFromTwoThreadsDrawsEveryFrameOnce) {
+  CallerImage display = Pattern(1), picture = Pattern(2);
+  api::Options options;
+  options.step = 1;
+  for (int round = 0; round < 100; ++round) {
+    api::Result<api::Transition> run = api::Transition::Create(display.Wrap(), picture.Wrap(), options);
+    ASSERT_TRUE(run);
+    std::vector<int32_t> drawn[2];
+    std::atomic<int> unexpected{0};
+    auto draw = [&](int t) {
+      for (;;) {
+        const api::Result<api::Frame> frame = run->NextFrame();
+        if (frame) {
+          drawn[t].push_back(frame->index);
+        } else if (frame.Failure().status == Status::Done) {
+          return;
+        } else if (frame.Failure().status != Status::Busy) {
+          ++unexpected;
+          return;
+        }
+      }
+    };
+    std::thread one(draw, 0), two(draw, 1);
+    one.join();
+    two.join();
+    std::vector<int32_t> all = drawn[0];
+    all.insert(all.end(), drawn[1].begin(), drawn[1].end());
+    std::sort(all.begin(), all.end());
+    std::vector<int32_t> expected(101);
+    std::iota(expected.begin(), expected.end(), 0);
+    ASSERT_EQ(all, expected) << "round " << round;
+    ASSERT_EQ(unexpected, 0);
+  }
+}
+
+// A callback that destroys its own transition: from C the call is refused
+// and the run goes on; in C++ the run stops after that frame and the
+// transition is freed once its worker has ended.
+TEST(LibraryThreadsTest, ACallbackDestroyingItsOwnTransitionNeitherAbortsNorHangs) {
+  CallerImage display = Pattern(1), picture = Pattern(2);
+  orvanta_image from{display.memory.data(), display.memory.size(), 4, 4, display.stride, ORVANTA_BGRA32,
+                     ORVANTA_TOP_DOWN};
+  orvanta_image to{picture.memory.data(), picture.memory.size(), 4, 4, picture.stride, ORVANTA_BGRA32,
+                   ORVANTA_TOP_DOWN};
+  orvanta_options options;
+  orvanta_options_init(&options);
+  struct Context {
+    orvanta_transition* run = nullptr;
+    std::vector<orvanta_status> destroyed;
+  } context;
+  ASSERT_EQ(orvanta_transition_create(&from, &to, &options, &context.run), ORVANTA_OK);
+  ASSERT_EQ(orvanta_transition_start(
+                context.run,
+                [](const orvanta_frame* frame, void* data) {
+                  auto* self = static_cast<Context*>(data);
+                  if (frame->index < 2) self->destroyed.push_back(orvanta_transition_destroy(self->run));
+                },
+                &context),
+            ORVANTA_OK);
+  EXPECT_EQ(orvanta_transition_wait(context.run), ORVANTA_OK);
+  EXPECT_EQ(context.destroyed, (std::vector<orvanta_status>{ORVANTA_BUSY, ORVANTA_BUSY}));
+  EXPECT_EQ(orvanta_transition_frames_drawn(context.run), orvanta_transition_frame_count(context.run));
+  EXPECT_EQ(orvanta_transition_destroy(context.run), ORVANTA_OK);
+
+  // The callback holds the only reference to `alive`: it goes when the
+  // transition is freed.
+  auto alive = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = alive;
+  std::optional<api::Transition> run;
+  api::Result<api::Transition> created = api::Transition::Create(display.Wrap(), picture.Wrap(), {});
+  ASSERT_TRUE(created);
+  run.emplace(std::move(*created));
+  std::atomic<int> frames{0};
+  std::atomic<bool> reset{false};
+  ASSERT_TRUE(run->Start([&run, &frames, &reset, alive = std::move(alive)](const api::Frame&) {
+    ++frames;
+    run.reset();
+    reset = true;
+  }));
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((!reset || !watch.expired()) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(frames, 1);
+}
+
+}  // namespace
+}  // namespace orvanta

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <png.h>
@@ -117,7 +119,48 @@ DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string
   return Success(std::move(bitmap), width, height);
 }
 
+// Chunks that are not needed to show the pixels (text, profiles, metadata)
+// may not be longer than this.
+constexpr uint32_t kMaxAncillaryChunkBytes = 16u << 20;
+
+uint32_t BigEndian32(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+         static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
+// libpng allocates a chunk's declared length before it reads the chunk, and
+// only warns when the length is beyond its own limits, so an 88-byte file
+// declaring a text chunk of 2 GiB gets 2 GiB of memory. The chunk layout is
+// walked first: every chunk must fit in what is left of the file, and an
+// ancillary chunk must stay under kMaxAncillaryChunkBytes. A file cut short
+// inside a chunk header is left for the decoder to report.
+std::optional<DecodeResult> CheckPngChunks(const uint8_t* data, std::size_t size, const std::string& name) {
+  constexpr std::size_t kSignatureBytes = 8, kHeaderBytes = 8, kCrcBytes = 4;
+  std::size_t offset = kSignatureBytes;
+  while (size - offset >= kHeaderBytes) {
+    const uint32_t length = BigEndian32(data + offset);
+    const uint8_t* type = data + offset + 4;
+    const std::string type_name(reinterpret_cast<const char*>(type), 4);
+    const std::size_t left = size - offset - kHeaderBytes;
+    if (length > left || left - length < kCrcBytes) {
+      return Failure(DecodeStatus::Corrupt, name,
+                     "PNG data is damaged: chunk " + type_name + " of " + std::to_string(length) +
+                         " bytes is longer than the rest of the file");
+    }
+    // Bit 5 of the first letter (lower case) marks an ancillary chunk.
+    if ((type[0] & 0x20) != 0 && length > kMaxAncillaryChunkBytes) {
+      return Failure(DecodeStatus::TooLarge, name,
+                     "PNG chunk " + type_name + " of " + std::to_string(length) + " bytes is over the limit of " +
+                         std::to_string(kMaxAncillaryChunkBytes >> 20) + " MiB");
+    }
+    if (type_name == "IEND") break;
+    offset += kHeaderBytes + length + kCrcBytes;
+  }
+  return std::nullopt;
+}
+
 DecodeResult DecodePng(const uint8_t* data, std::size_t size, const std::string& name) {
+  if (std::optional<DecodeResult> refusal = CheckPngChunks(data, size, name)) return std::move(*refusal);
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;

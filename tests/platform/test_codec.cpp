@@ -4,6 +4,7 @@
 
 #include <png.h>
 #include <turbojpeg.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -232,6 +234,62 @@ TEST(Codec, RefusesDamagedAndOversizedPictures) {
   DecodeResult huge = Decode(huge_png);
   EXPECT_NE(huge.status, DecodeStatus::Ok);
   EXPECT_FALSE(huge.bitmap.has_value());
+}
+
+// The most address space the process has held, in bytes: a large
+// allocation counts here even when its pages are never touched.
+int64_t PeakVirtualMemory() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmPeak:", 0) == 0) return std::stoll(line.substr(7)) * 1024;
+  }
+  return -1;
+}
+
+// A chunk declared far longer than the file, and an ancillary chunk over the
+// limit, are refused before their memory is asked for. Each case decodes in
+// a child, whose peak starts at its parent's size, and reports how far the
+// decode raised that peak.
+TEST(Codec, ChunksAreRefusedBeforeTheirMemoryIsAllocated) {
+  std::vector<uint8_t> oversized = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  testing::bad_pictures::AppendChunk(oversized, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0}, 13);
+  testing::bad_pictures::AppendChunk(oversized, "iTXt", std::vector<uint8_t>(17u << 20, 'x'), 17u << 20);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> png;
+    DecodeStatus status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"tEXt", testing::bad_pictures::PngDeclaringAHugeChunk("tEXt"), DecodeStatus::Corrupt, "longer than the rest of the file"},
+      {"zTXt", testing::bad_pictures::PngDeclaringAHugeChunk("zTXt"), DecodeStatus::Corrupt, "longer than the rest of the file"},
+      {"iTXt", testing::bad_pictures::PngDeclaringAHugeChunk("iTXt"), DecodeStatus::Corrupt, "longer than the rest of the file"},
+      {"17 MiB iTXt", oversized, DecodeStatus::TooLarge, "over the limit"},
+  };
+  for (const Case& c : cases) {
+    if (c.png.size() < 100) {
+      EXPECT_EQ(c.png.size(), 88u) << c.what;
+    }
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      const int64_t before = PeakVirtualMemory();
+      const DecodeResult result = DecodeImageMemory(c.png.data(), c.png.size(), "pic");
+      const int64_t figures[2] = {PeakVirtualMemory() - before,
+                                  result.status == c.status && result.message.find(c.message) != std::string::npos};
+      if (write(report[1], figures, sizeof figures) != sizeof figures) _exit(2);
+      _exit(0);
+    }
+    close(report[1]);
+    int64_t figures[2] = {-1, 0};
+    EXPECT_EQ(read(report[0], figures, sizeof figures), static_cast<ssize_t>(sizeof figures)) << c.what;
+    close(report[0]);
+    waitpid(child, nullptr, 0);
+    EXPECT_LT(figures[0], int64_t{64} << 20) << c.what << ": the decode raised the peak by " << figures[0] << " bytes";
+    EXPECT_EQ(figures[1], 1) << c.what << ": another status or message";
+  }
 }
 
 TEST(Codec, FilesThatAreNotPicturesAreNamedInTheMessage) {

@@ -126,6 +126,35 @@ inline void WriteInterlacedPng(const std::filesystem::path& path) {
   std::fclose(file);
 }
 
+inline uint32_t Crc32(const uint8_t* bytes, std::size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+inline void AppendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data,
+                        uint32_t declared_length) {
+  for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<uint8_t>(declared_length >> shift));
+  const std::size_t start = png.size();
+  png.insert(png.end(), type, type + 4);
+  png.insert(png.end(), data.begin(), data.end());
+  const uint32_t crc = Crc32(png.data() + start, png.size() - start);
+  for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<uint8_t>(crc >> shift));
+}
+
+// 88 bytes: a 1 x 1 header, then a `type` chunk (tEXt, zTXt, iTXt) that
+// declares 2 GiB - 1 bytes and holds 31.
+inline std::vector<uint8_t> PngDeclaringAHugeChunk(const char* type) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  AppendChunk(png, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0}, 13);
+  AppendChunk(png, type, std::vector<uint8_t>(31, 'x'), 0x7FFFFFFF);
+  AppendChunk(png, "IEND", {}, 0);
+  return png;
+}
+
 }  // namespace bad_pictures
 
 // Writes the table's files into folder and returns the table.
@@ -151,6 +180,7 @@ inline std::vector<PictureCase> WriteBadPictures(const std::filesystem::path& fo
   WriteBytes(folder / "alpha.png", SimplePng(PNG_FORMAT_RGBA, 4, 1));
   WriteBytes(folder / "sixteen.png", SimplePng(PNG_FORMAT_RGB | PNG_FORMAT_FLAG_LINEAR, 3, 2));
   WriteInterlacedPng(folder / "interlaced.png");
+  WriteBytes(folder / "greedy.png", PngDeclaringAHugeChunk("tEXt"));
 
   const auto decodes = [](const char* what, const char* name) {
     return PictureCase{what, name, PictureOutcome::Decodes, "", kWidth, kHeight};
@@ -164,6 +194,8 @@ inline std::vector<PictureCase> WriteBadPictures(const std::filesystem::path& fo
       {"unreadable file", "unreadable.jpg", PictureOutcome::Undecodable, "Permission denied", 0, 0, true},
       {"symbolic link loop", "loop.jpg", PictureOutcome::NoFile, "Too many levels of symbolic links"},
       {"header claims 60000 x 60000", "huge.jpg", PictureOutcome::Undecodable, "over the limit"},
+      {"88-byte PNG declaring a 2 GiB text chunk", "greedy.png", PictureOutcome::Undecodable,
+       "longer than the rest of the file"},
       decodes("progressive JPEG", "progressive.jpg"),
       decodes("greyscale JPEG", "grey.jpg"),
       decodes("CMYK JPEG", "cmyk.jpg"),

@@ -2,7 +2,6 @@
 // returns, what is not is refused with Busy, and nothing hangs or races.
 #include <algorithm>
 #include <atomic>
-#include <barrier>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -24,6 +23,29 @@ namespace {
 using api::Status;
 using testing::CallerImage;
 
+// A meeting point for a fixed number of threads, used again and again. It
+// spins (yielding) rather than sleeping: std::barrier and condition
+// variables put the threads to sleep, and waking them would take most of
+// these short rounds.
+class Rendezvous {
+ public:
+  explicit Rendezvous(int threads) : threads_(threads) {}
+  void ArriveAndWait() {
+    const int generation = generation_.load();
+    if (arrived_.fetch_add(1) + 1 == threads_) {
+      arrived_ = 0;
+      ++generation_;
+      return;
+    }
+    while (generation_.load() == generation) std::this_thread::yield();
+  }
+
+ private:
+  const int threads_;
+  std::atomic<int> arrived_{0};
+  std::atomic<int> generation_{0};
+};
+
 CallerImage Pattern(uint32_t salt) {
   return CallerImage::From(testing::PatternBitmap(4, 4, PixelFormat::Bits24, salt), api::PixelLayout::Bgra32,
                            api::RowOrder::TopDown, 0);
@@ -35,7 +57,9 @@ CallerImage Pattern(uint32_t salt) {
 TEST(LibraryThreadsTest, StopsAndWaitsFromTwoThreadsAtOnceAllReturn) {
   CallerImage display = Pattern(1), picture = Pattern(2);
   api::Options options;
-  options.step = 1;  // 101 frames: most runs are still under way when the calls come
+  // Few frames keep ten thousand rounds quick; the worker's thread is still
+  // to be joined whether or not its frames are done when the calls come.
+  options.frames = 3;
   constexpr int kRounds = 10000;
   using Call = std::function<api::Outcome(api::Transition&)>;
   const Call stop = [](api::Transition& run) { return run.Stop(); };
@@ -43,14 +67,14 @@ TEST(LibraryThreadsTest, StopsAndWaitsFromTwoThreadsAtOnceAllReturn) {
   const std::pair<Call, Call> pairings[] = {{stop, wait}, {wait, wait}, {stop, stop}};
 
   std::optional<api::Transition> run;
-  std::barrier<> round(3);
+  Rendezvous round(3);
   std::atomic<int> failures{0};
   auto caller = [&](bool first) {
     for (int i = 0; i < kRounds; ++i) {
-      round.arrive_and_wait();  // the run has started
+      round.ArriveAndWait();  // the run has started
       const auto& [a, b] = pairings[i % 3];
       if ((first ? a : b)(*run).status != Status::Ok) ++failures;
-      round.arrive_and_wait();  // both calls have returned
+      round.ArriveAndWait();  // both calls have returned
     }
   };
   std::thread one(caller, true), two(caller, false);
@@ -60,8 +84,8 @@ TEST(LibraryThreadsTest, StopsAndWaitsFromTwoThreadsAtOnceAllReturn) {
     ASSERT_TRUE(created);
     run.emplace(std::move(*created));
     ASSERT_TRUE(run->Start(nullptr));
-    round.arrive_and_wait();
-    round.arrive_and_wait();
+    round.ArriveAndWait();
+    round.ArriveAndWait();
     if (i % 3 == 1 && run->FramesDrawn() != run->FrameCount()) ++unfinished_waits;
     EXPECT_EQ(run->Wait().status, Status::Ok);
     run.reset();

@@ -18,11 +18,14 @@ namespace {
 // An interrupted run removes its temporary file. Folders are left under
 // their hidden temporary name: removing a tree is not safe in a signal
 // handler, and the name already says the output is incomplete.
+// The name is set before the file is created, so that no moment passes in
+// which the file exists and an interrupt would leave it behind.
 int g_interrupted_folder = -1;
 char g_interrupted_file[NAME_MAX + 1];
+volatile std::sig_atomic_t g_watching = 0;  // the two above are complete
 
 void RemoveTemporaryAndExit(int signal_number) {
-  if (g_interrupted_file[0] != '\0') unlinkat(g_interrupted_folder, g_interrupted_file, 0);
+  if (g_watching != 0) unlinkat(g_interrupted_folder, g_interrupted_file, 0);
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
 }
@@ -37,12 +40,14 @@ void CatchUnlessIgnored(int signal_number) {
 
 void WatchForInterrupts(int folder, const std::string& name) {
   if (name.size() >= sizeof g_interrupted_file) return;
+  g_watching = 0;
   g_interrupted_folder = folder;
   std::memcpy(g_interrupted_file, name.c_str(), name.size() + 1);
+  g_watching = 1;
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) CatchUnlessIgnored(signal_number);
 }
 
-void StopWatching() { g_interrupted_file[0] = '\0'; }
+void StopWatching() { g_watching = 0; }
 
 constexpr const char kPartial[] = ".partial-";
 constexpr std::size_t kRandomLetters = 10;
@@ -152,17 +157,19 @@ std::optional<std::string> TemporaryOutput::Create(const std::string& final_path
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string hidden = HiddenName(name);
     if (kind == Kind::File) {
+      WatchForInterrupts(parent, hidden);
       const int descriptor =
           openat(parent, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (descriptor < 0) StopWatching();
       if (descriptor < 0 && errno == EEXIST) continue;
       if (descriptor < 0) break;
       std::FILE* file = fdopen(descriptor, "wb");
       if (file == nullptr) {
+        StopWatching();
         close(descriptor);
         unlinkat(parent, hidden.c_str(), 0);
         break;
       }
-      WatchForInterrupts(parent, hidden);
       out.emplace(TemporaryOutput(final_path, parent, name, hidden, beside(hidden), kind, -1, file));
       return std::nullopt;
     }

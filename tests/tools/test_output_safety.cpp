@@ -196,6 +196,10 @@ TEST_F(OutputSafetyTest, IgnoredHangUpAndInterruptStayIgnored) {
     for (const bool ignored : {true, false}) {
       const fs::path out = folder_ / "sheet.png";
       fs::remove(out);
+      // A temporary left by an earlier case would look like this run's.
+      for (const auto& entry : fs::directory_iterator(folder_)) {
+        if (entry.path().filename().string()[0] == '.') fs::remove(entry.path());
+      }
       PausedRenderer renderer({"render", "--effect", "119", "--to", picture, "--frames", "10000", "--sheet", "2",
                                "--out", out.string()},
                               ignored ? signal_number : 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 #include "engine/random.h"
 #include "engine/region_toolkit.h"
@@ -15,6 +16,8 @@ std::optional<std::string> DrawOneFrame(TEffectProc procedure, const FrameArgume
   try {
     procedure(display, picture, picture.Width(), picture.Height(), arguments.PartW, arguments.PartH,
               arguments.Progress);
+  } catch (const std::bad_alloc&) {
+    return "not enough memory to draw the frame";
   } catch (const std::exception& error) {
     return error.what();
   } catch (...) {

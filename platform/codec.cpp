@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -188,10 +189,19 @@ DecodeResult DecodePng(const uint8_t* data, std::size_t size, const std::string&
   return Success(std::move(bitmap), stored_width, stored_height);
 }
 
-}  // namespace
+// Decoding allocates the whole picture (and, for a file, its bytes): running
+// out of memory there is a picture that cannot be read, not a crash.
+template <typename Decode>
+DecodeResult WithoutMemoryIsAFailure(const std::string& name, Decode&& decode) {
+  try {
+    return decode();
+  } catch (const std::bad_alloc&) {
+    return Failure(DecodeStatus::TooLarge, name, "not enough memory to decode the picture");
+  }
+}
 
-DecodeResult DecodeImageMemory(const uint8_t* data, std::size_t size, const std::string& name,
-                               std::optional<CoverSize> cover) {
+DecodeResult DecodeBytes(const uint8_t* data, std::size_t size, const std::string& name,
+                         std::optional<CoverSize> cover) {
   static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeJpeg(data, size, name, cover);
   if (size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0) {
@@ -201,7 +211,7 @@ DecodeResult DecodeImageMemory(const uint8_t* data, std::size_t size, const std:
   return Failure(DecodeStatus::UnsupportedFormat, name, "not a JPEG or PNG picture");
 }
 
-DecodeResult DecodeImageFile(const std::string& path, std::optional<CoverSize> cover) {
+DecodeResult ReadAndDecode(const std::string& path, std::optional<CoverSize> cover) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
     const int error = errno;
@@ -219,7 +229,18 @@ DecodeResult DecodeImageFile(const std::string& path, std::optional<CoverSize> c
   const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
   if (std::ferror(file.get())) return Failure(DecodeStatus::Unreadable, path, "read error");
   bytes.resize(read);
-  return DecodeImageMemory(bytes.data(), bytes.size(), path, cover);
+  return DecodeBytes(bytes.data(), bytes.size(), path, cover);
+}
+
+}  // namespace
+
+DecodeResult DecodeImageMemory(const uint8_t* data, std::size_t size, const std::string& name,
+                               std::optional<CoverSize> cover) {
+  return WithoutMemoryIsAFailure(name, [&] { return DecodeBytes(data, size, name, cover); });
+}
+
+DecodeResult DecodeImageFile(const std::string& path, std::optional<CoverSize> cover) {
+  return WithoutMemoryIsAFailure(path, [&] { return ReadAndDecode(path, cover); });
 }
 
 std::optional<std::string> EncodePng(const Bitmap& bitmap, std::vector<uint8_t>& out) {

@@ -5,7 +5,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,11 +27,12 @@ class FrameWindow {
   std::size_t Size() const { return slots_.size(); }
 
   // Waits until frame `index` may be drawn into its slot (the writer is
-  // done with the frame that used it before) and returns that slot's bitmap.
-  Bitmap& Claim(int32_t index) {
+  // done with the frame that used it before) and returns that slot's bitmap;
+  // nullptr once the run has failed.
+  Bitmap* Claim(int32_t index) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return written_ + static_cast<int32_t>(Size()) > index; });
-    return slots_[SlotOf(index)].frame;
+    changed_.wait(lock, [&] { return failure_ || written_ + static_cast<int32_t>(Size()) > index; });
+    return failure_ ? nullptr : &slots_[SlotOf(index)].frame;
   }
 
   void Ready(int32_t index) {
@@ -40,11 +43,25 @@ class FrameWindow {
     changed_.notify_all();
   }
 
-  // Waits for frame `index`, drawn; the writer then calls Written.
-  const Bitmap& Await(int32_t index) {
+  // Waits for frame `index`, drawn; the writer then calls Written. nullptr
+  // once the run has failed.
+  const Bitmap* Await(int32_t index) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return slots_[SlotOf(index)].ready == index; });
-    return slots_[SlotOf(index)].frame;
+    changed_.wait(lock, [&] { return failure_ || slots_[SlotOf(index)].ready == index; });
+    return failure_ ? nullptr : &slots_[SlotOf(index)].frame;
+  }
+
+  // Ends the run for every thread at its next wait; the first failure counts.
+  void Fail(std::string message) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (!failure_) failure_ = std::move(message);
+    }
+    changed_.notify_all();
+  }
+  std::optional<std::string> Failure() {
+    const std::lock_guard lock(mutex_);
+    return failure_;
   }
 
   void Written(int32_t index) {
@@ -66,7 +83,24 @@ class FrameWindow {
   std::mutex mutex_;
   std::condition_variable changed_;
   int32_t written_ = 0;
+  std::optional<std::string> failure_;
 };
+
+// Runs a drawing or writing step; a failure it raises ends the run.
+template <typename Step>
+void EndingTheRunOnFailure(FrameWindow& window, Step&& step) {
+  try {
+    step();
+  } catch (const std::bad_alloc&) {
+    window.Fail("not enough memory for the run's frames");
+  } catch (const std::exception& error) {
+    window.Fail(error.what());
+  }
+}
+
+std::string FrameFailure(int32_t index, const std::string& why) {
+  return "frame " + std::to_string(index + 1) + ": " + why;
+}
 
 // Both bitmaps have the run's size and format.
 void CopyPixels(const Bitmap& from, Bitmap& to) { std::copy(from.Bits().begin(), from.Bits().end(), to.Bits().begin()); }
@@ -77,9 +111,11 @@ void DrawInOrder(const RenderRun& run, int threads, FrameWindow& window) {
   const ScopedRowThreads selected(row_threads ? &*row_threads : nullptr);
   Bitmap display = run.display;
   DrawFramesInOrder(run.effect, run.plan, run.start, display, run.picture,
-                    [&](int32_t index, const Bitmap& frame, const std::optional<std::string>&) {
-                      Bitmap& slot = window.Claim(index);
-                      CopyPixels(frame, slot);
+                    [&](int32_t index, const Bitmap& frame, const std::optional<std::string>& failure) {
+                      if (failure) window.Fail(FrameFailure(index, *failure));
+                      Bitmap* slot = window.Claim(index);
+                      if (slot == nullptr) return false;
+                      CopyPixels(frame, *slot);
                       window.Ready(index);
                       return true;
                     });
@@ -87,16 +123,21 @@ void DrawInOrder(const RenderRun& run, int threads, FrameWindow& window) {
 
 void DrawOnDemand(const RenderRun& run, std::atomic<int32_t>& next, FrameWindow& window) {
   for (int32_t index = next++; index < run.plan.FrameCount(); index = next++) {
-    Bitmap& slot = window.Claim(index);
-    CopyPixels(run.display, slot);
-    DrawFrameOnDemand(run.effect, run.plan, run.start, index, slot, run.picture);
+    Bitmap* slot = window.Claim(index);
+    if (slot == nullptr) return;
+    CopyPixels(run.display, *slot);
+    if (auto failure = DrawFrameOnDemand(run.effect, run.plan, run.start, index, *slot, run.picture)) {
+      window.Fail(FrameFailure(index, *failure));
+      return;
+    }
     window.Ready(index);
   }
 }
 
 }  // namespace
 
-void RenderFrames(const RenderRun& run, int threads, FrameSink& sink, std::size_t memory_budget) {
+std::optional<std::string> RenderFrames(const RenderRun& run, int threads, FrameSink& sink,
+                                        std::size_t memory_budget) {
   const std::size_t frame_bytes = std::max<std::size_t>(run.display.Bits().size(), 1);
   const bool on_demand = threads > 1 && run.effect.on_demand == OnDemandMethod::Direct;
   const std::size_t wanted = on_demand ? 2 * static_cast<std::size_t>(threads) : 2;
@@ -106,14 +147,22 @@ void RenderFrames(const RenderRun& run, int threads, FrameSink& sink, std::size_
   std::vector<std::jthread> drawers;
   if (on_demand) {
     const int count = std::min<int>(threads, static_cast<int>(slots));
-    for (int thread = 0; thread < count; ++thread) drawers.emplace_back([&] { DrawOnDemand(run, next, window); });
+    for (int thread = 0; thread < count; ++thread) {
+      drawers.emplace_back([&] { EndingTheRunOnFailure(window, [&] { DrawOnDemand(run, next, window); }); });
+    }
   } else {
-    drawers.emplace_back([&] { DrawInOrder(run, threads, window); });
+    drawers.emplace_back([&] { EndingTheRunOnFailure(window, [&] { DrawInOrder(run, threads, window); }); });
   }
-  for (int32_t index = 0; index < run.plan.FrameCount(); ++index) {
-    sink.Frame(window.Await(index));
-    window.Written(index);
-  }
+  EndingTheRunOnFailure(window, [&] {
+    for (int32_t index = 0; index < run.plan.FrameCount(); ++index) {
+      const Bitmap* frame = window.Await(index);
+      if (frame == nullptr) return;
+      sink.Frame(*frame);
+      window.Written(index);
+    }
+  });
+  drawers.clear();  // joins them: nothing fails after this
+  return window.Failure();
 }
 
 }  // namespace orvanta::cli

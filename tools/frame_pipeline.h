@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "engine/catalogue.h"
 #include "engine/frame_on_demand.h"
 #include "engine/frame_plan.h"
@@ -26,6 +29,12 @@ struct RenderRun {
 // Either way the sink writes on this thread while the next frames are drawn,
 // and gets the same frames as with one thread, bit for bit. The frames in
 // flight are bounded by `memory_budget` bytes (at least two).
-void RenderFrames(const RenderRun& run, int threads, FrameSink& sink, std::size_t memory_budget);
+//
+// A frame that cannot be drawn (its effect raised an error, mostly for want
+// of memory) or handed over ends the run: unlike the test bench, a render
+// never writes a run with a frame missing or half drawn. The first such
+// failure is returned.
+[[nodiscard]] std::optional<std::string> RenderFrames(const RenderRun& run, int threads, FrameSink& sink,
+                                                      std::size_t memory_budget);
 
 }  // namespace orvanta::cli

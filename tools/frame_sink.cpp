@@ -1,6 +1,9 @@
 #include "tools/frame_sink.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <thread>
 
 namespace orvanta::cli {
 namespace {
@@ -21,6 +24,25 @@ std::optional<std::string> RefuseUnknownOutput(const std::string& name) {
   }
   return name + ": nothing writes " + extension +
          " files; give a folder, NAME.webp, NAME.y4m, -, NAME.png with --sheet, or NAME.mp4, .mkv, .webm or .mov";
+}
+
+uint64_t OutputMemoryBytes(const OutputOptions& options) {
+  const uint64_t pixels = static_cast<uint64_t>(options.width) * static_cast<uint64_t>(options.height);
+  const std::string& name = options.out;
+  if (options.sheet_frames > 0) {
+    // The sheet is at most 1600 pixels wide, its tiles scaled down to fit,
+    // and one frame at a time is fitted to a tile.
+    const double tiles = std::max(1, std::min(options.sheet_frames, options.frame_count));
+    const double scale = std::min(1.0, 1600.0 / (std::ceil(std::sqrt(tiles)) * options.width));
+    const double sheet = tiles * (options.width * scale + 8) * (options.height * scale + 40);
+    return static_cast<uint64_t>(3 * sheet) + 2 * 4 * pixels;
+  }
+  if (name == "-" || EndsWith(name, ".y4m")) return 2 * pixels;
+  // The encoder keeps its canvases and candidate frames in 32 bits.
+  if (EndsWith(name, ".webp")) return 6 * 4 * pixels + 3 * pixels;
+  // Frames are encoded as many at once as there are cores, each a copy of
+  // the frame, its RGB rows and the encoded PNG.
+  return std::max(1u, std::thread::hardware_concurrency()) * (4 + 2 * 3) * pixels;
 }
 
 std::optional<std::string> OpenFrameSink(const OutputOptions& options, std::unique_ptr<FrameSink>& out) {

@@ -44,6 +44,10 @@ struct OutputOptions {
 [[nodiscard]] std::optional<std::string> OpenFrameSink(const OutputOptions& options,
                                                        std::unique_ptr<FrameSink>& out);
 
+// Roughly the memory the output OpenFrameSink would choose holds at once:
+// its conversion buffers and, for WebP, the encoder's frames.
+uint64_t OutputMemoryBytes(const OutputOptions& options);
+
 // The individual outputs, for OpenFrameSink.
 [[nodiscard]] std::optional<std::string> OpenPngFolderSink(const OutputOptions& options,
                                                            std::unique_ptr<FrameSink>& out);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "tools/frame_sink.h"
 #include "tools/progress_bar.h"
 #include "tools/video/video_render.h"
+#include "tools/memory_budget.h"
 
 namespace orvanta::cli {
 namespace {
@@ -152,13 +154,40 @@ std::optional<Failure> Decode(const std::string& path, const std::optional<std::
   return std::nullopt;
 }
 
+// Refuses a run of width x height that would not fit in the memory
+// available, before its pictures are allocated. What it holds at its peak,
+// roughly: the Display and the Picture at 32 bits (and a third while a
+// format changes) with the fitting's buffers, the frames in flight, and the
+// output's buffers.
+std::optional<Failure> RefuseWhatCannotFit(const RenderOptions& options, int32_t width, int32_t height) {
+  OutputOptions output = options.output;
+  output.width = width;
+  output.height = height;
+  output.frame_count = ChoosePlan(options.step, options.frames, options.easing).value().FrameCount();
+  const uint64_t run = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+  const uint64_t in_flight =
+      std::min<uint64_t>(kFramesInFlightBudget, 2 * static_cast<uint64_t>(options.threads) * 4 * run);
+  const uint64_t needed = 3 * 4 * run + 2 * 3 * run + in_flight + OutputMemoryBytes(output);
+  const std::string what = "a run of " + std::to_string(width) + " x " + std::to_string(height);
+  if (auto refusal = RefuseUnlessMemoryFits(needed, what)) return Failure{kExitOutput, *refusal};
+  return std::nullopt;
+}
+
 std::optional<Failure> Render(RenderOptions& options) {
+  if (options.size) {
+    if (auto refusal = RefuseWhatCannotFit(options, options.size->first, options.size->second)) return refusal;
+  }
   std::optional<Bitmap> from, picture;
   // The two pictures are decoded and fitted at the same time, the old one on
   // a thread of its own.
   auto load = [&options](const std::string& path, std::optional<Bitmap>& out) -> std::optional<Failure> {
     if (auto failure = Decode(path, options.size, out)) return failure;
-    if (options.size) out = FitToCover(*out, options.size->first, options.size->second);
+    try {
+      if (options.size) out = FitToCover(*out, options.size->first, options.size->second);
+    } catch (const std::bad_alloc&) {
+      // Caught here: on the loader's thread it would end the process.
+      return Failure{kExitOutput, path + ": not enough memory to fit the picture to the run's size"};
+    }
     return std::nullopt;
   };
   std::optional<Failure> from_failure, to_failure;
@@ -169,6 +198,9 @@ std::optional<Failure> Render(RenderOptions& options) {
   }
   if (from_failure) return from_failure;
   if (to_failure) return to_failure;
+  if (!options.size) {
+    if (auto refusal = RefuseWhatCannotFit(options, picture->Width(), picture->Height())) return refusal;
+  }
   // Bitmaps made on the two threads took their handles in either order; the
   // Picture's own handle is drawn afresh here so that a run without --handle
   // is the same every time.
@@ -195,17 +227,29 @@ std::optional<Failure> Render(RenderOptions& options) {
 
   const RenderRun run{effect, plan, RunStart{options.clear_colour, options.seed}, display, *picture};
   ProgressSink counted(*sink, plan.FrameCount());
-  RenderFrames(run, options.threads, counted, kFramesInFlightBudget);
+  if (auto error = RenderFrames(run, options.threads, counted, kFramesInFlightBudget)) {
+    return Failure{kExitOutput, options.output.out + ": " + *error};
+  }
 
   if (auto error = sink->Finish()) return Failure{kExitOutput, *error};
   return std::nullopt;
+}
+
+// Decoding reports its own shortage of memory (exit 3); running out of it
+// anywhere after that is the output's failure, never an abort.
+std::optional<Failure> RenderWithinMemory(RenderOptions& options) {
+  try {
+    return Render(options);
+  } catch (const std::bad_alloc&) {
+    return Failure{kExitOutput, options.output.out + ": not enough memory for the run"};
+  }
 }
 
 }  // namespace
 
 int RenderCommand(int argc, char** argv) {
   if (RendersVideo(argc, argv)) return VideoRenderCommand(argc, argv);
-  return RunCommand<RenderOptions>("render", kRenderUsage, argc, argv, ReadOptions, Render);
+  return RunCommand<RenderOptions>("render", kRenderUsage, argc, argv, ReadOptions, RenderWithinMemory);
 }
 
 }  // namespace orvanta::cli

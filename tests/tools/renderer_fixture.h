@@ -42,10 +42,12 @@ class RendererTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  RunResult Run(const std::string& arguments) {
+  // `prefix` comes before the program in the shell's command line: variable
+  // settings, or commands ending in ";".
+  RunResult Run(const std::string& arguments, const std::string& prefix = "") {
     const fs::path out = folder_ / "stdout.txt", err = folder_ / "stderr.txt";
     const std::string command =
-        std::string(ORVANTA_CLI_PATH) + " " + arguments + " >" + out.string() + " 2>" + err.string();
+        prefix + " " + ORVANTA_CLI_PATH + " " + arguments + " >" + out.string() + " 2>" + err.string();
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
   }

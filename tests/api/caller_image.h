@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "orvanta/image.hpp"
+#include "orvanta/orvanta.h"
 #include "platform/bitmap.h"
 
 namespace orvanta::testing {
@@ -52,6 +53,12 @@ struct CallerImage {
 
   api::Image Wrap() {
     return *api::Image::Wrap(memory.data(), memory.size(), width, height, stride, layout, rows);
+  }
+  // The same memory as the C interface describes it.
+  orvanta_image WrapForC() {
+    return {memory.data(), memory.size(), width, height, stride,
+            layout == api::PixelLayout::Bgra32 ? ORVANTA_BGRA32 : ORVANTA_BGR24,
+            rows == api::RowOrder::TopDown ? ORVANTA_TOP_DOWN : ORVANTA_BOTTOM_UP};
   }
 };
 

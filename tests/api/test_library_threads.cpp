@@ -138,10 +138,7 @@ TEST(LibraryThreadsTest, NextFrameFromTwoThreadsDrawsEveryFrameOnce) {
 // transition is freed once its worker has ended.
 TEST(LibraryThreadsTest, ACallbackDestroyingItsOwnTransitionNeitherAbortsNorHangs) {
   CallerImage display = Pattern(1), picture = Pattern(2);
-  orvanta_image from{display.memory.data(), display.memory.size(), 4, 4, display.stride, ORVANTA_BGRA32,
-                     ORVANTA_TOP_DOWN};
-  orvanta_image to{picture.memory.data(), picture.memory.size(), 4, 4, picture.stride, ORVANTA_BGRA32,
-                   ORVANTA_TOP_DOWN};
+  orvanta_image from = display.WrapForC(), to = picture.WrapForC();
   orvanta_options options;
   orvanta_options_init(&options);
   struct Context {

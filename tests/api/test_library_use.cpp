@@ -235,10 +235,7 @@ TEST(LibraryUseTest, RunsKeepTheirOwnRandomNumbers) {
 
 TEST(LibraryUseTest, TheCInterfaceReportsStatusesAndMessages) {
   CallerImage display = Pattern(6, 4, 1), picture = Pattern(6, 4, 2);
-  orvanta_image from{display.memory.data(), display.memory.size(), 6, 4, display.stride, ORVANTA_BGRA32,
-                     ORVANTA_TOP_DOWN};
-  orvanta_image to{picture.memory.data(), picture.memory.size(), 6, 4, picture.stride, ORVANTA_BGRA32,
-                   ORVANTA_TOP_DOWN};
+  orvanta_image from = display.WrapForC(), to = picture.WrapForC();
   orvanta_options options;
   orvanta_options_init(&options);
   EXPECT_EQ(options.effect, 1);

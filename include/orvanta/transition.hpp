@@ -112,8 +112,8 @@ class ORVANTA_API Transition {
 
   // Draws the next frame on the calling thread. Done once all frames are
   // drawn; Busy while a worker run is under way or another thread is in
-  // NextFrame; EffectFailed when the
-  // effect raised an error in this frame (the frame counts, the run goes on).
+  // NextFrame; EffectFailed when the effect raised an error in this frame
+  // (the frame counts, the run goes on).
   Result<Frame> NextFrame();
 
   // Draws all frames on the library's worker and calls on_frame after each;

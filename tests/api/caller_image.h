@@ -56,9 +56,8 @@ struct CallerImage {
   }
   // The same memory as the C interface describes it.
   orvanta_image WrapForC() {
-    return {memory.data(), memory.size(), width, height, stride,
-            layout == api::PixelLayout::Bgra32 ? ORVANTA_BGRA32 : ORVANTA_BGR24,
-            rows == api::RowOrder::TopDown ? ORVANTA_TOP_DOWN : ORVANTA_BOTTOM_UP};
+    return {memory.data(), memory.size(), width, height, stride, static_cast<orvanta_pixel_layout>(layout),
+            static_cast<orvanta_row_order>(rows)};
   }
 };
 

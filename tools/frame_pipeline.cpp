@@ -145,14 +145,18 @@ std::optional<std::string> RenderFrames(const RenderRun& run, int threads, Frame
   FrameWindow window(slots, run.display);
   std::atomic<int32_t> next{0};
   std::vector<std::jthread> drawers;
-  if (on_demand) {
-    const int count = std::min<int>(threads, static_cast<int>(slots));
-    for (int thread = 0; thread < count; ++thread) {
-      drawers.emplace_back([&] { EndingTheRunOnFailure(window, [&] { DrawOnDemand(run, next, window); }); });
+  // A thread that cannot start fails the run too, so that the ones started
+  // before it are not left waiting for frames no one writes.
+  EndingTheRunOnFailure(window, [&] {
+    if (on_demand) {
+      const int count = std::min<int>(threads, static_cast<int>(slots));
+      for (int thread = 0; thread < count; ++thread) {
+        drawers.emplace_back([&] { EndingTheRunOnFailure(window, [&] { DrawOnDemand(run, next, window); }); });
+      }
+    } else {
+      drawers.emplace_back([&] { EndingTheRunOnFailure(window, [&] { DrawInOrder(run, threads, window); }); });
     }
-  } else {
-    drawers.emplace_back([&] { EndingTheRunOnFailure(window, [&] { DrawInOrder(run, threads, window); }); });
-  }
+  });
   EndingTheRunOnFailure(window, [&] {
     for (int32_t index = 0; index < run.plan.FrameCount(); ++index) {
       const Bitmap* frame = window.Await(index);

@@ -112,10 +112,13 @@ std::optional<Failure> WriteFile(const std::string& path, LumaFormat format, con
   return std::nullopt;
 }
 
-// Plain files inside the temporary folder, which is renamed as a whole.
-std::optional<Failure> WriteInFolder(const fs::path& path, LumaFormat format, const LumaOptions& options,
-                                     const std::vector<uint16_t>& values) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+// Plain files inside the temporary folder, which is renamed as a whole;
+// created through the folder's own descriptor, never by a path someone
+// could redirect.
+std::optional<Failure> WriteInFolder(const TemporaryOutput& folder, const std::string& name, LumaFormat format,
+                                     const LumaOptions& options, const std::vector<uint16_t>& values) {
+  const fs::path path = fs::path(folder.FinalPath()) / name;
+  std::FILE* file = folder.CreateInside(name);
   if (file == nullptr) return Failure{kExitOutput, path.string() + ": cannot create: " + std::strerror(errno)};
   std::optional<std::string> error = WriteLumaFile(file, format, options.width, options.height, values);
   if (std::fclose(file) != 0 && !error) error = std::string("cannot write: ") + std::strerror(errno);
@@ -141,7 +144,7 @@ std::optional<Failure> WriteAll(const LumaOptions& options) {
     const std::string stem = prefix + std::string(EffectSlug(number));
     const std::vector<uint16_t> values = Wipe(number, options);
     for (const auto& [format, extension] : {std::pair{LumaFormat::Png, ".png"}, std::pair{LumaFormat::Pgm, ".pgm"}}) {
-      if (auto failure = WriteInFolder(fs::path(folder->Path()) / (stem + extension), format, options, values)) {
+      if (auto failure = WriteInFolder(*folder, stem + extension, format, options, values)) {
         return failure;
       }
     }
@@ -153,7 +156,7 @@ std::optional<Failure> WriteAll(const LumaOptions& options) {
     first = false;
   }
   index += "\n]}\n";
-  std::FILE* file = std::fopen((fs::path(folder->Path()) / "index.json").c_str(), "wb");
+  std::FILE* file = folder->CreateInside("index.json");
   const bool written = file != nullptr && std::fputs(index.c_str(), file) >= 0;
   if (file == nullptr || std::fclose(file) != 0 || !written) {
     return Failure{kExitOutput, options.out + "/index.json: cannot write: " + std::strerror(errno)};

@@ -9,7 +9,8 @@
 // frame), and their ratio to one memcpy of a 32-bit frame measured just
 // before. Then frames on demand of a few effects drawn on 1 and on THREADS
 // threads at once, each thread with its own Display: frames per second per
-// thread, which stays level unless memory bandwidth runs out.
+// thread, which stays level unless memory bandwidth runs out: a memcpy of a
+// frame per step on as many threads shows where that limit lies.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -103,6 +104,28 @@ double FramesPerSecondPerThread(const EffectInfo& effect, const FramePlan& plan,
   return static_cast<double>(frames) / seconds / threads;
 }
 
+// The same for a plain memcpy of one 32-bit frame per step, each thread with
+// its own pair of frames: the limit memory bandwidth sets.
+double MemcpysPerSecondPerThread(int width, int height, int threads) {
+  const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  std::atomic<int64_t> copies{0};
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(500);
+  const Clock::time_point start = Clock::now();
+  std::vector<std::jthread> copiers;
+  for (int thread = 0; thread < threads; ++thread) {
+    copiers.emplace_back([&] {
+      std::vector<uint8_t, PageAllocator<uint8_t>> source(bytes, 1), target(bytes, 2);
+      while (Clock::now() < end) {
+        std::memcpy(target.data(), source.data(), bytes);
+        ++copies;
+      }
+    });
+  }
+  copiers.clear();
+  const double seconds = Milliseconds(Clock::now() - start) / 1000;
+  return static_cast<double>(copies) / seconds / threads;
+}
+
 }  // namespace
 }  // namespace orvanta::bench
 
@@ -138,7 +161,11 @@ int main(int argc, char** argv) {
   }
   std::printf("worst ratio %.2f (effect %d), median ratio %.2f\n", worst, worst_effect, Median(ratios));
 
-  std::printf("\nframes on demand per second per thread, 1 thread against %d\n", threads);
+  std::printf("\nframes on demand per second per thread, 1 thread against %d (and their ratio)\n", threads);
+  const double memcpy_one = MemcpysPerSecondPerThread(width, height, 1);
+  const double memcpy_many = MemcpysPerSecondPerThread(width, height, threads);
+  std::printf("      %-36s %9.1f %9.1f  (%.2f)\n", "memcpy of a 32-bit frame", memcpy_one, memcpy_many,
+              memcpy_many / memcpy_one);
   for (const int number : {5, 84, 119, 144, 169}) {
     const EffectInfo effect = *LookupEffect(number);
     const double one = FramesPerSecondPerThread(effect, plan, width, height, 1);

@@ -158,8 +158,10 @@ std::optional<std::string> TemporaryOutput::Create(const std::string& final_path
     const std::string hidden = HiddenName(name);
     if (kind == Kind::File) {
       WatchForInterrupts(parent, hidden);
+      // Readable too: a muxer reads back what it wrote (to move an index
+      // to the front), and it may only do so through this descriptor.
       const int descriptor =
-          openat(parent, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+          openat(parent, hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (descriptor < 0) StopWatching();
       if (descriptor < 0 && errno == EEXIST) continue;
       if (descriptor < 0) break;

@@ -1,7 +1,13 @@
 #include "tools/video/video_output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <new>
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -32,6 +38,105 @@ CodecChoice ChooseCodec(const VideoSettings& settings) {
 struct DictionaryFree {
   void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
 };
+
+// The muxer writes the temporary file through its descriptor, never by
+// name: whoever can write the output folder may put anything at that name.
+// Each context holds its own copy of the descriptor and its own position,
+// so that the muxer can read the file back while it writes it (to move the
+// index to the front).
+struct DescriptorFile {
+  int descriptor;
+  int64_t position = 0;
+};
+
+int ReadPacket(void* opaque, uint8_t* buffer, int size) {
+  DescriptorFile& file = *static_cast<DescriptorFile*>(opaque);
+  ssize_t got = 0;
+  do {
+    got = pread(file.descriptor, buffer, static_cast<std::size_t>(size), file.position);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return AVERROR(errno);
+  if (got == 0) return AVERROR_EOF;
+  file.position += got;
+  return static_cast<int>(got);
+}
+
+int WritePacket(void* opaque, uint8_t* buffer, int size) {
+  DescriptorFile& file = *static_cast<DescriptorFile*>(opaque);
+  for (int done = 0; done < size;) {
+    const ssize_t put = pwrite(file.descriptor, buffer + done, static_cast<std::size_t>(size - done), file.position);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return AVERROR(errno);
+    done += static_cast<int>(put);
+    file.position += put;
+  }
+  return size;
+}
+
+int64_t SeekPacket(void* opaque, int64_t offset, int whence) {
+  DescriptorFile& file = *static_cast<DescriptorFile*>(opaque);
+  whence &= ~AVSEEK_FORCE;
+  if (whence == AVSEEK_SIZE || whence == SEEK_END) {
+    struct stat info {};
+    if (fstat(file.descriptor, &info) != 0) return AVERROR(errno);
+    if (whence == AVSEEK_SIZE) return info.st_size;
+    offset += info.st_size;
+  } else if (whence == SEEK_CUR) {
+    offset += file.position;
+  } else if (whence != SEEK_SET) {
+    return AVERROR(EINVAL);
+  }
+  if (offset < 0) return AVERROR(EINVAL);
+  file.position = offset;
+  return offset;
+}
+
+constexpr int kIoBufferSize = 64 * 1024;
+
+// A context over a copy of `descriptor`, positioned at the file's start.
+int OpenDescriptorContext(int descriptor, bool write, AVIOContext** out) {
+  const int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return AVERROR(errno);
+  auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+  auto* file = new (std::nothrow) DescriptorFile{copy};
+  AVIOContext* context = buffer != nullptr && file != nullptr
+                             ? avio_alloc_context(buffer, kIoBufferSize, write ? 1 : 0, file, ReadPacket,
+                                                  write ? WritePacket : nullptr, SeekPacket)
+                             : nullptr;
+  if (context == nullptr) {
+    av_free(buffer);
+    delete file;
+    close(copy);
+    return AVERROR(ENOMEM);
+  }
+  *out = context;
+  return 0;
+}
+
+// Flushes and frees a context from OpenDescriptorContext; the first error
+// met on it, if any.
+int CloseDescriptorContext(AVIOContext* context) {
+  if (context == nullptr) return 0;
+  if (context->write_flag != 0) avio_flush(context);
+  int code = context->error;
+  auto* file = static_cast<DescriptorFile*>(context->opaque);
+  if (close(file->descriptor) != 0 && code >= 0) code = AVERROR(errno);
+  delete file;
+  av_freep(&context->buffer);
+  avio_context_free(&context);
+  return code;
+}
+
+// The muxer reopens its own file by name (to move the index to the front):
+// that name gets the same file again, through its descriptor; any other
+// name is refused, so that nothing is ever opened by name.
+int ReopenOwnFile(AVFormatContext* format, AVIOContext** out, const char* url, int flags, AVDictionary** /*options*/) {
+  const TemporaryOutput& own = *static_cast<const TemporaryOutput*>(format->opaque);
+  if (url == nullptr || own.Path() != url) return AVERROR(EPERM);
+  return OpenDescriptorContext(fileno(own.File()), (flags & AVIO_FLAG_WRITE) != 0, out);
+}
+
+int CloseReopenedFile(AVFormatContext* /*format*/, AVIOContext* context) { return CloseDescriptorContext(context); }
 
 }  // namespace
 
@@ -114,10 +219,16 @@ std::optional<Failure> VideoOutput::Open(const VideoSettings& settings, std::uni
     if (auto failure = video->OpenSound(settings)) return failure;
   }
 
-  // The muxer reopens its file by this name to move the index to the front.
+  // The muxer reopens its file by this name to move the index to the front;
+  // ReopenOwnFile answers it with the file already open.
   av_freep(&made->url);
   made->url = av_strdup(video->file_->Path().c_str());
-  code = made->url == nullptr ? AVERROR(ENOMEM) : avio_open(&made->pb, made->url, AVIO_FLAG_WRITE);
+  if (made->url == nullptr) return video->WriteFailure("out of memory", AVERROR(ENOMEM));
+  made->opaque = &*video->file_;
+  made->io_open = ReopenOwnFile;
+  made->io_close2 = CloseReopenedFile;
+  made->flags |= AVFMT_FLAG_CUSTOM_IO;
+  code = OpenDescriptorContext(fileno(video->file_->File()), true, &made->pb);
   if (code < 0) return video->WriteFailure("cannot create the output file", code);
   AVDictionary* muxer_options = nullptr;
   // The index at the front lets a browser play the file while it loads.
@@ -137,7 +248,13 @@ std::optional<Failure> VideoOutput::Open(const VideoSettings& settings, std::uni
   return std::nullopt;
 }
 
-VideoOutput::~VideoOutput() = default;
+VideoOutput::~VideoOutput() {
+  // The muxer's own cleanup would close the file as if it had opened it.
+  if (format_) {
+    CloseDescriptorContext(format_->pb);
+    format_->pb = nullptr;
+  }
+}
 
 std::optional<Failure> VideoOutput::OpenSound(const VideoSettings& settings) {
   const bool webm = EndsWith(settings.out, ".webm");
@@ -277,7 +394,8 @@ std::optional<Failure> VideoOutput::Finish() {
   }
   int code = av_write_trailer(format_.get());
   if (code < 0) return WriteFailure("cannot write the container's index", code);
-  code = avio_closep(&format_->pb);
+  code = CloseDescriptorContext(format_->pb);
+  format_->pb = nullptr;
   if (code < 0) return WriteFailure("cannot write", code);
   if (auto error = file_->Commit()) return Failure{kExitOutput, *error};
   return std::nullopt;

@@ -38,8 +38,9 @@ void MakeSidesFit(VideoSettings& settings, const char* command);
 // BT.709 colour from 720 lines up and BT.601 below, tagged in the stream;
 // MP4 and MOV with their index at the front. With crf 0 an MKV holds FFV1
 // in 8-bit RGB instead: lossless, so every pixel is the one drawn, with no
-// colour conversion between. The file is written under a temporary name
-// and takes its own only in Finish.
+// colour conversion between. The file is written under a temporary name,
+// only ever through the descriptor it was created with (the muxer's reading
+// back included), and takes its own name only in Finish.
 class VideoOutput {
  public:
   [[nodiscard]] static std::optional<Failure> Open(const VideoSettings& settings, std::unique_ptr<VideoOutput>& out);

@@ -1,7 +1,12 @@
 // The renderer's video output: clips and stills in, MP4, MOV, MKV and WebM
 // out, checked through ffprobe and, for the lossless MKV, picture by
 // picture against the decoded inputs and the library's frames on demand.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "orvanta/effects.hpp"
 #include "orvanta/frame.hpp"
@@ -273,6 +278,65 @@ TEST_F(VideoTest, BadInputAndOutputFailWithOneLineAndNoOutput) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_NE(run.err.find(test.says), std::string::npos) << run.err;
     ExpectFolderHolds({"clip.mp4", "notes.txt", "tone.m4a", "empty.mp4", "truncated.mp4"});
+  }
+}
+
+// Someone who can write the output folder plants a symbolic link to a file
+// outside it at the final name and, in the second case, turns every file
+// that appears in the folder into such a link the moment it appears. The
+// muxer never opens a name (not even when it reads its file back to move
+// the index to the front), so nothing outside changes; without the
+// attacker the output is complete, and with it the final name holds either
+// the complete output or the attacker's own link, moved and never followed
+// (the attacker could put it there after the run just as well).
+TEST_F(VideoTest, LinksPlantedInTheOutputFolderChangeNothingOutsideIt) {
+  const std::string a = MakePatternClip("a.mp4", "testsrc2", "160x90", "25", "1");
+  const std::string b = MakePatternClip("b.mp4", "testsrc", "160x90", "25", "1");
+  const fs::path outside = folder_ / "outside", shared = folder_ / "shared";
+  fs::create_directories(outside);
+  std::ofstream((outside / "file").string()) << "keep";
+  // The attacker wins its race only now and then: it gets a few tries.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const bool attacked = attempt > 0;
+    fs::remove_all(shared);
+    fs::create_directories(shared);
+    const fs::path out = shared / "out.mp4";
+    fs::create_symlink(outside / "file", out);
+    std::atomic<bool> finished{false};
+    std::thread attacker([&] {
+      int swaps = 0;
+      while (attacked && !finished) {
+        DIR* listing = opendir(shared.c_str());
+        if (listing == nullptr) continue;
+        while (const dirent* entry = readdir(listing)) {
+          const fs::path path = shared / entry->d_name;
+          if (entry->d_name[0] == '.' && (entry->d_name[1] == 0 || entry->d_name[1] == '.')) continue;
+          std::error_code ignored;
+          if (fs::is_symlink(path, ignored) || !fs::is_regular_file(path, ignored)) continue;
+          const fs::path link = shared / ("link-" + std::to_string(++swaps));
+          if (symlink((outside / "file").c_str(), link.c_str()) == 0 && rename(link.c_str(), path.c_str()) != 0) {
+            unlink(link.c_str());
+          }
+        }
+        closedir(listing);
+      }
+    });
+    const RunResult run = Run("render --effect 119 --from " + a + " --to " + b + " --out " + out.string() +
+                              " --duration 0.4");
+    finished = true;
+    attacker.join();
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(ReadAll(outside / "file") == "keep") << "attacked " << attacked << ": the file outside was written";
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+    if (attacked && fs::is_symlink(out)) {
+      EXPECT_EQ(fs::read_symlink(out), outside / "file");
+      continue;
+    }
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(out))) << "attacked " << attacked;
+    // 0.6 s of A, then B's whole second.
+    EXPECT_EQ(Probe(out.string()).at("nb_read_frames"), "40") << "attacked " << attacked;
+    const std::string mp4 = ReadAll(out);
+    EXPECT_LT(mp4.find("moov"), mp4.find("mdat")) << "attacked " << attacked;
   }
 }
 

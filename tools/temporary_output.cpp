@@ -246,12 +246,22 @@ void TemporaryOutput::Discard() {
 }
 
 std::optional<std::string> TemporaryOutput::Commit() {
+  // Someone who can write the folder can put something else under the
+  // temporary name; what is renamed into place must still be what was
+  // written, or the run would report as done an output it never made.
+  struct stat written_here {};
+  const bool known = fstat(file_ != nullptr ? fileno(file_) : folder_, &written_here) == 0;
   if (file_ != nullptr) {
     const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
     const int error = errno;
     std::fclose(file_);
     file_ = nullptr;
     if (!written) return final_ + ": cannot write output: " + std::strerror(error);
+  }
+  struct stat at_name {};
+  if (!known || fstatat(parent_, temporary_name_.c_str(), &at_name, AT_SYMLINK_NOFOLLOW) != 0 ||
+      at_name.st_dev != written_here.st_dev || at_name.st_ino != written_here.st_ino) {
+    return final_ + ": the unfinished output was replaced by something else; nothing was moved into place";
   }
   // A file replaces an older file (or a symbolic link, not what it points
   // to); a folder may replace an empty one (checked in Create).

@@ -325,13 +325,17 @@ TEST_F(VideoTest, LinksPlantedInTheOutputFolderChangeNothingOutsideIt) {
                               " --duration 0.4");
     finished = true;
     attacker.join();
-    EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(ReadAll(outside / "file") == "keep") << "attacked " << attacked << ": the file outside was written";
     EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
-    if (attacked && fs::is_symlink(out)) {
+    // An attacker that swapped the unfinished output is found out: the run
+    // fails and leaves the final name as it was, never reporting success.
+    if (attacked && run.exit_code != 0) {
+      EXPECT_EQ(run.exit_code, 4) << run.err;
+      EXPECT_NE(run.err.find("was replaced by something else"), std::string::npos) << run.err;
       EXPECT_EQ(fs::read_symlink(out), outside / "file");
       continue;
     }
+    EXPECT_EQ(run.exit_code, 0) << run.err;
     ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(out))) << "attacked " << attacked;
     // 0.6 s of A, then B's whole second.
     EXPECT_EQ(Probe(out.string()).at("nb_read_frames"), "40") << "attacked " << attacked;

@@ -36,8 +36,6 @@ constexpr const char* kRenderUsage =
 // Pictures of either side beyond this are refused: no output format here
 // handles more, and the memory a run takes grows with the area.
 constexpr int64_t kMaxSide = 16384;
-// Frames drawn ahead of the writer share this much memory (two at least).
-constexpr std::size_t kFramesInFlightBudget = std::size_t{512} << 20;
 constexpr int kMaxThreads = 256;
 
 struct RenderOptions {
@@ -155,19 +153,13 @@ std::optional<Failure> Decode(const std::string& path, const std::optional<std::
 }
 
 // Refuses a run of width x height that would not fit in the memory
-// available, before its pictures are allocated. What it holds at its peak,
-// roughly: the Display and the Picture at 32 bits (and a third while a
-// format changes) with the fitting's buffers, the frames in flight, and the
-// output's buffers.
+// available, before its pictures are allocated.
 std::optional<Failure> RefuseWhatCannotFit(const RenderOptions& options, int32_t width, int32_t height) {
   OutputOptions output = options.output;
   output.width = width;
   output.height = height;
   output.frame_count = ChoosePlan(options.step, options.frames, options.easing).value().FrameCount();
-  const uint64_t run = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-  const uint64_t in_flight =
-      std::min<uint64_t>(kFramesInFlightBudget, 2 * static_cast<uint64_t>(options.threads) * 4 * run);
-  const uint64_t needed = 3 * 4 * run + 2 * 3 * run + in_flight + OutputMemoryBytes(output);
+  const uint64_t needed = RenderMemoryBytes(width, height, options.threads, OutputMemoryBytes(output));
   const std::string what = "a run of " + std::to_string(width) + " x " + std::to_string(height);
   if (auto refusal = RefuseUnlessMemoryFits(needed, what)) return Failure{kExitOutput, *refusal};
   return std::nullopt;

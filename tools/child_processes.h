@@ -29,10 +29,12 @@ class ChildProcesses {
   ChildProcesses& operator=(const ChildProcesses&) = delete;
   ~ChildProcesses();
 
-  // Runs this program's own binary with arguments (argv[0] first), standard
-  // output to /dev/null and standard error to the file log. Fails with a
-  // message when the process cannot be started.
-  [[nodiscard]] std::optional<std::string> Start(const std::vector<std::string>& arguments,
+  // Runs this program's own binary with arguments (argv[0] first) in the
+  // open folder `folder` (AT_FDCWD: ours), standard output to /dev/null and standard error to
+  // the new file `log` inside that folder. Relative names the child is given
+  // resolve inside the folder itself, whatever becomes of the path it was
+  // found by. Fails with a message when the process cannot be started.
+  [[nodiscard]] std::optional<std::string> Start(const std::vector<std::string>& arguments, int folder,
                                                  const std::string& log, pid_t& pid);
 
   struct Ended {

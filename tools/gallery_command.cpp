@@ -1,14 +1,14 @@
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +17,9 @@
 #include "tools/arguments.h"
 #include "tools/child_processes.h"
 #include "tools/commands.h"
+#include "tools/frame_sink.h"
 #include "tools/gallery_page.h"
+#include "tools/memory_budget.h"
 #include "tools/progress_bar.h"
 #include "tools/temporary_output.h"
 
@@ -49,7 +51,7 @@ std::optional<fs::path> BundledPhotos() {
 // generator.
 struct Job {
   int number;
-  std::string log;
+  std::string log;  // inside the previews folder
 };
 
 // The viewer's preview: three times the card's, at least 480 pixels wide, in
@@ -78,21 +80,60 @@ std::string PreviewName(int number, bool large) {
   return name;
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string result = text.str();
+// The file `name` inside the open folder `folder`; empty when unreadable.
+std::string ReadText(int folder, const std::string& name) {
+  std::string result;
+  const int descriptor = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) return result;
+  char buffer[4096];
+  ssize_t got = 0;
+  while ((got = read(descriptor, buffer, sizeof buffer)) > 0) result.append(buffer, static_cast<std::size_t>(got));
+  close(descriptor);
   while (!result.empty() && result.back() == '\n') result.pop_back();
   return result;
 }
 
+// An open folder, closed with its owner.
+struct FolderDescriptor {
+  int descriptor;
+  ~FolderDescriptor() {
+    if (descriptor >= 0) close(descriptor);
+  }
+};
+
+// Every renderer holds its own pictures and encoder; the viewer's preview,
+// the larger of the two, bounds what one of them needs. Renderers draw on as
+// many threads as there are cores.
+uint64_t RendererMemoryBytes(std::pair<int32_t, int32_t> large_size) {
+  OutputOptions output;
+  output.out = "preview.webp";
+  output.width = large_size.first;
+  output.height = large_size.second;
+  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return RenderMemoryBytes(large_size.first, large_size.second, threads, OutputMemoryBytes(output));
+}
+
+// Lowers `jobs` to as many renderers as fit in the available memory at once;
+// a failure when not even one does.
+std::optional<Failure> FitJobsInMemory(std::pair<int32_t, int32_t> large_size, int& jobs) {
+  const uint64_t one = RendererMemoryBytes(large_size);
+  if (auto refusal = RefuseUnlessMemoryFits(one, "a renderer of the " + SizeText(large_size) + " previews")) {
+    return Failure{kExitOutput, *refusal};
+  }
+  const std::optional<uint64_t> available = AvailableMemoryBytes();
+  if (!available || *available / one >= static_cast<uint64_t>(jobs)) return std::nullopt;
+  const int fitting = static_cast<int>(std::max<uint64_t>(1, *available / one));
+  std::fprintf(stderr, "orvanta-cli gallery: --jobs lowered from %d to %d to fit the available memory\n", jobs,
+               fitting);
+  jobs = fitting;
+  return std::nullopt;
+}
 
 // Why a renderer failed, with the exit code the gallery passes on: a picture
 // it could not read is an input failure; anything else (a preview it could
 // not write, a crash) means the gallery cannot be written.
-Failure RendererFailure(const Job& job, int status) {
-  std::string reason = ReadText(job.log);
+Failure RendererFailure(int folder, const Job& job, int status) {
+  std::string reason = ReadText(folder, job.log);
   if (WIFSIGNALED(status) && reason.empty()) {
     reason = std::string("the renderer was ended by signal ") + strsignal(WTERMSIG(status));
   }
@@ -101,9 +142,12 @@ Failure RendererFailure(const Job& job, int status) {
   return {input ? kExitInput : kExitOutput, "effect " + std::to_string(job.number) + ": " + reason};
 }
 
+// The renderers run inside the previews folder, opened once, and are given
+// only names inside it: whatever is done to the path that leads there while
+// they run, they write nowhere else.
 struct PreviewPlan {
-  fs::path folder;
-  std::string from, to;
+  int folder;
+  std::string from, to;  // absolute
   std::pair<int32_t, int32_t> card_size, large_size;
   int jobs;
 };
@@ -132,17 +176,17 @@ std::optional<Failure> RenderPreviews(ChildProcesses& children, const std::vecto
       const Preview preview = pending.back();
       pending.pop_back();
       const std::string name = PreviewName(preview.number, preview.large);
-      Job job{preview.number, (plan.folder / (name + ".log")).string()};
+      Job job{preview.number, name + ".log"};
       std::vector<std::string> arguments = {"orvanta-cli", "render", "--effect", std::to_string(preview.number),
                                             "--from", plan.from, "--to", plan.to, "--quality", kQuality,
-                                            "--out", (plan.folder / name).string()};
+                                            "--out", name};
       const std::vector<std::string> shape =
           preview.large ? std::vector<std::string>{"--size", SizeText(plan.large_size), "--frames", kLargeFrames,
                                                    "--speed", kLargeSpeed}
                         : std::vector<std::string>{"--size", SizeText(plan.card_size)};
       arguments.insert(arguments.end(), shape.begin(), shape.end());
       pid_t pid = 0;
-      if (auto error = children.Start(arguments, job.log, pid)) {
+      if (auto error = children.Start(arguments, plan.folder, job.log, pid)) {
         failure = Failure{kExitOutput, *error};
         break;
       }
@@ -165,10 +209,9 @@ std::optional<Failure> RenderPreviews(ChildProcesses& children, const std::vecto
     const Job job = found->second;
     running.erase(found);
     if (!failure && !(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0)) {
-      failure = RendererFailure(job, ended.status);
+      failure = RendererFailure(plan.folder, job, ended.status);
     }
-    std::error_code ignored;
-    fs::remove(job.log, ignored);
+    unlinkat(plan.folder, job.log.c_str(), 0);
     progress.Update(++done);
   }
   return failure;
@@ -206,6 +249,11 @@ int GalleryCommand(int argc, char** argv) {
   }
   if (const std::string* text = flags.Find("from")) from = *text;
   if (const std::string* text = flags.Find("to")) to = *text;
+  // The renderers start in another folder.
+  for (std::string* picture : {&from, &to}) {
+    if (!picture->empty()) *picture = fs::absolute(*picture).string();
+  }
+  if (auto failure = FitJobsInMemory(large_size, jobs)) return fail(failure->exit_code, failure->message);
 
   // Before the folder, so that the folder is gone before a stop request
   // ends the program.
@@ -214,10 +262,9 @@ int GalleryCommand(int argc, char** argv) {
   if (auto error = TemporaryOutput::Create(*flags.Find("out"), TemporaryOutput::Kind::Folder, folder)) {
     return fail(kExitOutput, *error);
   }
-  const fs::path previews = fs::path(folder->Path()) / "previews";
-  std::error_code not_created;
-  if (!fs::create_directory(previews, not_created)) {
-    return fail(kExitOutput, previews.string() + ": cannot create: " + not_created.message());
+  const FolderDescriptor previews{folder->CreateFolderInside("previews")};
+  if (previews.descriptor < 0) {
+    return fail(kExitOutput, folder->FinalPath() + "/previews: cannot create: " + std::strerror(errno));
   }
 
   std::vector<GalleryCard> cards;
@@ -226,13 +273,16 @@ int GalleryCommand(int argc, char** argv) {
     cards.push_back({*LookupEffect(number), "previews/" + PreviewName(number, false),
                      "previews/" + PreviewName(number, true)});
   }
-  const PreviewPlan plan{previews, from, to, *preview_size, large_size, jobs};
+  const PreviewPlan plan{previews.descriptor, from, to, *preview_size, large_size, jobs};
   if (auto failure = RenderPreviews(children, cards, plan)) return fail(failure->exit_code, failure->message);
 
-  std::ofstream page(fs::path(folder->Path()) / "index.html");
-  page << GalleryPage(cards, *preview_size, large_size);
-  page.close();
-  if (!page) return fail(kExitOutput, folder->FinalPath() + "/index.html: cannot write");
+  std::FILE* page = folder->CreateInside("index.html");
+  if (page == nullptr) return fail(kExitOutput, folder->FinalPath() + "/index.html: cannot create: " + std::strerror(errno));
+  const std::string html = GalleryPage(cards, *preview_size, large_size);
+  const bool written = std::fwrite(html.data(), 1, html.size(), page) == html.size();
+  if (std::fclose(page) != 0 || !written) {
+    return fail(kExitOutput, folder->FinalPath() + "/index.html: cannot write: " + std::strerror(errno));
+  }
   if (auto error = folder->Commit()) return fail(kExitOutput, *error);
   if (isatty(STDERR_FILENO)) {
     std::fprintf(stderr, "orvanta-cli gallery: %d effects in %s/index.html\n", static_cast<int>(cards.size()),

@@ -233,6 +233,11 @@ std::FILE* TemporaryOutput::CreateInside(const std::string& name) const {
   return file;
 }
 
+int TemporaryOutput::CreateFolderInside(const std::string& name) const {
+  if (mkdirat(folder_, name.c_str(), 0777) != 0) return -1;
+  return openat(folder_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 void TemporaryOutput::Discard() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;

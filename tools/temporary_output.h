@@ -39,6 +39,10 @@ class TemporaryOutput {
   // exclusively and through the folder's descriptor; nullptr with errno set
   // on failure. The caller closes it.
   std::FILE* CreateInside(const std::string& name) const;
+  // Kind::Folder only: creates the folder `name` inside the temporary folder
+  // and opens it, the same way; its descriptor, or -1 with errno set. The
+  // caller closes it.
+  int CreateFolderInside(const std::string& name) const;
 
   // Closes the file and renames the temporary to the final name.
   [[nodiscard]] std::optional<std::string> Commit();

@@ -1,5 +1,6 @@
 // ChildProcesses on its own: the wait that finds no child to wait for. The
 // child it starts is this test program again, asked only to list its tests.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +20,7 @@ TEST(ChildProcesses, AChildThatCannotBeWaitedForIsAnError) {
   const std::string log = (std::filesystem::temp_directory_path() / ("child-" + std::to_string(getpid()))).string();
   ChildProcesses children;
   pid_t pid = 0;
-  ASSERT_FALSE(children.Start({"child", "--gtest_list_tests"}, log, pid).has_value());
+  ASSERT_FALSE(children.Start({"child", "--gtest_list_tests"}, AT_FDCWD, log, pid).has_value());
   // Someone else reaps it, as the kernel does when SIGCHLD is ignored: the
   // wait must end with an error instead of waiting or retrying for ever.
   int status = 0;

@@ -12,7 +12,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,10 +45,11 @@ class GalleryProcessTest : public RendererTest {
 
   // Starts the gallery into folder_/out, its output in folder_/stdout.txt and
   // stderr.txt; prepare runs in the child just before the program starts.
-  pid_t StartGallery(const std::function<void()>& prepare, const std::string& from = "") {
+  pid_t StartGallery(const std::function<void()>& prepare, const std::string& from = "",
+                     const std::string& size = kCardSize, const std::string& jobs = "4") {
     const std::vector<std::string> arguments = {ORVANTA_CLI_PATH, "gallery", "--out", (folder_ / "out").string(),
-                                                "--size", kCardSize, "--from", from.empty() ? from_ : from,
-                                                "--to", to_, "--jobs", "4"};
+                                                "--size", size, "--from", from.empty() ? from_ : from,
+                                                "--to", to_, "--jobs", jobs};
     const pid_t pid = fork();
     if (pid == 0) {
       dup2(open((folder_ / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
@@ -132,6 +137,92 @@ TEST_F(GalleryProcessTest, RendererFailuresPassOnTheirCodeAndReason) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     ExpectFolderHolds({"a.png", "b.png"});
   }
+}
+
+// Renderers each hold their own pictures and encoder: under an address-space
+// limit of 1 GB, 64 at once do not fit, and the viewer's 12288 x 12288
+// preview of a 4096 x 4096 card does not fit even alone. (The pictures are
+// missing so that the renderers end at once: what counts is how many the
+// gallery starts.)
+TEST_F(GalleryProcessTest, JobsAreLoweredToWhatFitsInMemory) {
+  struct Case {
+    const char* size;
+    int exit_code;
+    const char* first_line;
+  };
+  const Case cases[] = {
+      {"512x512", 3, "orvanta-cli gallery: --jobs lowered from 64 to "},
+      {"4096x4096", 4, "orvanta-cli gallery: a renderer of the 12288x12288 previews needs about "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const auto limit_address_space = [] {
+      const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
+      setrlimit(RLIMIT_AS, &limit);
+    };
+    const int status = Finish(StartGallery(limit_address_space, (folder_ / "missing.png").string(), c.size, "64"));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.exit_code);
+    const std::string err = Stderr();
+    ASSERT_EQ(err.rfind(c.first_line, 0), 0u) << err;
+    const int lowered_to = std::atoi(err.c_str() + std::strlen(c.first_line));
+    if (c.exit_code == 3) {
+      EXPECT_GE(lowered_to, 1) << err;
+      EXPECT_LT(lowered_to, 64) << err;
+    } else {
+      EXPECT_NE(err.find(" MiB of memory, but only "), std::string::npos) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    ExpectFolderHolds({"a.png", "b.png"});
+  }
+}
+
+// Lists every file under `root` with its contents.
+std::map<std::string, std::string> FilesUnder(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    files[fs::relative(entry.path(), root).string()] = entry.is_regular_file() ? testing::ReadAll(entry.path()) : "";
+  }
+  return files;
+}
+
+// Someone who can write the output's folder moves the gallery's temporary
+// folder away while the renderers run and puts a symbolic link to a folder
+// of theirs in its place. Nothing may be written through the link: the
+// gallery goes on writing into the folder it created, wherever it now is.
+TEST_F(GalleryProcessTest, ATemporaryFolderSwappedForALinkIsNotWrittenThrough) {
+  const fs::path outside = folder_ / "outside";
+  fs::create_directories(outside / "previews");
+  for (const char* name : {"index.html", "previews/001.webp", "previews/001-large.webp"}) {
+    std::ofstream(outside / name) << "not the gallery's";
+  }
+  const std::map<std::string, std::string> before = FilesUnder(outside);
+
+  const pid_t gallery = StartGallery([] {});
+  fs::path temporary;
+  for (auto waited = 0ms; temporary.empty() && waited < 10s; waited += 1ms) {
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.path().filename().string().rfind(".out.partial-", 0) == 0 && fs::exists(entry.path() / "previews")) {
+        temporary = entry.path();
+      }
+    }
+    if (temporary.empty()) std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_FALSE(temporary.empty()) << "no temporary folder with previews appeared";
+  fs::rename(temporary, folder_ / "moved");
+  fs::create_directory_symlink(outside, temporary);
+
+  const int status = Finish(gallery);
+  ASSERT_TRUE(WIFEXITED(status)) << Stderr();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Stderr();
+  EXPECT_EQ(FilesUnder(outside), before);
+  // The gallery is complete where it was moved to, without its renderers' logs.
+  const std::map<std::string, std::string> written = FilesUnder(folder_ / "moved");
+  EXPECT_EQ(written.count("index.html"), 1u);
+  EXPECT_EQ(written.count("previews/001.webp"), 1u);
+  EXPECT_EQ(written.count("previews/001-large.webp"), 1u);
+  EXPECT_EQ(std::count_if(written.begin(), written.end(), [](const auto& file) { return file.first.ends_with(".log"); }),
+            0);
 }
 
 }  // namespace

@@ -145,6 +145,9 @@ TEST_F(GalleryProcessTest, RendererFailuresPassOnTheirCodeAndReason) {
 // missing so that the renderers end at once: what counts is how many the
 // gallery starts.)
 TEST_F(GalleryProcessTest, JobsAreLoweredToWhatFitsInMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitized program reserves more address space than any limit set here";
+#endif
   struct Case {
     const char* size;
     int exit_code;

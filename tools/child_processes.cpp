@@ -63,8 +63,8 @@ std::optional<std::string> ChildProcesses::Start(const std::vector<std::string>&
   posix_spawn_file_actions_init(&actions);
   if (folder != AT_FDCWD) posix_spawn_file_actions_addfchdir_np(&actions, folder);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                                   0644);
   // The child gets the signal mask we started with, and SIGCHLD and SIGTERM
   // at their defaults, so that StopAll's SIGTERM ends it whatever we inherited.
   posix_spawnattr_t attributes;

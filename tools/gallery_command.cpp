@@ -277,7 +277,9 @@ int GalleryCommand(int argc, char** argv) {
   if (auto failure = RenderPreviews(children, cards, plan)) return fail(failure->exit_code, failure->message);
 
   std::FILE* page = folder->CreateInside("index.html");
-  if (page == nullptr) return fail(kExitOutput, folder->FinalPath() + "/index.html: cannot create: " + std::strerror(errno));
+  if (page == nullptr) {
+    return fail(kExitOutput, folder->FinalPath() + "/index.html: cannot create: " + std::strerror(errno));
+  }
   const std::string html = GalleryPage(cards, *preview_size, large_size);
   const bool written = std::fwrite(html.data(), 1, html.size(), page) == html.size();
   if (std::fclose(page) != 0 || !written) {

@@ -62,8 +62,7 @@ std::optional<uint64_t> AvailableMemoryBytes() {
 
 uint64_t RenderMemoryBytes(int32_t width, int32_t height, int threads, uint64_t output_bytes) {
   const uint64_t run = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-  const uint64_t in_flight =
-      std::min<uint64_t>(kFramesInFlightBudget, 2 * static_cast<uint64_t>(threads) * 4 * run);
+  const uint64_t in_flight = std::min<uint64_t>(kFramesInFlightBudget, 2 * static_cast<uint64_t>(threads) * 4 * run);
   return 3 * 4 * run + 2 * 3 * run + in_flight + output_bytes;
 }
 

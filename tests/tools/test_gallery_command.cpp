@@ -224,8 +224,8 @@ TEST_F(GalleryProcessTest, ATemporaryFolderSwappedForALinkIsNotWrittenThrough) {
   EXPECT_EQ(written.count("index.html"), 1u);
   EXPECT_EQ(written.count("previews/001.webp"), 1u);
   EXPECT_EQ(written.count("previews/001-large.webp"), 1u);
-  EXPECT_EQ(std::count_if(written.begin(), written.end(), [](const auto& file) { return file.first.ends_with(".log"); }),
-            0);
+  EXPECT_EQ(
+      std::count_if(written.begin(), written.end(), [](const auto& file) { return file.first.ends_with(".log"); }), 0);
 }
 
 }  // namespace

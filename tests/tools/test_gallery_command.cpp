@@ -35,6 +35,12 @@ using namespace std::chrono_literals;
 // A card 48 x 8 makes the viewer's preview 480 x 80: quick renderers.
 constexpr const char* kCardSize = "48x8";
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 class GalleryProcessTest : public RendererTest {
  protected:
   void SetUp() override {
@@ -145,9 +151,7 @@ TEST_F(GalleryProcessTest, RendererFailuresPassOnTheirCodeAndReason) {
 // missing so that the renderers end at once: what counts is how many the
 // gallery starts.)
 TEST_F(GalleryProcessTest, JobsAreLoweredToWhatFitsInMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "a sanitized program reserves more address space than any limit set here";
-#endif
+  if (kSanitized) GTEST_SKIP() << "a sanitized program reserves more address space than any limit set here";
   struct Case {
     const char* size;
     int exit_code;
@@ -194,6 +198,9 @@ std::map<std::string, std::string> FilesUnder(const fs::path& root) {
 // of theirs in its place. Nothing may be written through the link: the
 // gallery goes on writing into the folder it created, wherever it now is.
 TEST_F(GalleryProcessTest, ATemporaryFolderSwappedForALinkIsNotWrittenThrough) {
+  // Paths are resolved alike with or without instrumentation; a whole gallery
+  // of sanitized renderers takes a minute on a small machine.
+  if (kSanitized) GTEST_SKIP() << "a whole gallery is rendered only by uninstrumented programs";
   const fs::path outside = folder_ / "outside";
   fs::create_directories(outside / "previews");
   for (const char* name : {"index.html", "previews/001.webp", "previews/001-large.webp"}) {

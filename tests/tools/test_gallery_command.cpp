@@ -196,7 +196,8 @@ std::map<std::string, std::string> FilesUnder(const fs::path& root) {
 // Someone who can write the output's folder moves the gallery's temporary
 // folder away while the renderers run and puts a symbolic link to a folder
 // of theirs in its place. Nothing may be written through the link: the
-// gallery goes on writing into the folder it created, wherever it now is.
+// gallery goes on writing into the folder it created, wherever it now is,
+// and then refuses to move the stranger into place.
 TEST_F(GalleryProcessTest, ATemporaryFolderSwappedForALinkIsNotWrittenThrough) {
   // Paths are resolved alike with or without instrumentation; a whole gallery
   // of sanitized renderers takes a minute on a small machine.
@@ -224,8 +225,12 @@ TEST_F(GalleryProcessTest, ATemporaryFolderSwappedForALinkIsNotWrittenThrough) {
 
   const int status = Finish(gallery);
   ASSERT_TRUE(WIFEXITED(status)) << Stderr();
-  EXPECT_EQ(WEXITSTATUS(status), 0) << Stderr();
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+  const std::string err = Stderr();
+  EXPECT_NE(err.find("was replaced by something else"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_EQ(FilesUnder(outside), before);
+  ExpectFolderHolds({"a.png", "b.png", "outside", "moved"});
   // The gallery is complete where it was moved to, without its renderers' logs.
   const std::map<std::string, std::string> written = FilesUnder(folder_ / "moved");
   EXPECT_EQ(written.count("index.html"), 1u);

@@ -83,7 +83,7 @@ Result<Image> WrapNamed(const orvanta_image& image, const char* role) {
 }
 
 Options OptionsFrom(const orvanta_options& options) {
-  return {options.effect,      options.step,      options.frames, static_cast<Easing>(RawEnum(options.easing)),
+  return {options.effect,     options.step,      options.frames, static_cast<Easing>(RawEnum(options.easing)),
           options.clear != 0, options.clear_rgb, options.seed,   options.handle,
           options.alpha != 0};
 }
@@ -144,8 +144,8 @@ orvanta_status orvanta_effect_describe(int32_t number, orvanta_effect_info* out)
   const Result<EffectDescription> effect = DescribeEffect(number);
   if (!effect) return Report(effect.Failure());
   // The catalogue's texts are string literals, so each view ends in a NUL.
-  *out = {effect->number, effect->name.data(), effect->slug.data(), effect->family.data(), effect->bits_per_pixel,
-          effect->built ? 1 : 0, effect->luma ? 1 : 0};
+  *out = {effect->number,         effect->name.data(),   effect->slug.data(), effect->family.data(),
+          effect->bits_per_pixel, effect->built ? 1 : 0, effect->luma ? 1 : 0};
   return ORVANTA_OK;
 }
 
@@ -171,9 +171,10 @@ int32_t orvanta_plan_frame_count(const orvanta_options* options) {
 
 orvanta_status orvanta_draw_frame(const orvanta_image* from, const orvanta_image* to, const orvanta_options* options,
                                   int32_t index, orvanta_image* out) {
-  return DrawOnDemand(from, to, options, out, [index](const Image& a, const Image& b, const Options& o, const Image& c) {
-    return DrawFrame(a, b, o, index, c);
-  });
+  return DrawOnDemand(from, to, options, out,
+                      [index](const Image& a, const Image& b, const Options& o, const Image& c) {
+                        return DrawFrame(a, b, o, index, c);
+                      });
 }
 
 orvanta_status orvanta_draw_at(const orvanta_image* from, const orvanta_image* to, const orvanta_options* options,

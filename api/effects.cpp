@@ -11,8 +11,13 @@ namespace {
 static_assert(kEffectCount == ::orvanta::kEffectCount);
 
 EffectDescription Describe(const EffectInfo& info) {
-  return {info.number, info.name, EffectSlug(info.number), FamilyName(info.family), static_cast<int32_t>(info.format),
-          info.proc != nullptr, info.luma == Luma::Wipe};
+  return {info.number,
+          info.name,
+          EffectSlug(info.number),
+          FamilyName(info.family),
+          static_cast<int32_t>(info.format),
+          info.proc != nullptr,
+          info.luma == Luma::Wipe};
 }
 
 }  // namespace

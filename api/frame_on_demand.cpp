@@ -34,12 +34,13 @@ std::optional<std::string> DrawPlane(Plane plane, const Image& from, const Image
   const bool draws_into_out = plane == Plane::Colour && DirectlyUsable(out, effect.format);
   std::optional<Bitmap> borrowed_out;
   if (draws_into_out) borrowed_out = BorrowImage(out, effect.format);
-  Bitmap& display = draws_into_out ? *borrowed_out
-                                   : ScratchBitmap(Scratch::Display, out.Width(), out.Height(), effect.format);
+  Bitmap& display =
+      draws_into_out ? *borrowed_out : ScratchBitmap(Scratch::Display, out.Width(), out.Height(), effect.format);
   ImportPlane(from, plane, display);
   std::optional<Bitmap> borrowed_to;
   if (plane == Plane::Colour && DirectlyUsable(to, effect.format)) borrowed_to = BorrowImage(to, effect.format);
-  Bitmap& picture = borrowed_to ? *borrowed_to : ScratchBitmap(Scratch::Picture, to.Width(), to.Height(), effect.format);
+  Bitmap& picture =
+      borrowed_to ? *borrowed_to : ScratchBitmap(Scratch::Picture, to.Width(), to.Height(), effect.format);
   if (!borrowed_to) ImportPlane(to, plane, picture);
   picture.SetHandle(options.handle);
   RunStart start;
@@ -62,9 +63,8 @@ std::optional<Outcome> CheckFrame(const Image& from, const Image& to, const Opti
   for (const Image* image : {&to, &out}) {
     if (image->Width() != from.Width() || image->Height() != from.Height()) {
       return Outcome{Status::SizeMismatch, "from is " + std::to_string(from.Width()) + " x " +
-                                               std::to_string(from.Height()) + " but " +
-                                               (image == &to ? "to" : "out") + " is " +
-                                               std::to_string(image->Width()) + " x " +
+                                               std::to_string(from.Height()) + " but " + (image == &to ? "to" : "out") +
+                                               " is " + std::to_string(image->Width()) + " x " +
                                                std::to_string(image->Height())};
     }
   }

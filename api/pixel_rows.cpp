@@ -1,7 +1,7 @@
 #include "api/pixel_rows.h"
 
-#include <cstring>
 #include <immintrin.h>
+#include <cstring>
 #include <span>
 
 #include "platform/row_split.h"
@@ -63,9 +63,8 @@ template <bool kSwap>
   for (; done + 6 <= count; done += 4, from += 12, to += 16) {
     const __m128i colour = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), order);
     const __m128i alpha =
-        fourth_varies
-            ? _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(fourth + 4 * done)), fourth_mask)
-            : opaque;
+        fourth_varies ? _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(fourth + 4 * done)), fourth_mask)
+                      : opaque;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_or_si128(colour, alpha));
   }
   return done;
@@ -176,7 +175,8 @@ void ColourWithFourth(const uint8_t* from, const uint8_t* fourth, uint8_t* to, i
   int32_t done = HasSsse3() ? UnpackFoursShuffled<kSwap>(from, to, count, fourth, kFourthSource) : 0;
   for (; done + 4 <= count; done += 4) {
     uint32_t fourth_bytes[4];
-    for (int i = 0; i < 4; ++i) fourth_bytes[i] = kFourthSource ? Load32(fourth + 4 * (done + i)) & 0xFF000000u : 0xFF000000u;
+    for (int i = 0; i < 4; ++i)
+      fourth_bytes[i] = kFourthSource ? Load32(fourth + 4 * (done + i)) & 0xFF000000u : 0xFF000000u;
     UnpackFours<kSwap>(from + 3 * done, to + 4 * done, 4, fourth_bytes);
   }
   constexpr int kBlue = kSwap ? 2 : 0;
@@ -214,11 +214,10 @@ void EachRow(int32_t width, int32_t height, RowKernel kernel, const FromRow& fro
 
 void ImportPlane(const Image& image, Plane plane, Bitmap& bitmap) {
   const bool four = image.BytesPerPixel() == 4, to_four = bitmap.BytesPerPixel() == 4;
-  const RowKernel kernel =
-      plane == Plane::Colour
-          ? ColourKernel<MissingFourth::Opaque>(image.BytesPerPixel(), bitmap.BytesPerPixel(), image.RedFirst())
-          : (four ? (to_four ? &SpreadAlpha<4, 4> : &SpreadAlpha<4, 3>)
-                  : (to_four ? &SpreadAlpha<3, 4> : &SpreadAlpha<3, 3>));
+  const RowKernel kernel = plane == Plane::Colour ? ColourKernel<MissingFourth::Opaque>(
+                                                        image.BytesPerPixel(), bitmap.BytesPerPixel(), image.RedFirst())
+                                                  : (four ? (to_four ? &SpreadAlpha<4, 4> : &SpreadAlpha<4, 3>)
+                                                          : (to_four ? &SpreadAlpha<3, 4> : &SpreadAlpha<3, 3>));
   EachRow(
       image.Width(), image.Height(), kernel, [&](int32_t y) { return ImageRow(image, y); },
       [&](int32_t y) { return bitmap.Row(y); });
@@ -226,10 +225,9 @@ void ImportPlane(const Image& image, Plane plane, Bitmap& bitmap) {
 
 void ExportPlane(const Bitmap& bitmap, Plane plane, const Image& image) {
   if (plane == Plane::Alpha && image.BytesPerPixel() != 4) return;
-  const RowKernel kernel =
-      plane == Plane::Colour
-          ? ColourKernel<MissingFourth::Kept>(bitmap.BytesPerPixel(), image.BytesPerPixel(), image.RedFirst())
-          : (bitmap.BytesPerPixel() == 4 ? &GatherAlpha<4> : &GatherAlpha<3>);
+  const RowKernel kernel = plane == Plane::Colour ? ColourKernel<MissingFourth::Kept>(
+                                                        bitmap.BytesPerPixel(), image.BytesPerPixel(), image.RedFirst())
+                                                  : (bitmap.BytesPerPixel() == 4 ? &GatherAlpha<4> : &GatherAlpha<3>);
   EachRow(
       image.Width(), image.Height(), kernel, [&](int32_t y) { return bitmap.Row(y); },
       [&](int32_t y) { return ImageRow(image, y); });
@@ -238,8 +236,9 @@ void ExportPlane(const Bitmap& bitmap, Plane plane, const Image& image) {
 void ExportColourWithFourth(const Bitmap& bitmap, const Image& fourth_source, const Image& image) {
   using Kernel = void (*)(const uint8_t*, const uint8_t*, uint8_t*, int32_t);
   const bool has_fourth = fourth_source.BytesPerPixel() == 4;
-  const Kernel kernel = image.RedFirst() ? (has_fourth ? &ColourWithFourth<true, true> : &ColourWithFourth<true, false>)
-                                         : (has_fourth ? &ColourWithFourth<false, true> : &ColourWithFourth<false, false>);
+  const Kernel kernel = image.RedFirst()
+                            ? (has_fourth ? &ColourWithFourth<true, true> : &ColourWithFourth<true, false>)
+                            : (has_fourth ? &ColourWithFourth<false, true> : &ColourWithFourth<false, false>);
   SplitRows(image.Height(), image.Width(), [&](int32_t first, int32_t end) {
     for (int32_t y = first; y < end; ++y) {
       kernel(bitmap.Row(y), ImageRow(fourth_source, y), ImageRow(image, y), image.Width());
@@ -256,8 +255,8 @@ bool DirectlyUsable(const Image& image, PixelFormat format) {
 }
 
 Bitmap BorrowImage(const Image& image, PixelFormat format) {
-  return std::move(*Bitmap::Borrow(std::span(static_cast<uint8_t*>(image.Pixels()), image.SizeBytes()),
-                                   image.Width(), image.Height(), format, image.Stride()));
+  return std::move(*Bitmap::Borrow(std::span(static_cast<uint8_t*>(image.Pixels()), image.SizeBytes()), image.Width(),
+                                   image.Height(), format, image.Stride()));
 }
 
 }  // namespace orvanta::api

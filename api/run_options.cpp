@@ -26,9 +26,8 @@ std::optional<Outcome> CheckOptions(const Options& options) {
                    "frames must be 0 or from 2 to 10000, not " + std::to_string(options.frames)};
   }
   if (options.frames == 0 && (options.step < 1 || options.step > kLargestStep)) {
-    return Outcome{Status::StepOutOfRange, "the step must be at least 1 (and at most " +
-                                               std::to_string(kLargestStep) + "), not " +
-                                               std::to_string(options.step)};
+    return Outcome{Status::StepOutOfRange, "the step must be at least 1 (and at most " + std::to_string(kLargestStep) +
+                                               "), not " + std::to_string(options.step)};
   }
   return std::nullopt;
 }

@@ -225,8 +225,10 @@ Outcome Transition::Start(FrameCallback on_frame) {
     return {Status::Done, "the run is over"};
   }
   Outcome refusal;
-  if (Done()) refusal = {Status::Done, "the run is over"};
-  else if (FramesDrawn() > 0) refusal = {Status::Busy, "the run has begun frame by frame"};
+  if (Done())
+    refusal = {Status::Done, "the run is over"};
+  else if (FramesDrawn() > 0)
+    refusal = {Status::Busy, "the run has begun frame by frame"};
   if (refusal.status == Status::Ok) {
     try {
       state_->StartWorker(std::move(on_frame));

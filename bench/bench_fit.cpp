@@ -59,8 +59,8 @@ struct Window {
 };
 
 Window CoverWindow(const Bitmap& picture) {
-  const double step = std::min(static_cast<double>(picture.Width()) / kWidth,
-                               static_cast<double>(picture.Height()) / kHeight);
+  const double step =
+      std::min(static_cast<double>(picture.Width()) / kWidth, static_cast<double>(picture.Height()) / kHeight);
   return {(picture.Width() - kWidth * step) / 2, (picture.Height() - kHeight * step) / 2, step};
 }
 
@@ -94,12 +94,12 @@ SwscaleFit FitWithSwscale(const Bitmap& picture, const char* label, int runs) {
   const int in_strides[] = {width * 3};
   uint8_t* out_planes[] = {out.data()};
   const int out_strides[] = {kWidth * 3};
-  PrintTimes(label, TimeRuns(runs, [&] {
-               sws_scale(context, in_planes, in_strides, 0, height, out_planes, out_strides);
-             }));
+  PrintTimes(label,
+             TimeRuns(runs, [&] { sws_scale(context, in_planes, in_strides, 0, height, out_planes, out_strides); }));
   sws_freeContext(context);
   SwscaleFit fit;
-  for (int y = 0; y < kHeight; ++y) std::copy_n(&out[static_cast<std::size_t>(y) * kWidth * 3], kWidth * 3, fit.result.Row(y));
+  for (int y = 0; y < kHeight; ++y)
+    std::copy_n(&out[static_cast<std::size_t>(y) * kWidth * 3], kWidth * 3, fit.result.Row(y));
   fit.reference = testing::ReferenceResample(picture, left, top, static_cast<double>(width) / kWidth,
                                              static_cast<double>(height) / kHeight, kWidth, kHeight);
   return fit;
@@ -122,7 +122,8 @@ void Run(const std::vector<uint8_t>& file) {
   std::printf("whole decode %d x %d, step %.3f; reduced decode %d x %d, step %.3f\n", whole.Width(), whole.Height(),
               window.step, reduced.Width(), reduced.Height(), CoverWindow(reduced).step);
   Bitmap ours;
-  PrintTimes("resize of the whole decode: ours", TimeRuns(kRuns, [&] { ours = cli::FitToCover(whole, kWidth, kHeight); }));
+  PrintTimes("resize of the whole decode: ours",
+             TimeRuns(kRuns, [&] { ours = cli::FitToCover(whole, kWidth, kHeight); }));
   std::printf("PSNR against double-precision Lanczos-3: ours %.2f dB\n", testing::Psnr(ours, reference));
 #ifdef ORVANTA_BENCH_SWSCALE
   const SwscaleFit swscale = FitWithSwscale(whole, "resize of the whole decode: libswscale", kRuns);
@@ -130,7 +131,8 @@ void Run(const std::vector<uint8_t>& file) {
               testing::Psnr(swscale.result, swscale.reference));
 #endif
 
-  PrintTimes("resize of the reduced decode: ours", TimeRuns(kRuns, [&] { ours = cli::FitToCover(reduced, kWidth, kHeight); }));
+  PrintTimes("resize of the reduced decode: ours",
+             TimeRuns(kRuns, [&] { ours = cli::FitToCover(reduced, kWidth, kHeight); }));
 #ifdef ORVANTA_BENCH_SWSCALE
   (void)FitWithSwscale(reduced, "resize of the reduced decode: libswscale", kRuns);
 #endif

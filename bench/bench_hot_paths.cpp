@@ -80,10 +80,7 @@ void Stretch(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(Stretch)
-    ->ArgsProduct({{24, 32}, {1, 0}})
-    ->ArgNames({"bits", "magnify"})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Stretch)->ArgsProduct({{24, 32}, {1, 0}})->ArgNames({"bits", "magnify"})->Unit(benchmark::kMillisecond);
 
 void Rotation(benchmark::State& state) {
   const Bitmap picture = FrameGradient(PixelFormat::Bits32, 1);

@@ -137,8 +137,7 @@ int main(int argc, char** argv) {
   const int threads = argc > 3 ? std::atoi(argv[3]) : 8;
   const FramePlan plan = FramePlan::Steps(4);
   std::printf("%dx%d, step 4 (%d frames), one thread\n", width, height, plan.FrameCount());
-  std::printf("%4s  %-44s %7s %10s %10s %9s %9s\n", "no", "name", "method", "in-order", "on-demand", "memcpy",
-              "ratio");
+  std::printf("%4s  %-44s %7s %10s %10s %9s %9s\n", "no", "name", "method", "in-order", "on-demand", "memcpy", "ratio");
   std::vector<double> ratios;
   double worst = 0;
   int worst_effect = 0;
@@ -151,8 +150,8 @@ int main(int argc, char** argv) {
     const char* method_name = method == OnDemandMethod::Direct    ? "direct"
                               : method == OnDemandMethod::Collect ? "collect"
                                                                   : "replay";
-    std::printf("%4d  %-44.44s %7s %10.3f %10.3f %9.3f %9.2f\n", number, std::string(effect.name).c_str(),
-                method_name, figures.in_order_ms, figures.on_demand_ms, memcpy_ms, ratio);
+    std::printf("%4d  %-44.44s %7s %10.3f %10.3f %9.3f %9.2f\n", number, std::string(effect.name).c_str(), method_name,
+                figures.in_order_ms, figures.on_demand_ms, memcpy_ms, ratio);
     ratios.push_back(ratio);
     if (ratio > worst) {
       worst = ratio;

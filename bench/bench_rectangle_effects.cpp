@@ -4,5 +4,4 @@
 // one region: speckles across and down, uneven shreds in one and in two
 // directions, random squares and uneven blinds, each beside one frame's
 // memcpy.
-static const bool registered =
-    (orvanta::bench::RegisterEffectBenchmarks({124, 126, 65, 100, 128, 139, 141}), true);
+static const bool registered = (orvanta::bench::RegisterEffectBenchmarks({124, 126, 65, 100, 128, 139, 141}), true);

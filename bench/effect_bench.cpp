@@ -69,8 +69,8 @@ void RegisterEffectBenchmarks(std::initializer_list<int> effects, int width, int
       ->Unit(benchmark::kMillisecond);
   for (int number : effects) {
     const std::optional<EffectInfo> info = LookupEffect(number);
-    const std::string name = "effect_" + std::to_string(number) + "/" + size + "/" +
-                             (info ? std::string(info->name) : std::string("?"));
+    const std::string name =
+        "effect_" + std::to_string(number) + "/" + size + "/" + (info ? std::string(info->name) : std::string("?"));
     benchmark::RegisterBenchmark(name.c_str(), EffectRun, number, width, height)->Unit(benchmark::kMillisecond);
   }
 }

@@ -12,13 +12,13 @@ namespace orvanta {
 inline constexpr int kEffectCount = 176;
 
 enum class EffectFamily : uint8_t {
-  StretchSlideReveal,   // 1 to 57
-  BandsShreds,          // bars, criss-cross, uneven shreds, speckles
-  CurvesSweeps,         // curves, ellipses, diagonals, sweeps
-  Shapes,               // turning shapes, zigzags, diamonds
-  PivotsPushes,         // pivots, pushes, slide-outs
-  RectangleLists,       // random squares, blinds, rectangle patterns
-  PixelEffects,         // fade, pixelate, dissolve, random bars, channel mix
+  StretchSlideReveal,  // 1 to 57
+  BandsShreds,         // bars, criss-cross, uneven shreds, speckles
+  CurvesSweeps,        // curves, ellipses, diagonals, sweeps
+  Shapes,              // turning shapes, zigzags, diamonds
+  PivotsPushes,        // pivots, pushes, slide-outs
+  RectangleLists,      // random squares, blinds, rectangle patterns
+  PixelEffects,        // fade, pixelate, dissolve, random bars, channel mix
 };
 
 std::string_view FamilyName(EffectFamily family);

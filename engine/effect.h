@@ -13,14 +13,14 @@ namespace orvanta {
 // frame_schedule.h). A procedure keeps no state between calls; it clips
 // through a Surface of its own over the Display (surface.h), so no clip
 // outlives the frame. It may throw, which ends only that frame.
-using TEffectProc = void (*)(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
-                             int32_t PartW, int32_t PartH, int32_t Progress);
+using TEffectProc = void (*)(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t PartW, int32_t PartH,
+                             int32_t Progress);
 
 // The parameter list every effect procedure is defined with. Most members
 // read only some of the arguments, hence [[maybe_unused]].
-#define ORVANTA_EFFECT_PARAMS                                                                   \
+#define ORVANTA_EFFECT_PARAMS                                                                     \
   [[maybe_unused]] ::orvanta::Bitmap &Display, [[maybe_unused]] const ::orvanta::Bitmap &Picture, \
-      [[maybe_unused]] int32_t W, [[maybe_unused]] int32_t H, [[maybe_unused]] int32_t PartW,       \
+      [[maybe_unused]] int32_t W, [[maybe_unused]] int32_t H, [[maybe_unused]] int32_t PartW,     \
       [[maybe_unused]] int32_t PartH, [[maybe_unused]] int32_t Progress
 
 }  // namespace orvanta

@@ -62,7 +62,8 @@ std::optional<std::string> DrawFrameOnDemand(const EffectInfo& effect, const Fra
   uint32_t state = start.seed;
   const GeneratorScope generator(state);
   auto draw = [&](int32_t frame) {
-    if (auto failure = DrawOneFrame(effect.proc, plan.Frame(frame, picture.Width(), picture.Height()), display, picture)) {
+    if (auto failure =
+            DrawOneFrame(effect.proc, plan.Frame(frame, picture.Width(), picture.Height()), display, picture)) {
       last_failure = std::move(failure);
     }
   };

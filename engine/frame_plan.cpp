@@ -43,12 +43,9 @@ int32_t FramePlan::FrameCount() const { return step_ > 0 ? orvanta::FrameCount(s
 int32_t FramePlan::EasedNumerator(int32_t index) const {
   const int32_t n = frames_ - 1;
   switch (easing_) {
-    case Easing::Linear:
-      return index * n;
-    case Easing::EaseIn:
-      return index * index;
-    case Easing::EaseOut:
-      return index * (2 * n - index);
+    case Easing::Linear: return index * n;
+    case Easing::EaseIn: return index * index;
+    case Easing::EaseOut: return index * (2 * n - index);
     case Easing::EaseInOut:
       if (2 * index <= n) return 2 * index * index;
       return n * n - 2 * (n - index) * (n - index);

@@ -31,8 +31,7 @@ uint16_t LumaOfFrame(int32_t frame, int32_t frames) {
   return static_cast<uint16_t>((int64_t{2} * kLumaWhite * frame + last) / (2 * last));
 }
 
-std::vector<uint16_t> LumaWipe(int32_t number, int32_t W, int32_t H, int32_t frames, uint32_t seed,
-                               uint32_t handle) {
+std::vector<uint16_t> LumaWipe(int32_t number, int32_t W, int32_t H, int32_t frames, uint32_t seed, uint32_t handle) {
   const PixelFormat format = EffectPixelFormat(number);
   const Bitmap from = SolidPicture(W, H, format, 0x00);
   Bitmap to = SolidPicture(W, H, format, 0xFF);

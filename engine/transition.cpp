@@ -32,23 +32,12 @@ TVexaTransition::~TVexaTransition() = default;
 
 void TVexaTransition::Input(int input, dataflow::Value& data, uint16_t) {
   switch (input) {
-    case doEffect:
-      StartRun(data);
-      break;
-    case doClear:
-      clear_ = dataflow::PullInteger(points.Clear, 0, data);
-      break;
-    case doStep:
-      step_ = dataflow::PullInteger(points.Step, 0, data);
-      break;
-    case doSpeed:
-      speed_ = dataflow::PullInteger(points.Speed, 0, data);
-      break;
-    case doColor:
-      color_ = ResolveColor(dataflow::PullInteger(points.Color, 0, data));
-      break;
-    default:
-      break;
+    case doEffect: StartRun(data); break;
+    case doClear: clear_ = dataflow::PullInteger(points.Clear, 0, data); break;
+    case doStep: step_ = dataflow::PullInteger(points.Step, 0, data); break;
+    case doSpeed: speed_ = dataflow::PullInteger(points.Speed, 0, data); break;
+    case doColor: color_ = ResolveColor(dataflow::PullInteger(points.Color, 0, data)); break;
+    default: break;
   }
 }
 

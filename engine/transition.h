@@ -14,8 +14,8 @@
 namespace orvanta {
 
 // Draws one frame of an effect; the arguments are those of TEffectProc.
-using FrameProcedure = std::function<void(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
-                                          int32_t PartW, int32_t PartH, int32_t Progress)>;
+using FrameProcedure = std::function<void(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t PartW,
+                                          int32_t PartH, int32_t Progress)>;
 // Finds the procedure for an effect number from 1 to 176; an empty one when
 // the number has none. The component asks it only for numbers the catalogue
 // lists, and takes names and pixel formats from the catalogue all the same.

@@ -119,7 +119,7 @@ class Bitmap {
   PixelFormat format_ = PixelFormat::Bits24;
   std::size_t stride_ = 0;
   std::vector<uint8_t, PageAllocator<uint8_t>> bits_;  // page-aligned: see page_allocator.h
-  uint8_t* borrowed_ = nullptr;  // the memory of a borrowing bitmap; bits_ is then empty
+  uint8_t* borrowed_ = nullptr;                        // the memory of a borrowing bitmap; bits_ is then empty
   uint32_t handle_ = 0;
 };
 

@@ -43,10 +43,10 @@ void BitBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const 
   // Destination (c, r) reads source (c - dx, r - dy).
   const int64_t dx = int64_t{x} - sx;
   const int64_t dy = int64_t{y} - sy;
-  const Interval columns = Intersect(Intersect({x, int64_t{x} + w}, {0, destination.Width()}),
-                                     {dx, dx + source.Width()});
-  const Interval rows = Intersect(Intersect({y, int64_t{y} + h}, {0, destination.Height()}),
-                                  {dy, dy + source.Height()});
+  const Interval columns =
+      Intersect(Intersect({x, int64_t{x} + w}, {0, destination.Width()}), {dx, dx + source.Width()});
+  const Interval rows =
+      Intersect(Intersect({y, int64_t{y} + h}, {0, destination.Height()}), {dy, dy + source.Height()});
   if (columns.IsEmpty() || rows.IsEmpty()) return;
 
   // Within one bitmap, walk away from the source: bottom-up when moving
@@ -65,8 +65,7 @@ void BitBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const 
                        [&](int32_t row, int32_t left, int32_t right, bool) {
                          CopyRun<kSourceBytes, kDestinationBytes>(
                              destination.Row(row) + ByteOffset(left, kDestinationBytes),
-                             source.Row(row - row_shift) + ByteOffset(left - column_shift, kSourceBytes),
-                             right - left);
+                             source.Row(row - row_shift) + ByteOffset(left - column_shift, kSourceBytes), right - left);
                        });
   });
 }

@@ -39,8 +39,8 @@ DecodeResult Success(Bitmap bitmap, int32_t stored_width, int32_t stored_height)
 bool TooManyPixels(int64_t width, int64_t height) { return width * height > kMaxDecodedPixels; }
 
 std::string PixelLimitText(int64_t width, int64_t height) {
-  return "picture of " + std::to_string(width) + " x " + std::to_string(height) +
-         " pixels is over the limit of " + std::to_string(kMaxDecodedPixels / 1'000'000) + " megapixels";
+  return "picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is over the limit of " +
+         std::to_string(kMaxDecodedPixels / 1'000'000) + " megapixels";
 }
 
 struct TurboJpegCloser {

@@ -37,13 +37,13 @@ class ListView {
 class Value {
  public:
   Value() = default;
-  Value(int32_t integer);              // NOLINT: values are built implicitly
-  Value(std::string text);             // NOLINT
-  Value(const char* text);             // NOLINT
-  Value(double real);                  // NOLINT
-  Value(Bitmap* bitmap);               // NOLINT: nullptr gives an empty value
-  Value(ListView* list);               // NOLINT: nullptr gives an empty value
-  Value(Item item);                    // NOLINT
+  Value(int32_t integer);   // NOLINT: values are built implicitly
+  Value(std::string text);  // NOLINT
+  Value(const char* text);  // NOLINT
+  Value(double real);       // NOLINT
+  Value(Bitmap* bitmap);    // NOLINT: nullptr gives an empty value
+  Value(ListView* list);    // NOLINT: nullptr gives an empty value
+  Value(Item item);         // NOLINT
 
   bool IsEmpty() const;
   // The current item; an empty value's is Empty.

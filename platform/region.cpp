@@ -23,8 +23,8 @@ Rect Ordered(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 }
 
 int32_t Clamped(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -69,9 +69,7 @@ Rect Region::Bounds() const {
   return Rect{box.x1, box.y1, box.x2, box.y2};
 }
 
-bool Region::Contains(int32_t x, int32_t y) const {
-  return pixman_region32_contains_point(&region_, x, y, nullptr);
-}
+bool Region::Contains(int32_t x, int32_t y) const { return pixman_region32_contains_point(&region_, x, y, nullptr); }
 
 std::vector<Rect> Region::Rectangles() const {
   int count = 0;
@@ -112,15 +110,9 @@ bool operator==(const Region& a, const Region& b) { return pixman_region32_equal
 void CombineRgn(Region& destination, const Region& first, const Region& second, RegionOp op) {
   Region result;
   switch (op) {
-    case RegionOp::Or:
-      Check(pixman_region32_union(result.Native(), first.Native(), second.Native()));
-      break;
-    case RegionOp::And:
-      Check(pixman_region32_intersect(result.Native(), first.Native(), second.Native()));
-      break;
-    case RegionOp::Diff:
-      Check(pixman_region32_subtract(result.Native(), first.Native(), second.Native()));
-      break;
+    case RegionOp::Or: Check(pixman_region32_union(result.Native(), first.Native(), second.Native())); break;
+    case RegionOp::And: Check(pixman_region32_intersect(result.Native(), first.Native(), second.Native())); break;
+    case RegionOp::Diff: Check(pixman_region32_subtract(result.Native(), first.Native(), second.Native())); break;
     case RegionOp::Xor: {
       // pixman has no exclusive or: it is the union of both differences.
       Region first_only;

@@ -14,7 +14,7 @@ namespace orvanta {
 // life is the end of the region object; copies are independent.
 class Region {
  public:
-  Region();                      // empty
+  Region();                           // empty
   explicit Region(const Rect& rect);  // one rectangle; an empty one gives the empty region
   Region(const Region& other);
   Region& operator=(const Region& other);
@@ -23,7 +23,7 @@ class Region {
   ~Region();
 
   bool IsEmpty() const;
-  Rect Bounds() const;                 // (0, 0, 0, 0) when empty
+  Rect Bounds() const;  // (0, 0, 0, 0) when empty
   bool Contains(int32_t x, int32_t y) const;
   std::vector<Rect> Rectangles() const;  // banded, top to bottom, left to right
   void Translate(int32_t dx, int32_t dy);
@@ -55,8 +55,8 @@ Region CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t botto
 // ellipse_width by ellipse_height; an ellipse larger than the rectangle is
 // reduced to the rectangle's width or height, and a zero or negative size
 // leaves the corners square. Same centre rule as the ellipse.
-Region CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                          int32_t ellipse_width, int32_t ellipse_height);
+Region CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipse_width,
+                          int32_t ellipse_height);
 // Winding fill: a pixel belongs when its centre (x + 0.5, y + 0.5) lies inside
 // by the non-zero winding rule; a centre on a left boundary is inside, one on
 // a right boundary outside.
@@ -65,8 +65,8 @@ Region CreatePolygonRgn(std::span<const Point> points);
 // the shape inside clip, so a shape reaching far outside the picture costs
 // only the picture's rows when clip is the picture.
 Region CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom, const Rect& clip);
-Region CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                          int32_t ellipse_width, int32_t ellipse_height, const Rect& clip);
+Region CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipse_width,
+                          int32_t ellipse_height, const Rect& clip);
 Region CreatePolygonRgn(std::span<const Point> points, const Rect& clip);
 // The union of the non-empty rectangles, in any order, overlapping or not;
 // an empty or inverted rectangle adds nothing. One call for the whole list.

@@ -79,9 +79,7 @@ void RowThreads::Help(int index) {
   }
 }
 
-ScopedRowThreads::ScopedRowThreads(RowThreads* threads) : saved_(current_row_threads) {
-  current_row_threads = threads;
-}
+ScopedRowThreads::ScopedRowThreads(RowThreads* threads) : saved_(current_row_threads) { current_row_threads = threads; }
 
 ScopedRowThreads::~ScopedRowThreads() { current_row_threads = saved_; }
 

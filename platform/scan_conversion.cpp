@@ -46,10 +46,9 @@ void BandBuilder::AddRows(int32_t top, int32_t bottom, std::span<const Span> spa
   const bool has_band = band_start_ < boxes_.size();
   assert(!has_band || top >= boxes_.back().y2);
   if (has_band && boxes_.back().y2 == top && boxes_.size() - band_start_ == spans.size() &&
-      std::equal(spans.begin(), spans.end(), boxes_.begin() + static_cast<std::ptrdiff_t>(band_start_),
-                 [](const Span& span, const pixman_box32_t& box) {
-                   return span.left == box.x1 && span.right == box.x2;
-                 })) {
+      std::equal(
+          spans.begin(), spans.end(), boxes_.begin() + static_cast<std::ptrdiff_t>(band_start_),
+          [](const Span& span, const pixman_box32_t& box) { return span.left == box.x1 && span.right == box.x2; })) {
     for (std::size_t index = band_start_; index < boxes_.size(); ++index) boxes_[index].y2 = bottom;
     return;
   }

@@ -19,10 +19,8 @@ namespace orvanta {
 // to the rows of the shape inside the clip, never to its pixels.
 
 // The clip that clips nothing: every pixel a 32-bit coordinate can name.
-inline constexpr Rect kWholePlane{std::numeric_limits<int32_t>::min(),
-                                  std::numeric_limits<int32_t>::min(),
-                                  std::numeric_limits<int32_t>::max(),
-                                  std::numeric_limits<int32_t>::max()};
+inline constexpr Rect kWholePlane{std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min(),
+                                  std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()};
 
 // The columns left <= x < right of one row.
 struct Span {

@@ -44,8 +44,7 @@ SourceRows ReadFrom(const Bitmap& source, bool overwritten, Interval columns, In
   }
   rows.first_column = static_cast<int32_t>(columns.begin);
   rows.first_line = static_cast<int32_t>(lines.begin);
-  const std::size_t row_bytes =
-      ByteOffset(static_cast<int32_t>(columns.end - columns.begin), source.BytesPerPixel());
+  const std::size_t row_bytes = ByteOffset(static_cast<int32_t>(columns.end - columns.begin), source.BytesPerPixel());
   // One buffer per drawing thread, kept from call to call: a squeeze
   // stretches a whole frame onto itself every frame, and a frame's worth of
   // fresh memory each time would cost more than the copy into it.
@@ -65,7 +64,6 @@ SourceRows ReadFrom(const Bitmap& source, bool overwritten, Interval columns, In
 bool Overlaps(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
-
 
 // Everything a stretch works out before it writes a pixel.
 struct StretchPlan {
@@ -103,8 +101,7 @@ std::optional<StretchPlan> MapStretch(const Surface& surface, int32_t x, int32_t
   plan.area = Rect{plan.columns.first, plan.rows.first, plan.columns.End(), plan.rows.End()};
   plan.source_columns = SourceSpan(plan.columns);
   const Interval source_rows = SourceSpan(plan.rows);
-  const bool overwritten =
-      &destination == &source && Overlaps(plan.area, RectFrom(plan.source_columns, source_rows));
+  const bool overwritten = &destination == &source && Overlaps(plan.area, RectFrom(plan.source_columns, source_rows));
   plan.row_by_row = overwritten && h == sh && y == sy && !surface.Clip();
   plan.from = ReadFrom(source, overwritten && !plan.row_by_row, plan.source_columns, source_rows);
   if (plan.row_by_row) plan.from.first_column = static_cast<int32_t>(plan.source_columns.begin);
@@ -164,8 +161,7 @@ void CopyMappedColumns(const StretchPlan& plan, uint8_t* area_row, MappedSource 
     if (!plan.shuffles.empty()) {
       const int32_t aligned = std::min((index + 3) & ~3, end);
       CopyMapped<SourceBytes, DestinationBytes>(area_row + ByteOffset(index, DestinationBytes), from.pixels,
-                                                plan.column_offsets.data() + index, aligned - index,
-                                                source_words_fit);
+                                                plan.column_offsets.data() + index, aligned - index, source_words_fit);
       index = CopyShuffled<SourceBytes>(area_row, from.pixels, plan.shuffles.data(), aligned, end, from.room);
     }
   }

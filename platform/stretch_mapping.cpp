@@ -12,14 +12,13 @@ uint64_t Magnitude(int32_t value) {
 
 }  // namespace
 
-AxisMap MapAxis(int32_t origin, int32_t extent, int32_t source_origin, int32_t source_extent,
-                int32_t destination_size, int32_t source_size) {
+AxisMap MapAxis(int32_t origin, int32_t extent, int32_t source_origin, int32_t source_extent, int32_t destination_size,
+                int32_t source_size) {
   const uint64_t count = Magnitude(extent);
   const uint64_t source_count = Magnitude(source_extent);
   const bool mirrored = extent < 0;
   const int64_t block_begin = mirrored ? int64_t{origin} - static_cast<int64_t>(count) + 1 : origin;
-  const Interval lines =
-      Intersect({block_begin, block_begin + static_cast<int64_t>(count)}, {0, destination_size});
+  const Interval lines = Intersect({block_begin, block_begin + static_cast<int64_t>(count)}, {0, destination_size});
   if (lines.IsEmpty()) return {};
 
   // Offsets are walked upwards; a mirrored block meets its lines downwards.

@@ -38,8 +38,8 @@ struct AxisMap {
 
 // The mapping above, along one axis. Returns no lines when the block
 // misses the destination or every line it keeps reads outside the source.
-AxisMap MapAxis(int32_t origin, int32_t extent, int32_t source_origin, int32_t source_extent,
-                int32_t destination_size, int32_t source_size);
+AxisMap MapAxis(int32_t origin, int32_t extent, int32_t source_origin, int32_t source_extent, int32_t destination_size,
+                int32_t source_size);
 
 // The lowest and one past the highest source line a map reads. A map never
 // decreases or never increases, so its ends are its extremes.

@@ -50,8 +50,7 @@ bool IsSystemColorIndex(int index) { return index >= 0 && index < kSystemColorCo
 }  // namespace
 
 Color GetSysColor(int index) {
-  return IsSystemColorIndex(index) ? system_colors[static_cast<std::size_t>(index)].load(std::memory_order_relaxed)
-                                   : 0;
+  return IsSystemColorIndex(index) ? system_colors[static_cast<std::size_t>(index)].load(std::memory_order_relaxed) : 0;
 }
 
 void SetSysColor(int index, Color color) {

@@ -9,7 +9,7 @@ namespace orvanta {
 // desktop defaults; the test bench fills it from the desktop palette.
 inline constexpr int kSystemColorCount = 31;
 
-Color GetSysColor(int index);           // 0 for an index outside 0..30
+Color GetSysColor(int index);              // 0 for an index outside 0..30
 void SetSysColor(int index, Color color);  // ignored outside 0..30
 
 // Settings use negative numbers for system colours: the low byte of the

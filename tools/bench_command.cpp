@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/catalogue.h"
-#include "engine/frame_schedule.h"
 #include "engine/frame_on_demand.h"
 #include "engine/frame_plan.h"
+#include "engine/frame_schedule.h"
 #include "platform/bitmap.h"
 #include "platform/row_split.h"
 #include "tools/arguments.h"
@@ -66,7 +66,8 @@ std::optional<Failure> ReadOptions(int argc, char** argv, BenchOptions& options)
   if (const std::string* size = flags.Find("size")) {
     const auto parsed = ParseSize(*size, kMaxSide);
     if (!parsed) {
-      return Failure{kExitUsage, "--size must be WxH with each side from 1 to " + std::to_string(kMaxSide) + ": " + *size};
+      return Failure{kExitUsage,
+                     "--size must be WxH with each side from 1 to " + std::to_string(kMaxSide) + ": " + *size};
     }
     options.width = parsed->first;
     options.height = parsed->second;
@@ -79,8 +80,8 @@ std::optional<Failure> ReadOptions(int argc, char** argv, BenchOptions& options)
   if (const std::string* threads = flags.Find("threads")) {
     const auto parsed = ParseInteger(*threads, 1, kMaxThreads);
     if (!parsed) {
-      return Failure{kExitUsage, "--threads must be a whole number from 1 to " + std::to_string(kMaxThreads) + ": " +
-                                     *threads};
+      return Failure{kExitUsage,
+                     "--threads must be a whole number from 1 to " + std::to_string(kMaxThreads) + ": " + *threads};
     }
     options.threads = static_cast<int>(*parsed);
   }
@@ -102,9 +103,7 @@ std::optional<Failure> ReadOptions(int argc, char** argv, BenchOptions& options)
 
 using Clock = std::chrono::steady_clock;
 
-double Milliseconds(Clock::duration duration) {
-  return std::chrono::duration<double, std::milli>(duration).count();
-}
+double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -118,7 +117,8 @@ Bitmap Gradient(int32_t width, int32_t height, PixelFormat format, int salt) {
   Bitmap bitmap(width, height, format);
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* row = bitmap.Row(y);
-    for (std::size_t i = 0; i < bitmap.Stride(); ++i) row[i] = static_cast<uint8_t>(i * 7 + static_cast<std::size_t>(y) * 3 + static_cast<std::size_t>(salt));
+    for (std::size_t i = 0; i < bitmap.Stride(); ++i)
+      row[i] = static_cast<uint8_t>(i * 7 + static_cast<std::size_t>(y) * 3 + static_cast<std::size_t>(salt));
   }
   return bitmap;
 }
@@ -173,8 +173,8 @@ struct Report {
 };
 
 std::string Json(const Report& report, const BenchOptions& options) {
-  std::string json = "{\n  \"width\": " + std::to_string(options.width) + ", \"height\": " +
-                     std::to_string(options.height) + ", \"step\": " + std::to_string(options.step) +
+  std::string json = "{\n  \"width\": " + std::to_string(options.width) +
+                     ", \"height\": " + std::to_string(options.height) + ", \"step\": " + std::to_string(options.step) +
                      ", \"threads\": " + std::to_string(options.threads) + ",\n  \"effects\": [\n";
   char line[512];
   for (std::size_t i = 0; i < report.figures.size(); ++i) {
@@ -209,7 +209,8 @@ std::string Json(const Report& report, const BenchOptions& options) {
     json += line;
   }
   json += ",\n    \"memcpy\": " + ReferenceJson(report.memcpy, 1);
-  if (report.threaded_memcpy) json += ",\n    \"threaded_memcpy\": " + ReferenceJson(*report.threaded_memcpy, options.threads);
+  if (report.threaded_memcpy)
+    json += ",\n    \"threaded_memcpy\": " + ReferenceJson(*report.threaded_memcpy, options.threads);
   json += ",\n    \"three_stream\": " + ReferenceJson(report.three_stream, options.threads) + "}\n}\n";
   return json;
 }

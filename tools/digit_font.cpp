@@ -14,8 +14,7 @@ constexpr uint8_t kDigits[10][kGlyphHeight] = {
 };
 constexpr uint8_t kHash[kGlyphHeight] = {5, 7, 5, 7, 5};
 
-void DrawGlyph(Bitmap& bitmap, int32_t x, int32_t y, const uint8_t (&glyph)[kGlyphHeight], int scale,
-               uint32_t colour) {
+void DrawGlyph(Bitmap& bitmap, int32_t x, int32_t y, const uint8_t (&glyph)[kGlyphHeight], int scale, uint32_t colour) {
   for (int row = 0; row < kGlyphHeight; ++row) {
     for (int column = 0; column < kGlyphWidth; ++column) {
       if (glyph[row] & (4 >> column)) {

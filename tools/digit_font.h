@@ -6,7 +6,7 @@
 
 namespace orvanta::cli {
 
-inline constexpr int kGlyphWidth = 3;   // in font pixels
+inline constexpr int kGlyphWidth = 3;  // in font pixels
 inline constexpr int kGlyphHeight = 5;
 
 // Writes "#" and the number's decimal digits at (x, y), each font pixel a

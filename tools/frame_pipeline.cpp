@@ -103,7 +103,9 @@ std::string FrameFailure(int32_t index, const std::string& why) {
 }
 
 // Both bitmaps have the run's size and format.
-void CopyPixels(const Bitmap& from, Bitmap& to) { std::copy(from.Bits().begin(), from.Bits().end(), to.Bits().begin()); }
+void CopyPixels(const Bitmap& from, Bitmap& to) {
+  std::copy(from.Bits().begin(), from.Bits().end(), to.Bits().begin());
+}
 
 void DrawInOrder(const RenderRun& run, int threads, FrameWindow& window) {
   std::optional<RowThreads> row_threads;
@@ -136,8 +138,7 @@ void DrawOnDemand(const RenderRun& run, std::atomic<int32_t>& next, FrameWindow&
 
 }  // namespace
 
-std::optional<std::string> RenderFrames(const RenderRun& run, int threads, FrameSink& sink,
-                                        std::size_t memory_budget) {
+std::optional<std::string> RenderFrames(const RenderRun& run, int threads, FrameSink& sink, std::size_t memory_budget) {
   const std::size_t frame_bytes = std::max<std::size_t>(run.display.Bits().size(), 1);
   const bool on_demand = threads > 1 && run.effect.on_demand == OnDemandMethod::Direct;
   const std::size_t wanted = on_demand ? 2 * static_cast<std::size_t>(threads) : 2;

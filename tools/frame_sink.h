@@ -24,12 +24,12 @@ class FrameSink {
 enum class Chroma { Yuv420, Yuv444 };
 
 struct OutputOptions {
-  std::string out;            // DIR, NAME.webp, NAME.y4m, "-" or NAME.png with a sheet
-  int32_t width = 0;          // every frame's size
+  std::string out;    // DIR, NAME.webp, NAME.y4m, "-" or NAME.png with a sheet
+  int32_t width = 0;  // every frame's size
   int32_t height = 0;
-  int32_t frame_count = 0;    // frames the run will hand over
-  int32_t frame_ms = 20;      // display time of one frame
-  int32_t sheet_frames = 0;   // > 0: a contact sheet of this many frames
+  int32_t frame_count = 0;     // frames the run will hand over
+  int32_t frame_ms = 20;       // display time of one frame
+  int32_t sheet_frames = 0;    // > 0: a contact sheet of this many frames
   std::optional<int> quality;  // WebP: lossy at this quality; lossless without
   Chroma chroma = Chroma::Yuv420;
 };
@@ -41,8 +41,7 @@ struct OutputOptions {
 // Chooses the output by the name given: "-" or NAME.y4m a YUV4MPEG2 stream,
 // NAME.webp an animated WebP, NAME.png with sheet_frames a contact sheet,
 // anything else a folder of PNG frames.
-[[nodiscard]] std::optional<std::string> OpenFrameSink(const OutputOptions& options,
-                                                       std::unique_ptr<FrameSink>& out);
+[[nodiscard]] std::optional<std::string> OpenFrameSink(const OutputOptions& options, std::unique_ptr<FrameSink>& out);
 
 // Roughly the memory the output OpenFrameSink would choose holds at once:
 // its conversion buffers and, for WebP, the encoder's frames.

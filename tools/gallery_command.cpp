@@ -177,13 +177,14 @@ std::optional<Failure> RenderPreviews(ChildProcesses& children, const std::vecto
       pending.pop_back();
       const std::string name = PreviewName(preview.number, preview.large);
       Job job{preview.number, name + ".log"};
-      std::vector<std::string> arguments = {"orvanta-cli", "render", "--effect", std::to_string(preview.number),
-                                            "--from", plan.from, "--to", plan.to, "--quality", kQuality,
-                                            "--out", name};
+      std::vector<std::string> arguments = {"orvanta-cli", "render",  "--effect", std::to_string(preview.number),
+                                            "--from",      plan.from, "--to",     plan.to,
+                                            "--quality",   kQuality,  "--out",    name};
       const std::vector<std::string> shape =
-          preview.large ? std::vector<std::string>{"--size", SizeText(plan.large_size), "--frames", kLargeFrames,
-                                                   "--speed", kLargeSpeed}
-                        : std::vector<std::string>{"--size", SizeText(plan.card_size)};
+          preview.large
+              ? std::vector<std::string>{"--size",   SizeText(plan.large_size), "--frames", kLargeFrames, "--speed",
+                                         kLargeSpeed}
+              : std::vector<std::string>{"--size", SizeText(plan.card_size)};
       arguments.insert(arguments.end(), shape.begin(), shape.end());
       pid_t pid = 0;
       if (auto error = children.Start(arguments, plan.folder, job.log, pid)) {
@@ -270,8 +271,8 @@ int GalleryCommand(int argc, char** argv) {
   std::vector<GalleryCard> cards;
   for (int number = 1; number <= kEffectCount; ++number) {
     if (LookupEffect(number)->proc == nullptr) continue;
-    cards.push_back({*LookupEffect(number), "previews/" + PreviewName(number, false),
-                     "previews/" + PreviewName(number, true)});
+    cards.push_back(
+        {*LookupEffect(number), "previews/" + PreviewName(number, false), "previews/" + PreviewName(number, true)});
   }
   const PreviewPlan plan{previews.descriptor, from, to, *preview_size, large_size, jobs};
   if (auto failure = RenderPreviews(children, cards, plan)) return fail(failure->exit_code, failure->message);

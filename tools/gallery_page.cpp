@@ -81,16 +81,16 @@ filter();
 
 std::string GalleryPage(const std::vector<GalleryCard>& cards, std::pair<int32_t, int32_t> preview_size,
                         std::pair<int32_t, int32_t> large_size) {
-  std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                     "<title>Orvanta: the transitions</title>\n<style>:root { --preview-width: " +
-                     std::to_string(preview_size.first) + "px; }" + kStyle + "</style>\n</head>\n<body>\n" +
-                     "<header><h1>Orvanta transitions</h1>"
-                     "<input id=\"search\" type=\"search\" placeholder=\"Filter by name or number\" autofocus>"
-                     "<span id=\"count\"></span></header>\n";
-  constexpr std::array kFamilies = {EffectFamily::StretchSlideReveal, EffectFamily::BandsShreds,
-                                    EffectFamily::CurvesSweeps,       EffectFamily::Shapes,
-                                    EffectFamily::PivotsPushes,       EffectFamily::RectangleLists,
-                                    EffectFamily::PixelEffects};
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>Orvanta: the transitions</title>\n<style>:root { --preview-width: " +
+      std::to_string(preview_size.first) + "px; }" + kStyle + "</style>\n</head>\n<body>\n" +
+      "<header><h1>Orvanta transitions</h1>"
+      "<input id=\"search\" type=\"search\" placeholder=\"Filter by name or number\" autofocus>"
+      "<span id=\"count\"></span></header>\n";
+  constexpr std::array kFamilies = {
+      EffectFamily::StretchSlideReveal, EffectFamily::BandsShreds,    EffectFamily::CurvesSweeps, EffectFamily::Shapes,
+      EffectFamily::PivotsPushes,       EffectFamily::RectangleLists, EffectFamily::PixelEffects};
   for (const EffectFamily family : kFamilies) {
     page += "<section>\n<h2>" + EscapeHtml(FamilyName(family)) + "</h2>\n<div class=\"grid\">\n";
     for (const GalleryCard& card : cards) {
@@ -100,10 +100,9 @@ std::string GalleryPage(const std::vector<GalleryCard>& cards, std::pair<int32_t
       page += "<figure data-number=\"" + std::to_string(card.effect.number) + "\" data-name=\"" +
               EscapeHtml(lower_name) + "\" data-large=\"" + EscapeHtml(card.large) + "\"><img src=\"" +
               EscapeHtml(card.preview) + "\" width=\"" + std::to_string(preview_size.first) + "\" height=\"" +
-              std::to_string(preview_size.second) + "\" alt=\"" + EscapeHtml(card.effect.name) +
-              "\"><figcaption><b>" + std::to_string(card.effect.number) + "</b> " +
-              EscapeHtml(card.effect.name) + "<br><span class=\"bits\">" +
-              EscapeHtml(FamilyName(card.effect.family)) + " · " +
+              std::to_string(preview_size.second) + "\" alt=\"" + EscapeHtml(card.effect.name) + "\"><figcaption><b>" +
+              std::to_string(card.effect.number) + "</b> " + EscapeHtml(card.effect.name) +
+              "<br><span class=\"bits\">" + EscapeHtml(FamilyName(card.effect.family)) + " · " +
               std::to_string(static_cast<int>(card.effect.format)) + "-bit</span></figcaption></figure>\n";
     }
     page += "</div>\n</section>\n";

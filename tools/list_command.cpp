@@ -31,8 +31,7 @@ void PrintJson() {
             ", \"bits_per_pixel\": " + std::to_string(static_cast<int>(info.format)) +
             ", \"available\": " + (info.proc != nullptr ? "true" : "false") +
             ", \"slug\": " + JsonString(api::DescribeEffect(number)->slug) +
-            ", \"luma\": " + (EffectHasLuma(number) ? "true" : "false") + "}" +
-            (number < kEffectCount ? ",\n" : "\n");
+            ", \"luma\": " + (EffectHasLuma(number) ? "true" : "false") + "}" + (number < kEffectCount ? ",\n" : "\n");
   }
   std::fputs((json + "]\n").c_str(), stdout);
 }

@@ -74,7 +74,8 @@ std::optional<Failure> ReadOptions(int argc, char** argv, LumaOptions& options) 
   const std::string& size = *flags.Find("size");
   const auto parsed_size = ParseSize(size, kMaxLumaSide);
   if (!parsed_size) {
-    return Failure{kExitUsage, "--size must be WxH with each side from 1 to " + std::to_string(kMaxLumaSide) + ": " + size};
+    return Failure{kExitUsage,
+                   "--size must be WxH with each side from 1 to " + std::to_string(kMaxLumaSide) + ": " + size};
   }
   options.width = parsed_size->first;
   options.height = parsed_size->second;
@@ -91,7 +92,8 @@ std::optional<Failure> ReadOptions(int argc, char** argv, LumaOptions& options) 
     const std::string* text = flags.Find(name);
     if (text == nullptr) continue;
     const auto number = ParseInteger(*text, 0, UINT32_MAX);
-    if (!number) return Failure{kExitUsage, std::string("--") + name + " must be a whole number from 0 to 4294967295: " + *text};
+    if (!number)
+      return Failure{kExitUsage, std::string("--") + name + " must be a whole number from 0 to 4294967295: " + *text};
     *value = static_cast<uint32_t>(*number);
   }
   return std::nullopt;
@@ -104,7 +106,8 @@ std::vector<uint16_t> Wipe(int32_t number, const LumaOptions& options) {
 std::optional<Failure> WriteFile(const std::string& path, LumaFormat format, const LumaOptions& options,
                                  const std::vector<uint16_t>& values) {
   std::optional<TemporaryOutput> output;
-  if (auto error = TemporaryOutput::Create(path, TemporaryOutput::Kind::File, output)) return Failure{kExitOutput, *error};
+  if (auto error = TemporaryOutput::Create(path, TemporaryOutput::Kind::File, output))
+    return Failure{kExitOutput, *error};
   if (auto error = WriteLumaFile(output->File(), format, options.width, options.height, values)) {
     return Failure{kExitOutput, path + ": " + *error};
   }
@@ -133,9 +136,10 @@ std::optional<Failure> WriteAll(const LumaOptions& options) {
   if (auto error = TemporaryOutput::Create(options.out, TemporaryOutput::Kind::Folder, folder)) {
     return Failure{kExitOutput, *error};
   }
-  std::string index = "{\"width\": " + std::to_string(options.width) + ", \"height\": " + std::to_string(options.height) +
-                      ", \"frames\": " + std::to_string(options.frames) + ", \"seed\": " + std::to_string(options.seed) +
-                      ", \"handle\": " + std::to_string(options.handle) + ",\n \"wipes\": [\n";
+  std::string index =
+      "{\"width\": " + std::to_string(options.width) + ", \"height\": " + std::to_string(options.height) +
+      ", \"frames\": " + std::to_string(options.frames) + ", \"seed\": " + std::to_string(options.seed) +
+      ", \"handle\": " + std::to_string(options.handle) + ",\n \"wipes\": [\n";
   bool first = true;
   for (int32_t number = 1; number <= kEffectCount; ++number) {
     if (!EffectHasLuma(number)) continue;
@@ -177,7 +181,8 @@ int LumaCommand(int argc, char** argv) {
   std::optional<Failure> failure = ReadOptions(argc, argv, options);
   if (!failure && options.effect && !EffectHasLuma(*options.effect)) {
     // A refusal, not a mistake in the command line: one line, no usage.
-    std::fprintf(stderr, "orvanta-cli luma: effect %d (%s) moves, stretches or blends pixels, so no luma wipe describes it\n",
+    std::fprintf(stderr,
+                 "orvanta-cli luma: effect %d (%s) moves, stretches or blends pixels, so no luma wipe describes it\n",
                  *options.effect, std::string(LookupEffect(*options.effect)->name).c_str());
     return kExitUsage;
   }

@@ -21,7 +21,8 @@ std::vector<uint8_t> BigEndianRow(const uint16_t* values, int32_t W) {
 std::optional<std::string> WritePgm(std::FILE* file, int32_t W, int32_t H, const std::vector<uint16_t>& values) {
   if (std::fprintf(file, "P5\n%d %d\n65535\n", W, H) < 0) return std::string("cannot write: ") + std::strerror(errno);
   for (int32_t y = 0; y < H; ++y) {
-    const std::vector<uint8_t> row = BigEndianRow(values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(W), W);
+    const std::vector<uint8_t> row =
+        BigEndianRow(values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(W), W);
     if (std::fwrite(row.data(), 1, row.size(), file) != row.size()) {
       return std::string("cannot write: ") + std::strerror(errno);
     }

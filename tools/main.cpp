@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "bench") == 0) return BenchCommand(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "luma") == 0) return LumaCommand(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "slideshow") == 0) return SlideshowCommand(argc, argv);
-  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
-                    std::strcmp(argv[1], "help") == 0)) {
+  if (argc >= 2 &&
+      (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0)) {
     std::fputs(kUsage, stdout);
     return kExitOk;
   }

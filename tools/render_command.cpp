@@ -18,9 +18,9 @@
 #include "tools/fit.h"
 #include "tools/frame_pipeline.h"
 #include "tools/frame_sink.h"
+#include "tools/memory_budget.h"
 #include "tools/progress_bar.h"
 #include "tools/video/video_render.h"
-#include "tools/memory_budget.h"
 
 namespace orvanta::cli {
 namespace {
@@ -56,8 +56,8 @@ struct RenderOptions {
 std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options) {
   Flags flags;
   if (auto failure = Flags::Parse(argc, argv, 2,
-                                  {"effect", "from", "to", "out", "step", "frames", "easing", "clear", "handle", "seed", "size", "speed",
-                                   "sheet", "quality", "chroma", "threads"},
+                                  {"effect", "from", "to", "out", "step", "frames", "easing", "clear", "handle", "seed",
+                                   "size", "speed", "sheet", "quality", "chroma", "threads"},
                                   flags)) {
     return failure;
   }
@@ -68,7 +68,8 @@ std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options
   // A number, or the unique name `list` prints.
   std::optional<int64_t> effect = ParseInteger(effect_text, INT32_MIN, INT32_MAX);
   if (const api::Result<int32_t> named = api::FindEffect(effect_text); !effect && named) effect = *named;
-  if (!effect) return Failure{kExitUsage, "--effect must be a whole number: " + effect_text + ", or a name list prints"};
+  if (!effect)
+    return Failure{kExitUsage, "--effect must be a whole number: " + effect_text + ", or a name list prints"};
   const std::optional<EffectInfo> info = LookupEffect(static_cast<int32_t>(*effect));
   if (!info) return Failure{kExitUsage, "--effect must be from 1 to 176: " + effect_text};
   if (info->proc == nullptr) return Failure{kExitUsage, "effect " + effect_text + " is not built yet"};
@@ -102,7 +103,8 @@ std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options
     const std::string* text = flags.Find(flag.name);
     if (text == nullptr) continue;
     *flag.value = ParseInteger(*text, flag.minimum, flag.maximum);
-    if (!*flag.value) return Failure{kExitUsage, std::string("--") + flag.name + " must be " + flag.rule + ": " + *text};
+    if (!*flag.value)
+      return Failure{kExitUsage, std::string("--") + flag.name + " must be " + flag.rule + ": " + *text};
   }
   if (step) options.step = static_cast<int32_t>(*step);
   if (handle) options.handle = static_cast<uint32_t>(*handle);
@@ -126,8 +128,8 @@ std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options
   if (const std::string* size = flags.Find("size")) {
     options.size = ParseSize(*size, kMaxSide);
     if (!options.size) {
-      return Failure{kExitUsage, "--size must be WxH with each side from 1 to " + std::to_string(kMaxSide) + ": " +
-                                     *size};
+      return Failure{kExitUsage,
+                     "--size must be WxH with each side from 1 to " + std::to_string(kMaxSide) + ": " + *size};
     }
   }
   if (const std::string* chroma = flags.Find("chroma")) {

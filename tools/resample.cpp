@@ -92,10 +92,9 @@ Taps BuildTaps(int32_t source_size, double origin, double step, int32_t result_s
 
 // One result row's vertical pass over the bytes [0, bytes) of the source
 // rows the taps name, starting `offset` bytes into each row.
-ORVANTA_AVX2_CLONES void FilterColumns(const Bitmap& source, const int32_t first,
-                                                             const int32_t count, const int16_t* weights,
-                                                             std::size_t offset, std::size_t bytes, int32_t* sums,
-                                                             int16_t* middle) {
+ORVANTA_AVX2_CLONES void FilterColumns(const Bitmap& source, const int32_t first, const int32_t count,
+                                       const int16_t* weights, std::size_t offset, std::size_t bytes, int32_t* sums,
+                                       int16_t* middle) {
   std::fill(sums, sums + bytes, 0);
   for (int32_t t = 0; t < count; ++t) {
     const int32_t weight = weights[t];

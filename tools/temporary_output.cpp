@@ -140,7 +140,8 @@ std::optional<std::string> TemporaryOutput::Create(const std::string& final_path
   if (name.empty() || name == "." || name == ".." || name == "/") {
     return final_path + ": names a folder that cannot be replaced; give a new name";
   }
-  if (name.size() > NAME_MAX) return final_path + ": the file name is longer than " + std::to_string(NAME_MAX) + " bytes";
+  if (name.size() > NAME_MAX)
+    return final_path + ": the file name is longer than " + std::to_string(NAME_MAX) + " bytes";
   auto beside = [&](const std::string& hidden) {
     return slash == std::string::npos ? hidden : parent_path + "/" + hidden;
   };
@@ -160,8 +161,7 @@ std::optional<std::string> TemporaryOutput::Create(const std::string& final_path
       WatchForInterrupts(parent, hidden);
       // Readable too: a muxer reads back what it wrote (to move an index
       // to the front), and it may only do so through this descriptor.
-      const int descriptor =
-          openat(parent, hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      const int descriptor = openat(parent, hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (descriptor < 0) StopWatching();
       if (descriptor < 0 && errno == EEXIST) continue;
       if (descriptor < 0) break;
@@ -189,9 +189,8 @@ std::optional<std::string> TemporaryOutput::Create(const std::string& final_path
   return final_path + ": cannot create " + what + ": " + std::strerror(error);
 }
 
-TemporaryOutput::TemporaryOutput(std::string final_path, int parent, std::string final_name,
-                                 std::string temporary_name, std::string temporary_path, Kind kind, int folder,
-                                 std::FILE* file)
+TemporaryOutput::TemporaryOutput(std::string final_path, int parent, std::string final_name, std::string temporary_name,
+                                 std::string temporary_path, Kind kind, int folder, std::FILE* file)
     : final_(std::move(final_path)),
       parent_(parent),
       final_name_(std::move(final_name)),
@@ -199,8 +198,7 @@ TemporaryOutput::TemporaryOutput(std::string final_path, int parent, std::string
       temporary_(std::move(temporary_path)),
       kind_(kind),
       folder_(folder),
-      file_(file) {
-}
+      file_(file) {}
 
 TemporaryOutput::TemporaryOutput(TemporaryOutput&& other) noexcept
     : final_(std::move(other.final_)),
@@ -225,8 +223,7 @@ TemporaryOutput::~TemporaryOutput() {
 }
 
 std::FILE* TemporaryOutput::CreateInside(const std::string& name) const {
-  const int descriptor =
-      openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int descriptor = openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (descriptor < 0) return nullptr;
   std::FILE* file = fdopen(descriptor, "wb");
   if (file == nullptr) close(descriptor);

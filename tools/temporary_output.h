@@ -31,9 +31,9 @@ class TemporaryOutput {
   TemporaryOutput& operator=(TemporaryOutput&&) = delete;
   ~TemporaryOutput();
 
-  const std::string& Path() const { return temporary_; }   // where to write now
+  const std::string& Path() const { return temporary_; }  // where to write now
   const std::string& FinalPath() const { return final_; }
-  std::FILE* File() const { return file_; }               // Kind::File only
+  std::FILE* File() const { return file_; }  // Kind::File only
 
   // Kind::Folder only: creates the file `name` inside the temporary folder,
   // exclusively and through the folder's descriptor; nullptr with errno set
@@ -56,9 +56,9 @@ class TemporaryOutput {
   int parent_ = -1;         // the folder both names live in
   std::string final_name_;  // inside parent_
   std::string temporary_name_;
-  std::string temporary_;   // the temporary's path, for what is written by name
+  std::string temporary_;  // the temporary's path, for what is written by name
   Kind kind_;
-  int folder_ = -1;         // Kind::Folder: the temporary folder itself
+  int folder_ = -1;  // Kind::Folder: the temporary folder itself
   std::FILE* file_ = nullptr;
   bool committed_ = false;
 };

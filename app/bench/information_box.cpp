@@ -23,8 +23,7 @@ int WidthForTitle(const QString& title) {
 }
 
 void ShowInformationBox() {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vexa Info"), QStringLiteral("Сделано в Vexa."),
-                  QMessageBox::Ok);
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vexa Info"), QStringLiteral("Сделано в Vexa."), QMessageBox::Ok);
   // The box sizes itself to its text and button, which leaves a window
   // manager no room for the title; a spacer across the whole grid makes
   // the layout, and so the box, at least as wide as the title needs.

@@ -99,8 +99,8 @@ void TClassMainForm_4C1B980::CreateElements(ProcedureLookup lookup) {
                                   TabStop::No);
   NumberText = Create<StringJoiner>(kNumberPrefix, "");
   AutoPlayBox = Create<CheckBox>(window, QRect(15, 65, 130, 20), QStringLiteral("Auto play 3/sec"));
-  NameLabel = Create<TextLabel>(window, QRect(170, 305, 430, 19), QStringLiteral("Name effect"), Sizing::Fixed,
-                                TabStop::Yes);
+  NameLabel =
+      Create<TextLabel>(window, QRect(170, 305, 430, 19), QStringLiteral("Name effect"), Sizing::Fixed, TabStop::Yes);
   MakeBoldRed(*NameLabel);
   AutoPlaySwitch = Create<TwoStateToggle>();
   PreviewPicture = Create<PictureControl>(window, QRect(15, 250, 140, 92), PictureControl::Look::Stretched);
@@ -117,10 +117,10 @@ void TClassMainForm_4C1B980::CreateElements(ProcedureLookup lookup) {
   SpeedEdit = Create<EditBox>(window, QRect(125, 130, 30, 25), QStringLiteral("20"));
   SpeedLabel = Create<TextLabel>(window, QRect(105, 155, 52, 20), QStringLiteral("Speed"), Sizing::Fixed, TabStop::No);
   ColorBox = Create<ColorList>(window, QRect(15, 175, 140, 24));
-  BackgroundLabel = Create<TextLabel>(window, QRect(15, 205, 77, 20), QStringLiteral("Background"), Sizing::ToText,
-                                      TabStop::No);
-  EventLabel = Create<TextLabel>(window, QRect(15, 232, 98, 15), QStringLiteral("Event onBitmap"), Sizing::ToText,
-                                 TabStop::Yes);
+  BackgroundLabel =
+      Create<TextLabel>(window, QRect(15, 205, 77, 20), QStringLiteral("Background"), Sizing::ToText, TabStop::No);
+  EventLabel =
+      Create<TextLabel>(window, QRect(15, 232, 98, 15), QStringLiteral("Event onBitmap"), Sizing::ToText, TabStop::Yes);
   AutoPlayTimer = Create<WindowTimer>(kAutoPlayInterval);
   PhotoLoader = Create<ImageFileLoader>();
   PhotoList = Create<StringList>(kPhotoPaths);

@@ -22,8 +22,7 @@ void WrappingCounter::Input(int input, dataflow::Value& data, uint16_t) {
       value_ = data.ReadInteger();
       events.set.Fire(value_);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

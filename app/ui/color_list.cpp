@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionComboBox>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 #include "app/logic/color_rows.h"
 #include "app/ui/bitmap_image.h"
@@ -55,15 +55,15 @@ void DrawColorRow(QPainter& painter, const QRect& rect, const QString& name, uin
   painter.fillRect(rect, SystemQColor(selected ? SystemColor::Highlight : SystemColor::Window));
 
   const int shift = place == RowPlace::ClosedField ? 1 : 0;
-  const QRect swatch(rect.left() + kSwatchLeft + shift, rect.top() + (rect.height() - kSwatchSize) / 2,
-                     2 * kSwatchSize, kSwatchSize);
+  const QRect swatch(rect.left() + kSwatchLeft + shift, rect.top() + (rect.height() - kSwatchSize) / 2, 2 * kSwatchSize,
+                     kSwatchSize);
   painter.fillRect(swatch, Qt::black);
   painter.fillRect(swatch.adjusted(1, 1, -1, -1), QColorOf(color));
 
   painter.setFont(font);
   painter.setPen(selected ? SystemQColor(SystemColor::HighlightText) : QColor(Qt::black));
-  const int text_left =
-      rect.left() + painter.fontMetrics().horizontalAdvance(QLatin1Char('W')) + 24 - (place == RowPlace::ClosedField ? 2 : 0);
+  const int text_left = rect.left() + painter.fontMetrics().horizontalAdvance(QLatin1Char('W')) + 24 -
+                        (place == RowPlace::ClosedField ? 2 : 0);
   painter.drawText(QRect(text_left, rect.top(), rect.right() - text_left + 1, rect.height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
   painter.restore();
@@ -78,7 +78,8 @@ ColorList::ColorList(QWidget* parent, const QRect& place) : QComboBox(parent) {
   setEditable(false);
   setFocusPolicy(Qt::StrongFocus);
   for (const ColorRow& row : ResolveColorRows()) {
-    addItem(QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size())), QVariant::fromValue(row.color));
+    addItem(QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size())),
+            QVariant::fromValue(row.color));
   }
   setItemDelegate(new ColorRowDelegate(this));
   setMaxVisibleItems(kVisibleRows);

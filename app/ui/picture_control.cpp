@@ -1,9 +1,9 @@
 #include "app/ui/picture_control.h"
 
-#include <QMetaObject>
-#include <QImage>
-#include <QPainter>
 #include <qdrawutil.h>
+#include <QImage>
+#include <QMetaObject>
+#include <QPainter>
 
 #include "app/ui/bitmap_image.h"
 #include "app/ui/system_color.h"
@@ -90,8 +90,10 @@ void PictureControl::paintEvent(QPaintEvent*) {
   // A picture larger than the client area leaves no strip (and is cut off).
   const int right = client.width() - image.width();
   const int below = client.height() - image.height();
-  if (right > 0) painter.fillRect(QRect(client.left() + image.width(), client.top(), right, client.height()), background);
-  if (below > 0) painter.fillRect(QRect(client.left(), client.top() + image.height(), image.width(), below), background);
+  if (right > 0)
+    painter.fillRect(QRect(client.left() + image.width(), client.top(), right, client.height()), background);
+  if (below > 0)
+    painter.fillRect(QRect(client.left(), client.top() + image.height(), image.width(), below), background);
 }
 
 }  // namespace orvanta::bench

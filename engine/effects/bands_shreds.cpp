@@ -39,8 +39,8 @@ Pattern ColumnPattern(int32_t v_extent, int32_t W, int32_t H, int32_t v_kind) {
 
 // The rectangle covering along_start to along_end along the pattern and
 // across_start to across_end across it.
-void AddSpan(TComplexRegion& list, const Pattern& pattern, int32_t along_start, int32_t along_end,
-             int32_t across_start, int32_t across_end) {
+void AddSpan(TComplexRegion& list, const Pattern& pattern, int32_t along_start, int32_t along_end, int32_t across_start,
+             int32_t across_end) {
   if (pattern.axis == Axis::Rows) {
     list.AddRect(along_start, across_start, along_end, across_end);
   } else {
@@ -155,8 +155,8 @@ using PatternRectangles = void (*)(TComplexRegion& list, int32_t h_extent, int32
 
 // One builder per region, freed when it goes out of scope, also when adding
 // throws.
-std::optional<Region> RegionOf(PatternRectangles add, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                               int32_t v_kind) {
+std::optional<Region> RegionOf(PatternRectangles add, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
+                               int32_t h_kind, int32_t v_kind) {
   TComplexRegion list;
   add(list, h_extent, v_extent, W, H, h_kind, v_kind);
   return list.CreateRegion();
@@ -178,17 +178,19 @@ void AddShredRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent
   AddShreds(list, ColumnPattern(v_extent, W, H, v_kind), band);
 }
 
-void AddSpeckleRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                          int32_t v_kind) {
+void AddSpeckleRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
+                          int32_t h_kind, int32_t v_kind) {
   AddSpeckles(list, RowPattern(h_extent, W, H, h_kind));
   AddSpeckles(list, ColumnPattern(v_extent, W, H, v_kind));
 }
 
-std::optional<Region> BarsRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind, int32_t v_kind) {
+std::optional<Region> BarsRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
+                                 int32_t v_kind) {
   return RegionOf(&AddBarsRectangles, h_extent, v_extent, W, H, h_kind, v_kind);
 }
 
-std::optional<Region> ShredRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind, int32_t v_kind) {
+std::optional<Region> ShredRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
+                                  int32_t v_kind) {
   return RegionOf(&AddShredRectangles, h_extent, v_extent, W, H, h_kind, v_kind);
 }
 

@@ -28,17 +28,19 @@ void AddBarsRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent,
                        int32_t v_kind);
 void AddShredRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
                         int32_t v_kind);
-void AddSpeckleRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                          int32_t v_kind);
+void AddSpeckleRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
+                          int32_t h_kind, int32_t v_kind);
 
 // The same patterns as one region each, built with a single platform call.
-std::optional<Region> BarsRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind, int32_t v_kind);
-std::optional<Region> ShredRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind, int32_t v_kind);
+std::optional<Region> BarsRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
+                                 int32_t v_kind);
+std::optional<Region> ShredRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
+                                  int32_t v_kind);
 std::optional<Region> SpeckleRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
                                     int32_t v_kind);
 
-using PatternGenerator = std::optional<Region> (*)(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                                                   int32_t v_kind);
+using PatternGenerator = std::optional<Region> (*)(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
+                                                   int32_t h_kind, int32_t v_kind);
 
 // What a member passes as an extent: 0, PartW (PartH), or twice it (the bars
 // that fill the even bands in the first half of a run and the odd ones in the

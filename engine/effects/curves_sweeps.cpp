@@ -31,7 +31,8 @@ Region CombineInOrder(Region accumulator, RegionOp op, std::initializer_list<Reg
   return accumulator;
 }
 
-Region SweepRegion(int32_t cx, int32_t cy, int32_t radius, long double start_angle, long double end_angle, int32_t arc_points) {
+Region SweepRegion(int32_t cx, int32_t cy, int32_t radius, long double start_angle, long double end_angle,
+                   int32_t arc_points) {
   if (arc_points < 1) return Region();
   std::vector<Point> points(static_cast<std::size_t>(arc_points) + 1);
   points[0] = {cx, cy};
@@ -193,8 +194,7 @@ void RevealDiagonalFromBottomRight(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   // This member draws the whole Picture at the origin instead of copying a
   // block.
-  Surface clipped(Display,
-                  ClippedPolygon({W, H, WrapSub(W, Twice(PartW)), H, W, WrapSub(H, Twice(PartH))}, picture));
+  Surface clipped(Display, ClippedPolygon({W, H, WrapSub(W, Twice(PartW)), H, W, WrapSub(H, Twice(PartH))}, picture));
   DrawBitmap(clipped, 0, 0, Picture);
 }
 
@@ -245,7 +245,8 @@ void TriangularShred(ORVANTA_EFFECT_PARAMS) {
   const int32_t cell_height = H / 10 + 1;
   const int32_t dx = MulDiv(cell_width, Progress, 50);
   const int32_t dy = MulDiv(cell_height, Progress, 50);
-  CopyThroughRegion(Display, Picture, W, H, UniteGrid(cell_width, cell_height, W, WrapAdd(H, cell_height), [&](int32_t x, int32_t y) {
+  CopyThroughRegion(Display, Picture, W, H,
+                    UniteGrid(cell_width, cell_height, W, WrapAdd(H, cell_height), [&](int32_t x, int32_t y) {
                       return ClippedPolygon(
                           {WrapSub(x, dx), WrapSub(y, dy), x, WrapAdd(y, dy), WrapAdd(x, dx), WrapSub(y, dy)}, picture);
                     }));

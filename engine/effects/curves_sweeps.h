@@ -55,7 +55,8 @@ std::optional<Region> UniteGrid(int32_t cell_width, int32_t cell_height, int32_t
 // (end_angle - start_angle) / arc_points, so the last arc point lies one step
 // short of end_angle. Angles are radians; as y grows downwards, increasing
 // angles turn clockwise. Fewer than 1 arc point gives the empty region.
-Region SweepRegion(int32_t cx, int32_t cy, int32_t radius, long double start_angle, long double end_angle, int32_t arc_points);
+Region SweepRegion(int32_t cx, int32_t cy, int32_t radius, long double start_angle, long double end_angle,
+                   int32_t arc_points);
 
 void CurvedRevealFromLeft(ORVANTA_EFFECT_PARAMS);
 void CurvedRevealFromRight(ORVANTA_EFFECT_PARAMS);

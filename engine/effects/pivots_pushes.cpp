@@ -99,8 +99,7 @@ void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t pivot_x, int3
   // The values the loop reads are copied into locals first: the stores go
   // through a uint32_t pointer, which may alias any captured 32-bit value,
   // and would make the compiler read each one afresh for every pixel.
-  const auto walk = [&]<bool Checked>(uint32_t* out, int32_t first, int32_t end, int32_t column_sum,
-                                      int32_t row_sum) {
+  const auto walk = [&]<bool Checked>(uint32_t* out, int32_t first, int32_t end, int32_t column_sum, int32_t row_sum) {
     const int32_t px = pivot_x, py = pivot_y, column_step = c, row_step = s;
     const uint32_t columns = source_width, rows = source_height;
     const uint32_t* const pixels = source.data();
@@ -173,14 +172,15 @@ void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t pivot_x, int3
       }
       // sx in [0, source_width) and sy in [0, source_height), as bounds on
       // the sums.
-      const Run columns = RunWithin(exact_column_sum, c, -int64_t{pivot_x} * kOne,
-                                    (int64_t{source_width} - pivot_x) * kOne, width);
+      const Run columns =
+          RunWithin(exact_column_sum, c, -int64_t{pivot_x} * kOne, (int64_t{source_width} - pivot_x) * kOne, width);
       const Run rows = RunWithin(exact_row_sum, s, (int64_t{pivot_y} - source_height + 1) * kOne,
                                  (int64_t{pivot_y} + 1) * kOne, width);
       const auto first = static_cast<int32_t>(std::max(columns.begin, rows.begin));
       const auto end = static_cast<int32_t>(std::min(columns.end, rows.end));
       if (first >= end) continue;
-      walk.operator()<false>(out, first, end, WrapAdd(column_sum, WrapMul(first, c)), WrapAdd(row_sum, WrapMul(first, s)));
+      walk.operator()<false>(out, first, end, WrapAdd(column_sum, WrapMul(first, c)),
+                             WrapAdd(row_sum, WrapMul(first, s)));
     }
   });
 }

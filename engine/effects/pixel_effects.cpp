@@ -167,8 +167,8 @@ void Pixelate(ORVANTA_EFFECT_PARAMS) {
   const int32_t border_height = first_half ? PartH : WrapSub(H, PartH);
   // The zoom runs from 180 down to 98 at Progress 50, then from 100 at 51
   // back up to 180 at 100.
-  const int32_t zoom = first_half ? WrapSub(180, MulDiv(Progress, 82, 50))
-                                  : WrapAdd(180, MulDiv(WrapSub(Progress, 100), 82, 50));
+  const int32_t zoom =
+      first_half ? WrapSub(180, MulDiv(Progress, 82, 50)) : WrapAdd(180, MulDiv(WrapSub(Progress, 100), 82, 50));
   const int32_t bx = MulDiv(border_width, zoom, 100);
   const int32_t by = MulDiv(border_height, zoom, 100);
   // The centre is kept at least 2 x 2 pixels however far the border
@@ -181,8 +181,8 @@ void Pixelate(ORVANTA_EFFECT_PARAMS) {
     BlendRect(Display, Picture, (Progress - 41) * 5 + 5, bx, by, cw, ch);
     source = &Display;
   }
-  StretchBlt(Display, WrapMul(-2, bx), WrapMul(-2, by), WrapAdd(W, WrapMul(4, bx)), WrapAdd(H, WrapMul(4, by)),
-             *source, bx, by, cw, ch);
+  StretchBlt(Display, WrapMul(-2, bx), WrapMul(-2, by), WrapAdd(W, WrapMul(4, bx)), WrapAdd(H, WrapMul(4, by)), *source,
+             bx, by, cw, ch);
 }
 
 // ---------------------------------------------------------------------------
@@ -323,8 +323,8 @@ void DissolvePixels(uint32_t* to, const uint32_t* from, const Bitmap& Picture, s
       const __m128i revealed = _mm_cmplt_epi32(_mm_xor_si128(state[index], sign), limit);
       __m128i* out = reinterpret_cast<__m128i*>(to + item + 4 * index);
       const __m128i incoming = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + item + 4 * index));
-      _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(revealed, incoming),
-                                         _mm_andnot_si128(revealed, _mm_loadu_si128(out))));
+      _mm_storeu_si128(
+          out, _mm_or_si128(_mm_and_si128(revealed, incoming), _mm_andnot_si128(revealed, _mm_loadu_si128(out))));
       state[index] = _mm_add_epi32(MultiplyLanes(state[index], multiplier), increment);
     }
   }
@@ -367,7 +367,8 @@ void RandomBarsVertical(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
   const auto width = static_cast<std::size_t>(Display.Width());
   std::vector<uint32_t> masks(width);
-  ForEachDraw(Picture, 0, width, Progress, [&](std::size_t column, bool revealed) { masks[column] = RevealMask(revealed); });
+  ForEachDraw(Picture, 0, width, Progress,
+              [&](std::size_t column, bool revealed) { masks[column] = RevealMask(revealed); });
   uint32_t* to = Display.Pixels32().data();
   const uint32_t* from = Picture.Pixels32().data();
   // The draws stay on this thread; the copy is split by rows.
@@ -407,7 +408,8 @@ void ChannelMix(ORVANTA_EFFECT_PARAMS) {
   const int moving = Progress <= 33 ? 0 : Progress <= 66 ? 1 : 2;
   const int32_t k = MulDiv(256, WrapSub(Progress, 33 * moving), 33);
   ByteWeights weights{0, 0, 0, 0};
-  for (int done = 0; done < moving; ++done) weights[static_cast<std::size_t>(order[static_cast<std::size_t>(done)])] = 256;
+  for (int done = 0; done < moving; ++done)
+    weights[static_cast<std::size_t>(order[static_cast<std::size_t>(done)])] = 256;
   weights[static_cast<std::size_t>(order[static_cast<std::size_t>(moving)])] = k;
   BlendFrame(Display, Picture, weights);
 }

@@ -38,14 +38,11 @@ void AddStrip(TComplexRegion& list, StripAxis axis, int32_t start, int32_t end, 
 
 // Uneven blinds grow with the revealed size: PartW for vertical strips,
 // PartH for horizontal ones.
-int32_t BlindPitch(StripAxis axis, int32_t PartW, int32_t PartH) {
-  return axis == StripAxis::Vertical ? PartW : PartH;
-}
+int32_t BlindPitch(StripAxis axis, int32_t PartW, int32_t PartH) { return axis == StripAxis::Vertical ? PartW : PartH; }
 
 // Strips every pitch pixels (pitch > 0), counted from the near or the far
 // edge, each Progress percent of the pitch wide and starting at its edge.
-void AddUnevenStrips(TComplexRegion& list, StripLayout layout, int32_t pitch, int32_t W, int32_t H,
-                     int32_t Progress) {
+void AddUnevenStrips(TComplexRegion& list, StripLayout layout, int32_t pitch, int32_t W, int32_t H, int32_t Progress) {
   const int32_t span = SpanAlong(layout.axis, W, H);
   const int32_t width = PercentOf(pitch, Progress);
   if (layout.start == StartEdge::Near) {
@@ -76,8 +73,7 @@ void AddBlinds(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, i
   }
 }
 
-void AddRectangularShred(TComplexRegion& list, StripLayout, int32_t W, int32_t H, int32_t, int32_t,
-                         int32_t Progress) {
+void AddRectangularShred(TComplexRegion& list, StripLayout, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress) {
   const int32_t cell = std::min(W, H) / 10 + 1;
   const int32_t half = PercentOf(cell, Progress);
   for (int32_t left = 0; left < W; left += 2 * cell) {
@@ -104,7 +100,8 @@ void AddBandsAndBlinds(TComplexRegion& list, StripLayout layout, int32_t W, int3
   const int32_t pitch = BlindPitch(layout.axis, PartW, PartH);
   if (pitch <= 0 || band <= 0) return;
   const int32_t half = PercentOf(band, Progress);
-  for (int32_t centre = -band; centre < span; centre += 3 * band) AddStrip(list, bands, centre - half, centre + half, W, H);
+  for (int32_t centre = -band; centre < span; centre += 3 * band)
+    AddStrip(list, bands, centre - half, centre + half, W, H);
   AddUnevenStrips(list, layout, pitch, W, H, Progress);
 }
 

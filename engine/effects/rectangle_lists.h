@@ -46,8 +46,8 @@ void AddBlinds(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, i
                int32_t Progress);
 // Squares centred on a grid of a tenth of the shorter side, growing like the
 // blinds.
-void AddRectangularShred(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t PartW,
-                         int32_t PartH, int32_t Progress);
+void AddRectangularShred(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t PartW, int32_t PartH,
+                         int32_t Progress);
 // Strips at a pitch of PartW (vertical) or PartH (horizontal) counted from
 // the layout's edge, each Progress percent of the pitch wide; nothing while
 // the pitch is 0.

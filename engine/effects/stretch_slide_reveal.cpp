@@ -95,7 +95,9 @@ void AddSaturated(uint8_t* bytes, const uint8_t* raise, const uint8_t* lower, st
   std::size_t index = 0;
 #if defined(__SSE2__)
   for (; index + 16 <= count; index += 16) {
-    const auto load = [&](const uint8_t* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + index)); };
+    const auto load = [&](const uint8_t* from) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + index));
+    };
     _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + index),
                      _mm_subs_epu8(_mm_adds_epu8(load(bytes), load(raise)), load(lower)));
   }

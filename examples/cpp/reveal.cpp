@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
 
   auto display = ov::Image::Wrap(shown.data(), shown.size(), width, height, width * 4, ov::PixelLayout::Bgra32,
                                  ov::RowOrder::TopDown);
-  auto picture = ov::Image::Wrap(incoming.data(), incoming.size(), width, height, width * 4,
-                                 ov::PixelLayout::Bgra32, ov::RowOrder::TopDown);
+  auto picture = ov::Image::Wrap(incoming.data(), incoming.size(), width, height, width * 4, ov::PixelLayout::Bgra32,
+                                 ov::RowOrder::TopDown);
   ov::Options options;
   options.effect = argc > 1 ? std::atoi(argv[1]) : 84;
   options.frames = 30;

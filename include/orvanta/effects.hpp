@@ -14,9 +14,9 @@ namespace orvanta::api {
 inline constexpr int32_t kEffectCount = 176;
 
 struct EffectDescription {
-  int32_t number;          // 1 to 176
-  std::string_view name;   // not unique: the number identifies the effect
-  std::string_view slug;   // unique, for command lines and properties: "expand-from-right"
+  int32_t number;         // 1 to 176
+  std::string_view name;  // not unique: the number identifies the effect
+  std::string_view slug;  // unique, for command lines and properties: "expand-from-right"
   std::string_view family;
   int32_t bits_per_pixel;  // 24 or 32: the pixel format the effect works on
   bool built;              // false while this build has no procedure for it

@@ -44,8 +44,8 @@ typedef enum orvanta_status {
   ORVANTA_SIZE_MISMATCH = -7,       /* the display and the picture differ in size */
   ORVANTA_BUSY = -8,                /* the call does not fit what the run is doing */
   ORVANTA_OUT_OF_MEMORY = -9,
-  ORVANTA_EFFECT_FAILED = -10,      /* an effect raised an error in a frame; the run goes on */
-  ORVANTA_FRAME_OUT_OF_RANGE = -11  /* a frame index outside the plan */
+  ORVANTA_EFFECT_FAILED = -10,     /* an effect raised an error in a frame; the run goes on */
+  ORVANTA_FRAME_OUT_OF_RANGE = -11 /* a frame index outside the plan */
 } orvanta_status;
 
 typedef enum orvanta_pixel_layout {
@@ -89,22 +89,22 @@ typedef struct orvanta_effect_info {
 } orvanta_effect_info;
 
 typedef struct orvanta_options {
-  int32_t effect;         /* 1 to 176 */
-  int32_t step;           /* percent per frame, at least 1; not read when frames is set */
-  int32_t frames;         /* 0: as the step gives; otherwise 2 to 10000 */
+  int32_t effect; /* 1 to 176 */
+  int32_t step;   /* percent per frame, at least 1; not read when frames is set */
+  int32_t frames; /* 0: as the step gives; otherwise 2 to 10000 */
   orvanta_easing easing;
-  int32_t clear;          /* non-zero: fill the display with clear_rgb before the first frame */
-  uint32_t clear_rgb;     /* 0xRRGGBB */
-  uint32_t seed;          /* the effects' random generator starts here */
-  uint32_t handle;        /* what effects read as the picture's handle */
-  int32_t alpha;          /* non-zero: the fourth byte is alpha and goes where the colour goes */
+  int32_t clear;      /* non-zero: fill the display with clear_rgb before the first frame */
+  uint32_t clear_rgb; /* 0xRRGGBB */
+  uint32_t seed;      /* the effects' random generator starts here */
+  uint32_t handle;    /* what effects read as the picture's handle */
+  int32_t alpha;      /* non-zero: the fourth byte is alpha and goes where the colour goes */
 } orvanta_options;
 
 typedef struct orvanta_frame {
-  int32_t index;        /* 0 for the first frame */
-  int32_t part_width;   /* revealed size before the frame's step */
+  int32_t index;      /* 0 for the first frame */
+  int32_t part_width; /* revealed size before the frame's step */
   int32_t part_height;
-  int32_t progress;     /* percent after the frame's step; above 100 in the last frame */
+  int32_t progress; /* percent after the frame's step; above 100 in the last frame */
 } orvanta_frame;
 
 typedef struct orvanta_transition orvanta_transition;

@@ -13,18 +13,18 @@ namespace orvanta::api {
 // The same numbers as the C interface's orvanta_status.
 enum class Status : int {
   Ok = 0,
-  Done = 1,                   // the run has drawn all its frames
-  InvalidArgument = -1,       // a missing buffer, a bad layout or size, overlapping buffers
-  BufferTooSmall = -2,        // fewer bytes than the stated size and stride need
-  EffectOutOfRange = -3,      // an effect number outside 1 to 176
-  EffectNotBuilt = -4,        // an effect this build has no procedure for
-  StepOutOfRange = -5,        // a step below 1 (or too large to end the run)
-  FramesOutOfRange = -6,      // a frame count other than 0 or 2 to 10000
-  SizeMismatch = -7,          // the Display and the Picture differ in size
-  Busy = -8,                  // the call does not fit what the run is doing
+  Done = 1,               // the run has drawn all its frames
+  InvalidArgument = -1,   // a missing buffer, a bad layout or size, overlapping buffers
+  BufferTooSmall = -2,    // fewer bytes than the stated size and stride need
+  EffectOutOfRange = -3,  // an effect number outside 1 to 176
+  EffectNotBuilt = -4,    // an effect this build has no procedure for
+  StepOutOfRange = -5,    // a step below 1 (or too large to end the run)
+  FramesOutOfRange = -6,  // a frame count other than 0 or 2 to 10000
+  SizeMismatch = -7,      // the Display and the Picture differ in size
+  Busy = -8,              // the call does not fit what the run is doing
   OutOfMemory = -9,
-  EffectFailed = -10,         // an effect raised an error in a frame; the run goes on
-  FrameOutOfRange = -11,      // a frame index outside the plan
+  EffectFailed = -10,     // an effect raised an error in a frame; the run goes on
+  FrameOutOfRange = -11,  // a frame index outside the plan
 };
 
 // A status and, unless it is Ok, a message saying what went wrong.

@@ -18,7 +18,7 @@ namespace orvanta::api {
 enum class Easing : int { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3 };
 
 struct Options {
-  int32_t effect = 1;   // 1 to 176
+  int32_t effect = 1;  // 1 to 176
   // Percent of progress per frame, at least 1: a run of 1 + ceil(100 / step)
   // frames, exactly as the renderer's --step. Not read when frames is set.
   int32_t step = 4;
@@ -42,10 +42,10 @@ struct Options {
 
 // What one frame was drawn with.
 struct Frame {
-  int32_t index;        // 0 for the first frame
-  int32_t part_width;   // revealed size before the frame's step
+  int32_t index;       // 0 for the first frame
+  int32_t part_width;  // revealed size before the frame's step
   int32_t part_height;
-  int32_t progress;     // percent after the frame's step; above 100 in the last frame
+  int32_t progress;  // percent after the frame's step; above 100 in the last frame
 };
 
 // Called on the library's worker after each frame, once the Display memory

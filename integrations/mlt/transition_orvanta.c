@@ -35,8 +35,8 @@ static int read_options(mlt_transition transition, int alpha, orvanta_options* o
     return 0;
   }
   static const char* const easings[] = {"linear", "ease-in", "ease-out", "ease-in-out"};
-  static const orvanta_easing easing_values[] = {ORVANTA_EASING_LINEAR, ORVANTA_EASING_EASE_IN,
-                                                 ORVANTA_EASING_EASE_OUT, ORVANTA_EASING_EASE_IN_OUT};
+  static const orvanta_easing easing_values[] = {ORVANTA_EASING_LINEAR, ORVANTA_EASING_EASE_IN, ORVANTA_EASING_EASE_OUT,
+                                                 ORVANTA_EASING_EASE_IN_OUT};
   const char* easing = mlt_properties_get(properties, "easing");
   int found = easing == NULL;
   for (size_t i = 0; easing != NULL && i < sizeof easings / sizeof easings[0]; ++i) {
@@ -60,13 +60,13 @@ static int read_options(mlt_transition transition, int alpha, orvanta_options* o
 
 static orvanta_image wrap(uint8_t* pixels, int width, int height, int rgba) {
   const size_t stride = (size_t)width * (rgba ? 4 : 3);
-  orvanta_image image = {pixels, stride * (size_t)height, width, height, stride,
-                         rgba ? ORVANTA_RGBA32 : ORVANTA_RGB24, ORVANTA_TOP_DOWN};
+  orvanta_image image = {
+      pixels, stride * (size_t)height, width, height, stride, rgba ? ORVANTA_RGBA32 : ORVANTA_RGB24, ORVANTA_TOP_DOWN};
   return image;
 }
 
-static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_format* format, int* width,
-                                int* height, int writable) {
+static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_format* format, int* width, int* height,
+                                int writable) {
   (void)writable;
   mlt_frame b_frame = mlt_frame_pop_frame(a_frame);
   mlt_transition transition = mlt_frame_pop_service(a_frame);

@@ -53,8 +53,7 @@ PictureFormat FormatOf(const py::array& array, const py::object& layout) {
     throw py::value_error("layout must be \"rgb\", \"rgba\", \"bgr\" or \"bgra\", not \"" + name + "\"");
   }
   if ((name.size() == 4) != (channels == 4)) {
-    throw py::value_error("layout \"" + name + "\" does not fit pictures of " + std::to_string(channels) +
-                          " channels");
+    throw py::value_error("layout \"" + name + "\" does not fit pictures of " + std::to_string(channels) + " channels");
   }
   return {channels, blue_first};
 }

@@ -143,13 +143,13 @@ void RegisterDrawing(py::module_& module) {
          std::optional<int32_t> count, int32_t step, std::string easing, uint32_t seed, uint32_t handle,
          py::object clear, bool alpha, py::object layout, py::object out) {
         return DrawFrameAt(from, to, effect, position,
-                           {py::none(), count, step, std::move(easing), seed, handle, std::move(clear), alpha},
-                           layout, out);
+                           {py::none(), count, step, std::move(easing), seed, handle, std::move(clear), alpha}, layout,
+                           out);
       },
       py::arg("from_"), py::arg("to"), py::arg("effect"), py::arg("position"), py::kw_only(),
       py::arg("count") = py::none(), py::arg("step") = 4, py::arg("easing") = "linear", py::arg("seed") = 0,
-      py::arg("handle") = 0, py::arg("clear") = py::none(), py::arg("alpha") = false,
-      py::arg("layout") = py::none(), py::arg("out") = py::none(),
+      py::arg("handle") = 0, py::arg("clear") = py::none(), py::arg("alpha") = false, py::arg("layout") = py::none(),
+      py::arg("out") = py::none(),
       R"(One frame of the transition from from_ to to, drawn on demand.
 
 from_ and to are uint8 arrays of one shape, height x width x 3 (RGB) or x 4

@@ -9,13 +9,10 @@ void ThrowRefusal(const api::Outcome& refusal) {
   switch (refusal.status) {
     // pybind11 turns these into MemoryError (without a message),
     // RuntimeError and ValueError.
-    case api::Status::OutOfMemory:
-      throw std::bad_alloc();
+    case api::Status::OutOfMemory: throw std::bad_alloc();
     case api::Status::EffectFailed:
-    case api::Status::Busy:
-      throw std::runtime_error(refusal.message);
-    default:
-      throw std::invalid_argument(refusal.message);
+    case api::Status::Busy: throw std::runtime_error(refusal.message);
+    default: throw std::invalid_argument(refusal.message);
   }
 }
 

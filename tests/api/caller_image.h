@@ -24,8 +24,8 @@ struct CallerImage {
                           uint8_t fourth = 0) {
     const std::size_t bytes = FourBytes(layout) ? 4 : 3;
     const std::size_t stride = picture.Width() * bytes + padding;
-    CallerImage image{std::vector<uint8_t>(stride * picture.Height(), 0xEE),
-                      picture.Width(), picture.Height(), stride, layout, rows};
+    CallerImage image{
+        std::vector<uint8_t>(stride * picture.Height(), 0xEE), picture.Width(), picture.Height(), stride, layout, rows};
     for (int32_t y = 0; y < image.height; ++y) {
       for (int32_t x = 0; x < image.width; ++x) {
         uint8_t* pixel = image.Pixel(x, y);
@@ -51,12 +51,15 @@ struct CallerImage {
     return layout == api::PixelLayout::Bgra32 || layout == api::PixelLayout::Rgba32;
   }
 
-  api::Image Wrap() {
-    return *api::Image::Wrap(memory.data(), memory.size(), width, height, stride, layout, rows);
-  }
+  api::Image Wrap() { return *api::Image::Wrap(memory.data(), memory.size(), width, height, stride, layout, rows); }
   // The same memory as the C interface describes it.
   orvanta_image WrapForC() {
-    return {memory.data(), memory.size(), width, height, stride, static_cast<orvanta_pixel_layout>(layout),
+    return {memory.data(),
+            memory.size(),
+            width,
+            height,
+            stride,
+            static_cast<orvanta_pixel_layout>(layout),
             static_cast<orvanta_row_order>(rows)};
   }
 };

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/bitmap_point.h"
 #include "engine/catalogue.h"
 #include "engine/frame_plan.h"
 #include "engine/random.h"
 #include "engine/transition.h"
 #include "orvanta/transition.hpp"
+#include "platform/bitmap_point.h"
 #include "platform/dataflow.h"
 #include "tests/api/caller_image.h"
 #include "tests/support/bitmap_testing.h"
@@ -92,8 +92,7 @@ const Layout kLayouts[] = {
 
 enum class Way { FrameByFrame, Worker };
 
-std::vector<CallerImage> LibraryFrames(CallerImage display, CallerImage picture, const api::Options& options,
-                                       Way way) {
+std::vector<CallerImage> LibraryFrames(CallerImage display, CallerImage picture, const api::Options& options, Way way) {
   std::vector<CallerImage> frames;
   api::Result<api::Transition> run = api::Transition::Create(display.Wrap(), picture.Wrap(), options);
   EXPECT_TRUE(run) << run.Failure().message;
@@ -157,8 +156,7 @@ TEST(FramesMatchRendererTest, ClearingAndEasedFramesAsWell) {
       SCOPED_TRACE("effect " + std::to_string(effect) + ", " + layout.name);
       std::vector<CallerImage> frames =
           LibraryFrames(CallerImage::From(from, layout.layout, layout.rows, layout.padding),
-                        CallerImage::From(to, layout.layout, layout.rows, layout.padding), options,
-                        Way::FrameByFrame);
+                        CallerImage::From(to, layout.layout, layout.rows, layout.padding), options, Way::FrameByFrame);
       ExpectSameFrames(expected, frames);
     }
   }

@@ -73,16 +73,46 @@ struct RunCase {
 };
 
 const RunCase kRunCases[] = {
-    {"odd size, step plan, BGRA top-down", 19, 13, 9, 0, api::Easing::Linear, {PixelLayout::Bgra32, RowOrder::TopDown, 0},
+    {"odd size, step plan, BGRA top-down",
+     19,
+     13,
+     9,
+     0,
+     api::Easing::Linear,
+     {PixelLayout::Bgra32, RowOrder::TopDown, 0},
      false},
-    {"eased plan, padded RGB bottom-up", 24, 16, 4, 11, api::Easing::EaseInOut,
-     {PixelLayout::Rgb24, RowOrder::BottomUp, 3}, false},
-    {"the effects' own memory, step plan", 16, 12, 15, 0, api::Easing::Linear,
-     {PixelLayout::Bgra32, RowOrder::BottomUp, 0}, false},
-    {"odd size, eased plan, RGBA with alpha", 17, 10, 4, 8, api::Easing::EaseOut,
-     {PixelLayout::Rgba32, RowOrder::TopDown, 5}, true},
-    {"the effects' own 24-bit memory, BGR bottom-up", 13, 7, 12, 0, api::Easing::Linear,
-     {PixelLayout::Bgr24, RowOrder::BottomUp, 1}, false},
+    {"eased plan, padded RGB bottom-up",
+     24,
+     16,
+     4,
+     11,
+     api::Easing::EaseInOut,
+     {PixelLayout::Rgb24, RowOrder::BottomUp, 3},
+     false},
+    {"the effects' own memory, step plan",
+     16,
+     12,
+     15,
+     0,
+     api::Easing::Linear,
+     {PixelLayout::Bgra32, RowOrder::BottomUp, 0},
+     false},
+    {"odd size, eased plan, RGBA with alpha",
+     17,
+     10,
+     4,
+     8,
+     api::Easing::EaseOut,
+     {PixelLayout::Rgba32, RowOrder::TopDown, 5},
+     true},
+    {"the effects' own 24-bit memory, BGR bottom-up",
+     13,
+     7,
+     12,
+     0,
+     api::Easing::Linear,
+     {PixelLayout::Bgr24, RowOrder::BottomUp, 1},
+     false},
 };
 
 TEST(FramesOnDemandTest, EveryFrameOfEveryEffectInAnyOrderFromSeveralThreadsIsTheRunsFrame) {
@@ -221,7 +251,8 @@ TEST(FramesOnDemandTest, APositionIsThePlansNearestFrameAndOutsideTheRunAPicture
 
 TEST(FramesOnDemandTest, MisuseIsRefusedWithAStatusAndAMessage) {
   const Layout layout{PixelLayout::Bgra32, RowOrder::TopDown, 0};
-  CallerImage from = RandomImage(6, 4, layout, 1), to = RandomImage(6, 4, layout, 2), out = RandomImage(6, 4, layout, 3);
+  CallerImage from = RandomImage(6, 4, layout, 1), to = RandomImage(6, 4, layout, 2),
+              out = RandomImage(6, 4, layout, 3);
   CallerImage small = RandomImage(4, 6, layout, 4);
   api::Options good;
   good.step = 4;  // 26 frames
@@ -268,8 +299,8 @@ TEST(FramesOnDemandTest, TheCInterfaceDrawsTheSameFramesAndRefusesNullPointers) 
   CallerImage from = RandomImage(9, 5, layout, 1), to = RandomImage(9, 5, layout, 2);
   CallerImage out = RandomImage(9, 5, layout, 3), expected = RandomImage(9, 5, layout, 4);
   auto c_image = [](CallerImage& image) {
-    return orvanta_image{image.memory.data(), image.memory.size(), image.width, image.height, image.stride,
-                         ORVANTA_BGRA32, ORVANTA_TOP_DOWN};
+    return orvanta_image{image.memory.data(), image.memory.size(), image.width,     image.height,
+                         image.stride,        ORVANTA_BGRA32,      ORVANTA_TOP_DOWN};
   };
   orvanta_image c_from = c_image(from), c_to = c_image(to), c_out = c_image(out);
   orvanta_options options;

@@ -47,8 +47,7 @@ TEST(LibraryUseTest, WrapRefusesMemoryThatCannotHoldTheImage) {
       {"no pixels", nullptr, 100, 4, 3, 16, PixelLayout::Bgr24, Status::InvalidArgument},
       {"no width", memory.data(), 100, 0, 3, 16, PixelLayout::Bgr24, Status::InvalidArgument},
       {"unknown layout", memory.data(), 100, 4, 3, 16, static_cast<PixelLayout>(7), Status::InvalidArgument},
-      {"stride beyond any memory", memory.data(), 100, 4, 3, SIZE_MAX / 2, PixelLayout::Bgr24,
-       Status::BufferTooSmall},
+      {"stride beyond any memory", memory.data(), 100, 4, 3, SIZE_MAX / 2, PixelLayout::Bgr24, Status::BufferTooSmall},
   };
   for (const Case& c : cases) {
     const api::Result<api::Image> image =
@@ -87,10 +86,10 @@ TEST(LibraryUseTest, CreateRefusesBadOptionsAndPictures) {
   }
   EXPECT_EQ(api::Transition::Create(display.Wrap(), other_size.Wrap(), {}).Failure().status, Status::SizeMismatch);
   // The Picture's memory inside the Display's.
-  const api::Image inside = *api::Image::Wrap(display.memory.data() + 4, 4 * 4, 2, 2, 8, PixelLayout::Bgra32,
-                                              RowOrder::TopDown);
-  const api::Image small_display = *api::Image::Wrap(display.memory.data(), 4 * 4, 2, 2, 8, PixelLayout::Bgra32,
-                                                     RowOrder::TopDown);
+  const api::Image inside =
+      *api::Image::Wrap(display.memory.data() + 4, 4 * 4, 2, 2, 8, PixelLayout::Bgra32, RowOrder::TopDown);
+  const api::Image small_display =
+      *api::Image::Wrap(display.memory.data(), 4 * 4, 2, 2, 8, PixelLayout::Bgra32, RowOrder::TopDown);
   EXPECT_EQ(api::Transition::Create(small_display, inside, {}).Failure().status, Status::InvalidArgument);
 }
 
@@ -132,13 +131,13 @@ TEST(LibraryUseTest, WorkingBitmapsBorrowOnlyTheEffectsOwnLayout) {
     api::WorkingBitmap working(image.Wrap(), c.format);
     EXPECT_EQ(working.Copied(), c.copied) << c.what;
     EXPECT_EQ(working.Get().Row(0) == image.Pixel(0, 0), !c.copied) << c.what;
-    EXPECT_TRUE(testing::BitmapsEqual(testing::BitmapFrom(5, 3, PixelFormat::Bits24,
-                                                          [&](int32_t x, int32_t y) { return image.Colour(x, y); }),
-                                      [&] {
-                                        Bitmap colours = working.Get();
-                                        colours.SetFormat(PixelFormat::Bits24);
-                                        return colours;
-                                      }()))
+    EXPECT_TRUE(testing::BitmapsEqual(
+        testing::BitmapFrom(5, 3, PixelFormat::Bits24, [&](int32_t x, int32_t y) { return image.Colour(x, y); }),
+        [&] {
+          Bitmap colours = working.Get();
+          colours.SetFormat(PixelFormat::Bits24);
+          return colours;
+        }()))
         << c.what;
   }
 
@@ -177,7 +176,8 @@ TEST(LibraryUseTest, ARunEndsOnceAndRefusesWhatDoesNotFit) {
   ASSERT_TRUE(stopped);
   std::vector<Status> inside;
   ASSERT_TRUE(stopped->Start([&](const api::Frame& frame) {
-    if (frame.index == 0) inside = {stopped->Stop().status, stopped->Wait().status, stopped->NextFrame().Failure().status};
+    if (frame.index == 0)
+      inside = {stopped->Stop().status, stopped->Wait().status, stopped->NextFrame().Failure().status};
   }));
   ASSERT_TRUE(stopped->Wait());
   EXPECT_EQ(inside, (std::vector<Status>{Status::Busy, Status::Busy, Status::Busy}));
@@ -259,10 +259,12 @@ TEST(LibraryUseTest, TheCInterfaceReportsStatusesAndMessages) {
   ASSERT_EQ(orvanta_transition_create(&from, &to, &options, &run), ORVANTA_OK);
   EXPECT_EQ(orvanta_transition_frame_count(run), 5);
   std::atomic<int32_t> progress_sum{0};
-  ASSERT_EQ(orvanta_transition_start(
-                run, [](const orvanta_frame* frame, void* sum) { *static_cast<std::atomic<int32_t>*>(sum) += frame->progress; },
-                &progress_sum),
-            ORVANTA_OK);
+  ASSERT_EQ(
+      orvanta_transition_start(
+          run,
+          [](const orvanta_frame* frame, void* sum) { *static_cast<std::atomic<int32_t>*>(sum) += frame->progress; },
+          &progress_sum),
+      ORVANTA_OK);
   EXPECT_EQ(orvanta_transition_wait(run), ORVANTA_OK);
   EXPECT_EQ(progress_sum, 25 + 50 + 75 + 100 + 125);
   orvanta_frame frame;

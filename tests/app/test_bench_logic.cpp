@@ -194,10 +194,10 @@ TEST(ColorRowsTest, PlainSystemAndSpecialRowsReportTheirValues) {
     std::string_view name;
     uint32_t color;
   };
-  for (const Expected& expected : {Expected{1, "Black", 0x000000}, Expected{10, "Red", 0x0000FF},
-                                   Expected{18, "SkyBlue", 0xF0CAA6}, Expected{25, "BtnFace", 0x00ABCDEF},
-                                   Expected{30, "Default", 0x20000000}, Expected{41, "None", 0x1FFFFFFF},
-                                   Expected{42, "ScrollBar", GetSysColor(0)}, Expected{47, "WindowText", GetSysColor(8)}}) {
+  for (const Expected& expected :
+       {Expected{1, "Black", 0x000000}, Expected{10, "Red", 0x0000FF}, Expected{18, "SkyBlue", 0xF0CAA6},
+        Expected{25, "BtnFace", 0x00ABCDEF}, Expected{30, "Default", 0x20000000}, Expected{41, "None", 0x1FFFFFFF},
+        Expected{42, "ScrollBar", GetSysColor(0)}, Expected{47, "WindowText", GetSysColor(8)}}) {
     SCOPED_TRACE(expected.name);
     EXPECT_EQ(rows[expected.row - 1].name, expected.name);
     EXPECT_EQ(rows[expected.row - 1].color, expected.color);

@@ -62,22 +62,12 @@ void BenchStressTest::thousandRandomActionsWithRunsUnderWayThenACloseDuringARun(
     switch (pick(0, 9)) {
       case 0:
       case 1:
-      case 2:
-        Click(form->NextButton);
-        break;
+      case 2: Click(form->NextButton); break;
       case 3:
-      case 4:
-        Click(form->BackButton);
-        break;
-      case 5:
-        Click(pick(0, 2) == 0 ? form->AutoPlayBox : pick(0, 1) == 0 ? form->ClearBox : form->RandomBox);
-        break;
-      case 6:
-        Click(pick(0, 1) == 0 ? &form->StepUpDown->UpArrow() : &form->StepUpDown->DownArrow());
-        break;
-      case 7:
-        Click(pick(0, 1) == 0 ? &form->SpeedUpDown->UpArrow() : &form->SpeedUpDown->DownArrow());
-        break;
+      case 4: Click(form->BackButton); break;
+      case 5: Click(pick(0, 2) == 0 ? form->AutoPlayBox : pick(0, 1) == 0 ? form->ClearBox : form->RandomBox); break;
+      case 6: Click(pick(0, 1) == 0 ? &form->StepUpDown->UpArrow() : &form->StepUpDown->DownArrow()); break;
+      case 7: Click(pick(0, 1) == 0 ? &form->SpeedUpDown->UpArrow() : &form->SpeedUpDown->DownArrow()); break;
       default:
         form->ColorBox->setFocus();
         QTest::keyClick(form->ColorBox, pick(0, 1) == 0 ? Qt::Key_Down : Qt::Key_Up);

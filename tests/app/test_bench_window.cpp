@@ -130,14 +130,14 @@ void BenchWindowTest::controlsSitAtTheirPlaces() {
     QRect rect;
   };
   const Place places[] = {
-      {form->NextButton, {90, 15, 65, 25}},     {form->NumberLabel, {15, 45, 84, 20}},
-      {form->AutoPlayBox, {15, 65, 130, 20}},   {form->NameLabel, {170, 305, 430, 19}},
+      {form->NextButton, {90, 15, 65, 25}},       {form->NumberLabel, {15, 45, 84, 20}},
+      {form->AutoPlayBox, {15, 65, 130, 20}},     {form->NameLabel, {170, 305, 430, 19}},
       {form->PreviewPicture, {15, 250, 140, 92}}, {form->ClearBox, {15, 85, 145, 20}},
-      {form->RandomBox, {15, 105, 135, 20}},    {form->ProgressBar, {170, 325, 430, 19}},
-      {form->MainPicture, {170, 15, 430, 285}}, {form->StepUpDown, {15, 130, 20, 24}},
-      {form->StepEdit, {35, 130, 30, 25}},      {form->StepLabel, {15, 155, 47, 20}},
-      {form->SpeedUpDown, {105, 130, 20, 24}},  {form->SpeedEdit, {125, 130, 30, 25}},
-      {form->SpeedLabel, {105, 155, 52, 20}},   {form->ColorBox, {15, 175, 140, 24}},
+      {form->RandomBox, {15, 105, 135, 20}},      {form->ProgressBar, {170, 325, 430, 19}},
+      {form->MainPicture, {170, 15, 430, 285}},   {form->StepUpDown, {15, 130, 20, 24}},
+      {form->StepEdit, {35, 130, 30, 25}},        {form->StepLabel, {15, 155, 47, 20}},
+      {form->SpeedUpDown, {105, 130, 20, 24}},    {form->SpeedEdit, {125, 130, 30, 25}},
+      {form->SpeedLabel, {105, 155, 52, 20}},     {form->ColorBox, {15, 175, 140, 24}},
       {form->BackButton, {15, 15, 65, 25}},
   };
   for (const Place& place : places) QCOMPARE(place.control->geometry(), place.rect);

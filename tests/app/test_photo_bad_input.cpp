@@ -95,9 +95,7 @@ TEST(PhotoBadInputTest, NoFileKeepsThePhotoUndecodableEmptiesItGoodOnesReplaceIt
     }
     EXPECT_LT(largest_request.load(), kLargestLoadBytes);
     switch (c.outcome) {
-      case PictureOutcome::NoFile:
-        EXPECT_TRUE(BitmapsEqual(*previous.bitmap, holder.Held()));
-        break;
+      case PictureOutcome::NoFile: EXPECT_TRUE(BitmapsEqual(*previous.bitmap, holder.Held())); break;
       case PictureOutcome::Undecodable:
         EXPECT_EQ(holder.Held().Width(), 0);
         EXPECT_EQ(holder.Held().Height(), 0);

@@ -98,8 +98,8 @@ TEST(PhotoSourceTest, MissingFolderNamedAndUndecodableFilesFallBack) {
     const Bitmap* expected;  // nullptr: empty
   };
   const std::vector<Step> steps = {
-      {"a loads", &a}, {"b missing keeps a", &a}, {"c is a folder, keeps a", &a},
-      {"d undecodable empties", nullptr}, {"e loads", &e},
+      {"a loads", &a}, {"b missing keeps a", &a}, {"c is a folder, keeps a", &a}, {"d undecodable empties", nullptr},
+      {"e loads", &e},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);

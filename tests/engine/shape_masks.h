@@ -68,7 +68,6 @@ std::vector<Frame> SampleRunFrames();
 // last frame overshoots.
 ::testing::AssertionResult EndsWithWholePicture(TEffectProc proc, PixelFormat format);
 
-
 // The frames of a run with the given step, as the transition computes them:
 // PartW and PartH from the progress before each frame, Progress after it.
 std::vector<Frame> RunFrames(int32_t W, int32_t H, int32_t step);

@@ -33,9 +33,14 @@ struct Arguments {
 TEST(EffectExtremesTest, EveryEffectKeepsItsBitmapsWholeWhateverTheArguments) {
   const Size sizes[] = {{0, 0}, {0, 5}, {5, 0}, {1, 1}, {7, 4}, {100, 3}};
   const Arguments arguments[] = {
-      {kLowest, kLowest, kLowest}, {-1, -1, 0},          {kHighest, kHighest, kHighest},
-      {kLowest, kHighest, 103},    {kLowest + 1, -3, -7}, {250, 250, 200},
-      {100, 100, kLowest},         {kHighest, kHighest, kLowest},
+      {kLowest, kLowest, kLowest},
+      {-1, -1, 0},
+      {kHighest, kHighest, kHighest},
+      {kLowest, kHighest, 103},
+      {kLowest + 1, -3, -7},
+      {250, 250, 200},
+      {100, 100, kLowest},
+      {kHighest, kHighest, kLowest},
   };
   for (int32_t number = 1; number <= kEffectCount; ++number) {
     const EffectInfo effect = *LookupEffect(number);

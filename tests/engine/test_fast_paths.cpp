@@ -93,7 +93,8 @@ TEST(RotationFastPath, MatchesThePerPixelRuleAlsoWhereSumsWrap) {
     const Bitmap picture = PatternBitmap(rotation.width, rotation.height, PixelFormat::Bits32, 4);
     Bitmap display = old_picture;
     RotatePicture(display, picture, rotation.Px, rotation.Py, rotation.angle);
-    EXPECT_TRUE(BitmapsEqual(ExpectedRotation(old_picture, picture, rotation.Px, rotation.Py, rotation.angle), display));
+    EXPECT_TRUE(
+        BitmapsEqual(ExpectedRotation(old_picture, picture, rotation.Px, rotation.Py, rotation.angle), display));
   }
 }
 

@@ -88,10 +88,10 @@ struct SizeCase {
 
 TEST(FrameSchedule, RevealedSize) {
   const SizeCase cases[] = {
-      {100, 100, 50, {50, 50}},   // square: the width goes first
-      {101, 101, 50, {51, 51}},   // halves round away from zero
-      {5, 0, 60, {3, 0}},         // no height
-      {0, 5, 60, {0, 3}},         // no width: the height is the larger side
+      {100, 100, 50, {50, 50}},    // square: the width goes first
+      {101, 101, 50, {51, 51}},    // halves round away from zero
+      {5, 0, 60, {3, 0}},          // no height
+      {0, 5, 60, {0, 3}},          // no width: the height is the larger side
       {430, 285, -4, {-17, -11}},  // a negative step's progress
       {0, 0, 0, {0, -1}},
   };

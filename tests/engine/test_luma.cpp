@@ -36,7 +36,8 @@ PicturePair ComplementPair(int32_t W, int32_t H, PixelFormat format, uint32_t sa
 // byte flipped in half its bits, to rule out a coincidence of the first.
 PicturePair FlippedPair(int32_t W, int32_t H, PixelFormat format, uint32_t salt) {
   const uint32_t mask = format == PixelFormat::Bits32 ? 0xFFFFFFFFu : 0x00FFFFFFu;
-  return {BitmapFrom(W, H, format, [&](int32_t x, int32_t y) { return (PatternPixel(x, y, format, salt) ^ 0x5A5A5A5Au) & mask; }),
+  return {BitmapFrom(W, H, format,
+                     [&](int32_t x, int32_t y) { return (PatternPixel(x, y, format, salt) ^ 0x5A5A5A5Au) & mask; }),
           BitmapFrom(W, H, format, [&](int32_t x, int32_t y) { return PatternPixel(x, y, format, salt); })};
 }
 
@@ -66,7 +67,8 @@ TEST_P(LumaClassification, LumaExactlyWhenEveryFrameShowsOldOrNewAndNothingTurns
     const RevealTrace first = Trace(number, ComplementPair(size.W, size.H, format, 11), 7, 3, kFrames);
     const RevealTrace second = Trace(number, FlippedPair(size.W, size.H, format, 29), 7, 3, kFrames);
     const RevealTrace even = Trace(number, ComplementPair(size.W, size.H, format, 5), 12346, 99, kFrames);
-    for (const RevealTrace* trace : {&first, &second, &even}) pure = pure && trace->only_old_or_new && trace->never_taken_back;
+    for (const RevealTrace* trace : {&first, &second, &even})
+      pure = pure && trace->only_old_or_new && trace->never_taken_back;
     if (!EffectHasLuma(number)) continue;
     EXPECT_EQ(first.first_new, second.first_new);
     const std::vector<uint16_t> wipe = LumaWipe(number, size.W, size.H, kFrames, 3, 7);
@@ -91,9 +93,9 @@ TEST(Luma, FrameValuesRoundToNearestOver65535) {
     int32_t frame, frames;
     uint16_t value;
   };
-  for (const Case c : {Case{0, 256, 0}, Case{1, 256, 257}, Case{255, 256, 65535}, Case{1, 3, 32768}, Case{2, 3, 65535},
-                       Case{1, 24, 2849}, Case{12, 24, 34192}, Case{0, 2, 0}, Case{1, 2, 65535},
-                       Case{9999, 10000, 65535}}) {
+  for (const Case c :
+       {Case{0, 256, 0}, Case{1, 256, 257}, Case{255, 256, 65535}, Case{1, 3, 32768}, Case{2, 3, 65535},
+        Case{1, 24, 2849}, Case{12, 24, 34192}, Case{0, 2, 0}, Case{1, 2, 65535}, Case{9999, 10000, 65535}}) {
     EXPECT_EQ(LumaOfFrame(c.frame, c.frames), c.value) << c.frame << " of " << c.frames;
   }
 }

@@ -66,8 +66,7 @@ Bitmap ExpectedPivot(const PivotMember& member, Size size, int32_t progress) {
     const int64_t sx = px + FloorDivide(dx * C - dv * S, 65536);
     const int64_t sy = py - FloorDivide(dx * S + dv * C, 65536);
     const bool inside = sx >= 0 && sx < size.W && sy >= 0 && sy < size.H;
-    return inside ? PatternPixel(static_cast<int32_t>(sx), static_cast<int32_t>(sy), PixelFormat::Bits32,
-                                 kPictureSalt)
+    return inside ? PatternPixel(static_cast<int32_t>(sx), static_cast<int32_t>(sy), PixelFormat::Bits32, kPictureSalt)
                   : PatternPixel(x, y, PixelFormat::Bits32, kOldSalt);
   });
 }
@@ -86,8 +85,8 @@ TEST(Pivot, MatchesTheFixedPointRotationAndKeepsTheUncoveredWedge) {
   for (const PivotMember& member : kPivots) {
     for (const Size size : {Size{7, 5}, Size{6, 4}, Size{201, 150}}) {
       for (const int32_t progress : {60, 85, 103}) {
-        SCOPED_TRACE(::testing::Message() << "effect " << member.number << " " << size.W << "x" << size.H
-                                          << " progress " << progress);
+        SCOPED_TRACE(::testing::Message()
+                     << "effect " << member.number << " " << size.W << "x" << size.H << " progress " << progress);
         const Bitmap expected = ExpectedPivot(member, size, progress);
         // The case shows something only if part of the frame is drawn.
         ASSERT_FALSE(BitmapsEqual(PatternBitmap(size.W, size.H, PixelFormat::Bits32, kOldSalt), expected));
@@ -148,7 +147,9 @@ Source SqueezeForward(int32_t a, int32_t L, int32_t P) {
 Source SqueezeBackward(int32_t a, int32_t L, int32_t P) {
   return a < L - P ? Source{From::Old, Sampled(a, L - P, L)} : Source{From::Picture, a - (L - P)};
 }
-Source SlideForward(int32_t a, int32_t, int32_t P) { return a < P ? Source{From::Picture, a} : Source{From::Old, a - P}; }
+Source SlideForward(int32_t a, int32_t, int32_t P) {
+  return a < P ? Source{From::Picture, a} : Source{From::Old, a - P};
+}
 Source SlideBackward(int32_t a, int32_t L, int32_t P) {
   return a < L - P ? Source{From::Old, a + P} : Source{From::Picture, a};
 }
@@ -160,10 +161,10 @@ struct MoveMember {
 };
 
 constexpr MoveMember kMoves[] = {
-    {129, false, &PushForward},    {130, false, &PushBackward},  {131, false, &SqueezeForward},
-    {132, false, &SqueezeBackward}, {133, true, &PushForward},    {134, true, &PushBackward},
-    {135, true, &SqueezeForward},  {136, true, &SqueezeBackward}, {173, false, &SlideForward},
-    {174, false, &SlideBackward},  {175, true, &SlideForward},    {176, true, &SlideBackward},
+    {129, false, &PushForward},     {130, false, &PushBackward},   {131, false, &SqueezeForward},
+    {132, false, &SqueezeBackward}, {133, true, &PushForward},     {134, true, &PushBackward},
+    {135, true, &SqueezeForward},   {136, true, &SqueezeBackward}, {173, false, &SlideForward},
+    {174, false, &SlideBackward},   {175, true, &SlideForward},    {176, true, &SlideBackward},
 };
 
 // A source outside the picture leaves the pixel as it was.
@@ -188,8 +189,8 @@ TEST(Move, ShiftsOrSqueezesTheDisplayAndDrawsThePictureStrip) {
     for (const Size size : {Size{7, 5}, Size{8, 6}}) {
       const int32_t parts[][2] = {{0, 0}, {3, 2}, {size.W, size.H}, {size.W + 2, size.H + 1}};
       for (const auto& part : parts) {
-        SCOPED_TRACE(::testing::Message() << "effect " << member.number << " " << size.W << "x" << size.H
-                                          << " PartW " << part[0] << " PartH " << part[1]);
+        SCOPED_TRACE(::testing::Message() << "effect " << member.number << " " << size.W << "x" << size.H << " PartW "
+                                          << part[0] << " PartH " << part[1]);
         Bitmap display = PatternBitmap(size.W, size.H, PixelFormat::Bits24, kOldSalt);
         const Bitmap picture = PatternBitmap(size.W, size.H, PixelFormat::Bits24, kPictureSalt);
         Proc(member.number)(display, picture, size.W, size.H, part[0], part[1], 50);

@@ -68,13 +68,12 @@ TEST(BlendStep, MovesTheByteByTheWeightWithoutClamping) {
     uint8_t expected;
   };
   const Case cases[] = {
-      {10, 200, 10, 17},    // 10 + 1900 / 256
-      {200, 10, 10, 192},   // -1900 / 256 rounds down to -8
-      {200, 10, 0, 200},
-      {37, 250, 256, 250},  // all the way
-      {0, 255, 300, 42},    // 298 wraps round
-      {255, 0, 300, 212},   // 255 - 299 wraps round
-      {9, 12, -1, 8},       // a failed multiply-divide's weight: -3 / 256 floors to -1
+      {10, 200, 10, 17},                        // 10 + 1900 / 256
+      {200, 10, 10, 192},                       // -1900 / 256 rounds down to -8
+      {200, 10, 0, 200},  {37, 250, 256, 250},  // all the way
+      {0, 255, 300, 42},                        // 298 wraps round
+      {255, 0, 300, 212},                       // 255 - 299 wraps round
+      {9, 12, -1, 8},                           // a failed multiply-divide's weight: -3 / 256 floors to -1
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(::testing::Message() << int{test.d} << " to " << int{test.s} << " by " << test.k);
@@ -108,11 +107,10 @@ TEST(Fade, CompoundsFrameAfterFrameAndKeepsTheFourthByte) {
     Bitmap display = PatternBitmap(size.W, size.H, kFormat, kOldSalt);
     const Bitmap picture = PatternBitmap(size.W, size.H, kFormat, kPictureSalt);
     Proc(119)(display, picture, size.W, size.H, 0, 0, 4);
-    EXPECT_TRUE(BitmapsEqual(BitmapFrom(size.W, size.H, kFormat,
-                                        [](int32_t x, int32_t y) {
-                                          return BlendedPixel(OldPixel(x, y), PicturePixel(x, y), 10);
-                                        }),
-                             display));
+    EXPECT_TRUE(BitmapsEqual(
+        BitmapFrom(size.W, size.H, kFormat,
+                   [](int32_t x, int32_t y) { return BlendedPixel(OldPixel(x, y), PicturePixel(x, y), 10); }),
+        display));
     Proc(119)(display, picture, size.W, size.H, 0, 0, 8);
     EXPECT_TRUE(BitmapsEqual(BitmapFrom(size.W, size.H, kFormat,
                                         [](int32_t x, int32_t y) {
@@ -176,16 +174,16 @@ struct PixelateCase {
 
 TEST(Pixelate, MagnifiesTheCentreOfTheDisplayThenOfThePicture) {
   const PixelateCase cases[] = {
-      {9, 7, 4, 0, 0, false, 0, 0, 9, 7, {}},     // first frame: the Display onto itself, unchanged
-      {9, 7, 20, 2, 1, false, 3, 1, 3, 5, {}},    // zoom 147
-      {9, 7, 40, 3, 2, false, 3, 2, 3, 3, {}},    // zoom 114
-      {9, 7, 44, 4, 3, false, 4, 3, 2, 2, 51},    // zoom 108, cross-fade 20 percent
-      {9, 7, 50, 4, 3, false, 4, 3, 2, 2, 128},   // zoom 98 from PartW
-      {9, 7, 51, 4, 3, false, 5, 4, 2, 2, 141},   // zoom 100 from W - PartW; the cross-fade reads the Display
-      {9, 7, 52, 4, 3, false, 5, 4, 2, 2, 154},   // zoom 101
-      {9, 7, 60, 5, 4, true, 5, 3, 2, 2, {}},     // zoom 114, from the Picture
-      {9, 7, 80, 7, 5, true, 3, 3, 3, 2, {}},     // zoom 147
-      {9, 7, 104, 9, 7, true, 0, 0, 9, 7, {}},    // last frame of step 4: the whole Picture
+      {9, 7, 4, 0, 0, false, 0, 0, 9, 7, {}},    // first frame: the Display onto itself, unchanged
+      {9, 7, 20, 2, 1, false, 3, 1, 3, 5, {}},   // zoom 147
+      {9, 7, 40, 3, 2, false, 3, 2, 3, 3, {}},   // zoom 114
+      {9, 7, 44, 4, 3, false, 4, 3, 2, 2, 51},   // zoom 108, cross-fade 20 percent
+      {9, 7, 50, 4, 3, false, 4, 3, 2, 2, 128},  // zoom 98 from PartW
+      {9, 7, 51, 4, 3, false, 5, 4, 2, 2, 141},  // zoom 100 from W - PartW; the cross-fade reads the Display
+      {9, 7, 52, 4, 3, false, 5, 4, 2, 2, 154},  // zoom 101
+      {9, 7, 60, 5, 4, true, 5, 3, 2, 2, {}},    // zoom 114, from the Picture
+      {9, 7, 80, 7, 5, true, 3, 3, 3, 2, {}},    // zoom 147
+      {9, 7, 104, 9, 7, true, 0, 0, 9, 7, {}},   // last frame of step 4: the whole Picture
       // Last frame of step 3, revealed beyond the picture: zoom 185 shrinks
       // a centre reaching 2 pixels past every edge into a block 4 pixels in
       // from every edge. The pixels around it keep the previous frame, and
@@ -341,7 +339,8 @@ TEST(ChannelMix, MovesTheChannelsOneAfterAnotherInTheHandlesOrder) {
       const Bitmap expected = BitmapFrom(7, 5, kFormat, [&](int32_t x, int32_t y) {
         uint32_t pixel = OldPixel(x, y);
         const uint32_t incoming = PicturePixel(x, y);
-        for (int done = 0; done < test.moving; ++done) pixel = WithByte(pixel, order[done], ByteOf(incoming, order[done]));
+        for (int done = 0; done < test.moving; ++done)
+          pixel = WithByte(pixel, order[done], ByteOf(incoming, order[done]));
         const int blended = order[test.moving];
         return WithByte(pixel, blended, Blended(ByteOf(pixel, blended), ByteOf(incoming, blended), test.weight));
       });
@@ -358,8 +357,8 @@ TEST(PixelEffects, PicturesWithoutPixelsDrawNothing) {
   for (const int number : {119, 168, 169, 170, 171, 172}) {
     for (const Size size : {Size{0, 3}, Size{3, 0}, Size{0, 0}}) {
       for (const int32_t progress : {50, 104}) {
-        SCOPED_TRACE(::testing::Message() << "effect " << number << " " << size.W << "x" << size.H << " progress "
-                                          << progress);
+        SCOPED_TRACE(::testing::Message()
+                     << "effect " << number << " " << size.W << "x" << size.H << " progress " << progress);
         Bitmap display(size.W, size.H, kFormat);
         const Bitmap picture(size.W, size.H, kFormat);
         // The sanitizer runs show any access; there is nothing to compare.

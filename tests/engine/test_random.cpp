@@ -25,12 +25,8 @@ TEST(RandomInt, AdvancesTheStateForEveryRange) {
     int32_t value;
   };
   const Case cases[] = {
-      {0, 100, 1, 0},
-      {1, 100, 134775814, 3},
-      {0xFFFFFFFFu, 1000, 0xF7F77BFCu, 968},  // 2^32 - 134775813 + 1
-      {5, 0, 673879066, 0},
-      {5, -7, 673879066, 0},
-      {0x12345678u, 0x7FFFFFFF, 0xCB5B9059u, 1705887787},
+      {0, 100, 1, 0},       {1, 100, 134775814, 3}, {0xFFFFFFFFu, 1000, 0xF7F77BFCu, 968},  // 2^32 - 134775813 + 1
+      {5, 0, 673879066, 0}, {5, -7, 673879066, 0},  {0x12345678u, 0x7FFFFFFF, 0xCB5B9059u, 1705887787},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(testing::Message() << "seed " << test.seed << " range " << test.range);

@@ -63,26 +63,82 @@ struct ListCase {
 TEST(RectangleLists, GridsAndPitchesOfTheExamplePicture) {
   const ListCase cases[] = {
       // P = 11: 20 strips, half-width MulDiv(11, 50, 100) = 6.
-      {"blind vertically", &AddBlinds, kVerticalFromLeft, 0, 0, 50, 20, {5, 0, 17, 285}, {27, 0, 39, 285},
+      {"blind vertically",
+       &AddBlinds,
+       kVerticalFromLeft,
+       0,
+       0,
+       50,
+       20,
+       {5, 0, 17, 285},
+       {27, 0, 39, 285},
        {423, 0, 435, 285}},
       // P = 8: 18 strips, half-width 4.
-      {"blind horizontally", &AddBlinds, kHorizontalFromTop, 0, 0, 50, 18, {0, 4, 430, 12}, {0, 20, 430, 28},
+      {"blind horizontally",
+       &AddBlinds,
+       kHorizontalFromTop,
+       0,
+       0,
+       50,
+       18,
+       {0, 4, 430, 12},
+       {0, 20, 430, 28},
        {0, 276, 430, 284}},
       // S = 29: 8 columns of 5 squares, half-width MulDiv(29, 50, 100) = 15.
-      {"rectangular shred", &AddRectangularShred, {}, 0, 0, 50, 40, {14, 14, 44, 44}, {14, 72, 44, 102},
+      {"rectangular shred",
+       &AddRectangularShred,
+       {},
+       0,
+       0,
+       50,
+       40,
+       {14, 14, 44, 44},
+       {14, 72, 44, 102},
        {420, 246, 450, 276}},
       // R = 14: 8 bands from y = -14 every 42, half-width 7; then blinds
       // every 100 pixels, 50 wide.
-      {"bands and blinds from the left", &AddBandsAndBlinds, kVerticalFromLeft, 100, 66, 50, 13, {0, -21, 430, -7},
-       {0, 21, 430, 35}, {400, 0, 450, 285}},
-      {"bands and blinds from the right", &AddBandsAndBlinds, kVerticalFromRight, 100, 66, 50, 13,
-       {0, -21, 430, -7}, {0, 21, 430, 35}, {-20, 0, 30, 285}},
+      {"bands and blinds from the left",
+       &AddBandsAndBlinds,
+       kVerticalFromLeft,
+       100,
+       66,
+       50,
+       13,
+       {0, -21, 430, -7},
+       {0, 21, 430, 35},
+       {400, 0, 450, 285}},
+      {"bands and blinds from the right",
+       &AddBandsAndBlinds,
+       kVerticalFromRight,
+       100,
+       66,
+       50,
+       13,
+       {0, -21, 430, -7},
+       {0, 21, 430, 35},
+       {-20, 0, 30, 285}},
       // R = 21: 8 bands from x = -21 every 63, half-width 11; then blinds
       // every 80 pixels, 40 high.
-      {"bands and blinds from the top", &AddBandsAndBlinds, kHorizontalFromTop, 121, 80, 50, 12, {-32, 0, -10, 285},
-       {31, 0, 53, 285}, {0, 240, 430, 280}},
-      {"bands and blinds from the bottom", &AddBandsAndBlinds, kHorizontalFromBottom, 121, 80, 50, 12,
-       {-32, 0, -10, 285}, {31, 0, 53, 285}, {0, 5, 430, 45}},
+      {"bands and blinds from the top",
+       &AddBandsAndBlinds,
+       kHorizontalFromTop,
+       121,
+       80,
+       50,
+       12,
+       {-32, 0, -10, 285},
+       {31, 0, 53, 285},
+       {0, 240, 430, 280}},
+      {"bands and blinds from the bottom",
+       &AddBandsAndBlinds,
+       kHorizontalFromBottom,
+       121,
+       80,
+       50,
+       12,
+       {-32, 0, -10, 285},
+       {31, 0, 53, 285},
+       {0, 5, 430, 45}},
   };
   for (const ListCase& c : cases) {
     const Rects listed = Listed(c.add, c.layout, 430, 285, c.PartW, c.PartH, c.Progress);
@@ -237,10 +293,10 @@ TEST_P(RectangleListMemberTest, RevealsWhatTheGridRulesGivePixelForPixel) {
 }
 
 const Member kMembers[] = {
-    {128, "squares", true, false},  {137, "blinds", true, false},      {138, "blinds", false, false},
-    {139, "uneven", true, false},   {140, "uneven", true, true},       {141, "uneven", false, false},
-    {142, "uneven", false, true},   {143, "squares grid", true, false}, {146, "bands", true, false},
-    {147, "bands", true, true},     {148, "bands", false, false},      {149, "bands", false, true},
+    {128, "squares", true, false}, {137, "blinds", true, false},       {138, "blinds", false, false},
+    {139, "uneven", true, false},  {140, "uneven", true, true},        {141, "uneven", false, false},
+    {142, "uneven", false, true},  {143, "squares grid", true, false}, {146, "bands", true, false},
+    {147, "bands", true, true},    {148, "bands", false, false},       {149, "bands", false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(AllMembers, RectangleListMemberTest, ::testing::ValuesIn(kMembers), MemberName);
@@ -262,8 +318,7 @@ TEST(RectangleListMembers, EnormousProgressStillCompletesThePicture) {
   const Frame uneven{13, 9, 20'000'000, 13'846'154, 1'000'100};
   for (const int number : {139, 140, 141, 142, 146, 147, 148, 149}) {
     const Frame frame = number >= 146 ? Frame{41, 22, uneven.PartW, uneven.PartH, uneven.Progress} : uneven;
-    EXPECT_TRUE(RevealsExactly(LookupEffect(number)->proc, frame, PixelFormat::Bits24, testing::AllPixels()))
-        << number;
+    EXPECT_TRUE(RevealsExactly(LookupEffect(number)->proc, frame, PixelFormat::Bits24, testing::AllPixels())) << number;
   }
   // P = 101 for a picture 4001 wide.
   EXPECT_TRUE(RevealsExactly(LookupEffect(137)->proc, Frame{4001, 1, 4001, 1, 2'147'483'647}, PixelFormat::Bits24,

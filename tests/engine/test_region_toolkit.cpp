@@ -110,12 +110,21 @@ TEST(SaturatingCeil, RoundsUpToAWhole32BitNumber) {
     int32_t expected;
   };
   const Case cases[] = {
-      {2.1L, 3},         {2.0L, 2},         {-1.5L, -1},         {-0.5L, 0},
-      {0.0L, 0},         {1e-30L, 1},       {-2.0L, -2},         {2147483646.5L, kLargest},
-      {1e12L, kLargest}, {-1e12L, kSmallest}, {-2147483647.5L, -2147483647},
+      {2.1L, 3},
+      {2.0L, 2},
+      {-1.5L, -1},
+      {-0.5L, 0},
+      {0.0L, 0},
+      {1e-30L, 1},
+      {-2.0L, -2},
+      {2147483646.5L, kLargest},
+      {1e12L, kLargest},
+      {-1e12L, kSmallest},
+      {-2147483647.5L, -2147483647},
       {std::numeric_limits<long double>::quiet_NaN(), 0},
   };
-  for (const Case& test : cases) EXPECT_EQ(SaturatingCeil(test.value), test.expected) << static_cast<double>(test.value);
+  for (const Case& test : cases)
+    EXPECT_EQ(SaturatingCeil(test.value), test.expected) << static_cast<double>(test.value);
 }
 
 TEST(SinCos, GivesSineAndCosineOfOneAngle) {

@@ -75,10 +75,9 @@ std::vector<Operation> MemberOperations(int number, int32_t W, int32_t H, int32_
     case 14:
       return {Str(PartW + Rw - 1, 0, -Rw, H, PartW + Rw, 0, Rw, H), Blt(0, 0, PartW, H, 0, 0), ShadeCols(PartW, Rw)};
     case 15:
-      return {Str(W - PartW - 1, 0, -Rw, H, W - PartW - 2 * Rw - 1, 0, Rw, H), Blt(W - PartW, 0, PartW, H, W - PartW, 0),
-              ShadeCols(W - PartW - Rw, Rw)};
-    case 16:
-      return {Blt(0, 0, PartW, H, 0, 0), Str(PartW, 0, W - PartW, H, PartW, 0, std::min(W - PartW, W / 10), H)};
+      return {Str(W - PartW - 1, 0, -Rw, H, W - PartW - 2 * Rw - 1, 0, Rw, H),
+              Blt(W - PartW, 0, PartW, H, W - PartW, 0), ShadeCols(W - PartW - Rw, Rw)};
+    case 16: return {Blt(0, 0, PartW, H, 0, 0), Str(PartW, 0, W - PartW, H, PartW, 0, std::min(W - PartW, W / 10), H)};
     case 17: {
       const int32_t s = std::max(W - PartW - W / 10, 0);
       return {Blt(W - PartW, 0, PartW, H, W - PartW, 0), Str(0, 0, W - PartW, H, s, 0, W - PartW - s, H)};
@@ -99,10 +98,9 @@ std::vector<Operation> MemberOperations(int number, int32_t W, int32_t H, int32_
     case 31:
       return {Str(0, PartH + Rh - 1, W, -Rh, 0, PartH + Rh, W, Rh), Blt(0, 0, W, PartH, 0, 0), ShadeRowBand(PartH, Rh)};
     case 32:
-      return {Str(0, H - PartH - 1, W, -Rh, 0, H - PartH - 2 * Rh - 1, W, Rh), Blt(0, H - PartH, W, PartH, 0, H - PartH),
-              ShadeRowBand(H - PartH - Rh, Rh)};
-    case 33:
-      return {Blt(0, 0, W, PartH, 0, 0), Str(0, PartH, W, H - PartH, 0, PartH, W, std::min(H - PartH, H / 10))};
+      return {Str(0, H - PartH - 1, W, -Rh, 0, H - PartH - 2 * Rh - 1, W, Rh),
+              Blt(0, H - PartH, W, PartH, 0, H - PartH), ShadeRowBand(H - PartH - Rh, Rh)};
+    case 33: return {Blt(0, 0, W, PartH, 0, 0), Str(0, PartH, W, H - PartH, 0, PartH, W, std::min(H - PartH, H / 10))};
     case 34: {
       const int32_t s = std::max(H - PartH - H / 10, 0);
       return {Blt(0, H - PartH, W, PartH, 0, H - PartH), Str(0, 0, W, H - PartH, 0, s, W, H - PartH - s)};
@@ -313,7 +311,9 @@ TEST_P(StretchSlideRevealMember, GetsThroughRevealedSizesFarOutsideThePicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, StretchSlideRevealMember, ::testing::Range(1, 58),
-                         [](const ::testing::TestParamInfo<int>& member) { return "Effect" + std::to_string(member.param); });
+                         [](const ::testing::TestParamInfo<int>& member) {
+                           return "Effect" + std::to_string(member.param);
+                         });
 
 // ---------------------------------------------------------------------------
 // The roll of "Unroll from left" on a 430-pixel-wide picture: a tenth of the
@@ -329,8 +329,8 @@ TEST(UnrollFromLeftTest, RollIsATenthNarrowedAtBothEnds) {
   const struct {
     int32_t part_width;
     int32_t roll;
-  } cases[] = {{0, 0},    {1, 1},    {42, 42},  {43, 43},  {200, 43}, {344, 43},
-               {345, 42}, {347, 41}, {400, 15}, {429, 0},  {430, 0}};
+  } cases[] = {{0, 0},    {1, 1},    {42, 42},  {43, 43}, {200, 43}, {344, 43},
+               {345, 42}, {347, 41}, {400, 15}, {429, 0}, {430, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.part_width);
     Bitmap display = testing::BitmapFrom(kWidth, 2, PixelFormat::Bits32, [](int32_t, int32_t) { return 0xAB336699u; });

@@ -50,8 +50,7 @@ struct Entry {
   std::thread::id thread{};
 
   friend bool operator==(const Entry& a, const Entry& b) {
-    return a.kind == b.kind && a.PartW == b.PartW && a.PartH == b.PartH && a.Progress == b.Progress &&
-           a.text == b.text;
+    return a.kind == b.kind && a.PartW == b.PartW && a.PartH == b.PartH && a.Progress == b.Progress && a.text == b.text;
   }
 };
 
@@ -76,8 +75,8 @@ std::vector<Entry> RunEntries(int32_t W, int32_t H, int32_t Step) {
   for (int32_t k = 0; k < FrameCount(Step); ++k) {
     const RevealedSize size = RevealedSizeAt(W, H, k * Step);
     const int32_t progress = std::min((k + 1) * Step, Step + 100);
-    entries.insert(entries.end(), {FrameEntry(size.PartW, size.PartH, progress), kRefresh, kDisplayOut,
-                                   ProgressEntry(progress)});
+    entries.insert(entries.end(),
+                   {FrameEntry(size.PartW, size.PartH, progress), kRefresh, kDisplayOut, ProgressEntry(progress)});
   }
   entries.push_back(ProgressEntry(0));
   return entries;
@@ -101,18 +100,10 @@ class Recorder : public dataflow::Element {
 
   void Input(int input, Value& data, uint16_t) override {
     switch (input) {
-      case kRefreshInput:
-        Record(kRefresh);
-        break;
-      case kBitmapInput:
-        Record(Entry(Kind::Bitmap, 0, 0, 0, BitmapName(data.ReadBitmap())));
-        break;
-      case kProgressInput:
-        Record(ProgressEntry(data.ReadInteger()));
-        break;
-      default:
-        Record(NameEntry(data.ReadText()));
-        break;
+      case kRefreshInput: Record(kRefresh); break;
+      case kBitmapInput: Record(Entry(Kind::Bitmap, 0, 0, 0, BitmapName(data.ReadBitmap()))); break;
+      case kProgressInput: Record(ProgressEntry(data.ReadInteger())); break;
+      default: Record(NameEntry(data.ReadText())); break;
     }
     if (input == failing_input) throw std::runtime_error("handler fails");
   }
@@ -243,9 +234,12 @@ struct WorkedRun {
 
 TEST_F(TransitionTest, RunsFollowTheFrameScheduleThenReportProgressZero) {
   const WorkedRun runs[] = {
-      {"landscape, step 4", 430, 285, 4, 26,
-       {{0, 0, 0, 4}, {1, 17, 11, 8}, {2, 34, 23, 12}, {23, 396, 262, 96}, {24, 413, 274, 100},
-        {25, 430, 285, 104}}},
+      {"landscape, step 4",
+       430,
+       285,
+       4,
+       26,
+       {{0, 0, 0, 4}, {1, 17, 11, 8}, {2, 34, 23, 12}, {23, 396, 262, 96}, {24, 413, 274, 100}, {25, 430, 285, 104}}},
       {"landscape, step 3", 430, 285, 3, 35, {{33, 426, 282, 102}, {34, 439, 291, 103}}},
       {"portrait, step 4", 285, 430, 4, 26, {{1, 11, 17, 8}, {25, 285, 430, 104}}},
       {"empty picture", 0, 0, 4, 26, {{0, 0, -1, 4}, {12, 0, -1, 52}, {25, 0, -1, 104}}},
@@ -277,8 +271,8 @@ TEST_F(TransitionTest, GivesBothBitmapsTheEffectsFormatAndTheDisplayThePicturesS
     int32_t effect;
     PixelFormat before, expected;
   };
-  for (const Case& c : {Case{14, PixelFormat::Bits24, PixelFormat::Bits32},
-                        Case{1, PixelFormat::Bits32, PixelFormat::Bits24}}) {
+  for (const Case& c :
+       {Case{14, PixelFormat::Bits24, PixelFormat::Bits32}, Case{1, PixelFormat::Bits32, PixelFormat::Bits24}}) {
     display = Bitmap(3, 2, c.before);
     picture = PatternBitmap(5, 4, c.before, 2);
     transition->SetEffect(c.effect);
@@ -293,9 +287,8 @@ TEST_F(TransitionTest, GivesBothBitmapsTheEffectsFormatAndTheDisplayThePicturesS
     EXPECT_EQ(display.Format(), c.expected) << c.effect;
     EXPECT_EQ(picture.Format(), c.expected) << c.effect;
     // Converting the format keeps the colours; the fourth byte is lost.
-    const Bitmap converted = BitmapFrom(5, 4, c.expected, [](int32_t x, int32_t y) {
-      return testing::PatternPixel(x, y, PixelFormat::Bits24, 2);
-    });
+    const Bitmap converted = BitmapFrom(
+        5, 4, c.expected, [](int32_t x, int32_t y) { return testing::PatternPixel(x, y, PixelFormat::Bits24, 2); });
     EXPECT_TRUE(BitmapsEqual(converted, picture)) << c.effect;
     recorder.Clear();
   }
@@ -464,7 +457,8 @@ TEST_F(TransitionTest, UnconnectedBitmapPointStopsTheRunAndOnlyRefreshesEffect) 
     BitmapSource& source;
     const char* handed_out;  // onBitmap pulls the Display again after the unwiring
   };
-  for (const Case& c : {Case{&Points::Display, display_source, "none"}, Case{&Points::Picture, picture_source, "display"}}) {
+  for (const Case& c :
+       {Case{&Points::Display, display_source, "none"}, Case{&Points::Picture, picture_source, "display"}}) {
     dataflow::PullPoint& point = transition->points.*c.point;
     recorder.Clear();
     ValueSource effect(1), step(9);
@@ -538,12 +532,9 @@ TEST_F(TransitionTest, SettingInputsPullWithFallbackZero) {
     int32_t expected;
   };
   const Case cases[] = {
-      {TVexaTransition::doStep, false, Value(12), 12},
-      {TVexaTransition::doStep, true, Value(12), 6},
-      {TVexaTransition::doSpeed, false, Value("35ms"), 35},
-      {TVexaTransition::doSpeed, false, Value(), 0},
-      {TVexaTransition::doClear, false, Value(2.5), 2},
-      {TVexaTransition::doClear, true, Value(), 6},
+      {TVexaTransition::doStep, false, Value(12), 12},      {TVexaTransition::doStep, true, Value(12), 6},
+      {TVexaTransition::doSpeed, false, Value("35ms"), 35}, {TVexaTransition::doSpeed, false, Value(), 0},
+      {TVexaTransition::doClear, false, Value(2.5), 2},     {TVexaTransition::doClear, true, Value(), 6},
   };
   for (const Case& c : cases) {
     TVexaTransition subject;

@@ -91,7 +91,9 @@ TEST(TransitionStressTest, TenThousandRunsStartedStoppedAndRestartedWithSettings
   dataflow::OpenEventGate();
   std::mt19937 random(kSeed);
   const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
-  const auto pick = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
+  const auto pick = [&](int32_t low, int32_t high) {
+    return std::uniform_int_distribution<int32_t>(low, high)(random);
+  };
 
   std::mutex display_lock;
   Bitmap display;
@@ -105,18 +107,18 @@ TEST(TransitionStressTest, TenThousandRunsStartedStoppedAndRestartedWithSettings
   // promises it; the catalogue still supplies names and formats.
   const ProcedureLookup lookup = [&](int32_t effect) -> FrameProcedure {
     const PixelFormat format = EffectPixelFormat(effect);
-    return [&, format](Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t, int32_t,
-                       int32_t Progress) {
-      if (Progress == 0) ++watcher.zero_frames;
-      if (in_frame.fetch_add(1) != 0) ++overlapping;
-      if (Display.Width() != W || Display.Height() != H || Picture.Width() != W || Picture.Height() != H ||
-          Display.Format() != format || Picture.Format() != format) {
-        ++misshapen;
-      }
-      if (W > 0 && H > 0) Display.SetPixelAt(0, 0, Picture.PixelAt(W - 1, H - 1));
-      in_frame.fetch_sub(1);
-      watcher.Frame();
-    };
+    return
+        [&, format](Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress) {
+          if (Progress == 0) ++watcher.zero_frames;
+          if (in_frame.fetch_add(1) != 0) ++overlapping;
+          if (Display.Width() != W || Display.Height() != H || Picture.Width() != W || Picture.Height() != H ||
+              Display.Format() != format || Picture.Format() != format) {
+            ++misshapen;
+          }
+          if (W > 0 && H > 0) Display.SetPixelAt(0, 0, Picture.PixelAt(W - 1, H - 1));
+          in_frame.fetch_sub(1);
+          watcher.Frame();
+        };
   };
   const auto make_transition = [&] {
     auto transition = std::make_unique<TVexaTransition>(lookup);
@@ -191,8 +193,7 @@ TEST(TransitionStressTest, TenThousandRunsStartedStoppedAndRestartedWithSettings
       case 3:
         // A step that ends the run within a few frames, even when a
         // negative step has taken the progress far below zero.
-        setting(*transition, TVexaTransition::doStep,
-                transition->Progress() < -10'000 ? kLargestStep : pick(25, 200));
+        setting(*transition, TVexaTransition::doStep, transition->Progress() < -10'000 ? kLargestStep : pick(25, 200));
         transition->WaitForEnd();
         stopped_events = watcher.Events();
         break;
@@ -211,8 +212,7 @@ TEST(TransitionStressTest, TenThousandRunsStartedStoppedAndRestartedWithSettings
           transition = make_transition();
         }
         break;
-      default:
-        break;  // the next start stops this run
+      default: break;  // the next start stops this run
     }
   }
   transition.reset();

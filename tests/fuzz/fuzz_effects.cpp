@@ -25,16 +25,13 @@ using orvanta::Bitmap;
 // now and then any 32-bit value.
 int32_t Argument(FuzzedDataProvider& input) {
   switch (input.ConsumeIntegralInRange<int>(0, 3)) {
-    case 0:
-      return input.ConsumeIntegralInRange<int32_t>(-2, 66);
-    case 1:
-      return input.ConsumeIntegralInRange<int32_t>(-300, 300);
+    case 0: return input.ConsumeIntegralInRange<int32_t>(-2, 66);
+    case 1: return input.ConsumeIntegralInRange<int32_t>(-300, 300);
     case 2:
       return input.PickValueInArray<int32_t>({std::numeric_limits<int32_t>::min(), -1, 0, 100, 101, 103, 200,
                                               std::numeric_limits<int32_t>::max() - 100,
                                               std::numeric_limits<int32_t>::max()});
-    default:
-      return input.ConsumeIntegral<int32_t>();
+    default: return input.ConsumeIntegral<int32_t>();
   }
 }
 
@@ -42,7 +39,8 @@ void Fill(Bitmap& bitmap, FuzzedDataProvider& input) {
   const uint32_t salt = input.ConsumeIntegral<uint32_t>();
   for (int32_t y = 0; y < bitmap.Height(); ++y) {
     for (int32_t x = 0; x < bitmap.Width(); ++x) {
-      bitmap.SetPixelAt(x, y, (static_cast<uint32_t>(x) * 0x9E3779B1u) ^ (static_cast<uint32_t>(y) * 0x85EBCA77u) ^ salt);
+      bitmap.SetPixelAt(x, y,
+                        (static_cast<uint32_t>(x) * 0x9E3779B1u) ^ (static_cast<uint32_t>(y) * 0x85EBCA77u) ^ salt);
     }
   }
 }

@@ -144,8 +144,8 @@ void CheckRectangleList(FuzzedDataProvider& input) {
     rect = Rect{next.Next(), next.Next(), next.Next(), next.Next()};
     collected.AddRect(rect.left, rect.top, rect.right, rect.bottom);
     if (rect.IsEmpty()) continue;
-    bounds = Rect{std::min(bounds.left, rect.left), std::min(bounds.top, rect.top),
-                  std::max(bounds.right, rect.right), std::max(bounds.bottom, rect.bottom)};
+    bounds = Rect{std::min(bounds.left, rect.left), std::min(bounds.top, rect.top), std::max(bounds.right, rect.right),
+                  std::max(bounds.bottom, rect.bottom)};
   }
   const Region region = orvanta::ExtCreateRegion(rects);
   // The bounds of the union are exact wherever its rectangles lie, and it
@@ -163,8 +163,8 @@ void CheckRectangleList(FuzzedDataProvider& input) {
 // A shape built whole and cut to a clip inside the window: near shapes
 // must lie inside the window, and the cut one must be the whole one's part
 // inside the clip. Far shapes are only built cut, at the window's cost.
-void CheckShape(FuzzedDataProvider& input, bool near, const PixelTest& test,
-                const std::function<Region()>& whole, const std::function<Region(const Rect&)>& cut) {
+void CheckShape(FuzzedDataProvider& input, bool near, const PixelTest& test, const std::function<Region()>& whole,
+                const std::function<Region(const Rect&)>& cut) {
   const Rect clip = ClipIn(input);
   const Region clipped = cut(clip);
   Check(clipped, clip, [&](int32_t x, int32_t y) { return InRect(clip, x, y) && test(x, y); });
@@ -222,18 +222,10 @@ void CheckPolygon(FuzzedDataProvider& input) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   switch (input.ConsumeIntegralInRange<int>(0, 3)) {
-    case 0:
-      CheckRectangleList(input);
-      break;
-    case 1:
-      CheckRoundedBox(input, true);
-      break;
-    case 2:
-      CheckRoundedBox(input, false);
-      break;
-    default:
-      CheckPolygon(input);
-      break;
+    case 0: CheckRectangleList(input); break;
+    case 1: CheckRoundedBox(input, true); break;
+    case 2: CheckRoundedBox(input, false); break;
+    default: CheckPolygon(input); break;
   }
   return 0;
 }

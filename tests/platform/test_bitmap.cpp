@@ -29,12 +29,13 @@ TEST(Bitmap, NewBitmapIsBlackWithBottomUpRowsPaddedToFourBytes) {
     std::size_t stride;
   };
   const Case cases[] = {
-      {1, PixelFormat::Bits24, 4},  {2, PixelFormat::Bits24, 8}, {3, PixelFormat::Bits24, 12},
+      {1, PixelFormat::Bits24, 4},  {2, PixelFormat::Bits24, 8},  {3, PixelFormat::Bits24, 12},
       {4, PixelFormat::Bits24, 12}, {5, PixelFormat::Bits24, 16}, {1, PixelFormat::Bits32, 4},
       {3, PixelFormat::Bits32, 12},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.width) + " pixels at " + ::testing::PrintToString(static_cast<int>(c.format)));
+    SCOPED_TRACE(::testing::PrintToString(c.width) + " pixels at " +
+                 ::testing::PrintToString(static_cast<int>(c.format)));
     const Bitmap bitmap(c.width, 3, c.format);
     EXPECT_EQ(bitmap.Stride(), c.stride);
     ASSERT_EQ(bitmap.Bits().size(), 3 * c.stride);
@@ -86,11 +87,10 @@ TEST(Bitmap, SizeChangeKeepsTopLeftPartAndBlackensNewPixels) {
       Bitmap bitmap = PatternBitmap(4, 3, format, 3);
       bitmap.SetSize(size.width, size.height);
       EXPECT_EQ(bitmap.Format(), format);
-      EXPECT_TRUE(BitmapsEqual(BitmapFrom(size.width, size.height, format,
-                                          [&](int32_t x, int32_t y) {
-                                            return x < 4 && y < 3 ? PatternPixel(x, y, format, 3) : 0u;
-                                          }),
-                               bitmap));
+      EXPECT_TRUE(BitmapsEqual(
+          BitmapFrom(size.width, size.height, format,
+                     [&](int32_t x, int32_t y) { return x < 4 && y < 3 ? PatternPixel(x, y, format, 3) : 0u; }),
+          bitmap));
     }
   }
 }
@@ -99,11 +99,10 @@ TEST(Bitmap, SetWidthAndSetHeightChangeOneSideAndNegativeSizesCountAsZero) {
   Bitmap bitmap = PatternBitmap(3, 2, PixelFormat::Bits24, 5);
   bitmap.SetWidth(5);
   bitmap.SetHeight(1);
-  EXPECT_TRUE(BitmapsEqual(BitmapFrom(5, 1, PixelFormat::Bits24,
-                                      [](int32_t x, int32_t y) {
-                                        return x < 3 ? PatternPixel(x, y, PixelFormat::Bits24, 5) : 0u;
-                                      }),
-                           bitmap));
+  EXPECT_TRUE(BitmapsEqual(
+      BitmapFrom(5, 1, PixelFormat::Bits24,
+                 [](int32_t x, int32_t y) { return x < 3 ? PatternPixel(x, y, PixelFormat::Bits24, 5) : 0u; }),
+      bitmap));
   bitmap.SetSize(-4, 2);
   EXPECT_EQ(bitmap.Width(), 0);
   EXPECT_EQ(bitmap.Height(), 2);
@@ -128,11 +127,10 @@ TEST(Bitmap, FormatChangeConvertsTheContent) {
   Bitmap narrowed = PatternBitmap(5, 2, PixelFormat::Bits32, 4);
   narrowed.SetFormat(PixelFormat::Bits24);
   EXPECT_EQ(narrowed.Stride(), 16u);
-  EXPECT_TRUE(BitmapsEqual(BitmapFrom(5, 2, PixelFormat::Bits24,
-                                      [](int32_t x, int32_t y) {
-                                        return PatternPixel(x, y, PixelFormat::Bits32, 4) & 0x00FFFFFFu;
-                                      }),
-                           narrowed));
+  EXPECT_TRUE(BitmapsEqual(
+      BitmapFrom(5, 2, PixelFormat::Bits24,
+                 [](int32_t x, int32_t y) { return PatternPixel(x, y, PixelFormat::Bits32, 4) & 0x00FFFFFFu; }),
+      narrowed));
 }
 
 TEST(Bitmap, HandleIsFreshExactlyWhenThePixelStorageIsCreatedAnew) {

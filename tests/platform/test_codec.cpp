@@ -3,8 +3,8 @@
 #include "platform/codec.h"
 
 #include <png.h>
-#include <turbojpeg.h>
 #include <sys/wait.h>
+#include <turbojpeg.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -120,8 +120,8 @@ TEST(Codec, PngVariantsDecodeToPlainColour) {
     EXPECT_LE(LargestError(*result.bitmap, c.grey, c.coded), c.tolerance) << c.what;
   }
 
-  DecodeResult paletted = Decode(
-      Encode(PNG_FORMAT_RGB_COLORMAP, indices, palette.data(), static_cast<int>(palette.size())));
+  DecodeResult paletted =
+      Decode(Encode(PNG_FORMAT_RGB_COLORMAP, indices, palette.data(), static_cast<int>(palette.size())));
   ASSERT_EQ(paletted.status, DecodeStatus::Ok) << paletted.message;
   EXPECT_EQ(paletted.bitmap->Row(3)[5 * 3 + 1], 40);
   EXPECT_EQ(paletted.bitmap->Row(3)[5 * 3 + 2], Red(5));
@@ -212,7 +212,8 @@ TEST(Codec, RefusesDamagedAndOversizedPictures) {
   // IHDR width and height are the big-endian words at offsets 16 and 20;
   // the header's checksum no longer matches, which libpng reports as damage
   // unless the size check comes first; either way no pixels are allocated.
-  for (int offset : {16, 20}) huge_png[offset] = 0, huge_png[offset + 1] = 0, huge_png[offset + 2] = 0xEA, huge_png[offset + 3] = 0x60;
+  for (int offset : {16, 20})
+    huge_png[offset] = 0, huge_png[offset + 1] = 0, huge_png[offset + 2] = 0xEA, huge_png[offset + 3] = 0x60;
 
   struct Case {
     const char* what;
@@ -262,9 +263,12 @@ TEST(Codec, ChunksAreRefusedBeforeTheirMemoryIsAllocated) {
     const char* message;
   };
   const Case cases[] = {
-      {"tEXt", testing::bad_pictures::PngDeclaringAHugeChunk("tEXt"), DecodeStatus::Corrupt, "longer than the rest of the file"},
-      {"zTXt", testing::bad_pictures::PngDeclaringAHugeChunk("zTXt"), DecodeStatus::Corrupt, "longer than the rest of the file"},
-      {"iTXt", testing::bad_pictures::PngDeclaringAHugeChunk("iTXt"), DecodeStatus::Corrupt, "longer than the rest of the file"},
+      {"tEXt", testing::bad_pictures::PngDeclaringAHugeChunk("tEXt"), DecodeStatus::Corrupt,
+       "longer than the rest of the file"},
+      {"zTXt", testing::bad_pictures::PngDeclaringAHugeChunk("zTXt"), DecodeStatus::Corrupt,
+       "longer than the rest of the file"},
+      {"iTXt", testing::bad_pictures::PngDeclaringAHugeChunk("iTXt"), DecodeStatus::Corrupt,
+       "longer than the rest of the file"},
       {"17 MiB iTXt", oversized, DecodeStatus::TooLarge, "over the limit"},
   };
   for (const Case& c : cases) {
@@ -316,9 +320,11 @@ TEST(Codec, FilesThatAreNotPicturesAreNamedInTheMessage) {
 TEST(Codec, PngWrittenReadsBackExactly) {
   Bitmap bitmap(5, 3, PixelFormat::Bits32);
   for (int y = 0; y < 3; ++y) {
-    for (int x = 0; x < 5; ++x) bitmap.SetPixelAt(x, y, 0xAB000000u | static_cast<uint32_t>(x * 40 + y * 7 + (x << 12)));
+    for (int x = 0; x < 5; ++x)
+      bitmap.SetPixelAt(x, y, 0xAB000000u | static_cast<uint32_t>(x * 40 + y * 7 + (x << 12)));
   }
-  const std::string path = (fs::temp_directory_path() / ("orvanta-codec-" + std::to_string(getpid()) + ".png")).string();
+  const std::string path =
+      (fs::temp_directory_path() / ("orvanta-codec-" + std::to_string(getpid()) + ".png")).string();
   ASSERT_FALSE(EncodePngFile(bitmap, path).has_value());
   DecodeResult result = DecodeImageFile(path);
   fs::remove(path);

@@ -106,7 +106,9 @@ TEST(StretchBlt, MapsDestinationLinesToSourceLinesByCentreSampling) {
     for (const bool along_rows : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (along_rows ? " along rows" : " along columns"));
       const int32_t across = 2;  // the other axis: a plain copy of 2 lines
-      auto transposed = [&](int32_t along, int32_t other) { return along_rows ? Point{other, along} : Point{along, other}; };
+      auto transposed = [&](int32_t along, int32_t other) {
+        return along_rows ? Point{other, along} : Point{along, other};
+      };
       const Point destination_size = transposed(c.destination_size, across);
       const Point source_size = transposed(c.source_size, across);
       Bitmap destination = PatternBitmap(destination_size.x, destination_size.y, PixelFormat::Bits24, 1);
@@ -299,11 +301,10 @@ TEST(BitBlt, ConvertsBetweenPixelFormats) {
   const Bitmap patterned = PatternBitmap(3, 2, PixelFormat::Bits32, 3);
   Bitmap narrowed(3, 2, PixelFormat::Bits24);
   StretchBlt(narrowed, 2, 0, -3, 2, patterned, 0, 0, 3, 2);
-  EXPECT_TRUE(BitmapsEqual(BitmapFrom(3, 2, PixelFormat::Bits24,
-                                      [](int32_t x, int32_t y) {
-                                        return PatternPixel(2 - x, y, PixelFormat::Bits32, 3) & 0x00FFFFFFu;
-                                      }),
-                           narrowed));
+  EXPECT_TRUE(BitmapsEqual(
+      BitmapFrom(3, 2, PixelFormat::Bits24,
+                 [](int32_t x, int32_t y) { return PatternPixel(2 - x, y, PixelFormat::Bits32, 3) & 0x00FFFFFFu; }),
+      narrowed));
 }
 
 // ---------------------------------------------------------------------------
@@ -391,8 +392,14 @@ TEST(ExcludeClipRect, CutsTheRectangleOutOfTheClipOrOfTheWholeSurface) {
     Region expected;
   };
   const Case cases[] = {
-      {"no clip selected", std::nullopt, {1, 1, 3, 2}, ExtCreateRegion(std::vector<Rect>{{0, 0, 4, 1}, {0, 1, 1, 2}, {3, 1, 4, 2}, {0, 2, 4, 3}})},
-      {"within a selected clip", Rect{0, 0, 2, 3}, {1, 1, 3, 2}, ExtCreateRegion(std::vector<Rect>{{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 2, 2, 3}})},
+      {"no clip selected",
+       std::nullopt,
+       {1, 1, 3, 2},
+       ExtCreateRegion(std::vector<Rect>{{0, 0, 4, 1}, {0, 1, 1, 2}, {3, 1, 4, 2}, {0, 2, 4, 3}})},
+      {"within a selected clip",
+       Rect{0, 0, 2, 3},
+       {1, 1, 3, 2},
+       ExtCreateRegion(std::vector<Rect>{{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 2, 2, 3}})},
       {"empty rectangle", std::nullopt, {2, 2, 2, 2}, Region(Rect{0, 0, 4, 3})},
       {"inverted rectangle", Rect{0, 0, 2, 3}, {3, 2, 1, 1}, Region(Rect{0, 0, 2, 3})},
   };

@@ -58,8 +58,8 @@ Region RegionOfMask(const Mask& mask) {
 }
 
 std::string Describe(const Rect& rect) {
-  return "(" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " + std::to_string(rect.right) +
-         ", " + std::to_string(rect.bottom) + ")";
+  return "(" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " + std::to_string(rect.right) + ", " +
+         std::to_string(rect.bottom) + ")";
 }
 
 // Same pixels as the mask, nothing outside its window, and the same bands as
@@ -67,10 +67,9 @@ std::string Describe(const Rect& rect) {
 ::testing::AssertionResult Matches(const Region& region, const Mask& expected) {
   const Rect& window = expected.window;
   for (const Rect& rect : region.Rectangles()) {
-    if (rect.left < window.left || rect.top < window.top || rect.right > window.right ||
-        rect.bottom > window.bottom) {
-      return ::testing::AssertionFailure() << "rectangle " << Describe(rect) << " leaves the window "
-                                           << Describe(window);
+    if (rect.left < window.left || rect.top < window.top || rect.right > window.right || rect.bottom > window.bottom) {
+      return ::testing::AssertionFailure()
+             << "rectangle " << Describe(rect) << " leaves the window " << Describe(window);
     }
   }
   int differing = 0;
@@ -279,8 +278,9 @@ TEST(ExtCreateRegion, IsTheUnionOfTheNonEmptyRectangles) {
     for (Rect& rect : rects) rect = generator.AnyRect(-5, 33);
     const Region region = ExtCreateRegion(rects);
     ASSERT_TRUE(Matches(region, Mask(kWindow, [&](int32_t x, int32_t y) {
-      return std::any_of(rects.begin(), rects.end(), [&](const Rect& rect) { return InRect(rect, x, y); });
-    })));
+                          return std::any_of(rects.begin(), rects.end(),
+                                             [&](const Rect& rect) { return InRect(rect, x, y); });
+                        })));
   }
 }
 
@@ -288,10 +288,14 @@ TEST(ExtCreateRegion, IsTheUnionOfTheNonEmptyRectangles) {
 // union one rectangle at a time.
 TEST(ExtCreateRegion, SortsAcrossTheWholeRange) {
   const std::vector<Rect> rects{
-      {2'000'000'000, 5, kLargest, 9},      {kSmallest, kSmallest, -2'000'000'000, 0},
-      {-70'000, 3, 70'000, 7},              {kSmallest, 2'000'000'000, kLargest, kLargest},
-      {0, -1'000'000, 10, 1'000'000},       {-2'000'000'000, 4, 2'000'000'001, 6},
-      {kSmallest, -5, kSmallest + 1, 1000}, {5, kSmallest, 6, kLargest},
+      {2'000'000'000, 5, kLargest, 9},
+      {kSmallest, kSmallest, -2'000'000'000, 0},
+      {-70'000, 3, 70'000, 7},
+      {kSmallest, 2'000'000'000, kLargest, kLargest},
+      {0, -1'000'000, 10, 1'000'000},
+      {-2'000'000'000, 4, 2'000'000'001, 6},
+      {kSmallest, -5, kSmallest + 1, 1000},
+      {5, kSmallest, 6, kLargest},
   };
   Region expected;
   for (const Rect& rect : rects) CombineRgn(expected, expected, Region(rect), RegionOp::Or);
@@ -311,8 +315,9 @@ TEST(ExtCreateRegion, BuildsThousandsOfOverlappingCells) {
   }
   const Region region = ExtCreateRegion(rects);
   EXPECT_TRUE(Matches(region, Mask(Rect{-4, -4, 126, 96}, [&](int32_t x, int32_t y) {
-    return std::any_of(rects.begin(), rects.end(), [&](const Rect& rect) { return InRect(rect, x, y); });
-  })));
+                        return std::any_of(rects.begin(), rects.end(),
+                                           [&](const Rect& rect) { return InRect(rect, x, y); });
+                      })));
 }
 
 // ---------------------------------------------------------------------------
@@ -333,8 +338,7 @@ TEST(CreateEllipticRgn, SmallBoxes) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(Describe(test.box));
-    EXPECT_EQ(CreateEllipticRgn(test.box.left, test.box.top, test.box.right, test.box.bottom).Rectangles(),
-              test.rects);
+    EXPECT_EQ(CreateEllipticRgn(test.box.left, test.box.top, test.box.right, test.box.bottom).Rectangles(), test.rects);
   }
 }
 
@@ -356,11 +360,9 @@ TEST(CreateRoundRectRgn, MatchesTheSweptCornerEllipse) {
     const int32_t corner_width = generator.Between(-3, 45);
     const int32_t corner_height = generator.Between(-3, 45);
     SCOPED_TRACE(::testing::Message() << Describe(box) << " corner " << corner_width << " x " << corner_height);
-    ASSERT_TRUE(
-        Matches(CreateRoundRectRgn(box.left, box.top, box.right, box.bottom, corner_width, corner_height),
-                Mask(kWindow, [&](int32_t x, int32_t y) {
-                  return InRoundedBox(box, corner_width, corner_height, x, y);
-                })));
+    ASSERT_TRUE(Matches(
+        CreateRoundRectRgn(box.left, box.top, box.right, box.bottom, corner_width, corner_height),
+        Mask(kWindow, [&](int32_t x, int32_t y) { return InRoundedBox(box, corner_width, corner_height, x, y); })));
   }
 }
 
@@ -530,9 +532,8 @@ TEST(CombineRgn, MatchesTheMaskOperations) {
     const Region second = shape(generator, in_second);
     for (const Operation& operation : operations) {
       SCOPED_TRACE(::testing::Message() << "operation " << static_cast<int>(operation.op));
-      const Mask expected(kWindow, [&](int32_t x, int32_t y) {
-        return operation.combine(in_first(x, y), in_second(x, y));
-      });
+      const Mask expected(kWindow,
+                          [&](int32_t x, int32_t y) { return operation.combine(in_first(x, y), in_second(x, y)); });
       Region result(Rect{0, 0, 99, 99});  // replaced, not combined with
       CombineRgn(result, first, second, operation.op);
       ASSERT_TRUE(Matches(result, expected));

@@ -32,7 +32,7 @@ enum class PictureOutcome {
 
 struct PictureCase {
   const char* what;
-  std::string name;     // file name inside the folder
+  std::string name;  // file name inside the folder
   PictureOutcome outcome;
   const char* message;  // part of the decoder's message, for NoFile and Undecodable
   int width = 0, height = 0;
@@ -54,8 +54,8 @@ inline std::vector<uint8_t> JpegOfPixels(const std::vector<uint8_t>& pixels, int
   tjhandle encoder = tjInitCompress();
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
-  EXPECT_EQ(tjCompress2(encoder, pixels.data(), width, 0, height, pixel_format, &jpeg, &size, subsampling, quality, flags),
-            0)
+  EXPECT_EQ(
+      tjCompress2(encoder, pixels.data(), width, 0, height, pixel_format, &jpeg, &size, subsampling, quality, flags), 0)
       << tjGetErrorStr2(encoder);
   std::vector<uint8_t> bytes(jpeg, jpeg + size);
   tjFree(jpeg);
@@ -175,7 +175,8 @@ inline std::vector<PictureCase> WriteBadPictures(const std::filesystem::path& fo
   WriteBytes(folder / "grey.jpg", Jpeg(TJPF_GRAY, TJSAMP_GRAY, 0));
   WriteBytes(folder / "cmyk.jpg", Jpeg(TJPF_CMYK, TJSAMP_444, 0));
   std::vector<png_color> palette;
-  for (int i = 0; i < 4; ++i) palette.push_back({static_cast<png_byte>(60 * i), 90, static_cast<png_byte>(200 - 40 * i)});
+  for (int i = 0; i < 4; ++i)
+    palette.push_back({static_cast<png_byte>(60 * i), 90, static_cast<png_byte>(200 - 40 * i)});
   WriteBytes(folder / "palette.png", SimplePng(PNG_FORMAT_RGB_COLORMAP, 1, 1, palette.data(), 4));
   WriteBytes(folder / "alpha.png", SimplePng(PNG_FORMAT_RGBA, 4, 1));
   WriteBytes(folder / "sixteen.png", SimplePng(PNG_FORMAT_RGB | PNG_FORMAT_FLAG_LINEAR, 3, 2));

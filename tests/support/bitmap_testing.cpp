@@ -32,9 +32,9 @@ constexpr int kMostPictureSetsPerTest = 3;
 // The pictures go where the failing test runs, named after the test.
 std::string FailureStem() {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = test == nullptr ? "outside-a-test"
-                                     : std::string(test->test_suite_name()) + "." + test->name();
-  std::replace_if(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) == 0 && c != '.'; }, '_');
+  std::string name = test == nullptr ? "outside-a-test" : std::string(test->test_suite_name()) + "." + test->name();
+  std::replace_if(
+      name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) == 0 && c != '.'; }, '_');
   static std::mutex mutex;
   static std::map<std::string, int> failures;
   const std::lock_guard lock(mutex);
@@ -97,13 +97,11 @@ uint32_t PatternPixel(int32_t x, int32_t y, PixelFormat format, uint32_t salt) {
 }
 
 Bitmap PatternBitmap(int32_t width, int32_t height, PixelFormat format, uint32_t salt) {
-  return BitmapFrom(width, height, format,
-                    [&](int32_t x, int32_t y) { return PatternPixel(x, y, format, salt); });
+  return BitmapFrom(width, height, format, [&](int32_t x, int32_t y) { return PatternPixel(x, y, format, salt); });
 }
 
 Bitmap ChecksumPatternBitmap(int32_t width, int32_t height, PixelFormat format, uint32_t salt) {
-  return BitmapFrom(width, height, format,
-                    [&](int32_t x, int32_t y) { return InFormat(Hash(x, y, salt), format); });
+  return BitmapFrom(width, height, format, [&](int32_t x, int32_t y) { return InFormat(Hash(x, y, salt), format); });
 }
 
 Bitmap BitmapFrom(int32_t width, int32_t height, PixelFormat format,
@@ -118,10 +116,10 @@ Bitmap BitmapFrom(int32_t width, int32_t height, PixelFormat format,
 ::testing::AssertionResult BitmapsEqual(const Bitmap& expected, const Bitmap& actual) {
   if (expected.Width() != actual.Width() || expected.Height() != actual.Height() ||
       expected.Format() != actual.Format()) {
-    return ::testing::AssertionFailure()
-           << "bitmaps differ in shape: expected " << expected.Width() << "x" << expected.Height() << "@"
-           << static_cast<int>(expected.Format()) << ", actual " << actual.Width() << "x" << actual.Height() << "@"
-           << static_cast<int>(actual.Format());
+    return ::testing::AssertionFailure() << "bitmaps differ in shape: expected " << expected.Width() << "x"
+                                         << expected.Height() << "@" << static_cast<int>(expected.Format())
+                                         << ", actual " << actual.Width() << "x" << actual.Height() << "@"
+                                         << static_cast<int>(actual.Format());
   }
   int64_t differing = 0;
   std::ostringstream first;

@@ -52,8 +52,8 @@ std::vector<double> ReferenceResample(const Bitmap& source, double left, double 
     for (int32_t x = 0; x < width; ++x) {
       const double centre = left + (x + 0.5) * step_x - 0.5;
       for (int c = 0; c < 3; ++c) {
-        across[(static_cast<std::size_t>(y) * width + x) * 3 + c] =
-            Filter(centre, step_x, source_width, [&](int32_t j) { return static_cast<double>(row[j * bytes_per_pixel + c]); });
+        across[(static_cast<std::size_t>(y) * width + x) * 3 + c] = Filter(
+            centre, step_x, source_width, [&](int32_t j) { return static_cast<double>(row[j * bytes_per_pixel + c]); });
       }
     }
   }
@@ -62,9 +62,9 @@ std::vector<double> ReferenceResample(const Bitmap& source, double left, double 
     const double centre = top + (y + 0.5) * step_y - 0.5;
     for (int32_t x = 0; x < width; ++x) {
       for (int c = 0; c < 3; ++c) {
-        result[(static_cast<std::size_t>(y) * width + x) * 3 + c] = Filter(centre, step_y, source_height, [&](int32_t j) {
-          return across[(static_cast<std::size_t>(j) * width + x) * 3 + c];
-        });
+        result[(static_cast<std::size_t>(y) * width + x) * 3 + c] =
+            Filter(centre, step_y, source_height,
+                   [&](int32_t j) { return across[(static_cast<std::size_t>(j) * width + x) * 3 + c]; });
       }
     }
   }
@@ -78,7 +78,8 @@ double Psnr(const Bitmap& image, const std::vector<double>& reference) {
     const uint8_t* row = image.Row(y);
     for (int32_t x = 0; x < image.Width(); ++x) {
       for (int c = 0; c < 3; ++c) {
-        const double expected = std::clamp(reference[(static_cast<std::size_t>(y) * image.Width() + x) * 3 + c], 0.0, 255.0);
+        const double expected =
+            std::clamp(reference[(static_cast<std::size_t>(y) * image.Width() + x) * 3 + c], 0.0, 255.0);
         const double error = row[x * bytes_per_pixel + c] - expected;
         squares += error * error;
       }

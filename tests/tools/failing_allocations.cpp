@@ -20,7 +20,7 @@ void* __libc_memalign(std::size_t alignment, std::size_t size);
 
 namespace {
 
-std::size_t g_limit = 0;     // 0: nothing fails
+std::size_t g_limit = 0;  // 0: nothing fails
 bool g_on_worker = false;
 
 __attribute__((constructor)) void ReadSettings() {

@@ -32,9 +32,8 @@ TEST_F(RendererTest, EveryBadPictureEndsTheRunWithAMessageAndGoodOnesRender) {
   for (const testing::PictureCase& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = (pictures / c.name).string();
-    const std::string arguments =
-        "render --effect 5 --step 50 --from " + (pictures / "grey.jpg").string() + " --to " + path + " --out " +
-        out.string();
+    const std::string arguments = "render --effect 5 --step 50 --from " + (pictures / "grey.jpg").string() + " --to " +
+                                  path + " --out " + out.string();
     RunResult result;
     if (c.unreadable) {
       testing::ReadWithPermissionsEnforced([&] { result = Run(arguments); });

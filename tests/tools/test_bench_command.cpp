@@ -18,9 +18,9 @@ TEST_F(BenchCommandTest, RefusesBadFlagsWithTheUsage) {
     const char* named;
   };
   const BadFlags cases[] = {
-      {"--effects 0", "--effects"},     {"--effects 177", "--effects"}, {"--effects 9-3", "--effects"},
-      {"--effects 1,,2", "--effects"},  {"--threads 0", "--threads"},   {"--size 0x5", "--size"},
-      {"--step 0", "--step"},           {"--bogus 1", "--bogus"},       {"--json", "--json"},
+      {"--effects 0", "--effects"},    {"--effects 177", "--effects"}, {"--effects 9-3", "--effects"},
+      {"--effects 1,,2", "--effects"}, {"--threads 0", "--threads"},   {"--size 0x5", "--size"},
+      {"--step 0", "--step"},          {"--bogus 1", "--bogus"},       {"--json", "--json"},
   };
   for (const BadFlags& bad : cases) {
     SCOPED_TRACE(bad.arguments);
@@ -41,12 +41,12 @@ TEST_F(BenchCommandTest, ReportsEveryListedEffectBesideTheMemcpyAndTheWorstRatio
     EXPECT_NE(json.find(std::string("{\"number\": ") + number + ", \"name\": "), std::string::npos);
     EXPECT_NE(result.out.find(std::string("\n") + number + " "), std::string::npos) << result.out;
   }
-  for (const char* field : {"\"ms_per_frame\": ", "\"memcpy_ms\": ", "\"ratio\": ", "\"worst_ratio\": ",
-                            "\"worst_number\": ", "\"worst_name\": ", "\"median_ratio\": ",
-                            "\"memcpy_window_ms\": ", "\"ratio_three_stream\": ", "\"ratio_threaded_memcpy\": ",
-                            "\"median_ratio_three_stream\": ", "\"median_ratio_threaded_memcpy\": ",
-                            "\"memcpy\": {\"median_ms\": ", "\"threaded_memcpy\": {\"median_ms\": ",
-                            "\"three_stream\": {\"median_ms\": ", "\"spread\": "}) {
+  for (const char* field :
+       {"\"ms_per_frame\": ", "\"memcpy_ms\": ", "\"ratio\": ", "\"worst_ratio\": ", "\"worst_number\": ",
+        "\"worst_name\": ", "\"median_ratio\": ", "\"memcpy_window_ms\": ", "\"ratio_three_stream\": ",
+        "\"ratio_threaded_memcpy\": ", "\"median_ratio_three_stream\": ", "\"median_ratio_threaded_memcpy\": ",
+        "\"memcpy\": {\"median_ms\": ", "\"threaded_memcpy\": {\"median_ms\": ", "\"three_stream\": {\"median_ms\": ",
+        "\"spread\": "}) {
     EXPECT_NE(json.find(field), std::string::npos) << field;
   }
   // The threaded references run on the threads asked for.

@@ -53,9 +53,9 @@ class GalleryProcessTest : public RendererTest {
   // stderr.txt; prepare runs in the child just before the program starts.
   pid_t StartGallery(const std::function<void()>& prepare, const std::string& from = "",
                      const std::string& size = kCardSize, const std::string& jobs = "4") {
-    const std::vector<std::string> arguments = {ORVANTA_CLI_PATH, "gallery", "--out", (folder_ / "out").string(),
-                                                "--size", size, "--from", from.empty() ? from_ : from,
-                                                "--to", to_, "--jobs", jobs};
+    const std::vector<std::string> arguments = {ORVANTA_CLI_PATH, "gallery", "--out",  (folder_ / "out").string(),
+                                                "--size",         size,      "--from", from.empty() ? from_ : from,
+                                                "--to",           to_,       "--jobs", jobs};
     const pid_t pid = fork();
     if (pid == 0) {
       dup2(open((folder_ / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);

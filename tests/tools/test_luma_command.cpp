@@ -44,13 +44,17 @@ TEST_P(LumaAgainstRenderer, FileValuesAreTheFirstFrameShowingTheNewPicture) {
     const std::string size = std::to_string(W) + "x" + std::to_string(H);
     SCOPED_TRACE(size);
     const Bitmap from = PatternBitmap(W, H, PixelFormat::Bits24, 3);
-    const Bitmap to = BitmapFrom(W, H, PixelFormat::Bits24, [&](int32_t x, int32_t y) { return ~from.PixelAt(x, y) & 0xFFFFFFu; });
+    const Bitmap to =
+        BitmapFrom(W, H, PixelFormat::Bits24, [&](int32_t x, int32_t y) { return ~from.PixelAt(x, y) & 0xFFFFFFu; });
     const std::string a = WritePicture("a-" + size + ".png", from), b = WritePicture("b-" + size + ".png", to);
     const std::string settings = " --frames " + std::to_string(kFrames) + " --seed 5 --handle 9";
     const fs::path frames = folder_ / ("frames-" + size), wipe = folder_ / ("wipe-" + size + ".pgm");
     ASSERT_EQ(Run("render --effect " + std::to_string(number) + " --from " + a + " --to " + b + settings + " --out " +
-                  frames.string()).exit_code, 0);
-    const RunResult made = Run("luma --effect " + std::to_string(number) + " --size " + size + settings + " --out " + wipe.string());
+                  frames.string())
+                  .exit_code,
+              0);
+    const RunResult made =
+        Run("luma --effect " + std::to_string(number) + " --size " + size + settings + " --out " + wipe.string());
     ASSERT_EQ(made.exit_code, 0) << made.err;
 
     std::vector<int> first_new(static_cast<std::size_t>(W * H), -1);
@@ -94,18 +98,23 @@ TEST_F(RendererTest, LumaRefusesEffectsWithoutOneAndBadCommandLines) {
   const std::string out = " --out " + (folder_ / "w.png").string();
   const Case cases[] = {
       {"--effect 3 --size 8x8" + out,
-       "orvanta-cli luma: effect 3 (Slide in from right) moves, stretches or blends pixels, so no luma wipe describes it\n"},
+       "orvanta-cli luma: effect 3 (Slide in from right) moves, stretches or blends pixels, so no luma wipe describes "
+       "it\n"},
       {"--effect 119 --size 8x8" + out,
        "orvanta-cli luma: effect 119 (Fade) moves, stretches or blends pixels, so no luma wipe describes it\n"},
       {"--effect 177 --size 8x8" + out, "orvanta-cli luma: --effect must be from 1 to 176: 177\n"},
-      {"--effect 5 --size 8x8 --out " + (folder_ / "w.jpg").string(), "orvanta-cli luma: --out must name a .png or .pgm file: "},
+      {"--effect 5 --size 8x8 --out " + (folder_ / "w.jpg").string(),
+       "orvanta-cli luma: --out must name a .png or .pgm file: "},
       {"--effect 5 --all --size 8x8" + out, "orvanta-cli luma: give either --effect N or --all\n"},
       {"--size 8x8" + out, "orvanta-cli luma: give either --effect N or --all\n"},
       {"--effect 5" + out, "orvanta-cli luma: --size is required\n"},
       {"--effect 5 --size 8x0" + out, "orvanta-cli luma: --size must be WxH with each side from 1 to 8192: 8x0\n"},
-      {"--effect 5 --size 8193x8" + out, "orvanta-cli luma: --size must be WxH with each side from 1 to 8192: 8193x8\n"},
-      {"--effect 5 --size 8x8 --frames 1" + out, "orvanta-cli luma: --frames must be a whole number of frames from 2 to 10000: 1\n"},
-      {"--effect 5 --size 8x8 --seed -1" + out, "orvanta-cli luma: --seed must be a whole number from 0 to 4294967295: -1\n"},
+      {"--effect 5 --size 8193x8" + out,
+       "orvanta-cli luma: --size must be WxH with each side from 1 to 8192: 8193x8\n"},
+      {"--effect 5 --size 8x8 --frames 1" + out,
+       "orvanta-cli luma: --frames must be a whole number of frames from 2 to 10000: 1\n"},
+      {"--effect 5 --size 8x8 --seed -1" + out,
+       "orvanta-cli luma: --seed must be a whole number from 0 to 4294967295: -1\n"},
       {"--effect 5 --size 8x8 --step 4" + out, "orvanta-cli luma: unknown flag: --step\n"},
   };
   for (const Case& c : cases) {

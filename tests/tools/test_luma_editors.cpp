@@ -30,7 +30,8 @@ class LumaInEditors : public RendererTest, public ::testing::WithParamInterface<
   // The renderer's frames from black to white, each as whether a pixel is
   // white, top row first.
   std::vector<std::vector<bool>> RenderedFrames(int number) {
-    const Bitmap black(kWidth, kHeight), white = BitmapFrom(kWidth, kHeight, PixelFormat::Bits24, [](int32_t, int32_t) { return 0xFFFFFFu; });
+    const Bitmap black(kWidth, kHeight),
+        white = BitmapFrom(kWidth, kHeight, PixelFormat::Bits24, [](int32_t, int32_t) { return 0xFFFFFFu; });
     const std::string from = WritePicture("black.png", black), to = WritePicture("white.png", white);
     const fs::path out = folder_ / "frames";
     const RunResult run = Run("render --effect " + std::to_string(number) + " --from " + from + " --to " + to +
@@ -44,7 +45,8 @@ class LumaInEditors : public RendererTest, public ::testing::WithParamInterface<
       EXPECT_EQ(shown.status, DecodeStatus::Ok) << name;
       std::vector<bool> white_pixels;
       for (int32_t y = 0; y < kHeight; ++y) {
-        for (int32_t x = 0; x < kWidth; ++x) white_pixels.push_back(shown.bitmap && ((shown.bitmap->PixelAt(x, y) >> 8) & 0xFF) > 128);
+        for (int32_t x = 0; x < kWidth; ++x)
+          white_pixels.push_back(shown.bitmap && ((shown.bitmap->PixelAt(x, y) >> 8) & 0xFF) > 128);
       }
       frames.push_back(white_pixels);
     }
@@ -87,24 +89,26 @@ TEST_P(LumaInEditors, MeltLumaTransitionMatchesTheRenderedFrames) {
   const fs::path profile = folder_ / "profile", out = folder_ / "melt.rgba";
   std::FILE* file = std::fopen(profile.c_str(), "w");
   ASSERT_NE(file, nullptr);
-  std::fprintf(file,
-               "description=luma test\nframe_rate_num=25\nframe_rate_den=1\nwidth=%d\nheight=%d\nprogressive=1\n"
-               "sample_aspect_num=1\nsample_aspect_den=1\ndisplay_aspect_num=%d\ndisplay_aspect_den=%d\ncolorspace=601\n",
-               kWidth, kHeight, kWidth, kHeight);
+  std::fprintf(
+      file,
+      "description=luma test\nframe_rate_num=25\nframe_rate_den=1\nwidth=%d\nheight=%d\nprogressive=1\n"
+      "sample_aspect_num=1\nsample_aspect_den=1\ndisplay_aspect_num=%d\ndisplay_aspect_den=%d\ncolorspace=601\n",
+      kWidth, kHeight, kWidth, kHeight);
   std::fclose(file);
   const std::string last = std::to_string(kFrames - 1);
   const std::size_t frame_bytes = static_cast<std::size_t>(kWidth * kHeight * 4);
-  ASSERT_EQ(RunMeltUntilComplete(std::string(MELT_PATH) + " -quiet -profile " + profile.string() +
-                                     " colour:0x000000ff out=" + last + " -track colour:0xffffffff out=" + last +
-                                     " -transition luma resource=" + wipe + " softness=0 in=0 out=" +
-                                     std::to_string(kFrames - 2) + " a_track=0 b_track=1 -consumer avformat:" +
-                                     out.string() + " f=rawvideo pix_fmt=rgba real_time=0 >/dev/null 2>&1",
-                                 out, frame_bytes * kFrames),
+  ASSERT_EQ(RunMeltUntilComplete(
+                std::string(MELT_PATH) + " -quiet -profile " + profile.string() + " colour:0x000000ff out=" + last +
+                    " -track colour:0xffffffff out=" + last + " -transition luma resource=" + wipe +
+                    " softness=0 in=0 out=" + std::to_string(kFrames - 2) + " a_track=0 b_track=1 -consumer avformat:" +
+                    out.string() + " f=rawvideo pix_fmt=rgba real_time=0 >/dev/null 2>&1",
+                out, frame_bytes * kFrames),
             0);
   const std::string pixels = ReadAll(out);
   ASSERT_EQ(pixels.size(), frame_bytes * kFrames);
   for (std::size_t k = 0; k < std::size(kCheckedFrames); ++k) {
-    const double agreement = Agreement(pixels, 4, frame_bytes * static_cast<std::size_t>(kCheckedFrames[k]), expected[k]);
+    const double agreement =
+        Agreement(pixels, 4, frame_bytes * static_cast<std::size_t>(kCheckedFrames[k]), expected[k]);
     std::printf("effect %d, melt frame %d: %.4f of the pixels agree\n", number, kCheckedFrames[k], agreement);
     EXPECT_GE(agreement, kLeastAgreement) << "frame " << kCheckedFrames[k];
   }
@@ -118,17 +122,20 @@ TEST_P(LumaInEditors, GstreamerShapewipeMatchesTheRenderedFrames) {
   const int number = GetParam();
   const std::vector<std::vector<bool>> expected = RenderedFrames(number);
   const std::string wipe = MakeWipe(number, "wipe.png");
-  const std::string caps = "video/x-raw,format=AYUV,width=" + std::to_string(kWidth) + ",height=" + std::to_string(kHeight) +
-                           ",framerate=25/1";
+  const std::string caps = "video/x-raw,format=AYUV,width=" + std::to_string(kWidth) +
+                           ",height=" + std::to_string(kHeight) + ",framerate=25/1";
   for (std::size_t k = 0; k < std::size(kCheckedFrames); ++k) {
     const fs::path out = folder_ / ("shapewipe-" + std::to_string(k) + ".rgb");
     char position[32];
     std::snprintf(position, sizeof position, "%.9f", (kCheckedFrames[k] + 0.5) / (kFrames - 1));
-    ASSERT_EQ(System(std::string(GST_LAUNCH_PATH) + " -q compositor name=mix ! videoconvert ! video/x-raw,format=RGB ! filesink location=" +
-                     out.string() + " videotestsrc pattern=white num-buffers=1 ! " + caps + " ! mix.sink_0 filesrc location=" +
-                     wipe + " ! pngdec ! videoconvert ! video/x-raw,format=GRAY16_LE ! wipe.mask_sink videotestsrc pattern=black num-buffers=1 ! " +
-                     caps + " ! shapewipe name=wipe position=" + position + " ! mix.sink_1 >/dev/null 2>&1"),
-              0);
+    ASSERT_EQ(
+        System(std::string(GST_LAUNCH_PATH) +
+               " -q compositor name=mix ! videoconvert ! video/x-raw,format=RGB ! filesink location=" + out.string() +
+               " videotestsrc pattern=white num-buffers=1 ! " + caps + " ! mix.sink_0 filesrc location=" + wipe +
+               " ! pngdec ! videoconvert ! video/x-raw,format=GRAY16_LE ! wipe.mask_sink videotestsrc pattern=black "
+               "num-buffers=1 ! " +
+               caps + " ! shapewipe name=wipe position=" + position + " ! mix.sink_1 >/dev/null 2>&1"),
+        0);
     const std::string pixels = ReadAll(out);
     ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kWidth * kHeight * 3));
     const double agreement = Agreement(pixels, 3, 0, expected[k]);

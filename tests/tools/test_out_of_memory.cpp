@@ -42,7 +42,8 @@ TEST_F(OutOfMemoryTest, AFailedAllocationEndsTheRunWithAMessageAndNoOutput) {
   const std::string out = (folder_ / "run.y4m").string(), frames = (folder_ / "frames").string();
   const Case cases[] = {
       {"resampling on the main thread", "main", 1'000'000,
-       "render --effect 5 --to " + small_ + " --size 1024x1024 --out " + out, 4, "not enough memory to fit the picture"},
+       "render --effect 5 --to " + small_ + " --size 1024x1024 --out " + out, 4,
+       "not enough memory to fit the picture"},
       {"fitting the old picture on its loader thread", "worker", 1'000'000,
        "render --effect 5 --from " + small_ + " --to " + small_ + " --size 1024x1024 --out " + out, 4,
        "not enough memory to fit the picture"},
@@ -71,9 +72,9 @@ TEST_F(OutOfMemoryTest, AFailedAllocationEndsTheRunWithAMessageAndNoOutput) {
 // Under an address-space limit of 2 GiB a 16384 x 16384 run cannot fit: it
 // is refused with what it needs before anything of it is allocated.
 TEST_F(OutOfMemoryTest, ARunThatCannotFitIsRefusedBeforeItStarts) {
-  const RunResult result = Run("render --effect 5 --to " + small_ + " --size 16384x16384 --out " +
-                                   (folder_ / "run.y4m").string(),
-                               "ulimit -v 2097152;");
+  const RunResult result =
+      Run("render --effect 5 --to " + small_ + " --size 16384x16384 --out " + (folder_ / "run.y4m").string(),
+          "ulimit -v 2097152;");
   EXPECT_EQ(result.exit_code, 4) << result.err;
   EXPECT_NE(result.err.find("a run of 16384 x 16384 needs about"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("MiB are available"), std::string::npos) << result.err;

@@ -162,7 +162,8 @@ TEST_F(OutputSafetyTest, LinksPlantedAtEveryNameTheRunUsesChangeNothingOutsideTh
 TEST_F(OutputSafetyTest, AwkwardOutputNamesWorkOrAreRefusedWithoutReplacingAnything) {
   // A trailing slash names the folder itself.
   const fs::path frames = folder_ / "frames";
-  RunResult result = Run("render --effect 5 --step 50 --from " + a_ + " --to " + b_ + " --out " + frames.string() + "/");
+  RunResult result =
+      Run("render --effect 5 --step 50 --from " + a_ + " --to " + b_ + " --out " + frames.string() + "/");
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_TRUE(fs::exists(frames / "frame-0003.png"));
 
@@ -200,9 +201,9 @@ TEST_F(OutputSafetyTest, IgnoredHangUpAndInterruptStayIgnored) {
       for (const auto& entry : fs::directory_iterator(folder_)) {
         if (entry.path().filename().string()[0] == '.') fs::remove(entry.path());
       }
-      PausedRenderer renderer({"render", "--effect", "119", "--to", picture, "--frames", "10000", "--sheet", "2",
-                               "--out", out.string()},
-                              ignored ? signal_number : 0);
+      PausedRenderer renderer(
+          {"render", "--effect", "119", "--to", picture, "--frames", "10000", "--sheet", "2", "--out", out.string()},
+          ignored ? signal_number : 0);
       renderer.Release();
       // Wait for the temporary: the run is under way once it exists.
       bool started = false;

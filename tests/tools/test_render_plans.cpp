@@ -22,8 +22,8 @@ TEST_F(RendererTest, FramesAndEasingSpreadTheRevealOverTheRun) {
 
   // "Reveal from left" over 5 frames eased in: PartW = MulDiv(10, k * k, 16)
   // for k = 0 to 4.
-  const RunResult result = Run("render --effect 5 --frames 5 --easing ease-in --from " + a + " --to " + b +
-                               " --out " + out.string());
+  const RunResult result =
+      Run("render --effect 5 --frames 5 --easing ease-in --from " + a + " --to " + b + " --out " + out.string());
   ASSERT_EQ(result.exit_code, 0) << result.err;
   ExpectRevealFromLeftFrames(out, from, to, {0, 1, 3, 6, 10});
 }

@@ -25,10 +25,9 @@ TEST_F(RendererTest, ListPrintsNumberBitsNameAndSlugForEveryEffect) {
   int count = 0;
   while (std::getline(lines, line)) {
     ++count;
-    const std::map<int, std::string> expected = {
-        {1, "1\t24\tExpand from right\texpand-from-right"},
-        {14, "14\t32\tUnroll from left\tunroll-from-left"},
-        {176, "176\t24\tSlide out from top\tslide-out-from-top"}};
+    const std::map<int, std::string> expected = {{1, "1\t24\tExpand from right\texpand-from-right"},
+                                                 {14, "14\t32\tUnroll from left\tunroll-from-left"},
+                                                 {176, "176\t24\tSlide out from top\tslide-out-from-top"}};
     if (const auto found = expected.find(count); found != expected.end()) {
       EXPECT_EQ(line, found->second);
     }

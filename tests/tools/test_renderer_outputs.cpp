@@ -87,17 +87,16 @@ TEST_F(RendererOutputTest, Y4mStreamStatesItsLayoutAndHoldsWholeFrames) {
   };
   for (const Case& c : cases) {
     const fs::path out = folder_ / "run.y4m";
-    const RunResult result = Run("render --effect 3 --step 25 --chroma " + std::string(c.chroma) + " --size " +
-                                 c.size + Pictures() + " --out " + out.string());
+    const RunResult result = Run("render --effect 3 --step 25 --chroma " + std::string(c.chroma) + " --size " + c.size +
+                                 Pictures() + " --out " + out.string());
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const std::vector<uint8_t> bytes = ReadBytes(out);
     const std::string text(bytes.begin(), bytes.end());
     const std::size_t header_end = text.find('\n');
     const std::string header = text.substr(0, header_end);
     const std::string size(c.size);
-    EXPECT_EQ(header.rfind("YUV4MPEG2 W" + size.substr(0, 2) + " H" + size.substr(3) + " F1000:20 Ip A1:1 " +
-                               c.header_tag,
-                           0),
+    EXPECT_EQ(header.rfind(
+                  "YUV4MPEG2 W" + size.substr(0, 2) + " H" + size.substr(3) + " F1000:20 Ip A1:1 " + c.header_tag, 0),
               0u)
         << header;
     // Five frames at step 25, each "FRAME\n" and its planes.

@@ -45,18 +45,18 @@ TEST(Resample, FitMatchesTheDoublePrecisionFilter) {
     ASSERT_EQ(fitted.Width(), c.width) << c.what;
     ASSERT_EQ(fitted.Height(), c.height) << c.what;
     EXPECT_EQ(fitted.Format(), PixelFormat::Bits24) << c.what;
-    const double step = std::min(static_cast<double>(c.source_width) / c.width, static_cast<double>(c.source_height) / c.height);
+    const double step =
+        std::min(static_cast<double>(c.source_width) / c.width, static_cast<double>(c.source_height) / c.height);
     const double left = (c.source_width - c.width * step) / 2, top = (c.source_height - c.height * step) / 2;
-    const std::vector<double> reference =
-        testing::ReferenceResample(source, left, top, step, step, c.width, c.height);
+    const std::vector<double> reference = testing::ReferenceResample(source, left, top, step, step, c.width, c.height);
     // Rounding to 8 bits alone costs 59 dB; a misplaced tap or a pass
     // rounded too early falls well below 55.
     EXPECT_GT(testing::Psnr(fitted, reference), 55.0) << c.what;
 
     // Weights that do not sum to one, or edges that are not repeated, show
     // on a flat picture as a changed colour.
-    const Bitmap flat = testing::BitmapFrom(c.source_width, c.source_height, c.format,
-                                            [](int32_t, int32_t) { return 0x7F10E0u; });
+    const Bitmap flat =
+        testing::BitmapFrom(c.source_width, c.source_height, c.format, [](int32_t, int32_t) { return 0x7F10E0u; });
     EXPECT_TRUE(testing::BitmapsEqual(
         testing::BitmapFrom(c.width, c.height, PixelFormat::Bits24, [](int32_t, int32_t) { return 0x7F10E0u; }),
         cli::FitToCover(flat, c.width, c.height)))
@@ -68,9 +68,10 @@ TEST(Resample, WholeStepsAtPixelCentresCopyExactly) {
   // Step 1 from (3, 2): Catmull-Rom is 1 at 0 and 0 at the other samples.
   const Bitmap source = testing::BitmapFrom(20, 10, PixelFormat::Bits24, Scene);
   const Bitmap window = cli::Resample(source, 3, 2, 1.0, 12, 6);
-  EXPECT_TRUE(testing::BitmapsEqual(
-      testing::BitmapFrom(12, 6, PixelFormat::Bits24, [&](int32_t x, int32_t y) { return source.PixelAt(x + 3, y + 2); }),
-      window));
+  EXPECT_TRUE(
+      testing::BitmapsEqual(testing::BitmapFrom(12, 6, PixelFormat::Bits24,
+                                                [&](int32_t x, int32_t y) { return source.PixelAt(x + 3, y + 2); }),
+                            window));
 }
 
 }  // namespace

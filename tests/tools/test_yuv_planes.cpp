@@ -67,11 +67,15 @@ TEST(YuvPlanes, FullChromaFollowsBt601) {
     uint8_t y, cb, cr;
   };
   const Corner corners[] = {
-      {0x000000, 16, 128, 128}, {0xFFFFFF, 235, 128, 128}, {0xFF0000, 82, 90, 240}, {0x0000FF, 41, 240, 110},
+      {0x000000, 16, 128, 128},
+      {0xFFFFFF, 235, 128, 128},
+      {0xFF0000, 82, 90, 240},
+      {0x0000FF, 41, 240, 110},
   };
   for (const Corner& corner : corners) {
-    const Frame frame = Convert(
-        testing::BitmapFrom(1, 1, PixelFormat::Bits24, [&](int32_t, int32_t) { return corner.colour; }), Chroma::Yuv444);
+    const Frame frame =
+        Convert(testing::BitmapFrom(1, 1, PixelFormat::Bits24, [&](int32_t, int32_t) { return corner.colour; }),
+                Chroma::Yuv444);
     EXPECT_EQ(frame.planes.luma[0], corner.y) << std::hex << corner.colour;
     EXPECT_EQ(frame.planes.blue[0], corner.cb) << std::hex << corner.colour;
     EXPECT_EQ(frame.planes.red[0], corner.cr) << std::hex << corner.colour;

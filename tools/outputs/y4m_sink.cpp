@@ -20,8 +20,8 @@ class Y4mSink : public FrameSink {
     const bool subsampled = options.chroma == Chroma::Yuv420;
     chroma_width_ = ChromaSize(options.width, options.chroma);
     chroma_height_ = ChromaSize(options.height, options.chroma);
-    std::fprintf(stream_, "YUV4MPEG2 W%d H%d F1000:%d Ip A1:1 %s XCOLORRANGE=LIMITED\n", options.width,
-                 options.height, options.frame_ms, subsampled ? "C420jpeg XYSCSS=420JPEG" : "C444 XYSCSS=444");
+    std::fprintf(stream_, "YUV4MPEG2 W%d H%d F1000:%d Ip A1:1 %s XCOLORRANGE=LIMITED\n", options.width, options.height,
+                 options.frame_ms, subsampled ? "C420jpeg XYSCSS=420JPEG" : "C444 XYSCSS=444");
   }
 
   void Frame(const Bitmap& display) override {

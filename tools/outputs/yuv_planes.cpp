@@ -12,8 +12,8 @@ namespace {
 // every partial sum positive), so the compiler can vectorise it 16 lanes
 // wide; the AVX2 clones take over where the processor has it.
 
-ORVANTA_AVX2_CLONES void LumaRow(const uint8_t* blue, const uint8_t* green, const uint8_t* red,
-                                                       int32_t width, uint8_t* out) {
+ORVANTA_AVX2_CLONES void LumaRow(const uint8_t* blue, const uint8_t* green, const uint8_t* red, int32_t width,
+                                 uint8_t* out) {
   for (int32_t x = 0; x < width; ++x) {
     const auto sum = static_cast<uint16_t>(66 * red[x] + 129 * green[x] + 25 * blue[x] + 128);
     out[x] = static_cast<uint8_t>((sum >> 8) + 16);
@@ -29,9 +29,8 @@ inline uint8_t RedDifference(uint16_t r, uint16_t g, uint16_t b) {
   return static_cast<uint8_t>(static_cast<uint16_t>(112 * r + 32896 - 94 * g - 18 * b) >> 8);
 }
 
-ORVANTA_AVX2_CLONES void ChromaRow(const uint8_t* blue, const uint8_t* green,
-                                                         const uint8_t* red, int32_t width, uint8_t* blue_out,
-                                                         uint8_t* red_out) {
+ORVANTA_AVX2_CLONES void ChromaRow(const uint8_t* blue, const uint8_t* green, const uint8_t* red, int32_t width,
+                                   uint8_t* blue_out, uint8_t* red_out) {
   for (int32_t x = 0; x < width; ++x) {
     blue_out[x] = BlueDifference(red[x], green[x], blue[x]);
     red_out[x] = RedDifference(red[x], green[x], blue[x]);
@@ -40,7 +39,8 @@ ORVANTA_AVX2_CLONES void ChromaRow(const uint8_t* blue, const uint8_t* green,
 
 // The mean of a 2 x 2 block, rounded half up.
 inline uint16_t Mean(const uint8_t* upper, const uint8_t* lower, int32_t x) {
-  return static_cast<uint16_t>(static_cast<uint16_t>(upper[2 * x] + upper[2 * x + 1] + lower[2 * x] + lower[2 * x + 1] + 2) >> 2);
+  return static_cast<uint16_t>(
+      static_cast<uint16_t>(upper[2 * x] + upper[2 * x + 1] + lower[2 * x] + lower[2 * x + 1] + 2) >> 2);
 }
 
 struct Channels {
@@ -49,9 +49,8 @@ struct Channels {
 
 // The row pointers are declared unaliased: there are too many for the
 // compiler to check at run time.
-ORVANTA_AVX2_CLONES void SubsampledChromaRow(const Channels& upper, const Channels& lower,
-                                                                   int32_t chroma_width, uint8_t* __restrict blue_out,
-                                                                   uint8_t* __restrict red_out) {
+ORVANTA_AVX2_CLONES void SubsampledChromaRow(const Channels& upper, const Channels& lower, int32_t chroma_width,
+                                             uint8_t* __restrict blue_out, uint8_t* __restrict red_out) {
   const uint8_t* __restrict blue0 = upper.blue.data();
   const uint8_t* __restrict green0 = upper.green.data();
   const uint8_t* __restrict red0 = upper.red.data();
@@ -74,12 +73,8 @@ inline void SplitBody(const uint8_t* in, int32_t width, Channels& out) {
     red[x] = in[x * kBytesPerPixel + 2];
   }
 }
-ORVANTA_AVX2_CLONES void Split24(const uint8_t* in, int32_t width, Channels& out) {
-  SplitBody<3>(in, width, out);
-}
-ORVANTA_AVX2_CLONES void Split32(const uint8_t* in, int32_t width, Channels& out) {
-  SplitBody<4>(in, width, out);
-}
+ORVANTA_AVX2_CLONES void Split24(const uint8_t* in, int32_t width, Channels& out) { SplitBody<3>(in, width, out); }
+ORVANTA_AVX2_CLONES void Split32(const uint8_t* in, int32_t width, Channels& out) { SplitBody<4>(in, width, out); }
 
 // Row y as planar channels. The pixel past an odd width repeats the last,
 // so that a 2 x 2 mean over it is the mean of the column that is there.
@@ -105,7 +100,8 @@ void ToYuv(const Bitmap& picture, Chroma chroma, const YuvPlanes& planes) {
   Channels upper{std::vector<uint8_t>(padded), std::vector<uint8_t>(padded), std::vector<uint8_t>(padded)};
   Channels lower = upper;
   auto luma_row = [&](const Channels& row, int32_t y) {
-    LumaRow(row.blue.data(), row.green.data(), row.red.data(), width, planes.luma + static_cast<std::size_t>(y) * width);
+    LumaRow(row.blue.data(), row.green.data(), row.red.data(), width,
+            planes.luma + static_cast<std::size_t>(y) * width);
   };
   if (chroma == Chroma::Yuv444) {
     for (int32_t y = 0; y < height; ++y) {

@@ -63,23 +63,24 @@ class MeltTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::temp_directory_path() / ("orvanta-mlt-test-" + std::to_string(getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     LinkModules(folder_ / "modules", ORVANTA_MLT_MODULE);
     std::ofstream(folder_ / "profile") << "description=test\nframe_rate_num=25\nframe_rate_den=1\nwidth=" << kWidth
                                        << "\nheight=" << kHeight
                                        << "\nprogressive=1\nsample_aspect_num=1\nsample_aspect_den=1\n"
-                                          "display_aspect_num=" << kWidth << "\ndisplay_aspect_den=" << kHeight
-                                       << "\ncolorspace=601\n";
+                                          "display_aspect_num="
+                                       << kWidth << "\ndisplay_aspect_den=" << kHeight << "\ncolorspace=601\n";
   }
   void TearDown() override { fs::remove_all(folder_); }
 
   // melt with MLT reading `modules` (our module folder when empty); its
   // output and stderr are kept. A run that writes frames goes on until it
   // writes `bytes` of them (tests/support/melt_run.h).
-  int Run(const std::string& arguments, const fs::path& modules = {}, const fs::path& out = {}, std::uintmax_t bytes = 0) {
-    const std::string command = "env MLT_REPOSITORY=" + (modules.empty() ? folder_ / "modules" : modules).string() + " " +
-                                MELT_PATH + " " + arguments + " >" + (folder_ / "stdout").string() + " 2>" +
+  int Run(const std::string& arguments, const fs::path& modules = {}, const fs::path& out = {},
+          std::uintmax_t bytes = 0) {
+    const std::string command = "env MLT_REPOSITORY=" + (modules.empty() ? folder_ / "modules" : modules).string() +
+                                " " + MELT_PATH + " " + arguments + " >" + (folder_ / "stdout").string() + " 2>" +
                                 (folder_ / "stderr").string();
     if (out.empty()) {
       const int status = std::system(command.c_str());
@@ -92,9 +93,10 @@ class MeltTest : public ::testing::Test {
   // The clips' frames as raw pixels of the consumer's pix_fmt.
   std::string Melt(const std::string& arguments, const std::string& pix_fmt, const std::string& out) {
     const fs::path path = folder_ / out;
-    const std::uintmax_t bytes = static_cast<std::uintmax_t>(kWidth * kHeight * kClipFrames) * (pix_fmt == "rgba" ? 4 : 3);
-    EXPECT_EQ(Run("-quiet -profile " + (folder_ / "profile").string() + " " + arguments + " -consumer avformat:" +
-                      path.string() + " f=rawvideo real_time=0 pix_fmt=" + pix_fmt,
+    const std::uintmax_t bytes =
+        static_cast<std::uintmax_t>(kWidth * kHeight * kClipFrames) * (pix_fmt == "rgba" ? 4 : 3);
+    EXPECT_EQ(Run("-quiet -profile " + (folder_ / "profile").string() + " " + arguments +
+                      " -consumer avformat:" + path.string() + " f=rawvideo real_time=0 pix_fmt=" + pix_fmt,
                   {}, path, bytes),
               0)
         << Stderr();
@@ -127,11 +129,11 @@ TEST_P(MeltTransition, FramesAreTheLibrarysOnDemandFramesByteForByte) {
   const bool rgba = std::string(c.pix_fmt) == "rgba";
   const std::size_t frame_bytes = static_cast<std::size_t>(kWidth * kHeight * (rgba ? 4 : 3));
   const std::string a = Melt(Clip("a.mkv"), c.pix_fmt, "a.raw"), b = Melt(Clip("b.mkv"), c.pix_fmt, "b.raw");
-  const std::string out = Melt(Clip("a.mkv") + " -track " + Clip("b.mkv") + " -transition orvanta effect=" + c.effect +
-                                   " easing=" + c.easing + " seed=" + std::to_string(c.seed) +
-                                   " handle=" + std::to_string(c.handle) + " in=" + std::to_string(kIn) +
-                                   " out=" + std::to_string(kOut) + " a_track=0 b_track=1",
-                               c.pix_fmt, "out.raw");
+  const std::string out =
+      Melt(Clip("a.mkv") + " -track " + Clip("b.mkv") + " -transition orvanta effect=" + c.effect +
+               " easing=" + c.easing + " seed=" + std::to_string(c.seed) + " handle=" + std::to_string(c.handle) +
+               " in=" + std::to_string(kIn) + " out=" + std::to_string(kOut) + " a_track=0 b_track=1",
+           c.pix_fmt, "out.raw");
   ASSERT_EQ(a.size(), frame_bytes * kClipFrames);
   ASSERT_EQ(b.size(), a.size());
   ASSERT_EQ(out.size(), a.size());
@@ -172,18 +174,19 @@ TEST_P(MeltTransition, FramesAreTheLibrarysOnDemandFramesByteForByte) {
 
 // Each family at least once, by number and by slug, with the easings, seeds
 // and handles the random and turning effects read, in RGBA and in RGB.
-INSTANTIATE_TEST_SUITE_P(
-    EveryFamily, MeltTransition,
-    ::testing::Values(Case{"5", "linear", 0, 0, "rgba"}, Case{"14", "ease-in", 0, 0, "rgba"},
-                      Case{"3", "linear", 0, 0, "rgb24"}, Case{"62", "ease-out", 0, 0, "rgba"},
-                      Case{"124", "linear", 7, 3, "rgba"}, Case{"elliptic-reveal-out-from-centre", "ease-in-out", 0, 0, "rgba"},
-                      Case{"144", "linear", 0, 0, "rgb24"}, Case{"150", "linear", 0, 5, "rgba"},
-                      Case{"164", "ease-in", 0, 0, "rgba"}, Case{"121", "linear", 0, 0, "rgba"},
-                      Case{"push-left", "linear", 0, 0, "rgba"}, Case{"128", "linear", 11, 42, "rgba"},
-                      Case{"137", "linear", 0, 0, "rgb24"}, Case{"119", "linear", 0, 0, "rgba"},
-                      Case{"168", "ease-in-out", 0, 0, "rgba"}, Case{"169", "linear", 3, 9, "rgba"},
-                      Case{"172", "linear", 0, 0, "rgba"}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryFamily, MeltTransition,
+                         ::testing::Values(Case{"5", "linear", 0, 0, "rgba"}, Case{"14", "ease-in", 0, 0, "rgba"},
+                                           Case{"3", "linear", 0, 0, "rgb24"}, Case{"62", "ease-out", 0, 0, "rgba"},
+                                           Case{"124", "linear", 7, 3, "rgba"},
+                                           Case{"elliptic-reveal-out-from-centre", "ease-in-out", 0, 0, "rgba"},
+                                           Case{"144", "linear", 0, 0, "rgb24"}, Case{"150", "linear", 0, 5, "rgba"},
+                                           Case{"164", "ease-in", 0, 0, "rgba"}, Case{"121", "linear", 0, 0, "rgba"},
+                                           Case{"push-left", "linear", 0, 0, "rgba"},
+                                           Case{"128", "linear", 11, 42, "rgba"}, Case{"137", "linear", 0, 0, "rgb24"},
+                                           Case{"119", "linear", 0, 0, "rgba"},
+                                           Case{"168", "ease-in-out", 0, 0, "rgba"},
+                                           Case{"169", "linear", 3, 9, "rgba"}, Case{"172", "linear", 0, 0, "rgba"}),
+                         CaseName);
 
 // The same transition in MLT XML draws the same frames as on melt's command
 // line.
@@ -196,7 +199,8 @@ TEST_F(MeltTest, MltXmlDrawsTheCommandLinesFrames) {
                      << "\"><property name=\"resource\">" << (folder_ / "b.mkv").string()
                      << "</property></producer>\n  <tractor id=\"t\" in=\"0\" out=\"" << kClipFrames - 1
                      << "\">\n    <multitrack><track producer=\"a\"/><track producer=\"b\"/></multitrack>\n"
-                        "    <transition in=\"" << kIn << "\" out=\"" << kOut
+                        "    <transition in=\""
+                     << kIn << "\" out=\"" << kOut
                      << "\">\n      <property name=\"mlt_service\">orvanta</property>\n"
                         "      <property name=\"a_track\">0</property>\n      <property name=\"b_track\">1</property>\n"
                         "      <property name=\"effect\">elliptic-reveal-out-from-centre</property>\n"
@@ -251,8 +255,8 @@ TEST_F(MeltTest, InstallPutsTheModuleAndItsMetadataInThePrefixsMltFolders) {
   LinkModules(modules, module);
   ASSERT_EQ(Run("-query transition=orvanta", modules), 0);
   const std::string metadata = ReadAll(folder_ / "stdout");
-  for (const char* expected : {"identifier: orvanta", "identifier: effect", "identifier: easing", "identifier: seed",
-                               "identifier: handle"}) {
+  for (const char* expected :
+       {"identifier: orvanta", "identifier: effect", "identifier: easing", "identifier: seed", "identifier: handle"}) {
     EXPECT_NE(metadata.find(expected), std::string::npos) << expected << " in\n" << metadata;
   }
 }

@@ -321,8 +321,8 @@ TEST_F(VideoTest, LinksPlantedInTheOutputFolderChangeNothingOutsideIt) {
         closedir(listing);
       }
     });
-    const RunResult run = Run("render --effect 119 --from " + a + " --to " + b + " --out " + out.string() +
-                              " --duration 0.4");
+    const RunResult run =
+        Run("render --effect 119 --from " + a + " --to " + b + " --out " + out.string() + " --duration 0.4");
     finished = true;
     attacker.join();
     EXPECT_TRUE(ReadAll(outside / "file") == "keep") << "attacked " << attacked << ": the file outside was written";

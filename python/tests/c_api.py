@@ -7,6 +7,8 @@ case.
 """
 import ctypes
 import os
+import pathlib
+import runpy
 
 import numpy
 
@@ -14,22 +16,11 @@ _LAYOUTS = {("rgb", 3): 3, ("rgb", 4): 2, ("bgr", 3): 1, ("bgr", 4): 0}
 _EASINGS = {"linear": 0, "ease-in": 1, "ease-out": 2, "ease-in-out": 3}
 
 
-class Image(ctypes.Structure):
-    _fields_ = [("pixels", ctypes.c_void_p), ("size_bytes", ctypes.c_size_t), ("width", ctypes.c_int32),
-                ("height", ctypes.c_int32), ("stride", ctypes.c_size_t), ("layout", ctypes.c_int),
-                ("row_order", ctypes.c_int)]
-
-
-class Options(ctypes.Structure):
-    _fields_ = [("effect", ctypes.c_int32), ("step", ctypes.c_int32), ("frames", ctypes.c_int32),
-                ("easing", ctypes.c_int), ("clear", ctypes.c_int32), ("clear_rgb", ctypes.c_uint32),
-                ("seed", ctypes.c_uint32), ("handle", ctypes.c_uint32), ("alpha", ctypes.c_int32)]
-
-
-class EffectInfo(ctypes.Structure):
-    _fields_ = [("number", ctypes.c_int32), ("name", ctypes.c_char_p), ("slug", ctypes.c_char_p),
-                ("family", ctypes.c_char_p), ("bits_per_pixel", ctypes.c_int32), ("built", ctypes.c_int32),
-                ("luma", ctypes.c_int32)]
+# The C structs as the ctypes example declares them, so that one
+# declaration follows the header and the example is held to it here too.
+_EXAMPLE = runpy.run_path(str(pathlib.Path(os.environ["ORVANTA_SOURCE_DIR"]) / "examples" / "python" / "reveal.py"),
+                          run_name="reveal")
+Image, Options, EffectInfo = _EXAMPLE["Image"], _EXAMPLE["Options"], _EXAMPLE["EffectInfo"]
 
 
 def _load():

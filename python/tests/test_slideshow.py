@@ -1,9 +1,10 @@
 """examples/python/slideshow.py writes the show it is asked for."""
-import importlib.util
 import os
 import pathlib
+import runpy
 import subprocess
 import sys
+import types
 
 import numpy
 import pytest
@@ -17,10 +18,8 @@ PHOTOS = [SOURCE / "Photos" / name for name in ("a.jpg", "b.jpg", "c.jpg")]
 
 
 def example():
-    spec = importlib.util.spec_from_file_location("slideshow", SCRIPT)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    # The script's functions, without running it as a program.
+    return types.SimpleNamespace(**runpy.run_path(str(SCRIPT), run_name="slideshow"))
 
 
 def test_slideshow_writes_an_animated_webp(tmp_path):

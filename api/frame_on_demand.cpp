@@ -31,14 +31,15 @@ Bitmap& ScratchBitmap(Scratch which, int32_t width, int32_t height, PixelFormat 
 // the cleared colour of the alpha plane is opaque.
 std::optional<std::string> DrawPlane(Plane plane, const Image& from, const Image& to, const Options& options,
                                      const EffectInfo& effect, int32_t index, const Image& out) {
-  const bool draws_into_out = plane == Plane::Colour && DirectlyUsable(out, effect.format);
-  std::optional<Bitmap> borrowed_out;
-  if (draws_into_out) borrowed_out = BorrowImage(out, effect.format);
+  std::optional<Bitmap> borrowed_out, borrowed_to;
+  if (plane == Plane::Colour) {
+    borrowed_out = BorrowIfUsable(out, effect.format);
+    borrowed_to = BorrowIfUsable(to, effect.format);
+  }
+  const bool draws_into_out = borrowed_out.has_value();
   Bitmap& display =
       draws_into_out ? *borrowed_out : ScratchBitmap(Scratch::Display, out.Width(), out.Height(), effect.format);
   ImportPlane(from, plane, display);
-  std::optional<Bitmap> borrowed_to;
-  if (plane == Plane::Colour && DirectlyUsable(to, effect.format)) borrowed_to = BorrowImage(to, effect.format);
   Bitmap& picture =
       borrowed_to ? *borrowed_to : ScratchBitmap(Scratch::Picture, to.Width(), to.Height(), effect.format);
   if (!borrowed_to) ImportPlane(to, plane, picture);

@@ -246,17 +246,11 @@ void ExportColourWithFourth(const Bitmap& bitmap, const Image& fourth_source, co
   });
 }
 
-bool DirectlyUsable(const Image& image, PixelFormat format) {
+std::optional<Bitmap> BorrowIfUsable(const Image& image, PixelFormat format) {
   const PixelLayout matching = format == PixelFormat::Bits32 ? PixelLayout::Bgra32 : PixelLayout::Bgr24;
-  if (image.Rows() != RowOrder::BottomUp || image.Layout() != matching) return false;
+  if (image.Rows() != RowOrder::BottomUp || image.Layout() != matching) return std::nullopt;
   return Bitmap::Borrow(std::span(static_cast<uint8_t*>(image.Pixels()), image.SizeBytes()), image.Width(),
-                        image.Height(), format, image.Stride())
-      .has_value();
-}
-
-Bitmap BorrowImage(const Image& image, PixelFormat format) {
-  return std::move(*Bitmap::Borrow(std::span(static_cast<uint8_t*>(image.Pixels()), image.SizeBytes()), image.Width(),
-                                   image.Height(), format, image.Stride()));
+                        image.Height(), format, image.Stride());
 }
 
 }  // namespace orvanta::api

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "orvanta/image.hpp"
 #include "platform/bitmap.h"
 
@@ -26,11 +28,9 @@ void ExportPlane(const Bitmap& bitmap, Plane plane, const Image& image);
 // byte taken from `fourth_source` (255 where it has none), in one pass.
 void ExportColourWithFourth(const Bitmap& bitmap, const Image& fourth_source, const Image& image);
 
-// Whether the effects can work on the image's memory itself: bottom-up rows
-// in the bitmap format's own byte order, gap-free at 32 bits.
-bool DirectlyUsable(const Image& image, PixelFormat format);
-
-// A bitmap over the image's memory; only for DirectlyUsable images.
-Bitmap BorrowImage(const Image& image, PixelFormat format);
+// A bitmap over the image's own memory when the effects can work on it
+// directly (bottom-up rows in the format's own byte order, gap-free at 32
+// bits); nothing otherwise.
+std::optional<Bitmap> BorrowIfUsable(const Image& image, PixelFormat format);
 
 }  // namespace orvanta::api

@@ -6,7 +6,7 @@ namespace orvanta::api {
 namespace {
 
 Bitmap MakeBitmap(const Image& image, PixelFormat format, bool& copied) {
-  if (DirectlyUsable(image, format)) return BorrowImage(image, format);
+  if (std::optional<Bitmap> borrowed = BorrowIfUsable(image, format)) return std::move(*borrowed);
   copied = true;
   Bitmap copy(image.Width(), image.Height(), format);
   ImportPlane(image, Plane::Colour, copy);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/effect_bench.h"
+#include "bench/repeat_timing.h"
 #include "engine/catalogue.h"
 #include "engine/frame_on_demand.h"
 #include "engine/frame_plan.h"
@@ -40,15 +41,10 @@ double Median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// The median of `repeats` timed runs of `work`.
 template <typename Work>
 double MedianMilliseconds(int repeats, const Work& work) {
-  std::vector<double> times;
-  for (int repeat = 0; repeat < repeats; ++repeat) {
-    const Clock::time_point start = Clock::now();
-    work();
-    times.push_back(Milliseconds(Clock::now() - start));
-  }
-  return Median(times);
+  return TimeRuns(repeats, work)[static_cast<std::size_t>(repeats) / 2];
 }
 
 double MemcpyMilliseconds(int width, int height) {

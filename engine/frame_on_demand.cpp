@@ -48,33 +48,29 @@ void DrawFramesInOrder(const EffectInfo& effect, const FramePlan& plan, const Ru
 std::optional<std::string> DrawFrameOnDemand(const EffectInfo& effect, const FramePlan& plan, const RunStart& start,
                                              int32_t index, Bitmap& display, const Bitmap& picture) {
   index = std::clamp(index, 0, plan.FrameCount() - 1);
-  const OnDemandMethod method = effect.on_demand;
+  if (effect.on_demand == OnDemandMethod::Direct) {
+    Prepare(start, display);
+    uint32_t state = start.seed;
+    const GeneratorScope generator(state);
+    return DrawOneFrame(effect.proc, plan.Frame(index, picture.Width(), picture.Height()), display, picture);
+  }
   std::optional<std::string> last_failure;
-  if (method == OnDemandMethod::Replay) {
+  auto frames_up_to_index = [&] {
     DrawFramesInOrder(effect, plan, start, display, picture,
                       [&](int32_t drawn, const Bitmap&, const std::optional<std::string>& failure) {
                         if (failure) last_failure = failure;
                         return drawn < index;
                       });
-    return last_failure;
-  }
-  Prepare(start, display);
-  uint32_t state = start.seed;
-  const GeneratorScope generator(state);
-  auto draw = [&](int32_t frame) {
-    if (auto failure =
-            DrawOneFrame(effect.proc, plan.Frame(frame, picture.Width(), picture.Height()), display, picture)) {
-      last_failure = std::move(failure);
-    }
   };
-  if (method == OnDemandMethod::Direct) {
-    draw(index);
+  if (effect.on_demand == OnDemandMethod::Replay) {
+    frames_up_to_index();
     return last_failure;
   }
+  // Collect: the same frames with their copies gathered into one region.
   std::optional<Region> revealed;
   {
     const RegionCollector collector;
-    for (int32_t frame = 0; frame <= index; ++frame) draw(frame);
+    frames_up_to_index();
     revealed = collector.Collected();
   }
   CopyThroughRegion(display, picture, picture.Width(), picture.Height(), revealed);

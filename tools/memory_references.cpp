@@ -38,9 +38,21 @@ ReferenceFigures Figures(const std::vector<double>& windows) {
 }
 
 // Reads two and writes one, with as little arithmetic as a byte-wise
-// operation allows.
+// operation allows. Spelt in 16-byte words: a plain byte loop is not
+// vectorised at every optimisation level, and a reference that is bound by
+// its arithmetic instead of by memory would flatter every effect.
+using Word = uint8_t __attribute__((vector_size(16)));
+
 void ThreeStreamRows(const uint8_t* first, const uint8_t* second, uint8_t* target, std::size_t bytes) {
-  for (std::size_t i = 0; i < bytes; ++i) target[i] = static_cast<uint8_t>(first[i] ^ second[i]);
+  std::size_t i = 0;
+  for (; i + sizeof(Word) <= bytes; i += sizeof(Word)) {
+    Word a, b;
+    std::memcpy(&a, first + i, sizeof a);
+    std::memcpy(&b, second + i, sizeof b);
+    const Word c = a ^ b;
+    std::memcpy(target + i, &c, sizeof c);
+  }
+  for (; i < bytes; ++i) target[i] = static_cast<uint8_t>(first[i] ^ second[i]);
 }
 
 }  // namespace

@@ -326,10 +326,11 @@ int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold -
 }
 #endif
 
-// Pixels first to end - 1 of storage order. Four lanes fit one vector
-// register, which steps them all at once and picks four pixels with one
-// mask; four registers side by side keep the multiplier busy while each
-// waits on its own chain.
+// Pixels first to end - 1 of storage order: by the AVX2 walk where there is
+// one, then by four lanes to an SSE2 register, which steps them all at once
+// and picks four pixels with one mask; four registers side by side keep the
+// multiplier busy while each waits on its own chain. The last few pixels are
+// drawn one lane at a time.
 void DissolvePixels(uint32_t* to, const uint32_t* from, const Bitmap& Picture, std::size_t first, std::size_t end,
                     int32_t Progress) {
   const int64_t threshold = DrawThreshold(Progress);

@@ -40,35 +40,50 @@ using ByteWeights = std::array<int32_t, kBytesPerPixel>;
 
 // Only the low eight bits of d + ((s - d) * k >> 8) are kept, and they take
 // from the product only its bits 8 to 15, which depend on nothing but the low
-// 16 bits of both factors. So the step is exact in 16-bit lanes with
-// wrap-around, eight bytes at once.
+// 16 bits of both factors. So the product is exact in 16-bit lanes with
+// wrap-around, and the move it gives is added to d with byte-wise
+// wrap-around.
 [[gnu::always_inline]] inline uint8_t BlendByte(uint8_t d, uint8_t s, uint16_t k) {
   const uint32_t product = static_cast<uint32_t>(static_cast<uint16_t>(s - d)) * k;
   return static_cast<uint8_t>(d + (product >> 8));
 }
 
-#if defined(__x86_64__)
-// The same step 32 bytes at a time where the processor has AVX2, looked up
-// once at run time; the unpacks and the pack work within each 128-bit half
-// alike, so the bytes come back in their places. Returns the bytes done.
-[[gnu::target("avx2")]] inline __m256i BlendStepAvx2(__m256i d, __m256i s, __m256i weight) {
-  const __m256i moved = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(s, d), weight), 8);
-  return _mm256_and_si256(_mm256_add_epi16(d, moved), _mm256_set1_epi16(0xFF));
+// The vector steps take a pixel as two 16-bit lanes and move the even bytes
+// (blue, red) in the lanes' low halves and the odd ones (green, fourth) in
+// their high halves: the odd bytes' move lands in place as bits 8 to 15 of
+// the product, and no unpacking or packing is needed. The weights of both,
+// as two 16-bit weights to a 32-bit lane.
+struct LaneWeights {
+  int32_t even, odd;
+};
+
+LaneWeights LaneWeightsOf(const std::array<uint16_t, kBytesPerPixel>& k) {
+  const auto pair = [&](std::size_t low, std::size_t high) {
+    return static_cast<int32_t>(uint32_t{k[low]} | (uint32_t{k[high]} << 16));
+  };
+  return {pair(0, 2), pair(1, 3)};
 }
 
+#if defined(__x86_64__)
+// The same step 32 bytes at a time where the processor has AVX2, looked up
+// once at run time. Returns the bytes done.
 [[gnu::target("avx2")]] std::size_t BlendBytesAvx2(uint8_t* to, const uint8_t* from, std::size_t end,
-                                                   const std::array<uint16_t, kBytesPerPixel>& k) {
-  const auto lane = [&](std::size_t index) { return static_cast<short>(k[index]); };
-  const __m256i weight = _mm256_setr_epi16(lane(0), lane(1), lane(2), lane(3), lane(0), lane(1), lane(2), lane(3),
-                                           lane(0), lane(1), lane(2), lane(3), lane(0), lane(1), lane(2), lane(3));
-  const __m256i zero = _mm256_setzero_si256();
+                                                   LaneWeights weights) {
+  const __m256i even_weight = _mm256_set1_epi32(weights.even);
+  const __m256i odd_weight = _mm256_set1_epi32(weights.odd);
+  const __m256i low_byte = _mm256_set1_epi16(0x00FF);
+  const __m256i high_byte = _mm256_set1_epi16(static_cast<short>(0xFF00));
   std::size_t byte = 0;
   for (; byte + 32 <= end; byte += 32) {
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + byte));
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + byte));
-    const __m256i low = BlendStepAvx2(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), weight);
-    const __m256i high = BlendStepAvx2(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), weight);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + byte), _mm256_packus_epi16(low, high));
+    const __m256i even_difference = _mm256_sub_epi16(_mm256_and_si256(s, low_byte), _mm256_and_si256(d, low_byte));
+    const __m256i odd_difference = _mm256_sub_epi16(_mm256_srli_epi16(s, 8), _mm256_srli_epi16(d, 8));
+    const __m256i even_move =
+        _mm256_and_si256(_mm256_srli_epi16(_mm256_mullo_epi16(even_difference, even_weight), 8), low_byte);
+    const __m256i odd_move = _mm256_and_si256(_mm256_mullo_epi16(odd_difference, odd_weight), high_byte);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + byte),
+                        _mm256_add_epi8(d, _mm256_or_si256(even_move, odd_move)));
   }
   return byte;
 }
@@ -82,26 +97,25 @@ bool HasAvx2() {
 void BlendPixels(uint8_t* to, const uint8_t* from, std::size_t count, const ByteWeights& weights) {
   std::array<uint16_t, kBytesPerPixel> k{};
   for (std::size_t byte = 0; byte < k.size(); ++byte) k[byte] = static_cast<uint16_t>(weights[byte]);
+  const LaneWeights lane_weights = LaneWeightsOf(k);
   const std::size_t end = count * kBytesPerPixel;
   std::size_t byte = 0;
 #if defined(__x86_64__)
-  if (HasAvx2()) byte = BlendBytesAvx2(to, from, end, k);
+  if (HasAvx2()) byte = BlendBytesAvx2(to, from, end, lane_weights);
 #endif
 #if defined(__SSE2__)
-  const auto lane = [&](std::size_t index) { return static_cast<short>(k[index]); };
-  const __m128i weight = _mm_setr_epi16(lane(0), lane(1), lane(2), lane(3), lane(0), lane(1), lane(2), lane(3));
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i low_byte = _mm_set1_epi16(0xFF);
-  const auto step = [&](__m128i d, __m128i s) {
-    const __m128i moved = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(s, d), weight), 8);
-    return _mm_and_si128(_mm_add_epi16(d, moved), low_byte);
-  };
+  const __m128i even_weight = _mm_set1_epi32(lane_weights.even);
+  const __m128i odd_weight = _mm_set1_epi32(lane_weights.odd);
+  const __m128i low_byte = _mm_set1_epi16(0x00FF);
+  const __m128i high_byte = _mm_set1_epi16(static_cast<short>(0xFF00));
   for (; byte + 16 <= end; byte += 16) {
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + byte));
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + byte));
-    const __m128i low = step(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
-    const __m128i high = step(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + byte), _mm_packus_epi16(low, high));
+    const __m128i even_difference = _mm_sub_epi16(_mm_and_si128(s, low_byte), _mm_and_si128(d, low_byte));
+    const __m128i odd_difference = _mm_sub_epi16(_mm_srli_epi16(s, 8), _mm_srli_epi16(d, 8));
+    const __m128i even_move = _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(even_difference, even_weight), 8), low_byte);
+    const __m128i odd_move = _mm_and_si128(_mm_mullo_epi16(odd_difference, odd_weight), high_byte);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + byte), _mm_add_epi8(d, _mm_or_si128(even_move, odd_move)));
   }
 #endif
   for (; byte < end; byte += kBytesPerPixel) {

@@ -113,9 +113,10 @@ void AddSaturated(uint8_t* bytes, const uint8_t* raise, const uint8_t* lower, st
 }
 
 // The colour bytes of a row of count bytes raised and then lowered by one
-// offset, each step held to 0 to 255. Only a pixel's fourth byte is not a
-// colour, so a 24-bit row is shaded all through and a 32-bit one by a pattern
-// that repeats every four bytes, sixteen bytes at a time.
+// offset, each step held to 0 to 255, sixteen bytes at a time. Every byte of
+// a 24-bit pixel is a colour and all but the fourth of a 32-bit one, so the
+// bytes that move repeat every four bytes from the row's start, as a 16-byte
+// block does.
 void AddSaturatedToColours(uint8_t* bytes, std::size_t count, std::size_t pixel_bytes, SaturatedOffset offset) {
   std::size_t index = 0;
 #if defined(__SSE2__)
@@ -146,9 +147,8 @@ void ShadeBand(Bitmap& target, LineAxis axis, int32_t first, std::span<const int
   const auto count = static_cast<std::size_t>(end - begin);
   if (axis == LineAxis::Columns) {
     // Every row of the band takes the same offsets, byte for byte: split
-    // each into what saturating byte arithmetic adds and takes away (one of
-    // them is 0; beyond 255 either saturates as the clamp does) once, and
-    // walk each row as one run of bytes.
+    // each into its saturated raise and lower once, and walk each row as one
+    // run of bytes.
     const std::size_t band_bytes = count * pixel_bytes;
     std::vector<uint8_t> raise(band_bytes, 0), lower(band_bytes, 0);
     for (std::size_t column = 0; column < count; ++column) {

@@ -79,11 +79,12 @@ LaneWeights LaneWeightsOf(const std::array<uint16_t, kBytesPerPixel>& k) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + byte));
     const __m256i even_difference = _mm256_sub_epi16(_mm256_and_si256(s, low_byte), _mm256_and_si256(d, low_byte));
     const __m256i odd_difference = _mm256_sub_epi16(_mm256_srli_epi16(s, 8), _mm256_srli_epi16(d, 8));
-    const __m256i even_move =
-        _mm256_and_si256(_mm256_srli_epi16(_mm256_mullo_epi16(even_difference, even_weight), 8), low_byte);
-    const __m256i odd_move = _mm256_and_si256(_mm256_mullo_epi16(odd_difference, odd_weight), high_byte);
+    // Each move's other byte is left over from its product: the blend keeps
+    // only the byte that is the move.
+    const __m256i even_move = _mm256_srli_epi16(_mm256_mullo_epi16(even_difference, even_weight), 8);
+    const __m256i odd_move = _mm256_mullo_epi16(odd_difference, odd_weight);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + byte),
-                        _mm256_add_epi8(d, _mm256_or_si256(even_move, odd_move)));
+                        _mm256_add_epi8(d, _mm256_blendv_epi8(even_move, odd_move, high_byte)));
   }
   return byte;
 }

@@ -40,35 +40,51 @@ using ByteWeights = std::array<int32_t, kBytesPerPixel>;
 
 // Only the low eight bits of d + ((s - d) * k >> 8) are kept, and they take
 // from the product only its bits 8 to 15, which depend on nothing but the low
-// 16 bits of both factors. So the step is exact in 16-bit lanes with
-// wrap-around, eight bytes at once.
+// 16 bits of both factors. So the product is exact in 16-bit lanes with
+// wrap-around, and the move it gives is added to d with byte-wise
+// wrap-around.
 [[gnu::always_inline]] inline uint8_t BlendByte(uint8_t d, uint8_t s, uint16_t k) {
   const uint32_t product = static_cast<uint32_t>(static_cast<uint16_t>(s - d)) * k;
   return static_cast<uint8_t>(d + (product >> 8));
 }
 
-#if defined(__x86_64__)
-// The same step 32 bytes at a time where the processor has AVX2, looked up
-// once at run time; the unpacks and the pack work within each 128-bit half
-// alike, so the bytes come back in their places. Returns the bytes done.
-[[gnu::target("avx2")]] inline __m256i BlendStepAvx2(__m256i d, __m256i s, __m256i weight) {
-  const __m256i moved = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(s, d), weight), 8);
-  return _mm256_and_si256(_mm256_add_epi16(d, moved), _mm256_set1_epi16(0xFF));
+// The vector steps take a pixel as two 16-bit lanes and move the even bytes
+// (blue, red) in the lanes' low halves and the odd ones (green, fourth) in
+// their high halves: the odd bytes' move lands in place as bits 8 to 15 of
+// the product, and no unpacking or packing is needed. The weights of both,
+// as two 16-bit weights to a 32-bit lane.
+struct LaneWeights {
+  int32_t even, odd;
+};
+
+LaneWeights LaneWeightsOf(const std::array<uint16_t, kBytesPerPixel>& k) {
+  const auto pair = [&](std::size_t low, std::size_t high) {
+    return static_cast<int32_t>(uint32_t{k[low]} | (uint32_t{k[high]} << 16));
+  };
+  return {pair(0, 2), pair(1, 3)};
 }
 
+#if defined(__x86_64__)
+// The same step 32 bytes at a time where the processor has AVX2, looked up
+// once at run time. Returns the bytes done.
 [[gnu::target("avx2")]] std::size_t BlendBytesAvx2(uint8_t* to, const uint8_t* from, std::size_t end,
-                                                   const std::array<uint16_t, kBytesPerPixel>& k) {
-  const auto lane = [&](std::size_t index) { return static_cast<short>(k[index]); };
-  const __m256i weight = _mm256_setr_epi16(lane(0), lane(1), lane(2), lane(3), lane(0), lane(1), lane(2), lane(3),
-                                           lane(0), lane(1), lane(2), lane(3), lane(0), lane(1), lane(2), lane(3));
-  const __m256i zero = _mm256_setzero_si256();
+                                                   LaneWeights weights) {
+  const __m256i even_weight = _mm256_set1_epi32(weights.even);
+  const __m256i odd_weight = _mm256_set1_epi32(weights.odd);
+  const __m256i low_byte = _mm256_set1_epi16(0x00FF);
+  const __m256i high_byte = _mm256_set1_epi16(static_cast<short>(0xFF00));
   std::size_t byte = 0;
   for (; byte + 32 <= end; byte += 32) {
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + byte));
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + byte));
-    const __m256i low = BlendStepAvx2(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), weight);
-    const __m256i high = BlendStepAvx2(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), weight);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + byte), _mm256_packus_epi16(low, high));
+    const __m256i even_difference = _mm256_sub_epi16(_mm256_and_si256(s, low_byte), _mm256_and_si256(d, low_byte));
+    const __m256i odd_difference = _mm256_sub_epi16(_mm256_srli_epi16(s, 8), _mm256_srli_epi16(d, 8));
+    // Each move's other byte is left over from its product: the blend keeps
+    // only the byte that is the move.
+    const __m256i even_move = _mm256_srli_epi16(_mm256_mullo_epi16(even_difference, even_weight), 8);
+    const __m256i odd_move = _mm256_mullo_epi16(odd_difference, odd_weight);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + byte),
+                        _mm256_add_epi8(d, _mm256_blendv_epi8(even_move, odd_move, high_byte)));
   }
   return byte;
 }
@@ -82,26 +98,25 @@ bool HasAvx2() {
 void BlendPixels(uint8_t* to, const uint8_t* from, std::size_t count, const ByteWeights& weights) {
   std::array<uint16_t, kBytesPerPixel> k{};
   for (std::size_t byte = 0; byte < k.size(); ++byte) k[byte] = static_cast<uint16_t>(weights[byte]);
+  const LaneWeights lane_weights = LaneWeightsOf(k);
   const std::size_t end = count * kBytesPerPixel;
   std::size_t byte = 0;
 #if defined(__x86_64__)
-  if (HasAvx2()) byte = BlendBytesAvx2(to, from, end, k);
+  if (HasAvx2()) byte = BlendBytesAvx2(to, from, end, lane_weights);
 #endif
 #if defined(__SSE2__)
-  const auto lane = [&](std::size_t index) { return static_cast<short>(k[index]); };
-  const __m128i weight = _mm_setr_epi16(lane(0), lane(1), lane(2), lane(3), lane(0), lane(1), lane(2), lane(3));
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i low_byte = _mm_set1_epi16(0xFF);
-  const auto step = [&](__m128i d, __m128i s) {
-    const __m128i moved = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(s, d), weight), 8);
-    return _mm_and_si128(_mm_add_epi16(d, moved), low_byte);
-  };
+  const __m128i even_weight = _mm_set1_epi32(lane_weights.even);
+  const __m128i odd_weight = _mm_set1_epi32(lane_weights.odd);
+  const __m128i low_byte = _mm_set1_epi16(0x00FF);
+  const __m128i high_byte = _mm_set1_epi16(static_cast<short>(0xFF00));
   for (; byte + 16 <= end; byte += 16) {
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + byte));
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + byte));
-    const __m128i low = step(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
-    const __m128i high = step(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + byte), _mm_packus_epi16(low, high));
+    const __m128i even_difference = _mm_sub_epi16(_mm_and_si128(s, low_byte), _mm_and_si128(d, low_byte));
+    const __m128i odd_difference = _mm_sub_epi16(_mm_srli_epi16(s, 8), _mm_srli_epi16(d, 8));
+    const __m128i even_move = _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(even_difference, even_weight), 8), low_byte);
+    const __m128i odd_move = _mm_and_si128(_mm_mullo_epi16(odd_difference, odd_weight), high_byte);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + byte), _mm_add_epi8(d, _mm_or_si128(even_move, odd_move)));
   }
 #endif
   for (; byte < end; byte += kBytesPerPixel) {
@@ -289,35 +304,75 @@ __m128i MultiplyLanes(__m128i a, __m128i b) {
 }
 #endif
 
-// Pixels first to end - 1 of storage order. Four lanes fit one vector
-// register, which steps them all at once and picks four pixels with one
-// mask; four registers side by side keep the multiplier busy while each
-// waits on its own chain.
+// Unsigned state < threshold is tested as a signed comparison of both moved
+// down by 2^31; a threshold strictly between 0 and 2^32 fits 32 bits then.
+int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold - (int64_t{1} << 31)); }
+
+#if defined(__x86_64__)
+// The vector walk below with eight lanes to a register, where the processor
+// has AVX2: one instruction gives the low 32 bits of eight products. Returns
+// the pixel it stopped at.
+[[gnu::target("avx2")]] std::size_t DissolvePixelsAvx2(uint32_t* to, const uint32_t* from, const Bitmap& Picture,
+                                                       std::size_t first, std::size_t end, int64_t threshold) {
+  constexpr std::size_t kRegisters = 4;
+  constexpr std::size_t kVectorLanes = 8 * kRegisters;
+  constexpr Jump kVectorJump = JumpOf(kVectorLanes);
+  std::size_t item = first;
+  if (end - first < kVectorLanes) return item;
+  const std::array<uint32_t, kVectorLanes> lane = LanesAt<kVectorLanes>(Picture, first);
+  __m256i state[kRegisters];
+  for (std::size_t index = 0; index < kRegisters; ++index) {
+    state[index] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lane.data() + 8 * index));
+  }
+  const __m256i multiplier = _mm256_set1_epi32(static_cast<int32_t>(kVectorJump.multiplier));
+  const __m256i increment = _mm256_set1_epi32(static_cast<int32_t>(kVectorJump.increment));
+  const __m256i sign = _mm256_set1_epi32(std::numeric_limits<int32_t>::min());
+  const __m256i limit = _mm256_set1_epi32(SignedLimit(threshold));
+  for (; item + kVectorLanes <= end; item += kVectorLanes) {
+    for (std::size_t index = 0; index < kRegisters; ++index) {
+      const __m256i revealed = _mm256_cmpgt_epi32(limit, _mm256_xor_si256(state[index], sign));
+      __m256i* out = reinterpret_cast<__m256i*>(to + item + 8 * index);
+      const __m256i incoming = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + item + 8 * index));
+      _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out), incoming, revealed));
+      state[index] = _mm256_add_epi32(_mm256_mullo_epi32(state[index], multiplier), increment);
+    }
+  }
+  return item;
+}
+#endif
+
+// Pixels first to end - 1 of storage order: by the AVX2 walk where there is
+// one, then by four lanes to an SSE2 register, which steps them all at once
+// and picks four pixels with one mask; four registers side by side keep the
+// multiplier busy while each waits on its own chain. The last few pixels are
+// drawn one lane at a time.
 void DissolvePixels(uint32_t* to, const uint32_t* from, const Bitmap& Picture, std::size_t first, std::size_t end,
                     int32_t Progress) {
   const int64_t threshold = DrawThreshold(Progress);
-  if (first >= end) return;
+  // No draw is below Progress 0: nothing to reveal.
+  if (first >= end || threshold == 0) return;
   if (threshold == kStates) {
     // Every draw is below Progress.
     std::memcpy(to + first, from + first, (end - first) * sizeof(uint32_t));
     return;
   }
   std::size_t item = first;
+#if defined(__x86_64__)
+  if (HasAvx2()) item = DissolvePixelsAvx2(to, from, Picture, item, end, threshold);
+#endif
 #if defined(__SSE2__)
   constexpr std::size_t kRegisters = 4;
   constexpr std::size_t kVectorLanes = 4 * kRegisters;
   constexpr Jump kVectorJump = JumpOf(kVectorLanes);
-  const std::array<uint32_t, kVectorLanes> lane = LanesAt<kVectorLanes>(Picture, first);
+  const std::array<uint32_t, kVectorLanes> lane = LanesAt<kVectorLanes>(Picture, item);
   __m128i state[kRegisters];
   for (std::size_t index = 0; index < kRegisters; ++index) {
     state[index] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane.data() + 4 * index));
   }
   const __m128i multiplier = _mm_set1_epi32(static_cast<int32_t>(kVectorJump.multiplier));
   const __m128i increment = _mm_set1_epi32(static_cast<int32_t>(kVectorJump.increment));
-  // Unsigned state < threshold as a signed comparison of both moved down
-  // by 2^31.
   const __m128i sign = _mm_set1_epi32(std::numeric_limits<int32_t>::min());
-  const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(threshold - (int64_t{1} << 31)));
+  const __m128i limit = _mm_set1_epi32(SignedLimit(threshold));
   for (; item + kVectorLanes <= end; item += kVectorLanes) {
     for (std::size_t index = 0; index < kRegisters; ++index) {
       const __m128i revealed = _mm_cmplt_epi32(_mm_xor_si128(state[index], sign), limit);
@@ -349,35 +404,79 @@ void Dissolve(ORVANTA_EFFECT_PARAMS) {
   });
 }
 
+namespace {
+
+// One draw per item, all of them, as masks: drawn on this thread, in order,
+// before the pixel work that applies them is split among the row threads.
+std::vector<uint32_t> RevealMasks(const Bitmap& Picture, std::size_t count, int32_t Progress) {
+  std::vector<uint32_t> masks(count);
+  ForEachDraw(Picture, 0, count, Progress,
+              [&](std::size_t item, bool revealed) { masks[item] = RevealMask(revealed); });
+  return masks;
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] std::size_t SelectPixelsAvx2(uint32_t* to, const uint32_t* from, const uint32_t* masks,
+                                                     std::size_t count) {
+  std::size_t pixel = 0;
+  for (; pixel + 8 <= count; pixel += 8) {
+    const __m256i shown = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + pixel));
+    const __m256i incoming = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + pixel));
+    const __m256i mask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(masks + pixel));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + pixel), _mm256_blendv_epi8(shown, incoming, mask));
+  }
+  return pixel;
+}
+#endif
+
+// to[i] becomes from[i] where masks[i] is all ones and stays where it is 0.
+void SelectPixels(uint32_t* to, const uint32_t* from, const uint32_t* masks, std::size_t count) {
+  std::size_t pixel = 0;
+#if defined(__x86_64__)
+  if (HasAvx2()) pixel = SelectPixelsAvx2(to, from, masks, count);
+#endif
+#if defined(__SSE2__)
+  for (; pixel + 4 <= count; pixel += 4) {
+    const auto load = [&](const uint32_t* row) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + pixel));
+    };
+    const __m128i mask = load(masks);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + pixel),
+                     _mm_or_si128(_mm_and_si128(mask, load(from)), _mm_andnot_si128(mask, load(to))));
+  }
+#endif
+  for (; pixel < count; ++pixel) to[pixel] = Revealed(masks[pixel], from[pixel], to[pixel]);
+}
+
+}  // namespace
+
 // The items are the rows in storage order: from the bottom row up.
 void RandomBarsHorizontal(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
   uint32_t* to = Display.Pixels32().data();
   const uint32_t* from = Picture.Pixels32().data();
   const auto width = static_cast<std::size_t>(Display.Width());
-  ForEachDraw(Picture, 0, static_cast<std::size_t>(Display.Height()), Progress, [&](std::size_t row, bool revealed) {
-    // Rows of a picture no pixel wide have no memory to copy from.
-    if (revealed && width != 0) std::memcpy(to + row * width, from + row * width, width * sizeof(uint32_t));
+  // Rows of a picture no pixel wide have no memory to copy from.
+  if (width == 0) return;
+  const std::vector<uint32_t> masks = RevealMasks(Picture, static_cast<std::size_t>(Display.Height()), Progress);
+  SplitRows(Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
+    for (auto row = static_cast<std::size_t>(first_row); row < static_cast<std::size_t>(end_row); ++row) {
+      if (masks[row] != 0) std::memcpy(to + row * width, from + row * width, width * sizeof(uint32_t));
+    }
   });
 }
 
-// The items are the columns from left to right. They are drawn first and
-// copied in one pass over the rows, which keeps to the order of memory.
+// The items are the columns from left to right: every row takes the same
+// masks, in the order of memory.
 void RandomBarsVertical(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
   const auto width = static_cast<std::size_t>(Display.Width());
-  std::vector<uint32_t> masks(width);
-  ForEachDraw(Picture, 0, width, Progress,
-              [&](std::size_t column, bool revealed) { masks[column] = RevealMask(revealed); });
+  const std::vector<uint32_t> masks = RevealMasks(Picture, width, Progress);
   uint32_t* to = Display.Pixels32().data();
   const uint32_t* from = Picture.Pixels32().data();
-  // The draws stay on this thread; the copy is split by rows.
   SplitRows(Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
-    for (std::size_t row_start = static_cast<std::size_t>(first_row) * width;
-         row_start < static_cast<std::size_t>(end_row) * width; row_start += width) {
-      for (std::size_t column = 0; column < width; ++column) {
-        to[row_start + column] = Revealed(masks[column], from[row_start + column], to[row_start + column]);
-      }
+    for (auto row = static_cast<std::size_t>(first_row); row < static_cast<std::size_t>(end_row); ++row) {
+      SelectPixels(to + row * width, from + row * width, masks.data(), width);
     }
   });
 }

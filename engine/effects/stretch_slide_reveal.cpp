@@ -83,10 +83,15 @@ void CopyOrStretch(TransferKind kind, const Span& x, const Span& y, Bitmap& Disp
 // picture itself in its middle.
 constexpr uint8_t kRollShade = 64;
 
-[[gnu::always_inline]] inline void AddClamped(uint8_t* pixel, int32_t offset) {
-  for (int channel = 0; channel < 3; ++channel) {
-    pixel[channel] = static_cast<uint8_t>(std::clamp(pixel[channel] + offset, 0, 255));
-  }
+// What saturating byte arithmetic adds and takes away for an offset: one of
+// them is 0, and beyond 255 either saturates as a clamp to 0 to 255 does.
+struct SaturatedOffset {
+  uint8_t raise, lower;
+};
+
+SaturatedOffset SaturatedFrom(int32_t offset) {
+  const int32_t bounded = std::clamp(offset, -255, 255);
+  return {static_cast<uint8_t>(std::max(bounded, 0)), static_cast<uint8_t>(std::max(-bounded, 0))};
 }
 
 // bytes[i] + raise[i] - lower[i], each step held to 0 to 255, sixteen
@@ -107,6 +112,28 @@ void AddSaturated(uint8_t* bytes, const uint8_t* raise, const uint8_t* lower, st
   }
 }
 
+// The colour bytes of a row of count bytes raised and then lowered by one
+// offset, each step held to 0 to 255, sixteen bytes at a time. Every byte of
+// a 24-bit pixel is a colour and all but the fourth of a 32-bit one, so the
+// bytes that move repeat every four bytes from the row's start, as a 16-byte
+// block does.
+void AddSaturatedToColours(uint8_t* bytes, std::size_t count, std::size_t pixel_bytes, SaturatedOffset offset) {
+  std::size_t index = 0;
+#if defined(__SSE2__)
+  const __m128i colours = pixel_bytes == 4 ? _mm_set1_epi32(0x00FFFFFF) : _mm_set1_epi8(-1);
+  const __m128i raise = _mm_and_si128(_mm_set1_epi8(static_cast<char>(offset.raise)), colours);
+  const __m128i lower = _mm_and_si128(_mm_set1_epi8(static_cast<char>(offset.lower)), colours);
+  for (; index + 16 <= count; index += 16) {
+    __m128i* block = reinterpret_cast<__m128i*>(bytes + index);
+    _mm_storeu_si128(block, _mm_subs_epu8(_mm_adds_epu8(_mm_loadu_si128(block), raise), lower));
+  }
+#endif
+  for (; index < count; ++index) {
+    if (index % pixel_bytes < 3)
+      bytes[index] = static_cast<uint8_t>(std::clamp(bytes[index] + offset.raise - offset.lower, 0, 255));
+  }
+}
+
 // Adds offsets[i] to the colour bytes of column (or row) first + i. Lines
 // outside the bitmap are passed over. The pixel's size comes from the bitmap,
 // so a 24-bit bitmap is walked correctly too.
@@ -120,16 +147,15 @@ void ShadeBand(Bitmap& target, LineAxis axis, int32_t first, std::span<const int
   const auto count = static_cast<std::size_t>(end - begin);
   if (axis == LineAxis::Columns) {
     // Every row of the band takes the same offsets, byte for byte: split
-    // each into what saturating byte arithmetic adds and takes away (one of
-    // them is 0; beyond 255 either saturates as the clamp does) once, and
-    // walk each row as one run of bytes.
+    // each into its saturated raise and lower once, and walk each row as one
+    // run of bytes.
     const std::size_t band_bytes = count * pixel_bytes;
     std::vector<uint8_t> raise(band_bytes, 0), lower(band_bytes, 0);
     for (std::size_t column = 0; column < count; ++column) {
-      const int32_t bounded = std::clamp(offset[column], -255, 255);
+      const SaturatedOffset saturated = SaturatedFrom(offset[column]);
       for (std::size_t channel = 0; channel < 3; ++channel) {
-        raise[column * pixel_bytes + channel] = static_cast<uint8_t>(std::max(bounded, 0));
-        lower[column * pixel_bytes + channel] = static_cast<uint8_t>(std::max(-bounded, 0));
+        raise[column * pixel_bytes + channel] = saturated.raise;
+        lower[column * pixel_bytes + channel] = saturated.lower;
       }
     }
     SplitRows(target.Height(), static_cast<int64_t>(count), [&](int32_t first_row, int32_t end_row) {
@@ -140,13 +166,13 @@ void ShadeBand(Bitmap& target, LineAxis axis, int32_t first, std::span<const int
     });
     return;
   }
-  // Each row of the band takes its own offset: split the rows among the row
-  // threads.
-  const auto width = static_cast<std::size_t>(target.Width());
+  // Each row of the band takes its own offset, the same for every colour
+  // byte of the row: split the rows among the row threads.
+  const std::size_t row_bytes = static_cast<std::size_t>(target.Width()) * pixel_bytes;
   SplitRows(static_cast<int32_t>(count), target.Width(), [&](int32_t first_row, int32_t end_row) {
     for (int32_t row = first_row; row < end_row; ++row) {
-      uint8_t* pixel = target.Row(static_cast<int32_t>(begin) + row);
-      for (std::size_t column = 0; column < width; ++column, pixel += pixel_bytes) AddClamped(pixel, offset[row]);
+      AddSaturatedToColours(target.Row(static_cast<int32_t>(begin) + row), row_bytes, pixel_bytes,
+                            SaturatedFrom(offset[row]));
     }
   });
 }

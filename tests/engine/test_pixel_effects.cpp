@@ -28,7 +28,9 @@ constexpr uint32_t kPictureSalt = 41;
 struct Size {
   int32_t W, H;
 };
-constexpr Size kSizes[] = {{7, 5}, {6, 4}};
+// Odd and even; the widest takes rows and frames through the widest vector
+// steps, the narrower ones and the tails after them.
+constexpr Size kSizes[] = {{7, 5}, {6, 4}, {37, 5}};
 
 TEffectProc Proc(int number) {
   const std::optional<EffectInfo> info = LookupEffect(number);

@@ -343,9 +343,10 @@ TEST(UnrollFromLeftTest, RollIsATenthNarrowedAtBothEnds) {
 
 // ---------------------------------------------------------------------------
 // The shading helpers on a band that starts at line 2 of a bitmap five lines
-// longer than the band. Every pixel starts as blue 128, green 5, red 254 and
-// a fourth byte of 0x5A, so offsets show exactly in blue and clamp at both
-// ends in green and red.
+// longer than the band and seven pixels across, so that a line holds a whole
+// vector block and a tail at 24 and at 32 bits. Every pixel starts as blue
+// 128, green 5, red 254 and a fourth byte of 0x5A, so offsets show exactly in
+// blue and clamp at both ends in green and red.
 
 enum class Helper { Columns, Rows };
 
@@ -385,8 +386,8 @@ TEST(ShadeTest, AppliesTheRampOfEachHelper) {
                                         << int{c.amount} << " count " << c.count << " at " << static_cast<int>(format));
       const auto lines = static_cast<int32_t>(c.offsets.size()) + 5;
       const bool columns = c.helper == Helper::Columns;
-      const int32_t width = columns ? lines : 3;
-      const int32_t height = columns ? 3 : lines;
+      const int32_t width = columns ? lines : 7;
+      const int32_t height = columns ? 7 : lines;
       Bitmap bitmap = testing::BitmapFrom(width, height, format, [&](int32_t, int32_t) { return start; });
       if (columns) {
         ShadeColumns(bitmap, c.amount, kFirst, c.count);

@@ -87,6 +87,33 @@ Region BandBuilder::Build() const {
   return region;
 }
 
+void BandBuilder::Append(const BandBuilder& below) {
+  std::vector<Span> spans;
+  for (std::size_t start = 0; start < below.boxes_.size();) {
+    const pixman_box32_t& first = below.boxes_[start];
+    std::size_t end = start;
+    spans.clear();
+    for (; end < below.boxes_.size() && below.boxes_[end].y1 == first.y1; ++end) {
+      spans.push_back(Span{below.boxes_[end].x1, below.boxes_[end].x2});
+    }
+    AddRows(first.y1, first.y2, spans);
+    start = end;
+  }
+}
+
+namespace scan_detail {
+
+Region JoinPieces(std::vector<BandPiece>& pieces) {
+  if (pieces.empty()) return Region();
+  std::sort(pieces.begin(), pieces.end(),
+            [](const BandPiece& a, const BandPiece& b) { return a.first_row < b.first_row; });
+  BandBuilder& joined = pieces.front().rows;
+  for (std::size_t index = 1; index < pieces.size(); ++index) joined.Append(pieces[index].rows);
+  return joined.Build();
+}
+
+}  // namespace scan_detail
+
 // ---------------------------------------------------------------------------
 // Rectangle lists
 //
@@ -207,36 +234,82 @@ Region ScanRectangleList(std::span<const Rect> rectangles) {
 // Y < h always holds inside the box; a row is still empty when its reach
 // falls short of every pixel centre, as at the tip of a thin ellipse.
 
-Region ScanRoundedBox(const Rect& box, int64_t corner_width, int64_t corner_height, const Rect& clip) {
+namespace {
+
+// What scanning one row costs, in pixels copied in the same time: a rounded
+// box's row takes a 128-bit square root, a polygon's row steps and sorts its
+// edges.
+constexpr int64_t kRoundedBoxRowWork = 256;
+constexpr int64_t kPolygonEdgeRowWork = 48;
+
+// The reach of the corner ellipse w by h in the row whose centre lies
+// `offset` doubled units beyond the nearer corner centre (0 between them).
+int64_t CornerReach(int64_t w, int64_t h, uint64_t offset) {
+  const Unsigned128 w_squared = static_cast<Unsigned128>(w) * static_cast<uint64_t>(w);
+  const Unsigned128 h_squared = static_cast<Unsigned128>(h) * static_cast<uint64_t>(h);
+  const Unsigned128 reach_squared = w_squared * (h_squared - static_cast<Unsigned128>(offset) * offset);
+  return static_cast<int64_t>(SquareRootFloor(reach_squared) / static_cast<uint64_t>(h));
+}
+
+// The doubled offset of the centre of the row `row` rows below the top of a
+// box `height` rows tall from the nearer centre of its corner ellipses, h high.
+uint64_t CornerOffset(int64_t height, int64_t h, int64_t row) {
+  const int64_t centre = 2 * row + 1;
+  return static_cast<uint64_t>(std::max({int64_t{0}, h - centre, centre - (2 * height - h)}));
+}
+
+}  // namespace
+
+int64_t CornerReaches::Reach(int64_t width, int64_t height, int64_t corner_width, int64_t corner_height,
+                             int64_t offset) {
+  const uint64_t doubled = CornerOffset(height, corner_height, offset);
+  if (height > kLargestCached) return CornerReach(corner_width, corner_height, doubled);
+  const std::array<int64_t, 4> sizes{width, height, corner_width, corner_height};
+  if (sizes != sizes_) {
+    sizes_ = sizes;
+    reaches_.assign(static_cast<std::size_t>(height), -1);
+  }
+  int64_t& reach = reaches_[static_cast<std::size_t>(offset)];
+  if (reach < 0) reach = CornerReach(corner_width, corner_height, doubled);
+  return reach;
+}
+
+void ScanRoundedBoxRows(const Rect& box, int64_t corner_width, int64_t corner_height, const Rect& clip, RowSink& sink,
+                        CornerReaches* reaches) {
   const Rect visible = Intersection(box, clip);
-  if (box.IsEmpty() || visible.IsEmpty()) return Region();
+  if (box.IsEmpty() || visible.IsEmpty()) return;
   const int64_t width = int64_t{box.right} - box.left;
   const int64_t height = int64_t{box.bottom} - box.top;
   const int64_t w = std::clamp<int64_t>(corner_width, 0, width);
   const int64_t h = std::clamp<int64_t>(corner_height, 0, height);
-  if (w == 0 || h == 0) return Region(visible);
-
-  const int64_t upper_centre = 2 * int64_t{box.top} + h;
-  const int64_t lower_centre = 2 * int64_t{box.bottom} - h;
+  if (w == 0 || h == 0) {
+    const Span span{visible.left, visible.right};
+    sink.AddRows(visible.top, visible.bottom, std::span(&span, 1));
+    return;
+  }
   const int64_t left_centre = 2 * int64_t{box.left} + w;
   const int64_t right_centre = 2 * int64_t{box.right} - w;
-  const Unsigned128 w_squared = static_cast<Unsigned128>(w) * static_cast<uint64_t>(w);
-  const Unsigned128 h_squared = static_cast<Unsigned128>(h) * static_cast<uint64_t>(h);
-
-  BandBuilder builder;
   for (int32_t y = visible.top; y < visible.bottom; ++y) {
-    const int64_t centre = 2 * int64_t{y} + 1;
-    const auto offset = static_cast<uint64_t>(std::max({int64_t{0}, upper_centre - centre, centre - lower_centre}));
-    const Unsigned128 reach_squared = w_squared * (h_squared - static_cast<Unsigned128>(offset) * offset);
-    const auto reach = static_cast<int64_t>(SquareRootFloor(reach_squared) / static_cast<uint64_t>(h));
+    const int64_t row = int64_t{y} - box.top;
+    const int64_t reach = reaches != nullptr ? reaches->Reach(width, height, w, h, row)
+                                             : CornerReach(w, h, CornerOffset(height, h, row));
     // 2x + 1 >= left_centre - reach and 2x + 1 <= right_centre + reach.
     const int64_t left = std::max<int64_t>(HalfFloor(left_centre - reach), visible.left);
     const int64_t right = std::min<int64_t>(HalfFloor(right_centre + reach + 1), visible.right);
     if (left >= right) continue;
     const Span span{static_cast<int32_t>(left), static_cast<int32_t>(right)};
-    builder.AddRows(y, y + 1, std::span(&span, 1));
+    sink.AddRows(y, y + 1, std::span(&span, 1));
   }
-  return builder.Build();
+}
+
+Region ScanRoundedBox(const Rect& box, int64_t corner_width, int64_t corner_height, const Rect& clip) {
+  const Rect visible = Intersection(box, clip);
+  if (box.IsEmpty() || visible.IsEmpty()) return Region();
+  return ScanInRowBands(visible.top, visible.bottom, kRoundedBoxRowWork,
+                        [&](int64_t first, int64_t end, RowSink& sink) {
+                          const Rect band{clip.left, static_cast<int32_t>(first), clip.right, static_cast<int32_t>(end)};
+                          ScanRoundedBoxRows(box, corner_width, corner_height, band, sink);
+                        });
 }
 
 // ---------------------------------------------------------------------------
@@ -289,8 +362,8 @@ std::pair<Integer, Integer> CeilingDivision(Integer dividend, Integer divisor) {
   return {quotient, quotient * divisor - dividend};
 }
 
-std::vector<Edge> ClippedEdges(std::span<const Point> points, const Rect& clip) {
-  std::vector<Edge> edges;
+void ClippedEdges(std::span<const Point> points, const Rect& clip, std::vector<Edge>& edges) {
+  edges.clear();
   for (std::size_t index = 0; index < points.size(); ++index) {
     Point upper = points[index];
     Point lower = points[(index + 1) % points.size()];
@@ -315,18 +388,20 @@ std::vector<Edge> ClippedEdges(std::span<const Point> points, const Rect& clip) 
     edges.push_back(edge);
   }
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.row < b.row; });
-  return edges;
 }
 
 }  // namespace
 
-Region ScanPolygon(std::span<const Point> points, const Rect& clip) {
-  BandBuilder builder;
-  if (clip.IsEmpty()) return builder.Build();
-  std::vector<Edge> edges = ClippedEdges(points, clip);
-  std::vector<Edge> active;
-  std::vector<Crossing> crossings;
-  std::vector<Span> spans;
+void ScanPolygonRows(std::span<const Point> points, const Rect& clip, RowSink& sink) {
+  if (clip.IsEmpty()) return;
+  // Kept from shape to shape: a grid of small shapes would otherwise spend
+  // its time allocating.
+  thread_local std::vector<Edge> edges;
+  thread_local std::vector<Edge> active;
+  thread_local std::vector<Crossing> crossings;
+  thread_local std::vector<Span> spans;
+  ClippedEdges(points, clip, edges);
+  active.clear();
   std::size_t next = 0;
   while (next < edges.size() || !active.empty()) {
     // Rows that no edge crosses are empty: go straight to the next edge.
@@ -354,7 +429,7 @@ Region ScanPolygon(std::span<const Point> points, const Rect& clip) {
         if (left < right) spans.push_back(Span{left, right});
       }
     }
-    builder.AddRows(y, y + 1, spans);
+    sink.AddRows(y, y + 1, spans);
 
     for (Edge& edge : active) {
       edge.Advance();
@@ -362,7 +437,20 @@ Region ScanPolygon(std::span<const Point> points, const Rect& clip) {
     }
     std::erase_if(active, [](const Edge& edge) { return edge.row >= edge.end_row; });
   }
-  return builder.Build();
+}
+
+Region ScanPolygon(std::span<const Point> points, const Rect& clip) {
+  if (points.empty() || clip.IsEmpty()) return Region();
+  const auto [lowest, highest] =
+      std::minmax_element(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
+  const int64_t first = std::max(lowest->y, clip.top);
+  const int64_t end = std::min(highest->y, clip.bottom);
+  const auto edge_count = static_cast<int64_t>(points.size());
+  return ScanInRowBands(first, end, kPolygonEdgeRowWork * edge_count, [&](int64_t band_first, int64_t band_end,
+                                                                         RowSink& sink) {
+    const Rect band{clip.left, static_cast<int32_t>(band_first), clip.right, static_cast<int32_t>(band_end)};
+    ScanPolygonRows(points, band, sink);
+  });
 }
 
 }  // namespace orvanta

@@ -408,10 +408,16 @@ void ScanPolygonRows(std::span<const Point> points, const Rect& clip, RowSink& s
     const int32_t y = active.empty() ? edges[next].row : active.front().row;
     for (; next < edges.size() && edges[next].row == y; ++next) active.push_back(edges[next]);
 
+    // A row crosses few edges, whose order changes little from row to row:
+    // an insertion sort beats a general one.
     crossings.clear();
-    for (const Edge& edge : active) crossings.push_back(Crossing{edge.FirstColumn(), edge.winding});
-    std::sort(crossings.begin(), crossings.end(),
-              [](const Crossing& a, const Crossing& b) { return a.column < b.column; });
+    for (const Edge& edge : active) {
+      const Crossing crossing{edge.FirstColumn(), edge.winding};
+      crossings.push_back(crossing);
+      auto place = crossings.end() - 1;
+      for (; place != crossings.begin() && (place - 1)->column > crossing.column; --place) *place = *(place - 1);
+      *place = crossing;
+    }
     spans.clear();
     int32_t winding = 0;
     int64_t span_left = 0;

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <tuple>
@@ -41,61 +42,95 @@ uint64_t SquareRootFloor(Unsigned128 value) {
 // ---------------------------------------------------------------------------
 // Band building
 
+BandBuilder::BandBuilder(BandBuilder&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      band_start_(std::exchange(other.band_start_, 0)),
+      left_(other.left_),
+      right_(other.right_) {}
+
+BandBuilder& BandBuilder::operator=(BandBuilder&& other) noexcept {
+  std::swap(data_, other.data_);
+  std::swap(band_start_, other.band_start_);
+  std::swap(left_, other.left_);
+  std::swap(right_, other.right_);
+  return *this;
+}
+
+BandBuilder::~BandBuilder() { std::free(data_); }
+
+std::size_t BandBuilder::Count() const { return data_ == nullptr ? 0 : static_cast<std::size_t>(data_->numRects); }
+
+pixman_box32_t* BandBuilder::Boxes() const { return reinterpret_cast<pixman_box32_t*>(data_ + 1); }
+
+void BandBuilder::Push(const pixman_box32_t& box) {
+  const std::size_t count = Count();
+  if (data_ == nullptr || count == static_cast<std::size_t>(data_->size)) {
+    const std::size_t capacity = std::max<std::size_t>(64, 2 * count);
+    void* grown = std::realloc(data_, sizeof(pixman_region32_data_t) + capacity * sizeof(pixman_box32_t));
+    if (grown == nullptr) throw std::bad_alloc();
+    data_ = static_cast<pixman_region32_data_t*>(grown);
+    data_->size = static_cast<long>(capacity);
+    data_->numRects = static_cast<long>(count);
+  }
+  if (count == 0) {
+    left_ = box.x1;
+    right_ = box.x2;
+  } else {
+    left_ = std::min(left_, box.x1);
+    right_ = std::max(right_, box.x2);
+  }
+  Boxes()[count] = box;
+  data_->numRects = static_cast<long>(count + 1);
+}
+
 void BandBuilder::AddRows(int32_t top, int32_t bottom, std::span<const Span> spans) {
   if (top >= bottom || spans.empty()) return;
-  const bool has_band = band_start_ < boxes_.size();
-  assert(!has_band || top >= boxes_.back().y2);
-  if (has_band && boxes_.back().y2 == top && boxes_.size() - band_start_ == spans.size() &&
-      std::equal(
-          spans.begin(), spans.end(), boxes_.begin() + static_cast<std::ptrdiff_t>(band_start_),
-          [](const Span& span, const pixman_box32_t& box) { return span.left == box.x1 && span.right == box.x2; })) {
-    for (std::size_t index = band_start_; index < boxes_.size(); ++index) boxes_[index].y2 = bottom;
+  const std::size_t count = Count();
+  pixman_box32_t* boxes = Boxes();
+  const bool has_band = band_start_ < count;
+  assert(!has_band || top >= boxes[count - 1].y2);
+  if (has_band && boxes[count - 1].y2 == top && count - band_start_ == spans.size() &&
+      std::equal(spans.begin(), spans.end(), boxes + band_start_,
+                 [](const Span& span, const pixman_box32_t& box) { return span.left == box.x1 && span.right == box.x2; })) {
+    for (std::size_t index = band_start_; index < count; ++index) boxes[index].y2 = bottom;
     return;
   }
-  band_start_ = boxes_.size();
-  for (const Span& span : spans) boxes_.push_back(pixman_box32_t{span.left, top, span.right, bottom});
+  band_start_ = count;
+  for (const Span& span : spans) Push(pixman_box32_t{span.left, top, span.right, bottom});
 }
 
 // The boxes are already in pixman's banded form, and building a region from
-// a box list would sort and check tens of thousands of boxes again. Instead
-// pixman is lent a region that points at a copy of the boxes, laid out as the
-// public region structure describes (a data header followed by the boxes),
-// and copies it into the result, which it does without looking at the boxes.
-Region BandBuilder::Build() const {
+// a box list would sort and check tens of thousands of boxes again, and a
+// copy would move them once more. They were gathered in the block a region
+// keeps them in, as the public region structure describes it (a data header
+// followed by the boxes), taken from malloc as pixman takes its own, which
+// the region frees; so the region simply takes the block over.
+Region BandBuilder::Build() {
   Region region;
-  if (boxes_.empty()) return region;
-  pixman_box32_t extents{boxes_.front().x1, boxes_.front().y1, boxes_.front().x2, boxes_.back().y2};
-  for (const pixman_box32_t& box : boxes_) {
-    extents.x1 = std::min(extents.x1, box.x1);
-    extents.x2 = std::max(extents.x2, box.x2);
-  }
-  if (boxes_.size() == 1) {
-    pixman_region32_fini(region.Native());
-    pixman_region32_init_with_extents(region.Native(), &extents);
-    return region;
-  }
-  const pixman_region32_data_t header{static_cast<long>(boxes_.size()), static_cast<long>(boxes_.size())};
-  std::vector<std::byte> storage(sizeof header + boxes_.size() * sizeof(pixman_box32_t));
-  std::memcpy(storage.data(), &header, sizeof header);
-  std::memcpy(storage.data() + sizeof header, boxes_.data(), boxes_.size() * sizeof(pixman_box32_t));
-  const pixman_region32_t lent{extents, reinterpret_cast<pixman_region32_data_t*>(storage.data())};
-  if (!pixman_region32_copy(region.Native(), &lent)) {
-    pixman_region32_fini(region.Native());
-    pixman_region32_init(region.Native());
-    throw std::bad_alloc();
+  const std::size_t count = Count();
+  if (count == 0) return region;
+  const pixman_box32_t extents{left_, Boxes()[0].y1, right_, Boxes()[count - 1].y2};
+  pixman_region32_t* native = region.Native();
+  pixman_region32_fini(native);
+  if (count == 1) {
+    pixman_region32_init_with_extents(native, &extents);
+  } else {
+    native->extents = extents;
+    native->data = std::exchange(data_, nullptr);
+    band_start_ = 0;
   }
   return region;
 }
 
 void BandBuilder::Append(const BandBuilder& below) {
   std::vector<Span> spans;
-  for (std::size_t start = 0; start < below.boxes_.size();) {
-    const pixman_box32_t& first = below.boxes_[start];
+  const std::size_t count = below.Count();
+  const pixman_box32_t* boxes = below.Boxes();
+  for (std::size_t start = 0; start < count;) {
+    const pixman_box32_t& first = boxes[start];
     std::size_t end = start;
     spans.clear();
-    for (; end < below.boxes_.size() && below.boxes_[end].y1 == first.y1; ++end) {
-      spans.push_back(Span{below.boxes_[end].x1, below.boxes_[end].x2});
-    }
+    for (; end < count && boxes[end].y1 == first.y1; ++end) spans.push_back(Span{boxes[end].x1, boxes[end].x2});
     AddRows(first.y1, first.y2, spans);
     start = end;
   }

@@ -50,15 +50,29 @@ class RowSink {
 // same pixels compare equal.
 class BandBuilder final : public RowSink {
  public:
+  BandBuilder() = default;
+  BandBuilder(BandBuilder&& other) noexcept;
+  BandBuilder& operator=(BandBuilder&& other) noexcept;
+  ~BandBuilder();
+
   // top must not lie above the bottom of the rows added before.
   void AddRows(int32_t top, int32_t bottom, std::span<const Span> spans) override;
   // Adds the rows of a builder that lies wholly below this one's.
   void Append(const BandBuilder& below);
-  Region Build() const;
+  // The region of the rows added; the builder is left empty.
+  Region Build();
 
  private:
-  std::vector<pixman_box32_t> boxes_;
+  std::size_t Count() const;
+  pixman_box32_t* Boxes() const;
+  void Push(const pixman_box32_t& box);
+
+  // The boxes, after a header, in the block a region keeps them in; null
+  // until the first box.
+  pixman_region32_data_t* data_ = nullptr;
   std::size_t band_start_ = 0;  // index of the first box of the last band
+  int32_t left_ = 0;            // the extents across every box
+  int32_t right_ = 0;
 };
 
 // Builds the region of rows first_row <= y < end_row in bands of rows shared

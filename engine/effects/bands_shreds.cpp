@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "engine/random.h"
 
@@ -223,7 +224,7 @@ void CrissCrossBottomLeftTopRight(ORVANTA_EFFECT_PARAMS) {
       region.reset();  // an intersection with nothing reveals nothing
     }
   }
-  CopyThroughRegion(Display, Picture, W, H, region);
+  CopyThroughRegion(Display, Picture, W, H, std::move(region));
 }
 
 }  // namespace orvanta

@@ -13,8 +13,8 @@ ClippedArea::ClippedArea(const std::optional<Region>& clip, const Rect& area)
   // A clip inside the area needs no cutting: its own boxes are walked, not
   // a copy of tens of thousands of them.
   const pixman_box32_t& extents = clip->Native()->extents;
-  const bool inside = extents.x1 >= area.left && extents.y1 >= area.top && extents.x2 <= area.right &&
-                      extents.y2 <= area.bottom;
+  const bool inside =
+      extents.x1 >= area.left && extents.y1 >= area.top && extents.x2 <= area.right && extents.y2 <= area.bottom;
   // pixman takes its operands as non-const but only reads the second one.
   if (!inside) pixman_region32_intersect(&region_, &region_, const_cast<pixman_region32_t*>(clip->Native()));
   int count = 0;

@@ -90,8 +90,9 @@ void BandBuilder::AddRows(int32_t top, int32_t bottom, std::span<const Span> spa
   const bool has_band = band_start_ < count;
   assert(!has_band || top >= boxes[count - 1].y2);
   if (has_band && boxes[count - 1].y2 == top && count - band_start_ == spans.size() &&
-      std::equal(spans.begin(), spans.end(), boxes + band_start_,
-                 [](const Span& span, const pixman_box32_t& box) { return span.left == box.x1 && span.right == box.x2; })) {
+      std::equal(spans.begin(), spans.end(), boxes + band_start_, [](const Span& span, const pixman_box32_t& box) {
+        return span.left == box.x1 && span.right == box.x2;
+      })) {
     for (std::size_t index = band_start_; index < count; ++index) boxes[index].y2 = bottom;
     return;
   }
@@ -326,8 +327,8 @@ void ScanRoundedBoxRows(const Rect& box, int64_t corner_width, int64_t corner_he
   const int64_t right_centre = 2 * int64_t{box.right} - w;
   for (int32_t y = visible.top; y < visible.bottom; ++y) {
     const int64_t row = int64_t{y} - box.top;
-    const int64_t reach = reaches != nullptr ? reaches->Reach(width, height, w, h, row)
-                                             : CornerReach(w, h, CornerOffset(height, h, row));
+    const int64_t reach =
+        reaches != nullptr ? reaches->Reach(width, height, w, h, row) : CornerReach(w, h, CornerOffset(height, h, row));
     // 2x + 1 >= left_centre - reach and 2x + 1 <= right_centre + reach.
     const int64_t left = std::max<int64_t>(HalfFloor(left_centre - reach), visible.left);
     const int64_t right = std::min<int64_t>(HalfFloor(right_centre + reach + 1), visible.right);
@@ -340,11 +341,11 @@ void ScanRoundedBoxRows(const Rect& box, int64_t corner_width, int64_t corner_he
 Region ScanRoundedBox(const Rect& box, int64_t corner_width, int64_t corner_height, const Rect& clip) {
   const Rect visible = Intersection(box, clip);
   if (box.IsEmpty() || visible.IsEmpty()) return Region();
-  return ScanInRowBands(visible.top, visible.bottom, kRoundedBoxRowWork,
-                        [&](int64_t first, int64_t end, RowSink& sink) {
-                          const Rect band{clip.left, static_cast<int32_t>(first), clip.right, static_cast<int32_t>(end)};
-                          ScanRoundedBoxRows(box, corner_width, corner_height, band, sink);
-                        });
+  return ScanInRowBands(
+      visible.top, visible.bottom, kRoundedBoxRowWork, [&](int64_t first, int64_t end, RowSink& sink) {
+        const Rect band{clip.left, static_cast<int32_t>(first), clip.right, static_cast<int32_t>(end)};
+        ScanRoundedBoxRows(box, corner_width, corner_height, band, sink);
+      });
 }
 
 // ---------------------------------------------------------------------------
@@ -487,11 +488,11 @@ Region ScanPolygon(std::span<const Point> points, const Rect& clip) {
   const int64_t first = std::max(lowest->y, clip.top);
   const int64_t end = std::min(highest->y, clip.bottom);
   const auto edge_count = static_cast<int64_t>(points.size());
-  return ScanInRowBands(first, end, kPolygonEdgeRowWork * edge_count, [&](int64_t band_first, int64_t band_end,
-                                                                         RowSink& sink) {
-    const Rect band{clip.left, static_cast<int32_t>(band_first), clip.right, static_cast<int32_t>(band_end)};
-    ScanPolygonRows(points, band, sink);
-  });
+  return ScanInRowBands(
+      first, end, kPolygonEdgeRowWork * edge_count, [&](int64_t band_first, int64_t band_end, RowSink& sink) {
+        const Rect band{clip.left, static_cast<int32_t>(band_first), clip.right, static_cast<int32_t>(band_end)};
+        ScanPolygonRows(points, band, sink);
+      });
 }
 
 }  // namespace orvanta

@@ -35,7 +35,8 @@ class RowSpans final : public RowSink {
       for (std::size_t start = 0; start < entries_.size();) {
         std::size_t end = start;
         by_row_.clear();
-        for (; end < entries_.size() && entries_[end].row == entries_[start].row; ++end) by_row_.push_back(entries_[end].span);
+        for (; end < entries_.size() && entries_[end].row == entries_[start].row; ++end)
+          by_row_.push_back(entries_[end].span);
         UniteRow(entries_[start].row, by_row_.begin(), by_row_.end(), sink);
         start = end;
       }
@@ -47,7 +48,8 @@ class RowSpans final : public RowSink {
     by_row_.resize(entries_.size());
     {
       std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
-      for (const Entry& entry : entries_) by_row_[next[static_cast<std::size_t>(entry.row - first_row_)]++] = entry.span;
+      for (const Entry& entry : entries_)
+        by_row_[next[static_cast<std::size_t>(entry.row - first_row_)]++] = entry.span;
     }
     for (std::size_t row = 0; row < rows; ++row) {
       const auto begin = by_row_.begin() + static_cast<std::ptrdiff_t>(starts[row]);

@@ -165,11 +165,10 @@ void DiamondShred(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   const int32_t cell = GridCell(W, H);
   const int32_t s = MulDiv(cell, Progress, 50);
-  CopyThroughRegion(Display, Picture, W, H,
-                    UniteGrid(cell, cell, W, H, picture, [s](ShapeUnion& shapes, int32_t x, int32_t y) {
-                      shapes.AddPolygon(
-                          DiamondPoints(Rect{WrapSub(x, s), WrapSub(y, s), WrapAdd(x, s), WrapAdd(y, s)}, x, y));
-                    }));
+  CopyThroughRegion(
+      Display, Picture, W, H, UniteGrid(cell, cell, W, H, picture, [s](ShapeUnion& shapes, int32_t x, int32_t y) {
+        shapes.AddPolygon(DiamondPoints(Rect{WrapSub(x, s), WrapSub(y, s), WrapAdd(x, s), WrapAdd(y, s)}, x, y));
+      }));
 }
 
 // V shapes and bow ties: triangles from the middle of an edge whose tips

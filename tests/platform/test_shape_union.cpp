@@ -20,16 +20,18 @@ struct Shape {
   std::vector<Point> points;  // for a polygon
 };
 
-Shape Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) { return {true, {left, top, right, bottom}, {}}; }
+Shape Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  return {true, {left, top, right, bottom}, {}};
+}
 Shape Polygon(std::vector<Point> points) { return {false, {}, std::move(points)}; }
 
 // The union one region at a time, as the shapes' own regions give it.
 Region UnitedOneByOne(const std::vector<Shape>& shapes, const Rect& clip) {
   Region united;
   for (const Shape& shape : shapes) {
-    const Region region = shape.ellipse
-                              ? CreateEllipticRgn(shape.box.left, shape.box.top, shape.box.right, shape.box.bottom, clip)
-                              : CreatePolygonRgn(shape.points, clip);
+    const Region region =
+        shape.ellipse ? CreateEllipticRgn(shape.box.left, shape.box.top, shape.box.right, shape.box.bottom, clip)
+                      : CreatePolygonRgn(shape.points, clip);
     CombineRgn(united, united, region, RegionOp::Or);
   }
   return united;

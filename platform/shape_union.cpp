@@ -93,6 +93,77 @@ class RowSpans final : public RowSink {
   std::vector<Span> merged_;
 };
 
+// The rows of one polygon scanned across the whole width, for the polygons
+// that are whole-pixel translations of it. Scan conversion is exact integer
+// arithmetic on differences of points, so a polygon moved by (dx, dy) has,
+// row for row, the spans moved by dx: a grid of equal shapes is scanned once
+// and each copy's rows are looked up instead of stepping its edges again.
+class TranslatedRows final : public RowSink {
+ public:
+  static constexpr int64_t kTallest = 1 << 16;  // rows of the tallest polygon kept
+
+  // Keeps the rows of polygon, when it is not too tall to keep.
+  bool Keep(std::span<const Point> polygon) {
+    const auto [lowest, highest] =
+        std::minmax_element(polygon.begin(), polygon.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
+    if (int64_t{highest->y} - lowest->y > kTallest) return false;
+    polygon_ = polygon;
+    top_ = lowest->y;
+    height_ = highest->y - lowest->y;
+    spans_.clear();
+    row_starts_.clear();
+    ScanPolygonRows(polygon, Rect{kWholePlane.left, lowest->y, kWholePlane.right, highest->y}, *this);
+    while (row_starts_.size() <= static_cast<std::size_t>(height_)) row_starts_.push_back(spans_.size());
+    return true;
+  }
+
+  // Whether points are the kept polygon moved by a whole offset; if so, the
+  // offset.
+  bool IsMoved(std::span<const Point> points, int64_t& dx, int64_t& dy) const {
+    if (points.size() != polygon_.size() || points.empty()) return false;
+    dx = int64_t{points[0].x} - polygon_[0].x;
+    dy = int64_t{points[0].y} - polygon_[0].y;
+    for (std::size_t index = 1; index < points.size(); ++index) {
+      if (int64_t{points[index].x} - polygon_[index].x != dx || int64_t{points[index].y} - polygon_[index].y != dy) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The rows of the kept polygon moved by (dx, dy), cut to clip.
+  void AddMoved(int64_t dx, int64_t dy, const Rect& clip, RowSink& sink) {
+    const int64_t first = std::max<int64_t>(clip.top, top_ + dy);
+    const int64_t end = std::min<int64_t>(clip.bottom, top_ + dy + height_);
+    for (int64_t y = first; y < end; ++y) {
+      const auto row = static_cast<std::size_t>(y - dy - top_);
+      moved_.clear();
+      for (std::size_t index = row_starts_[row]; index < row_starts_[row + 1]; ++index) {
+        const int64_t left = std::max<int64_t>(spans_[index].left + dx, clip.left);
+        const int64_t right = std::min<int64_t>(spans_[index].right + dx, clip.right);
+        if (left < right) moved_.push_back(Span{static_cast<int32_t>(left), static_cast<int32_t>(right)});
+      }
+      const auto row_y = static_cast<int32_t>(y);
+      if (!moved_.empty()) sink.AddRows(row_y, row_y + 1, moved_);
+    }
+  }
+
+  void AddRows(int32_t top, int32_t bottom, std::span<const Span> spans) override {
+    for (int64_t y = top; y < bottom; ++y) {
+      while (row_starts_.size() <= static_cast<std::size_t>(y - top_)) row_starts_.push_back(spans_.size());
+      spans_.insert(spans_.end(), spans.begin(), spans.end());
+    }
+  }
+
+ private:
+  std::span<const Point> polygon_;
+  int64_t top_ = 0;
+  int64_t height_ = 0;
+  std::vector<Span> spans_;
+  std::vector<std::size_t> row_starts_;  // the first span of each row, then the end
+  std::vector<Span> moved_;
+};
+
 Rect Ordered(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   return Rect{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
 }
@@ -141,10 +212,24 @@ Region ShapeUnion::Build() const {
       // The corner ellipse as large as the box is the inscribed ellipse.
       ScanRoundedBoxRows(box, int64_t{box.right} - box.left, int64_t{box.bottom} - box.top, band, spans, &reaches);
     }
+    TranslatedRows kept;
+    bool keeping = false;
     std::size_t start = 0;
     for (const std::size_t end_point : polygon_ends_) {
-      ScanPolygonRows(std::span(points_).subspan(start, end_point - start), band, spans);
+      const std::span<const Point> polygon = std::span(points_).subspan(start, end_point - start);
       start = end_point;
+      int64_t dx = 0;
+      int64_t dy = 0;
+      if (!keeping || !kept.IsMoved(polygon, dx, dy)) {
+        keeping = kept.Keep(polygon);
+        if (!keeping) {
+          ScanPolygonRows(polygon, band, spans);
+          continue;
+        }
+        dx = 0;
+        dy = 0;
+      }
+      kept.AddMoved(dx, dy, band, spans);
     }
     spans.UniteInto(sink);
   });

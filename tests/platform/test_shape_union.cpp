@@ -59,6 +59,17 @@ std::vector<Shape> CircleGrid(int32_t cell, int32_t radius, int32_t width, int32
   return shapes;
 }
 
+// Copies of one diamond moved along a grid, reaching beyond the picture.
+std::vector<Shape> DiamondGrid(int32_t cell, int32_t half, int32_t width, int32_t height) {
+  std::vector<Shape> shapes;
+  for (int32_t x = cell; x - cell < width; x += 2 * cell) {
+    for (int32_t y = cell; y - cell < height; y += 2 * cell) {
+      shapes.push_back(Polygon({{x - half, y}, {x, y - half}, {x + half, y}, {x, y + half}}));
+    }
+  }
+  return shapes;
+}
+
 struct Case {
   const char* name;
   std::vector<Shape> shapes;
@@ -71,6 +82,7 @@ std::vector<Case> Cases() {
       {"nothing", {}, picture},
       {"overlapping circles of one size", CircleGrid(10, 14, 97, 61), picture},
       {"circles that do not touch", CircleGrid(10, 6, 97, 61), picture},
+      {"overlapping copies of one diamond", DiamondGrid(9, 17, 97, 61), picture},
       {"ellipses of several sizes, one inverted",
        {Ellipse(5, 5, 40, 30), Ellipse(30, 50, 2, 20), Ellipse(20, 10, 21, 60), Ellipse(60, 0, 96, 61)},
        picture},

@@ -214,12 +214,10 @@ std::vector<Rect> SortedAndJoined(std::span<const Rect> rectangles) {
   return joined;
 }
 
-}  // namespace
-
-Region ScanRectangleList(std::span<const Rect> rectangles) {
-  const std::vector<Rect> pending = SortedAndJoined(rectangles);
+// The sweep over rectangles sorted by top and then left, the band's rows
+// handed to sink.
+void SweepRectangles(std::span<const Rect> pending, RowSink& sink) {
   std::vector<Rect> scratch;
-  BandBuilder builder;
   std::vector<Rect> open;  // covering the previous band, sorted by left; some may end at top
   std::vector<Span> spans;
   std::size_t next = 0;
@@ -254,10 +252,52 @@ Region ScanRectangleList(std::span<const Rect> rectangles) {
     }
     open.swap(scratch);
     next = starting;
-    builder.AddRows(top, bottom, spans);
+    sink.AddRows(top, bottom, spans);
     top = bottom;
   }
-  return builder.Build();
+}
+
+// The rectangles of sorted (by top, then left) that cross rows first <= y <
+// end, cut to those rows and in the same order again: those begun above the
+// band now all begin at its top, so they are put in order of left with the
+// ones that begin there.
+std::vector<Rect> RectanglesInRows(std::span<const Rect> sorted, int32_t first, int32_t end) {
+  std::vector<Rect> band;
+  for (const Rect& rect : sorted) {
+    if (rect.top >= end) break;
+    if (rect.bottom <= first) continue;
+    band.push_back(Rect{rect.left, std::max(rect.top, first), rect.right, std::min(rect.bottom, end)});
+  }
+  const auto begun = std::find_if(band.begin(), band.end(), [&](const Rect& rect) { return rect.top != first; });
+  std::sort(band.begin(), begun, [](const Rect& a, const Rect& b) { return a.left < b.left; });
+  return band;
+}
+
+// What one rectangle open over a row costs the sweep, in pixels copied in
+// the same time: each band passes over every open rectangle.
+constexpr int64_t kOpenRectangleRowWork = 4;
+
+}  // namespace
+
+Region ScanRectangleList(std::span<const Rect> rectangles) {
+  const std::vector<Rect> pending = SortedAndJoined(rectangles);
+  if (pending.empty()) return Region();
+  int64_t bottom = pending.front().bottom;
+  int64_t covered_rows = 0;
+  for (const Rect& rect : pending) {
+    bottom = std::max<int64_t>(bottom, rect.bottom);
+    covered_rows += int64_t{rect.bottom} - rect.top;
+  }
+  const int64_t top = pending.front().top;
+  const int64_t open_per_row = covered_rows / (bottom - top) + 1;
+  return ScanInRowBands(
+      top, bottom, kOpenRectangleRowWork * open_per_row, [&](int64_t first, int64_t end, RowSink& sink) {
+        if (first == top && end == bottom) {
+          SweepRectangles(pending, sink);
+          return;
+        }
+        SweepRectangles(RectanglesInRows(pending, static_cast<int32_t>(first), static_cast<int32_t>(end)), sink);
+      });
 }
 
 // ---------------------------------------------------------------------------

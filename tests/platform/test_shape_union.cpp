@@ -117,19 +117,26 @@ TEST_P(ShapeUnionTest, HoldsThePixelsOfTheShapesUnitedOneByOne) {
   }
 }
 
-// A single shape is scanned in bands of rows on the row threads; the bands
-// join into the region one thread builds.
+// A single shape or rectangle list is built in bands of rows on the row
+// threads; the bands join into the region one thread builds.
 TEST_P(ShapeUnionTest, SingleShapesSplitAmongThreadsAreTheSame) {
   const std::array<Point, 5> star{{{10, 0}, {16, 60}, {0, 20}, {20, 20}, {4, 60}}};
+  const std::array<Rect, 6> rectangles{{{0, 0, 30, 200},
+                                        {30, 10, 50, 90},
+                                        {5, 40, 60, 41},
+                                        {-2000000000, 150, 2000000000, 151},
+                                        {80, -5, 90, 260},
+                                        {45, 60, 70, 300}}};
   const auto build = [&] {
-    return std::array<Region, 3>{CreateEllipticRgn(-3, 2, 91, 57, Rect{0, 0, 80, 50}),
-                                 CreateRoundRectRgn(0, 0, 70, 400, 60, 90), CreatePolygonRgn(star)};
+    return std::array<Region, 4>{CreateEllipticRgn(-3, 2, 91, 57, Rect{0, 0, 80, 50}),
+                                 CreateRoundRectRgn(0, 0, 70, 400, 60, 90), CreatePolygonRgn(star),
+                                 ExtCreateRegion(rectangles)};
   };
-  const std::array<Region, 3> alone = build();
+  const std::array<Region, 4> alone = build();
   std::optional<RowThreads> threads;
   if (GetParam() > 1) threads.emplace(GetParam(), 1);
   const ScopedRowThreads selected(threads ? &*threads : nullptr);
-  const std::array<Region, 3> split = build();
+  const std::array<Region, 4> split = build();
   for (std::size_t index = 0; index < alone.size(); ++index) {
     EXPECT_EQ(split[index].Rectangles(), alone[index].Rectangles()) << index;
   }

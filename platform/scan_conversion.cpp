@@ -60,7 +60,9 @@ BandBuilder::~BandBuilder() { std::free(data_); }
 
 std::size_t BandBuilder::Count() const { return data_ == nullptr ? 0 : static_cast<std::size_t>(data_->numRects); }
 
-pixman_box32_t* BandBuilder::Boxes() const { return reinterpret_cast<pixman_box32_t*>(data_ + 1); }
+pixman_box32_t* BandBuilder::Boxes() const {
+  return data_ == nullptr ? nullptr : reinterpret_cast<pixman_box32_t*>(data_ + 1);
+}
 
 void BandBuilder::Push(const pixman_box32_t& box) {
   const std::size_t count = Count();

@@ -219,42 +219,51 @@ std::vector<Rect> SortedAndJoined(std::span<const Rect> rectangles) {
 // The sweep over rectangles sorted by top and then left, the band's rows
 // handed to sink.
 void SweepRectangles(std::span<const Rect> pending, RowSink& sink) {
-  std::vector<Rect> scratch;
-  std::vector<Rect> open;  // covering the previous band, sorted by left; some may end at top
-  std::vector<Span> spans;
+  // No more rectangles are ever open, nor spans formed, than there are
+  // rectangles: sized once, the lists are written through pointers, without
+  // a capacity check for each of the thousands of rectangles a band passes.
+  std::vector<Rect> open(pending.size());  // covering the previous band, sorted by left; some may end at top
+  std::vector<Rect> scratch(pending.size());
+  std::vector<Span> spans(pending.size());
+  std::size_t open_count = 0;
   std::size_t next = 0;
   int32_t top = 0;
-  while (next < pending.size() || !open.empty()) {
-    if (open.empty()) top = pending[next].top;
+  while (next < pending.size() || open_count != 0) {
+    if (open_count == 0) top = pending[next].top;
     std::size_t starting = next;
     while (starting < pending.size() && pending[starting].top == top) ++starting;
     // One pass merges the open rectangles that still cover top with those
     // starting there, builds the band's spans and finds where it ends.
     int32_t bottom = starting < pending.size() ? pending[starting].top : std::numeric_limits<int32_t>::max();
-    spans.clear();
-    scratch.clear();
+    Rect* kept = scratch.data();
+    Span* const first_span = spans.data();
+    Span* last_span = nullptr;
     const auto take = [&](const Rect& rect) {
-      scratch.push_back(rect);
+      *kept++ = rect;
       bottom = std::min(bottom, rect.bottom);
-      if (!spans.empty() && rect.left <= spans.back().right) {
-        spans.back().right = std::max(spans.back().right, rect.right);
+      if (last_span != nullptr && rect.left <= last_span->right) {
+        last_span->right = std::max(last_span->right, rect.right);
       } else {
-        spans.push_back(Span{rect.left, rect.right});
+        last_span = last_span == nullptr ? first_span : last_span + 1;
+        *last_span = Span{rect.left, rect.right};
       }
     };
-    auto still_open = open.begin();
+    const Rect* still_open = open.data();
+    const Rect* const open_end = still_open + open_count;
     for (std::size_t index = next; index < starting; ++index) {
-      for (; still_open != open.end() && still_open->left <= pending[index].left; ++still_open) {
+      for (; still_open != open_end && still_open->left <= pending[index].left; ++still_open) {
         if (still_open->bottom > top) take(*still_open);
       }
       take(pending[index]);
     }
-    for (; still_open != open.end(); ++still_open) {
+    for (; still_open != open_end; ++still_open) {
       if (still_open->bottom > top) take(*still_open);
     }
+    open_count = static_cast<std::size_t>(kept - scratch.data());
     open.swap(scratch);
     next = starting;
-    sink.AddRows(top, bottom, spans);
+    const std::size_t span_count = last_span == nullptr ? 0 : static_cast<std::size_t>(last_span - first_span) + 1;
+    sink.AddRows(top, bottom, std::span(first_span, span_count));
     top = bottom;
   }
 }

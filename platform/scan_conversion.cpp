@@ -165,23 +165,26 @@ Region JoinPieces(std::vector<BandPiece>& pieces) {
 
 namespace {
 
-// Stable sort by a 32-bit key, one byte at a time from the lowest, with only
-// as many passes as the spread of the keys needs. A comparison sort spends
-// most of its time on mispredicted branches: for the thousands of cells of a
-// speckle frame it alone would take most of a millisecond.
+// Stable sort by a 32-bit key, 11 bits at a time from the lowest, with only
+// as many passes (and buckets) as the spread of the keys needs: one pass for
+// the columns or rows of a picture up to 2048 pixels, two beyond. A
+// comparison sort spends most of its time on mispredicted branches: for the
+// thousands of cells of a speckle frame it alone would take most of a
+// millisecond.
 template <typename KeyOf>
 void RadixSort(std::vector<Rect>& rects, std::vector<Rect>& scratch, KeyOf key_of) {
   if (rects.empty()) return;
+  constexpr int kDigitBits = 11;
   const auto [lowest, highest] = std::minmax_element(
       rects.begin(), rects.end(), [&](const Rect& a, const Rect& b) { return key_of(a) < key_of(b); });
   const auto base = static_cast<uint32_t>(key_of(*lowest));
   const uint32_t spread = static_cast<uint32_t>(key_of(*highest)) - base;
   scratch.resize(rects.size());
-  for (int shift = 0; shift < 32 && (spread >> shift) != 0; shift += 8) {
-    const auto digit = [&](const Rect& rect) {
-      return ((static_cast<uint32_t>(key_of(rect)) - base) >> shift) & 0xFFu;
-    };
-    std::array<std::size_t, 257> starts{};
+  std::vector<std::size_t> starts;
+  for (int shift = 0; shift < 32 && (spread >> shift) != 0; shift += kDigitBits) {
+    const uint32_t mask = (1u << kDigitBits) - 1;
+    const auto digit = [&](const Rect& rect) { return ((static_cast<uint32_t>(key_of(rect)) - base) >> shift) & mask; };
+    starts.assign(std::min<std::size_t>(mask, spread >> shift) + 2, 0);
     for (const Rect& rect : rects) ++starts[digit(rect) + 1];
     for (std::size_t index = 1; index < starts.size(); ++index) starts[index] += starts[index - 1];
     for (const Rect& rect : rects) scratch[starts[digit(rect)]++] = rect;

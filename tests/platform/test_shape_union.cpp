@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -100,6 +101,11 @@ std::vector<Case> Cases() {
         Ellipse(200, 0, 300, 50), Polygon({{0, 100}, {10, 100}, {5, 200}})},
        picture},
       {"a clip away from the origin", CircleGrid(7, 9, 120, 90), Rect{13, 21, 77, 64}},
+      {"no clip at all",
+       {Ellipse(-50, -40, 30, 20), Polygon({{-2000000000, 5}, {2000000000, 5}, {0, 9}}),
+        Ellipse(10, 2000000000, 40, 2000000030)},
+       Rect{std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min(),
+            std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()}},
   };
 }
 

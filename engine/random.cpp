@@ -36,10 +36,10 @@ GeneratorScope::~GeneratorScope() {
 // definition. A negative n is treated like 0: it yields 0 and still advances
 // the state, so a stray negative range cannot shift every later draw.
 int32_t RandomInt(int32_t n) {
-  const uint32_t state = NextRandomState(RandomSeed());
+  uint32_t state = RandomSeed();
+  const int32_t value = DrawRandomInt(state, n);
   SetRandomSeed(state);
-  if (n <= 0) return 0;
-  return static_cast<int32_t>((uint64_t{state} * static_cast<uint32_t>(n)) >> 32);
+  return value;
 }
 
 }  // namespace orvanta

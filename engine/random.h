@@ -40,6 +40,31 @@ constexpr uint32_t NextRandomState(uint32_t state) { return state * kRandomMulti
 // advancing all the same).
 int32_t RandomInt(int32_t n);
 
+// The same draw from a state held in a local variable.
+constexpr int32_t DrawRandomInt(uint32_t& state, int32_t n) {
+  state = NextRandomState(state);
+  if (n <= 0) return 0;
+  return static_cast<int32_t>((uint64_t{state} * static_cast<uint32_t>(n)) >> 32);
+}
+
+// Draws in a row from this thread's generator with its state held here in
+// between: taken when the object is made and given back when it ends (also
+// when the drawing throws), so the draws are those RandomInt would give,
+// without a trip to the thread's generator for each of thousands of cells.
+// Nothing else may draw while it lives.
+class RandomDraws {
+ public:
+  RandomDraws() : state_(RandomSeed()) {}
+  ~RandomDraws() { SetRandomSeed(state_); }
+  RandomDraws(const RandomDraws&) = delete;
+  RandomDraws& operator=(const RandomDraws&) = delete;
+
+  int32_t Int(int32_t n) { return DrawRandomInt(state_, n); }
+
+ private:
+  uint32_t state_;
+};
+
 // Saves RandomSeed, seeds it with a value, and puts the saved state back when
 // it leaves scope (also when the drawing throws).
 class ScopedRandomSeed {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/raster.h"
 
@@ -116,14 +117,13 @@ void RegionCollector::Add(const Region& region, int32_t W, int32_t H) {
   CombineRgn(collected_, collected_, clipped, RegionOp::Or);
 }
 
-void CopyThroughRegion(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
-                       const std::optional<Region>& region) {
+void CopyThroughRegion(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, std::optional<Region> region) {
   if (!region) return;
   if (current_collector != nullptr) {
     current_collector->Add(*region, W, H);
     return;
   }
-  Surface clipped(Display, *region);
+  Surface clipped(Display, std::move(*region));
   BitBlt(clipped, 0, 0, W, H, Picture, 0, 0);
 }
 

@@ -58,9 +58,9 @@ std::pair<long double, long double> SinCos(long double angle);
 // Copies the whole W x H Picture onto the Display through region, the clip
 // step every region effect ends with. Without a region nothing is copied:
 // selecting no clip would leave the whole Display open to the Picture. The
-// clip belongs to a surface made for the copy, so it goes with it.
-void CopyThroughRegion(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
-                       const std::optional<Region>& region);
+// clip belongs to a surface made for the copy, so it goes with it; taken by
+// value, a region built for the copy moves into it instead of being copied.
+void CopyThroughRegion(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, std::optional<Region> region);
 
 // While a collector lives on a thread, CopyThroughRegion on that thread
 // copies nothing and unites each region it is given into the collector

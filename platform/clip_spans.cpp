@@ -10,10 +10,15 @@ ClippedArea::ClippedArea(const std::optional<Region>& clip, const Rect& area)
     boxes_ = std::span(&whole_, 1);
     return;
   }
+  // A clip inside the area needs no cutting: its own boxes are walked, not
+  // a copy of tens of thousands of them.
+  const pixman_box32_t& extents = clip->Native()->extents;
+  const bool inside =
+      extents.x1 >= area.left && extents.y1 >= area.top && extents.x2 <= area.right && extents.y2 <= area.bottom;
   // pixman takes its operands as non-const but only reads the second one.
-  pixman_region32_intersect(&region_, &region_, const_cast<pixman_region32_t*>(clip->Native()));
+  if (!inside) pixman_region32_intersect(&region_, &region_, const_cast<pixman_region32_t*>(clip->Native()));
   int count = 0;
-  const pixman_box32_t* boxes = pixman_region32_rectangles(&region_, &count);
+  const pixman_box32_t* boxes = pixman_region32_rectangles(inside ? clip->Native() : &region_, &count);
   boxes_ = std::span(boxes, static_cast<std::size_t>(count));
 }
 

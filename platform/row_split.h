@@ -15,8 +15,9 @@ namespace orvanta {
 // bands write disjoint rows and read only what a single pass would read, so
 // the frame is the same bit for bit whatever the number of threads.
 //
-// Only pixel work is split: region building and every draw from the shared
-// random generator stay on the drawing thread, in their order.
+// Pixel work and the scan conversion of shapes into regions, which gives each
+// row its spans from that row alone, are split; every draw from the shared
+// random generator stays on the drawing thread, in its order.
 class RowThreads {
  public:
   // count threads in all, the calling thread among them. A loop of fewer

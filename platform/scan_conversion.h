@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -9,6 +12,7 @@
 
 #include "platform/geometry.h"
 #include "platform/region.h"
+#include "platform/row_split.h"
 
 namespace orvanta {
 
@@ -30,22 +34,54 @@ struct Span {
   friend constexpr bool operator==(const Span&, const Span&) = default;
 };
 
+// Receives rows of spans, top to bottom: rows top <= y < bottom hold these
+// spans, sorted by left, non-empty and separated by at least one pixel.
+class RowSink {
+ public:
+  virtual void AddRows(int32_t top, int32_t bottom, std::span<const Span> spans) = 0;
+
+ protected:
+  ~RowSink() = default;
+};
+
 // Builds a region from rows of spans handed over top to bottom. Runs of rows
 // with the same spans become one band, so the region comes out in the
 // canonical banded form that region arithmetic produces and regions with the
 // same pixels compare equal.
-class BandBuilder {
+class BandBuilder final : public RowSink {
  public:
-  // Rows top <= y < bottom hold these spans, sorted by left, non-empty and
-  // separated by at least one pixel. top must not lie above the bottom of the
-  // rows added before.
-  void AddRows(int32_t top, int32_t bottom, std::span<const Span> spans);
-  Region Build() const;
+  BandBuilder() = default;
+  BandBuilder(BandBuilder&& other) noexcept;
+  BandBuilder& operator=(BandBuilder&& other) noexcept;
+  ~BandBuilder();
+
+  // top must not lie above the bottom of the rows added before.
+  void AddRows(int32_t top, int32_t bottom, std::span<const Span> spans) override;
+  // Adds the rows of a builder that lies wholly below this one's.
+  void Append(const BandBuilder& below);
+  // The region of the rows added; the builder is left empty.
+  Region Build();
 
  private:
-  std::vector<pixman_box32_t> boxes_;
+  std::size_t Count() const;
+  pixman_box32_t* Boxes() const;
+  void Push(const pixman_box32_t& box);
+
+  // The boxes, after a header, in the block a region keeps them in; null
+  // until the first box.
+  pixman_region32_data_t* data_ = nullptr;
   std::size_t band_start_ = 0;  // index of the first box of the last band
+  int32_t left_ = 0;            // the extents across every box
+  int32_t right_ = 0;
 };
+
+// Builds the region of rows first_row <= y < end_row in bands of rows shared
+// among the row threads: scan(band_first, band_end, sink) hands the rows of
+// its band to sink, top to bottom, and must give each row the same spans
+// whatever the band, so that the region is the same on any number of threads.
+// work_per_row is what one row costs, in pixels copied in the same time.
+template <typename Scan>
+Region ScanInRowBands(int64_t first_row, int64_t end_row, int64_t work_per_row, const Scan& scan);
 
 // The union of the non-empty rectangles, in any order, overlapping or not.
 Region ScanRectangleList(std::span<const Rect> rectangles);
@@ -64,6 +100,26 @@ Region ScanRectangleList(std::span<const Rect> rectangles);
 // is the ellipse inscribed in the box. Only pixels inside clip are produced.
 Region ScanRoundedBox(const Rect& box, int64_t corner_width, int64_t corner_height, const Rect& clip);
 
+// The reaches of the corner ellipse worked out for boxes of one size. A row's
+// reach depends only on its offset inside the box and on the sizes, so boxes
+// of the same size (a grid of circles) share them instead of each taking a
+// 128-bit square root per row.
+class CornerReaches {
+ public:
+  // The reach of the row `offset` rows below the top of a box of this size.
+  int64_t Reach(int64_t width, int64_t height, int64_t corner_width, int64_t corner_height, int64_t offset);
+
+ private:
+  static constexpr int64_t kLargestCached = 1 << 16;  // rows of the tallest box cached
+  std::array<int64_t, 4> sizes_{-1, -1, -1, -1};
+  std::vector<int64_t> reaches_;  // by offset; -1 until worked out
+};
+
+// The rows of the same rounded box inside clip, handed to sink top to bottom;
+// reaches, when given, keeps the reaches for further boxes of the same size.
+void ScanRoundedBoxRows(const Rect& box, int64_t corner_width, int64_t corner_height, const Rect& clip, RowSink& sink,
+                        CornerReaches* reaches = nullptr);
+
 // The polygon through points (closed from the last point back to the first)
 // with the non-zero winding rule: a pixel belongs when the edges that cross
 // the horizontal line through its centre, at or to the left of the centre,
@@ -72,5 +128,53 @@ Region ScanRoundedBox(const Rect& box, int64_t corner_width, int64_t corner_heig
 // so polygons that share an edge neither overlap nor leave a gap there. Only
 // pixels inside clip are produced.
 Region ScanPolygon(std::span<const Point> points, const Rect& clip);
+
+// The rows of the same polygon inside clip, handed to sink top to bottom.
+void ScanPolygonRows(std::span<const Point> points, const Rect& clip, RowSink& sink);
+
+// ---------------------------------------------------------------------------
+
+namespace scan_detail {
+
+// The rows of one band, built on the thread that scans it.
+struct BandPiece {
+  int64_t first_row = 0;
+  BandBuilder rows;
+};
+
+// The pieces joined top to bottom into one region.
+Region JoinPieces(std::vector<BandPiece>& pieces);
+
+}  // namespace scan_detail
+
+template <typename Scan>
+Region ScanInRowBands(int64_t first_row, int64_t end_row, int64_t work_per_row, const Scan& scan) {
+  if (first_row >= end_row) return Region();
+  // Row loops count rows in 32 bits; a taller shape, far beyond any picture,
+  // is scanned in one piece.
+  if (end_row - first_row > std::numeric_limits<int32_t>::max()) {
+    BandBuilder rows;
+    scan(first_row, end_row, rows);
+    return rows.Build();
+  }
+  std::vector<scan_detail::BandPiece> pieces;
+  std::mutex pieces_mutex;
+  std::exception_ptr failure;
+  SplitRows(static_cast<int32_t>(end_row - first_row), work_per_row, [&](int32_t band_first, int32_t band_end) {
+    // Bands run on helper threads, which must not throw: a failure (an
+    // allocation) is carried over to the calling thread.
+    try {
+      scan_detail::BandPiece piece{first_row + band_first, BandBuilder()};
+      scan(first_row + band_first, first_row + band_end, piece.rows);
+      const std::lock_guard lock(pieces_mutex);
+      pieces.push_back(std::move(piece));
+    } catch (...) {
+      const std::lock_guard lock(pieces_mutex);
+      failure = std::current_exception();
+    }
+  });
+  if (failure) std::rethrow_exception(failure);
+  return scan_detail::JoinPieces(pieces);
+}
 
 }  // namespace orvanta

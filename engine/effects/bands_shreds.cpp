@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "engine/random.h"
 
@@ -97,8 +98,9 @@ void AddShreds(TComplexRegion& list, const Pattern& pattern, int32_t band) {
   const int32_t thickness = band + pattern.across % band;
   const int32_t length = pattern.length;
   const int32_t middle = length / 2;
+  RandomDraws draws;
   for (int32_t start = 0; start < pattern.across; start += band) {
-    const int32_t strip = RandomInt(2 * jitter) - jitter + pattern.extent;
+    const int32_t strip = draws.Int(2 * jitter) - jitter + pattern.extent;
     const int32_t end = start + thickness;
     const int32_t half = strip / 2;
     switch (pattern.kind) {
@@ -130,6 +132,7 @@ void AddSpeckles(TComplexRegion& list, const Pattern& pattern) {
   const int32_t dense = 3 * depth / (4 * cell);
   const bool from_far_edge = pattern.kind == 1;
   const int32_t front = from_far_edge ? pattern.length - pattern.extent : pattern.extent;
+  RandomDraws draws;
   for (int32_t start = 0; start < pattern.across; start += step) {
     const int32_t end = start + cell;
     if (from_far_edge) {
@@ -138,7 +141,7 @@ void AddSpeckles(TComplexRegion& list, const Pattern& pattern) {
       AddSpan(list, pattern, 0, front, start, end);
     }
     for (int32_t distance = cells; distance >= 1; --distance) {
-      const int32_t draw = RandomInt(distance);
+      const int32_t draw = draws.Int(distance);
       if (distance <= dense ? draw > 1 : draw != 0) continue;
       if (from_far_edge) {
         const int32_t cell_start = front - distance * cell;
@@ -223,7 +226,7 @@ void CrissCrossBottomLeftTopRight(ORVANTA_EFFECT_PARAMS) {
       region.reset();  // an intersection with nothing reveals nothing
     }
   }
-  CopyThroughRegion(Display, Picture, W, H, region);
+  CopyThroughRegion(Display, Picture, W, H, std::move(region));
 }
 
 }  // namespace orvanta

@@ -1,6 +1,7 @@
 #include "engine/effects/curves_sweeps.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <span>
@@ -245,11 +246,14 @@ void TriangularShred(ORVANTA_EFFECT_PARAMS) {
   const int32_t cell_height = H / 10 + 1;
   const int32_t dx = MulDiv(cell_width, Progress, 50);
   const int32_t dy = MulDiv(cell_height, Progress, 50);
-  CopyThroughRegion(Display, Picture, W, H,
-                    UniteGrid(cell_width, cell_height, W, WrapAdd(H, cell_height), [&](int32_t x, int32_t y) {
-                      return ClippedPolygon(
-                          {WrapSub(x, dx), WrapSub(y, dy), x, WrapAdd(y, dy), WrapAdd(x, dx), WrapSub(y, dy)}, picture);
-                    }));
+  CopyThroughRegion(
+      Display, Picture, W, H,
+      UniteGrid(cell_width, cell_height, W, WrapAdd(H, cell_height), picture,
+                [dx, dy](ShapeUnion& shapes, int32_t x, int32_t y) {
+                  const std::array<Point, 3> triangle{
+                      {{WrapSub(x, dx), WrapSub(y, dy)}, {x, WrapAdd(y, dy)}, {WrapAdd(x, dx), WrapSub(y, dy)}}};
+                  shapes.AddPolygon(triangle);
+                }));
 }
 
 void SweepClockwise(ORVANTA_EFFECT_PARAMS) { Sweep(Display, Picture, W, H, Progress, Turn::Clockwise); }

@@ -6,6 +6,7 @@
 
 #include "engine/effect.h"
 #include "platform/region.h"
+#include "platform/shape_union.h"
 
 // Curved and elliptic reveals, diagonals, diagonal sweeps, starbursts, the triangular shred and the sweeps.
 //
@@ -27,27 +28,23 @@ Region ClippedPolygon(std::initializer_list<int32_t> coordinates, const Rect& cl
 // the order and any overlaps matter, so the shapes are never united first.
 Region CombineInOrder(Region accumulator, RegionOp op, std::initializer_list<Region> shapes);
 
-// The union of one shape per centre of a grid of cells: centres at odd
-// multiples of the cell size, x = cell_width, 3 * cell_width, ... while the
-// cell before it starts below x_limit, and for each x, y likewise below
-// y_limit. No region when the grid holds no centre.
-template <typename MakeShape>
+// The union of one shape per centre of a grid of cells, cut to clip: centres
+// at odd multiples of the cell size, x = cell_width, 3 * cell_width, ...
+// while the cell before it starts below x_limit, and for each x, y likewise
+// below y_limit. add_shape(shapes, x, y) adds the shape of centre (x, y). No
+// region when the grid holds no centre.
+template <typename AddShape>
 std::optional<Region> UniteGrid(int32_t cell_width, int32_t cell_height, int32_t x_limit, int32_t y_limit,
-                                MakeShape make_shape) {
-  std::optional<Region> united;
+                                const Rect& clip, AddShape add_shape) {
   // A cell of no size would never leave its row.
-  if (cell_width < 1 || cell_height < 1) return united;
+  if (cell_width < 1 || cell_height < 1 || x_limit <= 0 || y_limit <= 0) return std::nullopt;
+  ShapeUnion shapes(clip);
   for (int64_t cell_x = 0; cell_x < x_limit; cell_x += 2 * int64_t{cell_width}) {
     for (int64_t cell_y = 0; cell_y < y_limit; cell_y += 2 * int64_t{cell_height}) {
-      Region shape = make_shape(static_cast<int32_t>(cell_x + cell_width), static_cast<int32_t>(cell_y + cell_height));
-      if (united) {
-        CombineRgn(*united, *united, shape, RegionOp::Or);
-      } else {
-        united = std::move(shape);
-      }
+      add_shape(shapes, static_cast<int32_t>(cell_x + cell_width), static_cast<int32_t>(cell_y + cell_height));
     }
   }
-  return united;
+  return shapes.Build();
 }
 
 // The pie slice with its apex at (cx, cy) and the given radius: a polygon of

@@ -51,8 +51,12 @@ std::array<Point, 4> CentredRectangle(int32_t x, int32_t y, int32_t half_width, 
 // The diamond through the middles of the box's edges: (left, middle_y),
 // (middle_x, top), (right, middle_y) and (middle_x, bottom), in that order,
 // cut to clip.
+std::array<Point, 4> DiamondPoints(const Rect& box, int32_t middle_x, int32_t middle_y) {
+  return {{{box.left, middle_y}, {middle_x, box.top}, {box.right, middle_y}, {middle_x, box.bottom}}};
+}
+
 Region Diamond(const Rect& box, int32_t middle_x, int32_t middle_y, const Rect& clip) {
-  return ClippedPolygon({box.left, middle_y, middle_x, box.top, box.right, middle_y, middle_x, box.bottom}, clip);
+  return CreatePolygonRgn(DiamondPoints(box, middle_x, middle_y), clip);
 }
 
 // A diamond that shrinks towards its middle. Once its box has turned inside
@@ -151,8 +155,9 @@ void CircularShred(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   const int32_t cell = GridCell(W, H);
   const int32_t r = MulDiv(WrapMul(3, cell), Progress, 200);
-  CopyThroughRegion(Display, Picture, W, H, UniteGrid(cell, cell, W, H, [r, &picture](int32_t x, int32_t y) {
-                      return CreateEllipticRgn(WrapSub(x, r), WrapSub(y, r), WrapAdd(x, r), WrapAdd(y, r), picture);
+  CopyThroughRegion(Display, Picture, W, H,
+                    UniteGrid(cell, cell, W, H, picture, [r](ShapeUnion& shapes, int32_t x, int32_t y) {
+                      shapes.AddEllipse(WrapSub(x, r), WrapSub(y, r), WrapAdd(x, r), WrapAdd(y, r));
                     }));
 }
 
@@ -160,9 +165,10 @@ void DiamondShred(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   const int32_t cell = GridCell(W, H);
   const int32_t s = MulDiv(cell, Progress, 50);
-  CopyThroughRegion(Display, Picture, W, H, UniteGrid(cell, cell, W, H, [s, &picture](int32_t x, int32_t y) {
-                      return Diamond(Rect{WrapSub(x, s), WrapSub(y, s), WrapAdd(x, s), WrapAdd(y, s)}, x, y, picture);
-                    }));
+  CopyThroughRegion(
+      Display, Picture, W, H, UniteGrid(cell, cell, W, H, picture, [s](ShapeUnion& shapes, int32_t x, int32_t y) {
+        shapes.AddPolygon(DiamondPoints(Rect{WrapSub(x, s), WrapSub(y, s), WrapAdd(x, s), WrapAdd(y, s)}, x, y));
+      }));
 }
 
 // V shapes and bow ties: triangles from the middle of an edge whose tips

@@ -16,7 +16,8 @@ TEST(RandomInt, FromZeroYieldsTheKnownSequence) {
 }
 
 // The state follows seed * 134775813 + 1 modulo 2^32 whatever the range,
-// including across the wrap of the multiplication.
+// including across the wrap of the multiplication; draws held in a local
+// state give the same and hand the state back.
 TEST(RandomInt, AdvancesTheStateForEveryRange) {
   struct Case {
     uint32_t seed;
@@ -32,6 +33,12 @@ TEST(RandomInt, AdvancesTheStateForEveryRange) {
     SCOPED_TRACE(testing::Message() << "seed " << test.seed << " range " << test.range);
     ScopedRandomSeed seed(test.seed);
     EXPECT_EQ(RandomInt(test.range), test.value);
+    EXPECT_EQ(RandomSeed(), test.next_seed);
+    SetRandomSeed(test.seed);
+    {
+      RandomDraws draws;
+      EXPECT_EQ(draws.Int(test.range), test.value);
+    }
     EXPECT_EQ(RandomSeed(), test.next_seed);
   }
 }

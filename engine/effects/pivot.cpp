@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <span>
@@ -183,6 +184,15 @@ int32_t IndexedRunSse2(const Rotation& rotation, uint32_t* out, int32_t x, int32
 
 // Columns x to end of a row that reads the Picture at every one of them.
 void WalkRun(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, int32_t column_sum, int32_t row_sum) {
+  // Unturned, the run reads one Picture row from one column on: a copy,
+  // which the processor streams better than any pixel-by-pixel read.
+  if (rotation.column_step == 65536 && rotation.row_step == 0) {
+    const auto sx = static_cast<uint32_t>(WrapAdd(rotation.pivot_x, ShiftRightFloor(column_sum, 16)));
+    const auto sy = static_cast<uint32_t>(WrapSub(rotation.pivot_y, ShiftRightFloor(row_sum, 16)));
+    const uint32_t* from = rotation.pixels + static_cast<std::size_t>(rotation.rows - 1 - sy) * rotation.columns + sx;
+    std::memcpy(out + x, from, static_cast<std::size_t>(end - x) * sizeof(uint32_t));
+    return;
+  }
   if (rotation.indices_fit_pairs) {
 #if defined(__x86_64__)
     if (HasAvx2()) {

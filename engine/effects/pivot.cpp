@@ -16,9 +16,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace orvanta {
 namespace {
@@ -58,7 +55,7 @@ struct Rotation {
   uint32_t columns, rows;
   int32_t pivot_x, pivot_y;
   int32_t column_step, row_step;
-  // The vector walks form row * columns + column with one multiply-add of
+  // The vector walk forms row * columns + column with one multiply-add of
   // 16-bit pairs, exact while both sides of the Picture stay below 2^15.
   bool indices_fit_pairs;
 };
@@ -84,66 +81,6 @@ void WalkPixels(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end,
   }
 }
 
-// Storage is bottom-up, so the vector walks index the Picture by the rows
-// counted from the bottom: rows - 1 - sy = (rows - 1 - py) + (row_sum >> 16).
-int32_t RowFromBottomBase(const Rotation& rotation) {
-  return WrapSub(WrapSub(static_cast<int32_t>(rotation.rows), 1), rotation.pivot_y);
-}
-
-#if defined(__x86_64__)
-bool HasAvx2() {
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
-}
-
-// The Picture indices of eight pixels: the row from the bottom and the column
-// go into the halves of each 32-bit lane, and one multiply-add of 16-bit
-// pairs by (columns, 1) forms row * columns + column.
-[[gnu::target("avx2")]] inline __m256i PictureIndicesAvx2(__m256i column_sums, __m256i row_sums,
-                                                          __m256i column_base, __m256i row_base,
-                                                          __m256i weights) {
-  const __m256i sx = _mm256_add_epi32(_mm256_srai_epi32(column_sums, 16), column_base);
-  const __m256i row_from_bottom = _mm256_add_epi32(_mm256_srai_epi32(row_sums, 16), row_base);
-  const __m256i pairs = _mm256_blend_epi16(sx, _mm256_slli_epi32(row_from_bottom, 16), 0xAA);
-  return _mm256_madd_epi16(pairs, weights);
-}
-
-[[gnu::target("avx2")]] inline __m256i RampAvx2(int32_t start, int32_t step) {
-  std::array<int32_t, 8> lanes{};
-  for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
-    lanes[lane] = WrapAdd(start, WrapMul(static_cast<int32_t>(lane), step));
-  }
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.data()));
-}
-
-// A run eight pixels at a time with gathers, the last few under a mask that
-// neither reads nor writes the lanes past the run's end.
-[[gnu::target("avx2")]] void GatherRunAvx2(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end,
-                                           int32_t column_sum, int32_t row_sum) {
-  __m256i column_sums = RampAvx2(column_sum, rotation.column_step);
-  __m256i row_sums = RampAvx2(row_sum, rotation.row_step);
-  const __m256i column_stride = _mm256_set1_epi32(WrapMul(8, rotation.column_step));
-  const __m256i row_stride = _mm256_set1_epi32(WrapMul(8, rotation.row_step));
-  const __m256i column_base = _mm256_set1_epi32(rotation.pivot_x);
-  const __m256i row_base = _mm256_set1_epi32(RowFromBottomBase(rotation));
-  const __m256i weights = _mm256_set1_epi32(static_cast<int32_t>(rotation.columns << 16 | 1));
-  const auto* pixels = reinterpret_cast<const int*>(rotation.pixels);
-  for (; x + 8 <= end; x += 8) {
-    const __m256i index = PictureIndicesAvx2(column_sums, row_sums, column_base, row_base, weights);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_i32gather_epi32(pixels, index, 4));
-    column_sums = _mm256_add_epi32(column_sums, column_stride);
-    row_sums = _mm256_add_epi32(row_sums, row_stride);
-  }
-  if (x < end) {
-    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(end - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i index = PictureIndicesAvx2(column_sums, row_sums, column_base, row_base, weights);
-    const __m256i picked = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), pixels, index, mask, 4);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(out + x), mask, picked);
-  }
-}
-
-#endif
-
 #if defined(__SSE2__)
 // start, start + step, start + 2 step and start + 3 step, wrapping like the
 // sums of the scalar loop.
@@ -152,9 +89,17 @@ __m128i Ramp(int32_t start, int32_t step) {
                         WrapAdd(start, WrapMul(3, step)));
 }
 
-// The same walk four pixels at a time with the same multiply-add, loading
-// each pixel on its own; returns the column where it stopped, short of the
-// end by fewer than four.
+// Storage is bottom-up, so the vector walk indexes the Picture by the rows
+// counted from the bottom: rows - 1 - sy = (rows - 1 - py) + (row_sum >> 16).
+int32_t RowFromBottomBase(const Rotation& rotation) {
+  return WrapSub(WrapSub(static_cast<int32_t>(rotation.rows), 1), rotation.pivot_y);
+}
+
+// The walk four pixels at a time: the row from the bottom and the column go
+// into the halves of each 32-bit lane, one multiply-add of 16-bit pairs by
+// (columns, 1) forms row * columns + column, and each pixel is then loaded
+// on its own. Returns the column where it stopped, short of the end by
+// fewer than four.
 int32_t IndexedRunSse2(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, int32_t column_sum,
                        int32_t row_sum) {
   const uint32_t* const pixels = rotation.pixels;
@@ -193,20 +138,14 @@ void WalkRun(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, in
     std::memcpy(out + x, from, static_cast<std::size_t>(end - x) * sizeof(uint32_t));
     return;
   }
-  if (rotation.indices_fit_pairs) {
-#if defined(__x86_64__)
-    if (HasAvx2()) {
-      GatherRunAvx2(rotation, out, x, end, column_sum, row_sum);
-      return;
-    }
-#endif
 #if defined(__SSE2__)
+  if (rotation.indices_fit_pairs) {
     const int32_t first = x;
     x = IndexedRunSse2(rotation, out, x, end, column_sum, row_sum);
     column_sum = WrapAdd(column_sum, WrapMul(x - first, rotation.column_step));
     row_sum = WrapAdd(row_sum, WrapMul(x - first, rotation.row_step));
-#endif
   }
+#endif
   WalkPixels<false>(rotation, out, x, end, column_sum, row_sum);
 }
 

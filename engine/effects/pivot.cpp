@@ -13,7 +13,9 @@
 #include "platform/int32.h"
 #include "platform/row_split.h"
 
-#if defined(__SSE2__)
+// Every x86-64 processor has SSE2; the vector walk also moves 64 bits at a
+// time between vector and general registers, which only x86-64 can.
+#if defined(__x86_64__)
 #include <emmintrin.h>
 #endif
 
@@ -81,7 +83,7 @@ void WalkPixels(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end,
   }
 }
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
 // start, start + step, start + 2 step and start + 3 step, wrapping like the
 // sums of the scalar loop.
 __m128i Ramp(int32_t start, int32_t step) {
@@ -111,15 +113,20 @@ int32_t IndexedRunSse2(const Rotation& rotation, uint32_t* out, int32_t x, int32
   const __m128i row_base = _mm_set1_epi32(RowFromBottomBase(rotation));
   const __m128i low_half = _mm_set1_epi32(0xFFFF);
   const __m128i weights = _mm_set1_epi32(static_cast<int32_t>(rotation.columns << 16 | 1));
-  alignas(16) int32_t index[4];
   for (; x + 4 <= end; x += 4) {
     const __m128i sx = _mm_add_epi32(_mm_srai_epi32(column_sums, 16), column_base);
     const __m128i row_from_bottom = _mm_add_epi32(_mm_srai_epi32(row_sums, 16), row_base);
     const __m128i pairs = _mm_or_si128(_mm_slli_epi32(row_from_bottom, 16), _mm_and_si128(sx, low_half));
-    _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_madd_epi16(pairs, weights));
-    for (int lane_index = 0; lane_index < 4; ++lane_index) {
-      out[x + lane_index] = pixels[static_cast<uint32_t>(index[lane_index])];
-    }
+    const __m128i indices = _mm_madd_epi16(pairs, weights);
+    // The indices come out two at a time through general registers rather
+    // than through memory: a store and four reloads per step would compete
+    // with the pixels' own loads and stores.
+    const auto first_two = static_cast<uint64_t>(_mm_cvtsi128_si64(indices));
+    const auto last_two = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(indices, indices)));
+    out[x] = pixels[static_cast<uint32_t>(first_two)];
+    out[x + 1] = pixels[first_two >> 32];
+    out[x + 2] = pixels[static_cast<uint32_t>(last_two)];
+    out[x + 3] = pixels[last_two >> 32];
     column_sums = _mm_add_epi32(column_sums, column_stride);
     row_sums = _mm_add_epi32(row_sums, row_stride);
   }
@@ -138,7 +145,7 @@ void WalkRun(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, in
     std::memcpy(out + x, from, static_cast<std::size_t>(end - x) * sizeof(uint32_t));
     return;
   }
-#if defined(__SSE2__)
+#if defined(__x86_64__)
   if (rotation.indices_fit_pairs) {
     const int32_t first = x;
     x = IndexedRunSse2(rotation, out, x, end, column_sum, row_sum);

@@ -164,16 +164,16 @@ struct RowWalk {
   bool checked;
 };
 
-// The rotation is drawn in tiles of this many rows and columns. Along a
-// turned row the Picture is read across a slanted line, a new Picture row
-// (and, for a wide Picture, a new page) every pixel or two, and the next
-// Display row reads the lines beside those. A row of 7680 walked whole
-// touches thousands of pages before the next row comes back to them, more
-// than the address translation cache holds; a row cut at 1024 columns
-// touches few enough. Narrower tiles walk more rows at one column, and rows
-// a stride of a few pages apart fall into the same cache sets and evict
-// one another, which slows 1080p down: 1024 by 128 was the fastest at both
-// sizes.
+// Along a turned row the Picture is read across a slanted line, a new
+// Picture row, and so a new page, every pixel or two; the next Display row
+// reads the lines beside those. A row of up to 2048 columns is walked whole:
+// its pages stay in the second-level translation cache (2048 entries on
+// common processors) until the next row comes back to them, and cutting it
+// only breaks up the streams of stores. A wider row touches more pages than
+// that, so the bands of such a Display are drawn in tiles of 128 rows by
+// 1024 columns, each tile's rows one after the other: at 7680 columns this
+// halved the time of a frame.
+constexpr int32_t kWholeRowColumns = 2048;
 constexpr int32_t kTileRows = 128;
 constexpr int32_t kTileColumns = 1024;
 
@@ -243,6 +243,7 @@ void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t pivot_x, int3
     return RowWalk{first, end, WrapAdd(column_sum, WrapMul(first, c)), WrapAdd(row_sum, WrapMul(first, s)), false};
   };
 
+  const int32_t tile_columns = width <= kWholeRowColumns ? width : kTileColumns;
   SplitRows(height, width, [&](int32_t first_row, int32_t end_row) {
     std::array<RowWalk, kTileRows> walks{};
     for (int32_t tile_row = first_row; tile_row < end_row; tile_row += kTileRows) {
@@ -256,9 +257,9 @@ void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t pivot_x, int3
           end_column = std::max(end_column, walk.end);
         }
       }
-      for (int32_t tile_column = first_column / kTileColumns * kTileColumns; tile_column < end_column;
-           tile_column += kTileColumns) {
-        const int32_t tile_end_column = std::min(end_column, tile_column + kTileColumns);
+      for (int32_t tile_column = first_column / tile_columns * tile_columns; tile_column < end_column;
+           tile_column += tile_columns) {
+        const int32_t tile_end_column = std::min(end_column, tile_column + tile_columns);
         for (int32_t row = 0; row < tile_rows; ++row) {
           const RowWalk& walk = walks[static_cast<std::size_t>(row)];
           const int32_t first = std::max(walk.first, tile_column);

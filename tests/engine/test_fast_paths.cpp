@@ -86,6 +86,12 @@ TEST(RotationFastPath, MatchesThePerPixelRuleAlsoWhereSumsWrap) {
       // column 1 only after its sums wrap around.
       {"a far pivot whose sums wrap on the top row", 8, 6, 32768, 32768, kPi / 2},
       {"a pivot near the end of the range", 8, 5, INT32_MAX - 3, INT32_MIN + 2, kPi / 3},
+      // Wide enough to be drawn in tiles, past the 1024 columns and 128
+      // rows of one.
+      {"a small turn over several tiles", 2100, 140, -1, -1, -kPi / 60},
+      {"a steep turn over several tiles", 2100, 140, 2100, -1, kPi * 2 / 5},
+      // Too wide for the vector walks' 16-bit columns.
+      {"a Picture wider than 2^15", 32770, 3, -1, 3, kPi / 90},
   };
   for (const RotationCase& rotation : cases) {
     SCOPED_TRACE(rotation.name);

@@ -1,0 +1,296 @@
+// The pivots: the Picture rotated about a point just outside one corner.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <numbers>
+#include <span>
+
+#include "engine/effects/pivots_pushes.h"
+#include "engine/region_toolkit.h"
+#include "platform/int32.h"
+#include "platform/row_split.h"
+
+// Every x86-64 processor has SSE2; the vector walk also moves 64 bits at a
+// time between vector and general registers, which only x86-64 can.
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+namespace orvanta {
+namespace {
+
+// The x in [0, count) with lower <= start + x * slope < upper, in 64 bits
+// where nothing wraps: a linear function crosses each bound once, so the x
+// form one run.
+struct Run {
+  int64_t begin, end;
+};
+
+int64_t FloorDivide(int64_t numerator, int64_t denominator) {
+  const int64_t quotient = numerator / denominator;
+  return numerator % denominator != 0 && (numerator < 0) != (denominator < 0) ? quotient - 1 : quotient;
+}
+
+Run RunWithin(int64_t start, int64_t slope, int64_t lower, int64_t upper, int64_t count) {
+  Run run{0, count};
+  if (slope > 0) {
+    run = {-FloorDivide(start - lower, slope), -FloorDivide(start - upper, slope)};
+  } else if (slope < 0) {
+    run = {FloorDivide(start - upper, -slope) + 1, FloorDivide(start - lower, -slope) + 1};
+  } else if (start < lower || start >= upper) {
+    run = {0, 0};
+  }
+  return {std::clamp<int64_t>(run.begin, 0, count), std::clamp<int64_t>(run.end, 0, count)};
+}
+
+bool FitsInt32(int64_t value) {
+  return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
+}
+
+// What every walk along a row of one frame reads: the Picture, the pivot and
+// what the sums grow by from one column to the next.
+struct Rotation {
+  const uint32_t* pixels;
+  uint32_t columns, rows;
+  int32_t pivot_x, pivot_y;
+  int32_t column_step, row_step;
+  // The vector walk forms row * columns + column with one multiply-add of
+  // 16-bit pairs, exact while both sides of the Picture stay below 2^15.
+  bool indices_fit_pairs;
+};
+
+// Columns x to end of a row, from the sums at column x; Checked tests every
+// pixel against the Picture's bounds. The rotation is copied into a local
+// first: the stores go through a uint32_t pointer, which may alias any 32-bit
+// value reached through a reference, and would make the compiler read each
+// one afresh for every pixel.
+template <bool Checked>
+void WalkPixels(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, int32_t column_sum,
+                int32_t row_sum) {
+  const Rotation r = rotation;
+  for (; x < end; ++x) {
+    const auto sx = static_cast<uint32_t>(WrapAdd(r.pivot_x, ShiftRightFloor(column_sum, 16)));
+    const auto sy = static_cast<uint32_t>(WrapSub(r.pivot_y, ShiftRightFloor(row_sum, 16)));
+    // Unsigned comparison: a negative coordinate becomes a huge one.
+    if (!Checked || (sx < r.columns && sy < r.rows)) {
+      out[x] = r.pixels[static_cast<std::size_t>(r.rows - 1 - sy) * r.columns + sx];
+    }
+    column_sum = WrapAdd(column_sum, r.column_step);
+    row_sum = WrapAdd(row_sum, r.row_step);
+  }
+}
+
+#if defined(__x86_64__)
+// start, start + step, start + 2 step and start + 3 step, wrapping like the
+// sums of the scalar loop.
+__m128i Ramp(int32_t start, int32_t step) {
+  return _mm_setr_epi32(start, WrapAdd(start, step), WrapAdd(start, WrapMul(2, step)),
+                        WrapAdd(start, WrapMul(3, step)));
+}
+
+// Storage is bottom-up, so the vector walk indexes the Picture by the rows
+// counted from the bottom: rows - 1 - sy = (rows - 1 - py) + (row_sum >> 16).
+int32_t RowFromBottomBase(const Rotation& rotation) {
+  return WrapSub(WrapSub(static_cast<int32_t>(rotation.rows), 1), rotation.pivot_y);
+}
+
+// The walk four pixels at a time: the row from the bottom and the column go
+// into the halves of each 32-bit lane, one multiply-add of 16-bit pairs by
+// (columns, 1) forms row * columns + column, and each pixel is then loaded
+// on its own. Returns the column where it stopped, short of the end by
+// fewer than four.
+int32_t IndexedRunSse2(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, int32_t column_sum,
+                       int32_t row_sum) {
+  const uint32_t* const pixels = rotation.pixels;
+  __m128i column_sums = Ramp(column_sum, rotation.column_step);
+  __m128i row_sums = Ramp(row_sum, rotation.row_step);
+  const __m128i column_stride = _mm_set1_epi32(WrapMul(4, rotation.column_step));
+  const __m128i row_stride = _mm_set1_epi32(WrapMul(4, rotation.row_step));
+  const __m128i column_base = _mm_set1_epi32(rotation.pivot_x);
+  const __m128i row_base = _mm_set1_epi32(RowFromBottomBase(rotation));
+  const __m128i low_half = _mm_set1_epi32(0xFFFF);
+  const __m128i weights = _mm_set1_epi32(static_cast<int32_t>(rotation.columns << 16 | 1));
+  for (; x + 4 <= end; x += 4) {
+    const __m128i sx = _mm_add_epi32(_mm_srai_epi32(column_sums, 16), column_base);
+    const __m128i row_from_bottom = _mm_add_epi32(_mm_srai_epi32(row_sums, 16), row_base);
+    const __m128i pairs = _mm_or_si128(_mm_slli_epi32(row_from_bottom, 16), _mm_and_si128(sx, low_half));
+    const __m128i indices = _mm_madd_epi16(pairs, weights);
+    // The indices come out two at a time through general registers rather
+    // than through memory: a store and four reloads per step would compete
+    // with the pixels' own loads and stores.
+    const auto first_two = static_cast<uint64_t>(_mm_cvtsi128_si64(indices));
+    const auto last_two = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(indices, indices)));
+    out[x] = pixels[static_cast<uint32_t>(first_two)];
+    out[x + 1] = pixels[first_two >> 32];
+    out[x + 2] = pixels[static_cast<uint32_t>(last_two)];
+    out[x + 3] = pixels[last_two >> 32];
+    column_sums = _mm_add_epi32(column_sums, column_stride);
+    row_sums = _mm_add_epi32(row_sums, row_stride);
+  }
+  return x;
+}
+#endif
+
+// Columns x to end of a row that reads the Picture at every one of them.
+void WalkRun(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, int32_t column_sum, int32_t row_sum) {
+  // Unturned, the run reads one Picture row from one column on: a copy,
+  // which the processor streams better than any pixel-by-pixel read.
+  if (rotation.column_step == 65536 && rotation.row_step == 0) {
+    const auto sx = static_cast<uint32_t>(WrapAdd(rotation.pivot_x, ShiftRightFloor(column_sum, 16)));
+    const auto sy = static_cast<uint32_t>(WrapSub(rotation.pivot_y, ShiftRightFloor(row_sum, 16)));
+    const uint32_t* from = rotation.pixels + static_cast<std::size_t>(rotation.rows - 1 - sy) * rotation.columns + sx;
+    std::memcpy(out + x, from, static_cast<std::size_t>(end - x) * sizeof(uint32_t));
+    return;
+  }
+#if defined(__x86_64__)
+  if (rotation.indices_fit_pairs) {
+    const int32_t first = x;
+    x = IndexedRunSse2(rotation, out, x, end, column_sum, row_sum);
+    column_sum = WrapAdd(column_sum, WrapMul(x - first, rotation.column_step));
+    row_sum = WrapAdd(row_sum, WrapMul(x - first, rotation.row_step));
+  }
+#endif
+  WalkPixels<false>(rotation, out, x, end, column_sum, row_sum);
+}
+
+// The columns of one Display row that are drawn, with the sums at the first
+// of them; a Checked row tests each of its pixels.
+struct RowWalk {
+  int32_t first, end;
+  int32_t column_sum, row_sum;
+  bool checked;
+};
+
+// Along a turned row the Picture is read across a slanted line, a new
+// Picture row, and so a new page, every pixel or two; the next Display row
+// reads the lines beside those. A row of up to 2048 columns is walked whole:
+// its pages stay in the second-level translation cache (2048 entries on
+// common processors) until the next row comes back to them, and cutting it
+// only breaks up the streams of stores. A wider row touches more pages than
+// that, so the bands of such a Display are drawn in tiles of 128 rows by
+// 1024 columns, each tile's rows one after the other: at 7680 columns this
+// halved the time of a frame.
+constexpr int32_t kWholeRowColumns = 2048;
+constexpr int32_t kTileRows = 128;
+constexpr int32_t kTileColumns = 1024;
+
+}  // namespace
+
+// With the pivot at column px and row py, Display pixel (x, y) reads Picture
+// pixel (sx, sy) with, for dx = x + 1 - px and dv = py + 1 - y,
+//
+//     sx = px + ((dx * c - dv * s) >> 16),   sy = py - ((dx * s + dv * c) >> 16),
+//
+// s and c being the sine and cosine of -angle in 16-bit fixed point. Along a
+// row dx grows by one, so both sums grow by c and s: the products are formed
+// once per row and the walks only add. Sums that wrap around in 32 bits wrap
+// the same way whether they are built by adding or multiplying.
+//
+// A row whose sums do not wrap anywhere (every row of any picture of a
+// sensible size) reads the Picture over one run of columns, found from the
+// linear sums by two divisions; only that run is walked, with no test per
+// pixel. Rows are independent and are split among the row threads.
+void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t pivot_x, int32_t pivot_y, long double angle) {
+  const std::span<uint32_t> target = Display.Pixels32();
+  const std::span<const uint32_t> source = Picture.Pixels32();
+  if (target.empty() || source.empty()) return;
+
+  const auto [sine, cosine] = SinCos(-angle);
+  // The conversion truncates toward zero; |value| <= 65536 always fits.
+  const auto s = static_cast<int32_t>(sine * 65536);
+  const auto c = static_cast<int32_t>(cosine * 65536);
+
+  const int32_t width = Display.Width();
+  const int32_t height = Display.Height();
+  const auto source_width = static_cast<uint32_t>(Picture.Width());
+  const auto source_height = static_cast<uint32_t>(Picture.Height());
+  constexpr uint32_t kPairLimit = 1u << 15;
+  const Rotation rotation{source.data(), source_width, source_height, pivot_x, pivot_y, c, s,
+                          source_width < kPairLimit && source_height < kPairLimit};
+  const int32_t first_dx = WrapSub(1, pivot_x);
+  const int32_t first_dx_cosine = WrapMul(first_dx, c);
+  const int32_t first_dx_sine = WrapMul(first_dx, s);
+  constexpr int64_t kOne = int64_t{1} << 16;
+
+  const auto plan_row = [&](int32_t y) {
+    const int32_t dv = WrapSub(WrapAdd(pivot_y, 1), y);
+    const int32_t column_sum = WrapSub(first_dx_cosine, WrapMul(dv, s));
+    const int32_t row_sum = WrapAdd(first_dx_sine, WrapMul(dv, c));
+
+    const int64_t exact_dv = int64_t{pivot_y} + 1 - y;
+    const int64_t exact_column_sum = (int64_t{1} - pivot_x) * c - exact_dv * s;
+    const int64_t exact_row_sum = (int64_t{1} - pivot_x) * s + exact_dv * c;
+    const int64_t last = width - 1;
+    const bool wraps = !FitsInt32(exact_column_sum) || !FitsInt32(exact_column_sum + last * c) ||
+                       !FitsInt32(exact_row_sum) || !FitsInt32(exact_row_sum + last * s) ||
+                       !FitsInt32(int64_t{pivot_x} + (exact_column_sum >> 16)) ||
+                       !FitsInt32(int64_t{pivot_x} + ((exact_column_sum + last * c) >> 16)) ||
+                       !FitsInt32(int64_t{pivot_y} - (exact_row_sum >> 16)) ||
+                       !FitsInt32(int64_t{pivot_y} - ((exact_row_sum + last * s) >> 16));
+    if (wraps) return RowWalk{0, width, column_sum, row_sum, true};
+    // sx in [0, source_width) and sy in [0, source_height), as bounds on
+    // the sums.
+    const Run columns =
+        RunWithin(exact_column_sum, c, -int64_t{pivot_x} * kOne, (int64_t{source_width} - pivot_x) * kOne, width);
+    const Run rows = RunWithin(exact_row_sum, s, (int64_t{pivot_y} - source_height + 1) * kOne,
+                               (int64_t{pivot_y} + 1) * kOne, width);
+    const auto first = static_cast<int32_t>(std::max(columns.begin, rows.begin));
+    const auto end = static_cast<int32_t>(std::min(columns.end, rows.end));
+    if (first >= end) return RowWalk{0, 0, 0, 0, false};
+    return RowWalk{first, end, WrapAdd(column_sum, WrapMul(first, c)), WrapAdd(row_sum, WrapMul(first, s)), false};
+  };
+
+  const int32_t tile_columns = width <= kWholeRowColumns ? width : kTileColumns;
+  SplitRows(height, width, [&](int32_t first_row, int32_t end_row) {
+    std::array<RowWalk, kTileRows> walks{};
+    for (int32_t tile_row = first_row; tile_row < end_row; tile_row += kTileRows) {
+      const int32_t tile_rows = std::min(kTileRows, end_row - tile_row);
+      int32_t first_column = width, end_column = 0;
+      for (int32_t row = 0; row < tile_rows; ++row) {
+        const RowWalk walk = plan_row(tile_row + row);
+        walks[static_cast<std::size_t>(row)] = walk;
+        if (walk.first < walk.end) {
+          first_column = std::min(first_column, walk.first);
+          end_column = std::max(end_column, walk.end);
+        }
+      }
+      for (int32_t tile_column = first_column / tile_columns * tile_columns; tile_column < end_column;
+           tile_column += tile_columns) {
+        const int32_t tile_end_column = std::min(end_column, tile_column + tile_columns);
+        for (int32_t row = 0; row < tile_rows; ++row) {
+          const RowWalk& walk = walks[static_cast<std::size_t>(row)];
+          const int32_t first = std::max(walk.first, tile_column);
+          const int32_t end = std::min(walk.end, tile_end_column);
+          if (first >= end) continue;
+          const int32_t skipped = first - walk.first;
+          const int32_t column_sum = WrapAdd(walk.column_sum, WrapMul(skipped, c));
+          const int32_t row_sum = WrapAdd(walk.row_sum, WrapMul(skipped, s));
+          // Storage is bottom-up: row y is the (height - 1 - y)-th row stored.
+          const int32_t y = tile_row + row;
+          uint32_t* out = target.data() + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width);
+          if (walk.checked) {
+            WalkPixels<true>(rotation, out, first, end, column_sum, row_sum);
+          } else {
+            WalkRun(rotation, out, first, end, column_sum, row_sum);
+          }
+        }
+      }
+    }
+  });
+}
+
+void PivotFrame(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t Progress, Swing swing,
+                PivotSide column, PivotSide row) {
+  // In 64 bits: a Progress near either end of the 32-bit range must not
+  // overflow the subtraction.
+  const int64_t turn = swing == Swing::Closing ? int64_t{100} - Progress : int64_t{Progress} - 100;
+  const long double angle = static_cast<long double>(turn) * std::numbers::pi_v<long double> / 200;
+  const int32_t pivot_x = column == PivotSide::Before ? -1 : W;
+  const int32_t pivot_y = row == PivotSide::Before ? -1 : H;
+  RotatePicture(Display, Picture, pivot_x, pivot_y, angle);
+}
+
+}  // namespace orvanta

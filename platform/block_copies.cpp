@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/clip_spans.h"
+#include "platform/in_place_rows.h"
 #include "platform/pixel_copies.h"
 #include "platform/raster.h"
 
@@ -58,6 +59,23 @@ void BitBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const 
   const Rows dependence = same_bitmap && dy != 0 ? Rows::Dependent : Rows::Independent;
   const auto row_shift = static_cast<int32_t>(dy);
   const auto column_shift = static_cast<int32_t>(dx);
+  // A push moves a whole frame up or down within itself: its rows can still
+  // be split among the row threads, each band keeping copies of the rows
+  // another band reads.
+  if (dependence == Rows::Dependent && !surface.Clip()) {
+    const int bytes = destination.BytesPerPixel();
+    const std::size_t first_byte = ByteOffset(static_cast<int32_t>(columns.begin - dx), bytes);
+    const auto count = static_cast<int32_t>(columns.end - columns.begin);
+    const auto left = static_cast<int32_t>(columns.begin);
+    RedrawRowsInPlace(
+        destination, static_cast<int32_t>(rows.begin), static_cast<int32_t>(rows.end), first_byte,
+        first_byte + ByteOffset(count, bytes), row_shift > 0 ? Reads::AtOrAbove : Reads::AtOrBelow,
+        [row_shift](int32_t row) { return row - row_shift; },
+        [&](int32_t row, const uint8_t* from) {
+          std::memcpy(destination.Row(row) + ByteOffset(left, bytes), from, ByteOffset(count, bytes));
+        });
+    return;
+  }
   WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
     constexpr int kSourceBytes = decltype(source_size)::value;
     constexpr int kDestinationBytes = decltype(destination_size)::value;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/clip_spans.h"
+#include "platform/in_place_rows.h"
 #include "platform/pixel_copies.h"
 #include "platform/raster.h"
 #include "platform/stretch_mapping.h"
@@ -65,6 +66,21 @@ bool Overlaps(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// Where the lines of an unmirrored map read, when they all read on one side
+// of themselves.
+std::optional<Reads> OneSideOf(const AxisMap& map) {
+  bool at_or_before = true, at_or_after = true;
+  for (std::size_t index = 0; index < map.source_lines.size(); ++index) {
+    const int32_t line = map.first + static_cast<int32_t>(index);
+    at_or_before = at_or_before && map.source_lines[index] <= line;
+    at_or_after = at_or_after && map.source_lines[index] >= line;
+  }
+  if (!std::is_sorted(map.source_lines.begin(), map.source_lines.end())) return std::nullopt;
+  if (at_or_before) return Reads::AtOrAbove;
+  if (at_or_after) return Reads::AtOrBelow;
+  return std::nullopt;
+}
+
 // Everything a stretch works out before it writes a pixel.
 struct StretchPlan {
   AxisMap columns;
@@ -77,6 +93,10 @@ struct StretchPlan {
   // a copy of that row, taken just before it is written, does instead of a
   // copy of the whole block.
   bool row_by_row = false;
+  // A stretch within one unclipped bitmap that scales only rows, each
+  // reading a row on the same side of itself, is redrawn row by row in
+  // place (in_place_rows.h) instead, from no copy at all on one thread.
+  std::optional<Reads> rows_in_place;
   // The byte offset, within a row of from, of the source pixel each column
   // of area reads.
   std::vector<std::size_t> column_offsets;
@@ -103,6 +123,8 @@ std::optional<StretchPlan> MapStretch(const Surface& surface, int32_t x, int32_t
   const Interval source_rows = SourceSpan(plan.rows);
   const bool overwritten = &destination == &source && Overlaps(plan.area, RectFrom(plan.source_columns, source_rows));
   plan.row_by_row = overwritten && h == sh && y == sy && !surface.Clip();
+  if (overwritten && !plan.row_by_row && w == sw && !surface.Clip()) plan.rows_in_place = OneSideOf(plan.rows);
+  if (plan.rows_in_place) return plan;
   plan.from = ReadFrom(source, overwritten && !plan.row_by_row, plan.source_columns, source_rows);
   if (plan.row_by_row) plan.from.first_column = static_cast<int32_t>(plan.source_columns.begin);
   plan.consecutive_columns = w == sw;
@@ -206,6 +228,21 @@ void StretchBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, co
   std::optional<StretchPlan> plan = MapStretch(surface, x, y, w, h, source, sx, sy, sw, sh);
   if (!plan) return;
   Bitmap& destination = surface.Pixels();
+  if (plan->rows_in_place) {
+    // Columns are copied unscaled: each row's source run starts where the
+    // source columns do.
+    const int bytes = destination.BytesPerPixel();
+    const std::size_t row_bytes = ByteOffset(plan->area.right - plan->area.left, bytes);
+    const std::size_t first_byte = ByteOffset(static_cast<int32_t>(plan->source_columns.begin), bytes);
+    RedrawRowsInPlace(
+        destination, plan->area.top, plan->area.bottom, first_byte, first_byte + row_bytes, *plan->rows_in_place,
+        [&rows = plan->rows](int32_t row) { return rows.SourceLine(row); },
+        [&](int32_t row, const uint8_t* from) {
+          // A row may read itself, shifted along.
+          std::memmove(destination.Row(row) + ByteOffset(plan->area.left, bytes), from, row_bytes);
+        });
+    return;
+  }
   PlanColumns(*plan, destination, source);
   WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
     constexpr int kSourceBytes = decltype(source_size)::value;

@@ -107,6 +107,8 @@ struct StretchPlan {
   // one comparison per row decides.
   std::size_t word_reach = 0;
   std::vector<ShuffleGroup> shuffles;  // empty when the shuffle does not apply
+  WideShuffles wide_shuffles;          // empty without AVX2
+  bool wide = false;                   // AVX2 copies apply
 };
 
 // The lines each axis writes and reads, the destination area, and where the
@@ -144,6 +146,8 @@ void PlanColumns(StretchPlan& plan, const Bitmap& destination, const Bitmap& sou
   if (!plan.consecutive_columns && source.Format() == destination.Format() && ShuffleAvailable()) {
     plan.shuffles = source.Format() == PixelFormat::Bits32 ? PlanShuffles<4>(plan.column_offsets)
                                                            : PlanShuffles<3>(plan.column_offsets);
+    plan.wide = WideShuffleAvailable();
+    if (plan.wide) plan.wide_shuffles = PairShuffles(plan.shuffles);
   }
 #else
   static_cast<void>(destination);
@@ -174,17 +178,29 @@ MappedSource MappedSourceRow(const StretchPlan& plan, const Bitmap& source, int3
 
 // Columns index to end of the area's row (counted from its left edge, where
 // the shuffle groups start) through the column map: unaligned pixels one by
-// one up to a group boundary, then groups while they apply, then the rest.
+// one up to a group boundary (of a pair of groups with AVX2), then pairs and
+// groups while they apply, then the rest: 3-byte pixels eight at a time
+// with AVX2, and one by one.
 template <int SourceBytes, int DestinationBytes>
 void CopyMappedColumns(const StretchPlan& plan, uint8_t* area_row, MappedSource from, int32_t index, int32_t end) {
   const bool source_words_fit = from.room >= plan.word_reach;
 #if defined(ORVANTA_HAS_SHUFFLE)
   if constexpr (SourceBytes == DestinationBytes) {
     if (!plan.shuffles.empty()) {
-      const int32_t aligned = std::min((index + 3) & ~3, end);
+      const int32_t boundary = plan.wide ? 8 : 4;
+      const int32_t aligned = std::min((index + boundary - 1) & ~(boundary - 1), end);
       CopyMapped<SourceBytes, DestinationBytes>(area_row + ByteOffset(index, DestinationBytes), from.pixels,
                                                 plan.column_offsets.data() + index, aligned - index, source_words_fit);
-      index = CopyShuffled<SourceBytes>(area_row, from.pixels, plan.shuffles.data(), aligned, end, from.room);
+      index = aligned;
+      if (plan.wide) {
+        index = CopyShuffledWide<SourceBytes>(area_row, from.pixels, plan.wide_shuffles, index, end, from.room);
+      }
+      index = CopyShuffled<SourceBytes>(area_row, from.pixels, plan.shuffles.data(), index, end, from.room);
+      if constexpr (SourceBytes == 3) {
+        if (plan.wide && source_words_fit) {
+          index = CopyPickedWide(area_row, from.pixels, plan.column_offsets.data(), index, end);
+        }
+      }
     }
   }
 #endif

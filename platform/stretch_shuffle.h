@@ -32,8 +32,39 @@ struct ShuffleGroup {
 template <int Bytes>
 std::vector<ShuffleGroup> PlanShuffles(std::span<const std::size_t> offsets);
 
+// The groups two by two, for 32-byte shuffles: the source offsets of each
+// pair's two groups and the pair's two controls side by side, laid out so
+// that the loop reads one 32-byte control and two offsets per pair. A pair
+// with an unusable group gets kUnusable offsets.
+struct WideShuffles {
+  struct alignas(32) Control {
+    std::array<uint8_t, 32> bytes;
+  };
+  static constexpr uint32_t kUnusable = UINT32_MAX;
+  std::vector<uint32_t> bases;  // two per pair
+  std::vector<Control> controls;
+};
+
+WideShuffles PairShuffles(std::span<const ShuffleGroup> groups);
+
 #if defined(ORVANTA_HAS_SHUFFLE)
 bool ShuffleAvailable();
+// AVX2, looked up once at run time.
+bool WideShuffleAvailable();
+
+// CopyShuffled's pairs of groups at once, from index (a multiple of 8) while
+// both groups of a pair are usable; returns the index where the pairs stop.
+template <int Bytes>
+[[gnu::target("avx2")]] int32_t CopyShuffledWide(uint8_t* to, const uint8_t* source_row, const WideShuffles& pairs,
+                                                 int32_t index, int32_t end, std::size_t source_room);
+
+// 3-byte pixels index to end of a row from their byte offsets, eight at a
+// time: their words read one by one, packed by a shuffle and stored as one
+// 32-byte word, which reaches 8 bytes on into the next three pixels, written
+// after it. Every word read must lie within the source row's buffer. Returns
+// the index where the stores would reach past end.
+[[gnu::target("avx2")]] int32_t CopyPickedWide(uint8_t* to, const uint8_t* source_row, const std::size_t* offsets,
+                                               int32_t index, int32_t end);
 
 // Copies pixels index to end of the row's map (index a multiple of 4) in
 // groups while they are usable and lie within source_room bytes of

@@ -144,6 +144,7 @@ TEST(StretchFastPath, MatchesThePerPixelRule) {
       {"magnified, 32 bits", PixelFormat::Bits32, false, false, 1, 0, 36, 9, 0, 2, 23, 5},
       {"shrunk a little, 24 bits", PixelFormat::Bits24, false, false, 2, 0, 30, 8, 0, 0, 37, 9},
       {"shrunk a lot, 32 bits", PixelFormat::Bits32, false, false, 0, 1, 10, 7, 0, 0, 37, 9},
+      {"shrunk a lot, 24 bits", PixelFormat::Bits24, false, false, 3, 0, 25, 9, 1, 0, 36, 9},
       {"mirrored, 24 bits", PixelFormat::Bits24, false, false, 35, 0, -30, 9, 2, 0, 25, 9},
       {"squeezed onto itself, 24 bits", PixelFormat::Bits24, true, false, 10, 0, 27, 9, 0, 0, 37, 9},
       {"squeezed onto itself, 32 bits", PixelFormat::Bits32, true, false, 0, 0, 29, 9, 0, 0, 37, 9},

@@ -58,55 +58,75 @@ bool WideShuffleAvailable() {
 
 namespace {
 
-// The twelve pixel bytes of each 128-bit half of a shuffled 3-byte pair,
-// moved together: the 24 bytes of eight pixels, then 8 bytes of no use.
-[[gnu::target("avx2")]] inline __m256i JoinHalves(__m256i pixels) {
-  return _mm256_permutevar8x32_epi32(pixels, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+// A shuffled 3-byte pair holds its eight pixels in the first twelve bytes of
+// each 128-bit half (32-bit lanes 0 to 2 and 4 to 6).
+
+// One pair's 24 bytes moved together, then 8 bytes of no use.
+[[gnu::target("avx2")]] inline __m256i JoinHalves(__m256i pair) {
+  return _mm256_permutevar8x32_epi32(pair, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
 }
 
-}  // namespace
-
-template <int Bytes>
-[[gnu::target("avx2")]] int32_t CopyShuffledWide(uint8_t* to, const uint8_t* source_row, const WideShuffles& pairs,
-                                                 int32_t index, int32_t end, std::size_t source_room) {
-  // A 3-byte pair's store reaches 8 bytes on, into the three pixels after it.
-  constexpr int32_t kReach = Bytes == 3 ? 11 : 8;
-  const auto pair_count = static_cast<int32_t>(pairs.controls.size());
-  for (; index + kReach <= end && index / 8 < pair_count; index += 8) {
-    const uint32_t* bases = pairs.bases.data() + index / 4;
-    // kUnusable fails this too.
-    if (std::size_t{bases[0]} + 16 > source_room || std::size_t{bases[1]} + 16 > source_room) break;
-    const __m256i pixels = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source_row + bases[0]))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(source_row + bases[1])), 1);
-    const __m256i control = _mm256_load_si256(reinterpret_cast<const __m256i*>(pairs.controls[index / 8].bytes.data()));
-    __m256i shuffled = _mm256_shuffle_epi8(pixels, control);
-    if constexpr (Bytes == 3) shuffled = JoinHalves(shuffled);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + static_cast<std::size_t>(index) * Bytes), shuffled);
-  }
-  return index;
+[[gnu::target("avx2")]] inline __m256i Picks(int a, int b, int c, int d, int e, int f, int g, int h) {
+  return _mm256_setr_epi32(a, b, c, d, e, f, g, h);
 }
-template int32_t CopyShuffledWide<3>(uint8_t*, const uint8_t*, const WideShuffles&, int32_t, int32_t, std::size_t);
-template int32_t CopyShuffledWide<4>(uint8_t*, const uint8_t*, const WideShuffles&, int32_t, int32_t, std::size_t);
 
-[[gnu::target("avx2")]] int32_t CopyPickedWide(uint8_t* to, const uint8_t* source_row, const std::size_t* offsets,
-                                               int32_t index, int32_t end) {
+[[gnu::target("avx2")]] inline __m256i Permute(__m256i pair, __m256i picks) {
+  return _mm256_permutevar8x32_epi32(pair, picks);
+}
+
+// Four pairs' 96 bytes stored as three 32-byte words, exactly: a store per
+// pair would reach into the next pair's pixels and cross twice as many
+// cache lines.
+[[gnu::target("avx2")]] inline void StoreFourPairs(uint8_t* to, __m256i first, __m256i second, __m256i third,
+                                                    __m256i fourth) {
+  // Lane picks that the blend drops are 0.
+  const __m256i bytes_0_to_31 =
+      _mm256_blend_epi32(Permute(first, Picks(0, 1, 2, 4, 5, 6, 0, 0)), Permute(second, Picks(0, 0, 0, 0, 0, 0, 0, 1)), 0xC0);
+  const __m256i bytes_32_to_63 =
+      _mm256_blend_epi32(Permute(second, Picks(2, 4, 5, 6, 0, 0, 0, 0)), Permute(third, Picks(0, 0, 0, 0, 0, 1, 2, 4)), 0xF0);
+  const __m256i bytes_64_to_95 =
+      _mm256_blend_epi32(Permute(third, Picks(5, 6, 0, 0, 0, 0, 0, 0)), Permute(fourth, Picks(0, 0, 0, 1, 2, 4, 5, 6)), 0xFC);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), bytes_0_to_31);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), bytes_32_to_63);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 64), bytes_64_to_95);
+}
+
+// Pair number pair of a row, shuffled.
+[[gnu::target("avx2")]] inline __m256i ShufflePair(const uint8_t* source_row, const WideShuffles& pairs,
+                                                   std::size_t pair) {
+  const uint32_t* bases = pairs.bases.data() + 2 * pair;
+  const __m256i pixels = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source_row + bases[0]))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(source_row + bases[1])), 1);
+  return _mm256_shuffle_epi8(pixels, _mm256_load_si256(reinterpret_cast<const __m256i*>(pairs.controls[pair].bytes.data())));
+}
+
+// The 3-byte pixels at eight byte offsets of a row, shuffled as a pair is.
+[[gnu::target("avx2")]] inline __m256i PickEight(const uint8_t* source_row, const std::size_t* offsets) {
+  const auto word = [&](int pixel) {
+    int32_t value;
+    std::memcpy(&value, source_row + offsets[pixel], 4);
+    return value;
+  };
   // The first three bytes of each 32-bit lane, packed within each half.
   const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
                                         9, 10, 12, 13, 14, -1, -1, -1, -1);
-  const auto word = [&](int32_t at) {
-    int32_t value;
-    std::memcpy(&value, source_row + offsets[at], 4);
-    return value;
-  };
-  for (; index + 11 <= end; index += 8) {
-    const __m256i words = _mm256_setr_epi32(word(index), word(index + 1), word(index + 2), word(index + 3),
-                                            word(index + 4), word(index + 5), word(index + 6), word(index + 7));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + static_cast<std::size_t>(index) * 3),
-                        JoinHalves(_mm256_shuffle_epi8(words, pack)));
-  }
-  return index;
+  // Built in registers: eight 4-byte stores read back as one 32-byte load
+  // would wait for the stores to drain.
+  return _mm256_shuffle_epi8(
+      _mm256_setr_epi32(word(0), word(1), word(2), word(3), word(4), word(5), word(6), word(7)), pack);
 }
+
+// Whether pairs first to end - 1 are usable and read within source_room
+// bytes; kUnusable offsets fail this too.
+bool PairsFit(const WideShuffles& pairs, std::size_t first, std::size_t end, std::size_t source_room) {
+  for (std::size_t base = 2 * first; base < 2 * end; ++base) {
+    if (std::size_t{pairs.bases[base]} + 16 > source_room) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 template <int Bytes>
 [[gnu::target("ssse3")]] int32_t CopyShuffled(uint8_t* to, const uint8_t* source_row, const ShuffleGroup* groups,
@@ -126,6 +146,47 @@ template <int Bytes>
 }
 template int32_t CopyShuffled<3>(uint8_t*, const uint8_t*, const ShuffleGroup*, int32_t, int32_t, std::size_t);
 template int32_t CopyShuffled<4>(uint8_t*, const uint8_t*, const ShuffleGroup*, int32_t, int32_t, std::size_t);
+
+template <int Bytes>
+[[gnu::target("avx2")]] int32_t CopyShuffledWide(uint8_t* to, const uint8_t* source_row, const WideShuffles& pairs,
+                                                 int32_t index, int32_t end, std::size_t source_room) {
+  const auto pair_count = static_cast<int32_t>(pairs.controls.size());
+  const auto pair_of = [](int32_t at) { return static_cast<std::size_t>(at / 8); };
+  if constexpr (Bytes == 3) {
+    for (; index + 32 <= end && index / 8 + 4 <= pair_count; index += 32) {
+      if (!PairsFit(pairs, pair_of(index), pair_of(index) + 4, source_room)) break;
+      StoreFourPairs(to + static_cast<std::size_t>(index) * 3, ShufflePair(source_row, pairs, pair_of(index)),
+                     ShufflePair(source_row, pairs, pair_of(index) + 1),
+                     ShufflePair(source_row, pairs, pair_of(index) + 2),
+                     ShufflePair(source_row, pairs, pair_of(index) + 3));
+    }
+  }
+  // A 3-byte pair's store reaches 8 bytes on, into the three pixels after it.
+  constexpr int32_t kReach = Bytes == 3 ? 11 : 8;
+  for (; index + kReach <= end && index / 8 < pair_count; index += 8) {
+    if (!PairsFit(pairs, pair_of(index), pair_of(index) + 1, source_room)) break;
+    __m256i shuffled = ShufflePair(source_row, pairs, pair_of(index));
+    if constexpr (Bytes == 3) shuffled = JoinHalves(shuffled);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + static_cast<std::size_t>(index) * Bytes), shuffled);
+  }
+  return index;
+}
+template int32_t CopyShuffledWide<3>(uint8_t*, const uint8_t*, const WideShuffles&, int32_t, int32_t, std::size_t);
+template int32_t CopyShuffledWide<4>(uint8_t*, const uint8_t*, const WideShuffles&, int32_t, int32_t, std::size_t);
+
+[[gnu::target("avx2")]] int32_t CopyPickedWide(uint8_t* to, const uint8_t* source_row, const std::size_t* offsets,
+                                               int32_t index, int32_t end) {
+  for (; index + 32 <= end; index += 32) {
+    const std::size_t* at = offsets + index;
+    StoreFourPairs(to + static_cast<std::size_t>(index) * 3, PickEight(source_row, at), PickEight(source_row, at + 8),
+                   PickEight(source_row, at + 16), PickEight(source_row, at + 24));
+  }
+  for (; index + 11 <= end; index += 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + static_cast<std::size_t>(index) * 3),
+                        JoinHalves(PickEight(source_row, offsets + index)));
+  }
+  return index;
+}
 #endif
 
 }  // namespace orvanta::raster

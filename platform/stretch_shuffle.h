@@ -53,16 +53,19 @@ bool ShuffleAvailable();
 bool WideShuffleAvailable();
 
 // CopyShuffled's pairs of groups at once, from index (a multiple of 8) while
-// both groups of a pair are usable; returns the index where the pairs stop.
+// both groups of a pair are usable, 3-byte pairs four by four where they can
+// (stored exactly, as three 32-byte words); returns the index where the
+// pairs stop.
 template <int Bytes>
 [[gnu::target("avx2")]] int32_t CopyShuffledWide(uint8_t* to, const uint8_t* source_row, const WideShuffles& pairs,
                                                  int32_t index, int32_t end, std::size_t source_room);
 
 // 3-byte pixels index to end of a row from their byte offsets, eight at a
-// time: their words read one by one, packed by a shuffle and stored as one
-// 32-byte word, which reaches 8 bytes on into the next three pixels, written
-// after it. Every word read must lie within the source row's buffer. Returns
-// the index where the stores would reach past end.
+// time: their words read one by one and packed by a shuffle, 32 pixels
+// stored exactly as three 32-byte words, then eight at a time as one, which
+// reaches 8 bytes on into the next three pixels, written after it. Every
+// word read must lie within the source row's buffer. Returns the index where
+// the stores would reach past end.
 [[gnu::target("avx2")]] int32_t CopyPickedWide(uint8_t* to, const uint8_t* source_row, const std::size_t* offsets,
                                                int32_t index, int32_t end);
 

@@ -69,7 +69,7 @@ void BitBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const 
     const auto left = static_cast<int32_t>(columns.begin);
     RedrawRowsInPlace(
         destination, static_cast<int32_t>(rows.begin), static_cast<int32_t>(rows.end), first_byte,
-        first_byte + ByteOffset(count, bytes), row_shift > 0 ? Reads::AtOrAbove : Reads::AtOrBelow,
+        first_byte + ByteOffset(count, bytes), row_shift > 0 ? Reads::AtOrBefore : Reads::AtOrAfter,
         [row_shift](int32_t row) { return row - row_shift; },
         [&](int32_t row, const uint8_t* from) {
           std::memcpy(destination.Row(row) + ByteOffset(left, bytes), from, ByteOffset(count, bytes));

@@ -15,9 +15,10 @@
 
 namespace orvanta::raster {
 
-// Where every row of a redraw reads: in itself or rows above it (lower
-// numbers), or in itself or rows below it.
-enum class Reads { AtOrAbove, AtOrBelow };
+// Where every line of a redraw in place reads: in itself or lines before it
+// (lower numbers: rows above it, columns to its left), or in itself or lines
+// after it.
+enum class Reads { AtOrBefore, AtOrAfter };
 
 // Room for copies of bytes bytes, kept by the calling thread from call to
 // call; its helpers write their own rows of it.
@@ -44,7 +45,7 @@ void RedrawRowsInPlace(Bitmap& bitmap, int32_t top, int32_t bottom, std::size_t 
   const bool may_split = threads != nullptr && threads->Count() > 1;
   uint8_t* const copies = may_split ? InPlaceCopies(row_bytes * static_cast<std::size_t>(bottom - top)).data() : nullptr;
   const auto copy_of = [&](int32_t row) { return copies + static_cast<std::size_t>(row - top) * row_bytes; };
-  const bool reads_above = reads == Reads::AtOrAbove;
+  const bool reads_above = reads == Reads::AtOrBefore;
   const auto copy_rows = [&](int32_t first, int32_t end) {
     for (int32_t row = first; row < end; ++row) std::memcpy(copy_of(row), bitmap.Row(row) + first_byte, row_bytes);
   };

@@ -76,8 +76,8 @@ std::optional<Reads> OneSideOf(const AxisMap& map) {
     at_or_after = at_or_after && map.source_lines[index] >= line;
   }
   if (!std::is_sorted(map.source_lines.begin(), map.source_lines.end())) return std::nullopt;
-  if (at_or_before) return Reads::AtOrAbove;
-  if (at_or_after) return Reads::AtOrBelow;
+  if (at_or_before) return Reads::AtOrBefore;
+  if (at_or_after) return Reads::AtOrAfter;
   return std::nullopt;
 }
 
@@ -97,6 +97,10 @@ struct StretchPlan {
   // reading a row on the same side of itself, is redrawn row by row in
   // place (in_place_rows.h) instead, from no copy at all on one thread.
   std::optional<Reads> rows_in_place;
+  // A row by row stretch of 3-byte pixels reading columns on one side of
+  // themselves is written within the row, from no copy of it, where AVX2
+  // does it (CopyPickedInPlace).
+  std::optional<Reads> columns_in_place;
   // The byte offset, within a row of from, of the source pixel each column
   // of area reads.
   std::vector<std::size_t> column_offsets;
@@ -129,6 +133,11 @@ std::optional<StretchPlan> MapStretch(const Surface& surface, int32_t x, int32_t
   if (plan.rows_in_place) return plan;
   plan.from = ReadFrom(source, overwritten && !plan.row_by_row, plan.source_columns, source_rows);
   if (plan.row_by_row) plan.from.first_column = static_cast<int32_t>(plan.source_columns.begin);
+#if defined(ORVANTA_HAS_SHUFFLE)
+  if (plan.row_by_row && source.Format() == PixelFormat::Bits24 && WideShuffleAvailable()) {
+    plan.columns_in_place = OneSideOf(plan.columns);
+  }
+#endif
   plan.consecutive_columns = w == sw;
   return plan;
 }
@@ -143,7 +152,8 @@ void PlanColumns(StretchPlan& plan, const Bitmap& destination, const Bitmap& sou
   }
   plan.word_reach = *std::max_element(plan.column_offsets.begin(), plan.column_offsets.end()) + 4;
 #if defined(ORVANTA_HAS_SHUFFLE)
-  if (!plan.consecutive_columns && source.Format() == destination.Format() && ShuffleAvailable()) {
+  if (!plan.consecutive_columns && !plan.columns_in_place && source.Format() == destination.Format() &&
+      ShuffleAvailable()) {
     plan.shuffles = source.Format() == PixelFormat::Bits32 ? PlanShuffles<4>(plan.column_offsets)
                                                            : PlanShuffles<3>(plan.column_offsets);
     plan.wide = WideShuffleAvailable();
@@ -221,6 +231,16 @@ void StretchSpan(const StretchPlan& plan, Bitmap& destination, const Bitmap& sou
     return;
   }
   const int32_t index = left - plan.area.left;
+#if defined(ORVANTA_HAS_SHUFFLE)
+  if constexpr (SourceBytes == 3 && DestinationBytes == 3) {
+    if (plan.columns_in_place) {
+      CopyPickedInPlace(to, source.Row(source_row) + ByteOffset(plan.from.first_column, 3),
+                        ByteOffset(source.Width() - plan.from.first_column, 3), plan.column_offsets.data() + index,
+                        right - left, *plan.columns_in_place);
+      return;
+    }
+  }
+#endif
   if (plan.consecutive_columns) {
     CopyRun<SourceBytes, DestinationBytes>(to, plan.from.Row(source_row) + plan.column_offsets[index], right - left);
     return;

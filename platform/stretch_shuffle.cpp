@@ -187,6 +187,44 @@ template int32_t CopyShuffledWide<4>(uint8_t*, const uint8_t*, const WideShuffle
   }
   return index;
 }
+
+namespace {
+
+// Pixels first to end - 1 one by one, in the order a redraw in place walks.
+void CopyPixelsInPlace(uint8_t* row, const uint8_t* source_row, const std::size_t* offsets, int32_t first,
+                       int32_t end, Reads reads) {
+  for (int32_t step = 0; step < end - first; ++step) {
+    const int32_t index = reads == Reads::AtOrAfter ? first + step : end - 1 - step;
+    // memmove: a pixel may read itself.
+    std::memmove(row + static_cast<std::size_t>(index) * 3, source_row + offsets[index], 3);
+  }
+}
+
+// Pixels first to first + 31, every word read before any is stored.
+[[gnu::target("avx2")]] inline void CopyBlockInPlace(uint8_t* row, const uint8_t* source_row,
+                                                     const std::size_t* offsets, int32_t first) {
+  const std::size_t* at = offsets + first;
+  StoreFourPairs(row + static_cast<std::size_t>(first) * 3, PickEight(source_row, at), PickEight(source_row, at + 8),
+                 PickEight(source_row, at + 16), PickEight(source_row, at + 24));
+}
+
+}  // namespace
+
+[[gnu::target("avx2")]] void CopyPickedInPlace(uint8_t* row, const uint8_t* source_row, std::size_t source_bytes,
+                                               const std::size_t* offsets, int32_t count, Reads reads) {
+  // The offsets rise: the pixels whose words end within the row's bytes come first.
+  const auto words_inside = static_cast<int32_t>(
+      std::partition_point(offsets, offsets + count, [&](std::size_t offset) { return offset + 4 <= source_bytes; }) -
+      offsets);
+  const int32_t blocks = words_inside / 32;
+  if (reads == Reads::AtOrAfter) {
+    for (int32_t block = 0; block < blocks; ++block) CopyBlockInPlace(row, source_row, offsets, 32 * block);
+    CopyPixelsInPlace(row, source_row, offsets, 32 * blocks, count, reads);
+  } else {
+    CopyPixelsInPlace(row, source_row, offsets, 32 * blocks, count, reads);
+    for (int32_t block = blocks - 1; block >= 0; --block) CopyBlockInPlace(row, source_row, offsets, 32 * block);
+  }
+}
 #endif
 
 }  // namespace orvanta::raster

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/in_place_rows.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #define ORVANTA_HAS_SHUFFLE 1
 #endif
@@ -76,6 +78,17 @@ template <int Bytes>
 template <int Bytes>
 [[gnu::target("ssse3")]] int32_t CopyShuffled(uint8_t* to, const uint8_t* source_row, const ShuffleGroup* groups,
                                               int32_t index, int32_t end, std::size_t source_room);
+
+// 3-byte pixels 0 to count - 1 of a row from their byte offsets within the
+// same row, each written exactly: every pixel reads where reads says, so
+// walking away from that side (right to left when pixels read at or before
+// themselves) reads each pixel before it is overwritten. 32 pixels at a time
+// read every word of the 32 before storing them; a word may take one byte
+// of a pixel already written, which the pack drops, but never a byte past
+// the source_bytes of the row that source_row starts: the next row may be
+// another thread's. The offsets rise.
+[[gnu::target("avx2")]] void CopyPickedInPlace(uint8_t* row, const uint8_t* source_row, std::size_t source_bytes,
+                                               const std::size_t* offsets, int32_t count, Reads reads);
 #endif
 
 }  // namespace orvanta::raster

@@ -150,6 +150,9 @@ TEST(StretchFastPath, MatchesThePerPixelRule) {
       {"squeezed onto itself, 24 bits", PixelFormat::Bits24, true, false, 10, 0, 27, 9, 0, 0, 37, 9},
       {"squeezed onto itself, 32 bits", PixelFormat::Bits32, true, false, 0, 0, 29, 9, 0, 0, 37, 9},
       {"squeezed onto itself through a clip", PixelFormat::Bits24, true, true, 10, 0, 27, 9, 0, 0, 37, 9},
+      // Written within each row, right to left and left to right, up to its last byte.
+      {"squeezed right onto itself, 24 bits", PixelFormat::Bits24, true, false, 5, 0, 70, 9, 0, 0, 75, 9},
+      {"squeezed left onto itself, 24 bits", PixelFormat::Bits24, true, false, 0, 0, 70, 9, 0, 0, 75, 9},
   };
   for (const StretchCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -50,10 +50,12 @@ void BitBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const 
       Intersect(Intersect({y, int64_t{y} + h}, {0, destination.Height()}), {dy, dy + source.Height()});
   if (columns.IsEmpty() || rows.IsEmpty()) return;
 
-  // Within one bitmap, walk away from the source: bottom-up when moving
-  // down, and right to left within a row when moving right along it.
+  // Within one bitmap, walk away from the source: top-down when moving up,
+  // and right to left within a row when moving right along it. Otherwise
+  // bottom-up: rows are stored bottom-up, so that walks pixel memory upwards,
+  // as the hardware prefetchers follow best.
   const bool same_bitmap = &destination == &source;
-  const Direction row_order = same_bitmap && dy > 0 ? Direction::Backward : Direction::Forward;
+  const Direction row_order = same_bitmap && dy < 0 ? Direction::Forward : Direction::Backward;
   const Direction column_order = same_bitmap && dy == 0 && dx > 0 ? Direction::Backward : Direction::Forward;
   // Rows moved within their own row read nothing another row writes.
   const Rows dependence = same_bitmap && dy != 0 ? Rows::Dependent : Rows::Independent;

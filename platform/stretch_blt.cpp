@@ -224,9 +224,10 @@ void StretchSpan(const StretchPlan& plan, Bitmap& destination, const Bitmap& sou
                  int32_t right, bool repeats_previous_row) {
   uint8_t* to = destination.Row(row) + ByteOffset(left, DestinationBytes);
   const int32_t source_row = plan.rows.SourceLine(row);
-  // A magnified row repeats the one above it: copy that instead.
-  if (repeats_previous_row && source_row == plan.rows.SourceLine(row - 1)) {
-    std::memcpy(to, destination.Row(row - 1) + ByteOffset(left, DestinationBytes),
+  // A magnified row repeats the one below it, drawn just before: copy that
+  // instead.
+  if (repeats_previous_row && source_row == plan.rows.SourceLine(row + 1)) {
+    std::memcpy(to, destination.Row(row + 1) + ByteOffset(left, DestinationBytes),
                 ByteOffset(right - left, DestinationBytes));
     return;
   }
@@ -283,7 +284,9 @@ void StretchBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, co
   WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
     constexpr int kSourceBytes = decltype(source_size)::value;
     constexpr int kDestinationBytes = decltype(destination_size)::value;
-    ForEachClippedSpan(surface, plan->area, Direction::Forward, Direction::Forward, Rows::Independent,
+    // Bottom-up: rows are stored bottom-up, so that walks pixel memory
+    // upwards, as the hardware prefetchers follow best.
+    ForEachClippedSpan(surface, plan->area, Direction::Backward, Direction::Forward, Rows::Independent,
                        [&](int32_t row, int32_t left, int32_t right, bool repeats_previous_row) {
                          StretchSpan<kSourceBytes, kDestinationBytes>(*plan, destination, source, row, left, right,
                                                                       repeats_previous_row);

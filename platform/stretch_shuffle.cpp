@@ -33,14 +33,17 @@ template std::vector<ShuffleGroup> PlanShuffles<4>(std::span<const std::size_t> 
 WideShuffles PairShuffles(std::span<const ShuffleGroup> groups) {
   WideShuffles pairs;
   pairs.bases.resize(groups.size() / 2 * 2);
+  pairs.reaches.resize(groups.size() / 2);
   pairs.controls.resize(groups.size() / 2);
   for (std::size_t pair = 0; pair < pairs.controls.size(); ++pair) {
-    for (std::size_t half = 0; half < 2; ++half) {
-      const ShuffleGroup& group = groups[2 * pair + half];
-      const bool usable = groups[2 * pair].usable && groups[2 * pair + 1].usable;
-      pairs.bases[2 * pair + half] = usable ? static_cast<uint32_t>(group.base) : WideShuffles::kUnusable;
-      std::copy(group.control.begin(), group.control.end(), pairs.controls[pair].bytes.begin() + 16 * half);
-    }
+    const ShuffleGroup& first = groups[2 * pair];
+    const ShuffleGroup& second = groups[2 * pair + 1];
+    pairs.bases[2 * pair] = static_cast<uint32_t>(first.base);
+    pairs.bases[2 * pair + 1] = static_cast<uint32_t>(second.base);
+    pairs.reaches[pair] = first.usable && second.usable ? static_cast<uint32_t>(std::max(first.base, second.base) + 16)
+                                                        : WideShuffles::kUnusable;
+    std::copy(first.control.begin(), first.control.end(), pairs.controls[pair].bytes.begin());
+    std::copy(second.control.begin(), second.control.end(), pairs.controls[pair].bytes.begin() + 16);
   }
   return pairs;
 }
@@ -91,14 +94,13 @@ namespace {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 64), bytes_64_to_95);
 }
 
-// Pair number pair of a row, shuffled.
-[[gnu::target("avx2")]] inline __m256i ShufflePair(const uint8_t* source_row, const WideShuffles& pairs,
-                                                   std::size_t pair) {
-  const uint32_t* bases = pairs.bases.data() + 2 * pair;
+// A pair of a row shuffled, from its two offsets and its control.
+[[gnu::target("avx2")]] inline __m256i ShufflePair(const uint8_t* source_row, const uint32_t* bases,
+                                                   const WideShuffles::Control* control) {
   const __m256i pixels = _mm256_inserti128_si256(
       _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source_row + bases[0]))),
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(source_row + bases[1])), 1);
-  return _mm256_shuffle_epi8(pixels, _mm256_load_si256(reinterpret_cast<const __m256i*>(pairs.controls[pair].bytes.data())));
+  return _mm256_shuffle_epi8(pixels, _mm256_load_si256(reinterpret_cast<const __m256i*>(control->bytes.data())));
 }
 
 // The 3-byte pixels at eight byte offsets of a row, shuffled as a pair is.
@@ -115,15 +117,6 @@ namespace {
   // would wait for the stores to drain.
   return _mm256_shuffle_epi8(
       _mm256_setr_epi32(word(0), word(1), word(2), word(3), word(4), word(5), word(6), word(7)), pack);
-}
-
-// Whether pairs first to end - 1 are usable and read within source_room
-// bytes; kUnusable offsets fail this too.
-bool PairsFit(const WideShuffles& pairs, std::size_t first, std::size_t end, std::size_t source_room) {
-  for (std::size_t base = 2 * first; base < 2 * end; ++base) {
-    if (std::size_t{pairs.bases[base]} + 16 > source_room) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -150,22 +143,28 @@ template int32_t CopyShuffled<4>(uint8_t*, const uint8_t*, const ShuffleGroup*, 
 template <int Bytes>
 [[gnu::target("avx2")]] int32_t CopyShuffledWide(uint8_t* to, const uint8_t* source_row, const WideShuffles& pairs,
                                                  int32_t index, int32_t end, std::size_t source_room) {
-  const auto pair_count = static_cast<int32_t>(pairs.controls.size());
-  const auto pair_of = [](int32_t at) { return static_cast<std::size_t>(at / 8); };
+  // Plain pointers: the byte stores may alias anything, and would make the
+  // compiler read the vectors' pointers afresh for every pair.
+  const uint32_t* const bases = pairs.bases.data();
+  const uint32_t* const reaches = pairs.reaches.data();
+  const WideShuffles::Control* const controls = pairs.controls.data();
+  const std::size_t pair_count = pairs.controls.size();
+  const auto fits = [&](std::size_t pair) { return std::size_t{reaches[pair]} <= source_room; };
+  auto pair = static_cast<std::size_t>(index / 8);
   if constexpr (Bytes == 3) {
-    for (; index + 32 <= end && index / 8 + 4 <= pair_count; index += 32) {
-      if (!PairsFit(pairs, pair_of(index), pair_of(index) + 4, source_room)) break;
-      StoreFourPairs(to + static_cast<std::size_t>(index) * 3, ShufflePair(source_row, pairs, pair_of(index)),
-                     ShufflePair(source_row, pairs, pair_of(index) + 1),
-                     ShufflePair(source_row, pairs, pair_of(index) + 2),
-                     ShufflePair(source_row, pairs, pair_of(index) + 3));
+    for (; index + 32 <= end && pair + 4 <= pair_count; index += 32, pair += 4) {
+      if (!fits(pair) || !fits(pair + 1) || !fits(pair + 2) || !fits(pair + 3)) break;
+      StoreFourPairs(to + static_cast<std::size_t>(index) * 3,
+                     ShufflePair(source_row, bases + 2 * pair, controls + pair),
+                     ShufflePair(source_row, bases + 2 * pair + 2, controls + pair + 1),
+                     ShufflePair(source_row, bases + 2 * pair + 4, controls + pair + 2),
+                     ShufflePair(source_row, bases + 2 * pair + 6, controls + pair + 3));
     }
   }
   // A 3-byte pair's store reaches 8 bytes on, into the three pixels after it.
   constexpr int32_t kReach = Bytes == 3 ? 11 : 8;
-  for (; index + kReach <= end && index / 8 < pair_count; index += 8) {
-    if (!PairsFit(pairs, pair_of(index), pair_of(index) + 1, source_room)) break;
-    __m256i shuffled = ShufflePair(source_row, pairs, pair_of(index));
+  for (; index + kReach <= end && pair < pair_count && fits(pair); index += 8, ++pair) {
+    __m256i shuffled = ShufflePair(source_row, bases + 2 * pair, controls + pair);
     if constexpr (Bytes == 3) shuffled = JoinHalves(shuffled);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + static_cast<std::size_t>(index) * Bytes), shuffled);
   }

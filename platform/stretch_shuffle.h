@@ -36,14 +36,16 @@ std::vector<ShuffleGroup> PlanShuffles(std::span<const std::size_t> offsets);
 
 // The groups two by two, for 32-byte shuffles: the source offsets of each
 // pair's two groups and the pair's two controls side by side, laid out so
-// that the loop reads one 32-byte control and two offsets per pair. A pair
-// with an unusable group gets kUnusable offsets.
+// that the loop reads one 32-byte control and two offsets per pair, and the
+// bytes a pair's loads need from the start of the source row. A pair with
+// an unusable group needs kUnusable bytes.
 struct WideShuffles {
   struct alignas(32) Control {
     std::array<uint8_t, 32> bytes;
   };
   static constexpr uint32_t kUnusable = UINT32_MAX;
-  std::vector<uint32_t> bases;  // two per pair
+  std::vector<uint32_t> bases;    // two per pair
+  std::vector<uint32_t> reaches;  // one per pair
   std::vector<Control> controls;
 };
 

@@ -32,10 +32,10 @@ std::span<uint8_t> InPlaceCopies(std::size_t bytes);
 //
 // Walking away from the rows read (bottom-up when they lie above) reads
 // every row before it is overwritten, so one thread copies nothing. Split
-// into bands, a band also reads rows of the bands walked before it, which
-// they may have overwritten: in a first pass each band copies those of its
-// own rows that a band further on reads, and the bands draw once every copy
-// is made.
+// into bands, a band also reads rows of other bands, which those overwrite
+// at the same time: in a first pass each band copies those of its own rows
+// that another band reads, and the bands draw, reading those from the
+// copies, once every copy is made.
 template <typename SourceLine, typename Draw>
 void RedrawRowsInPlace(Bitmap& bitmap, int32_t top, int32_t bottom, std::size_t first_byte, std::size_t end_byte,
                        Reads reads, const SourceLine& source_line, const Draw& draw) {

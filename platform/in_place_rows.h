@@ -43,7 +43,8 @@ void RedrawRowsInPlace(Bitmap& bitmap, int32_t top, int32_t bottom, std::size_t 
   const std::size_t row_bytes = end_byte - first_byte;
   const RowThreads* threads = CurrentRowThreads();
   const bool may_split = threads != nullptr && threads->Count() > 1;
-  uint8_t* const copies = may_split ? InPlaceCopies(row_bytes * static_cast<std::size_t>(bottom - top)).data() : nullptr;
+  uint8_t* const copies =
+      may_split ? InPlaceCopies(row_bytes * static_cast<std::size_t>(bottom - top)).data() : nullptr;
   const auto copy_of = [&](int32_t row) { return copies + static_cast<std::size_t>(row - top) * row_bytes; };
   const bool reads_above = reads == Reads::AtOrBefore;
   const auto copy_rows = [&](int32_t first, int32_t end) {

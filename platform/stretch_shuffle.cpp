@@ -81,14 +81,14 @@ namespace {
 // pair would reach into the next pair's pixels and cross twice as many
 // cache lines.
 [[gnu::target("avx2")]] inline void StoreFourPairs(uint8_t* to, __m256i first, __m256i second, __m256i third,
-                                                    __m256i fourth) {
+                                                   __m256i fourth) {
   // Lane picks that the blend drops are 0.
-  const __m256i bytes_0_to_31 =
-      _mm256_blend_epi32(Permute(first, Picks(0, 1, 2, 4, 5, 6, 0, 0)), Permute(second, Picks(0, 0, 0, 0, 0, 0, 0, 1)), 0xC0);
-  const __m256i bytes_32_to_63 =
-      _mm256_blend_epi32(Permute(second, Picks(2, 4, 5, 6, 0, 0, 0, 0)), Permute(third, Picks(0, 0, 0, 0, 0, 1, 2, 4)), 0xF0);
-  const __m256i bytes_64_to_95 =
-      _mm256_blend_epi32(Permute(third, Picks(5, 6, 0, 0, 0, 0, 0, 0)), Permute(fourth, Picks(0, 0, 0, 1, 2, 4, 5, 6)), 0xFC);
+  const __m256i bytes_0_to_31 = _mm256_blend_epi32(Permute(first, Picks(0, 1, 2, 4, 5, 6, 0, 0)),
+                                                   Permute(second, Picks(0, 0, 0, 0, 0, 0, 0, 1)), 0xC0);
+  const __m256i bytes_32_to_63 = _mm256_blend_epi32(Permute(second, Picks(2, 4, 5, 6, 0, 0, 0, 0)),
+                                                    Permute(third, Picks(0, 0, 0, 0, 0, 1, 2, 4)), 0xF0);
+  const __m256i bytes_64_to_95 = _mm256_blend_epi32(Permute(third, Picks(5, 6, 0, 0, 0, 0, 0, 0)),
+                                                    Permute(fourth, Picks(0, 0, 0, 1, 2, 4, 5, 6)), 0xFC);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), bytes_0_to_31);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), bytes_32_to_63);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 64), bytes_64_to_95);
@@ -111,12 +111,12 @@ namespace {
     return value;
   };
   // The first three bytes of each 32-bit lane, packed within each half.
-  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
-                                        9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9,
+                                        10, 12, 13, 14, -1, -1, -1, -1);
   // Built in registers: eight 4-byte stores read back as one 32-byte load
   // would wait for the stores to drain.
-  return _mm256_shuffle_epi8(
-      _mm256_setr_epi32(word(0), word(1), word(2), word(3), word(4), word(5), word(6), word(7)), pack);
+  return _mm256_shuffle_epi8(_mm256_setr_epi32(word(0), word(1), word(2), word(3), word(4), word(5), word(6), word(7)),
+                             pack);
 }
 
 }  // namespace
@@ -190,8 +190,8 @@ template int32_t CopyShuffledWide<4>(uint8_t*, const uint8_t*, const WideShuffle
 namespace {
 
 // Pixels first to end - 1 one by one, in the order a redraw in place walks.
-void CopyPixelsInPlace(uint8_t* row, const uint8_t* source_row, const std::size_t* offsets, int32_t first,
-                       int32_t end, Reads reads) {
+void CopyPixelsInPlace(uint8_t* row, const uint8_t* source_row, const std::size_t* offsets, int32_t first, int32_t end,
+                       Reads reads) {
   for (int32_t step = 0; step < end - first; ++step) {
     const int32_t index = reads == Reads::AtOrAfter ? first + step : end - 1 - step;
     // memmove: a pixel may read itself.

@@ -291,8 +291,8 @@ TEST(StretchBlt, WithinOneBitmapStretchesTheUnchangedSource) {
     const ScopedRowThreads selected(&threads);
     for (const Case& c : cases) {
       for (const auto& [width, height] : {std::pair{7, 6}, std::pair{8, 5}}) {
-        SCOPED_TRACE(::testing::Message() << c.name << " on " << width << " x " << height << ", " << thread_count
-                                          << " threads");
+        SCOPED_TRACE(::testing::Message()
+                     << c.name << " on " << width << " x " << height << ", " << thread_count << " threads");
         Bitmap bitmap = PatternBitmap(width, height, PixelFormat::Bits32, 6);
         const Bitmap expected = ExpectedStretch(bitmap, Bitmap(bitmap), std::nullopt, c.t);
         StretchBlt(bitmap, c.t.x, c.t.y, c.t.w, c.t.h, bitmap, c.t.sx, c.t.sy, c.t.sw, c.t.sh);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/clip_spans.h"
+#include "platform/in_place_rows.h"
 #include "platform/pixel_copies.h"
 #include "platform/raster.h"
 
@@ -49,15 +50,34 @@ void BitBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const 
       Intersect(Intersect({y, int64_t{y} + h}, {0, destination.Height()}), {dy, dy + source.Height()});
   if (columns.IsEmpty() || rows.IsEmpty()) return;
 
-  // Within one bitmap, walk away from the source: bottom-up when moving
-  // down, and right to left within a row when moving right along it.
+  // Within one bitmap, walk away from the source: top-down when moving up,
+  // and right to left within a row when moving right along it. Otherwise
+  // bottom-up: rows are stored bottom-up, so that walks pixel memory upwards,
+  // as the hardware prefetchers follow best.
   const bool same_bitmap = &destination == &source;
-  const Direction row_order = same_bitmap && dy > 0 ? Direction::Backward : Direction::Forward;
+  const Direction row_order = same_bitmap && dy < 0 ? Direction::Forward : Direction::Backward;
   const Direction column_order = same_bitmap && dy == 0 && dx > 0 ? Direction::Backward : Direction::Forward;
   // Rows moved within their own row read nothing another row writes.
   const Rows dependence = same_bitmap && dy != 0 ? Rows::Dependent : Rows::Independent;
   const auto row_shift = static_cast<int32_t>(dy);
   const auto column_shift = static_cast<int32_t>(dx);
+  // A push moves a whole frame up or down within itself: its rows can still
+  // be split among the row threads, each band keeping copies of the rows
+  // another band reads.
+  if (dependence == Rows::Dependent && !surface.Clip()) {
+    const int bytes = destination.BytesPerPixel();
+    const std::size_t first_byte = ByteOffset(static_cast<int32_t>(columns.begin - dx), bytes);
+    const auto count = static_cast<int32_t>(columns.end - columns.begin);
+    const auto left = static_cast<int32_t>(columns.begin);
+    RedrawRowsInPlace(
+        destination, static_cast<int32_t>(rows.begin), static_cast<int32_t>(rows.end), first_byte,
+        first_byte + ByteOffset(count, bytes), row_shift > 0 ? Reads::AtOrBefore : Reads::AtOrAfter,
+        [row_shift](int32_t row) { return row - row_shift; },
+        [&](int32_t row, const uint8_t* from) {
+          std::memcpy(destination.Row(row) + ByteOffset(left, bytes), from, ByteOffset(count, bytes));
+        });
+    return;
+  }
   WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
     constexpr int kSourceBytes = decltype(source_size)::value;
     constexpr int kDestinationBytes = decltype(destination_size)::value;

@@ -32,7 +32,9 @@ class RowThreads {
 
   // Runs body(context, first_row, end_row) over the bands of [0, rows) and
   // returns when all are done. A loop started from inside a band runs whole
-  // on its thread. body must not throw: it runs on helper threads.
+  // on its thread. body must not throw: it runs on helper threads. The bands
+  // depend only on rows, pixels_per_row and these threads, so two loops
+  // alike in both are banded alike.
   using BandBody = void (*)(void* context, int32_t first_row, int32_t end_row);
   void Run(int32_t rows, int64_t pixels_per_row, BandBody body, void* context);
 
@@ -88,6 +90,18 @@ void SplitRows(int32_t rows, int64_t pixels_per_row, const Body& body) {
         (*static_cast<const Body*>(context))(first_row, end_row);
       },
       const_cast<Body*>(&body));
+}
+
+// Calls first_pass(first_row, end_row) for bands covering rows 0 to rows - 1
+// as SplitRows does and, once every band has finished it, second_pass over
+// the very same bands: a band may then read what another band's first pass
+// left, such as copies of rows that the other band's second pass
+// overwrites.
+template <typename FirstPass, typename SecondPass>
+void SplitRowsInTwoPasses(int32_t rows, int64_t pixels_per_row, const FirstPass& first_pass,
+                          const SecondPass& second_pass) {
+  SplitRows(rows, pixels_per_row, first_pass);
+  SplitRows(rows, pixels_per_row, second_pass);
 }
 
 }  // namespace orvanta

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/clip_spans.h"
+#include "platform/in_place_rows.h"
 #include "platform/pixel_copies.h"
 #include "platform/raster.h"
 #include "platform/stretch_mapping.h"
@@ -65,6 +66,21 @@ bool Overlaps(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// Where the lines of an unmirrored map read, when they all read on one side
+// of themselves.
+std::optional<Reads> OneSideOf(const AxisMap& map) {
+  bool at_or_before = true, at_or_after = true;
+  for (std::size_t index = 0; index < map.source_lines.size(); ++index) {
+    const int32_t line = map.first + static_cast<int32_t>(index);
+    at_or_before = at_or_before && map.source_lines[index] <= line;
+    at_or_after = at_or_after && map.source_lines[index] >= line;
+  }
+  if (!std::is_sorted(map.source_lines.begin(), map.source_lines.end())) return std::nullopt;
+  if (at_or_before) return Reads::AtOrBefore;
+  if (at_or_after) return Reads::AtOrAfter;
+  return std::nullopt;
+}
+
 // Everything a stretch works out before it writes a pixel.
 struct StretchPlan {
   AxisMap columns;
@@ -77,6 +93,14 @@ struct StretchPlan {
   // a copy of that row, taken just before it is written, does instead of a
   // copy of the whole block.
   bool row_by_row = false;
+  // A stretch within one unclipped bitmap that scales only rows, each
+  // reading a row on the same side of itself, is redrawn row by row in
+  // place (in_place_rows.h) instead, from no copy at all on one thread.
+  std::optional<Reads> rows_in_place;
+  // A row by row stretch of 3-byte pixels reading columns on one side of
+  // themselves is written within the row, from no copy of it, where AVX2
+  // does it (CopyPickedInPlace).
+  std::optional<Reads> columns_in_place;
   // The byte offset, within a row of from, of the source pixel each column
   // of area reads.
   std::vector<std::size_t> column_offsets;
@@ -87,6 +111,8 @@ struct StretchPlan {
   // one comparison per row decides.
   std::size_t word_reach = 0;
   std::vector<ShuffleGroup> shuffles;  // empty when the shuffle does not apply
+  WideShuffles wide_shuffles;          // empty without AVX2
+  bool wide = false;                   // AVX2 copies apply
 };
 
 // The lines each axis writes and reads, the destination area, and where the
@@ -103,8 +129,15 @@ std::optional<StretchPlan> MapStretch(const Surface& surface, int32_t x, int32_t
   const Interval source_rows = SourceSpan(plan.rows);
   const bool overwritten = &destination == &source && Overlaps(plan.area, RectFrom(plan.source_columns, source_rows));
   plan.row_by_row = overwritten && h == sh && y == sy && !surface.Clip();
+  if (overwritten && !plan.row_by_row && w == sw && !surface.Clip()) plan.rows_in_place = OneSideOf(plan.rows);
+  if (plan.rows_in_place) return plan;
   plan.from = ReadFrom(source, overwritten && !plan.row_by_row, plan.source_columns, source_rows);
   if (plan.row_by_row) plan.from.first_column = static_cast<int32_t>(plan.source_columns.begin);
+#if defined(ORVANTA_HAS_SHUFFLE)
+  if (plan.row_by_row && source.Format() == PixelFormat::Bits24 && WideShuffleAvailable()) {
+    plan.columns_in_place = OneSideOf(plan.columns);
+  }
+#endif
   plan.consecutive_columns = w == sw;
   return plan;
 }
@@ -119,9 +152,12 @@ void PlanColumns(StretchPlan& plan, const Bitmap& destination, const Bitmap& sou
   }
   plan.word_reach = *std::max_element(plan.column_offsets.begin(), plan.column_offsets.end()) + 4;
 #if defined(ORVANTA_HAS_SHUFFLE)
-  if (!plan.consecutive_columns && source.Format() == destination.Format() && ShuffleAvailable()) {
+  if (!plan.consecutive_columns && !plan.columns_in_place && source.Format() == destination.Format() &&
+      ShuffleAvailable()) {
     plan.shuffles = source.Format() == PixelFormat::Bits32 ? PlanShuffles<4>(plan.column_offsets)
                                                            : PlanShuffles<3>(plan.column_offsets);
+    plan.wide = WideShuffleAvailable();
+    if (plan.wide) plan.wide_shuffles = PairShuffles(plan.shuffles);
   }
 #else
   static_cast<void>(destination);
@@ -152,17 +188,29 @@ MappedSource MappedSourceRow(const StretchPlan& plan, const Bitmap& source, int3
 
 // Columns index to end of the area's row (counted from its left edge, where
 // the shuffle groups start) through the column map: unaligned pixels one by
-// one up to a group boundary, then groups while they apply, then the rest.
+// one up to a group boundary (of a pair of groups with AVX2), then pairs and
+// groups while they apply, then the rest: 3-byte pixels eight at a time
+// with AVX2, and one by one.
 template <int SourceBytes, int DestinationBytes>
 void CopyMappedColumns(const StretchPlan& plan, uint8_t* area_row, MappedSource from, int32_t index, int32_t end) {
   const bool source_words_fit = from.room >= plan.word_reach;
 #if defined(ORVANTA_HAS_SHUFFLE)
   if constexpr (SourceBytes == DestinationBytes) {
     if (!plan.shuffles.empty()) {
-      const int32_t aligned = std::min((index + 3) & ~3, end);
+      const int32_t boundary = plan.wide ? 8 : 4;
+      const int32_t aligned = std::min((index + boundary - 1) & ~(boundary - 1), end);
       CopyMapped<SourceBytes, DestinationBytes>(area_row + ByteOffset(index, DestinationBytes), from.pixels,
                                                 plan.column_offsets.data() + index, aligned - index, source_words_fit);
-      index = CopyShuffled<SourceBytes>(area_row, from.pixels, plan.shuffles.data(), aligned, end, from.room);
+      index = aligned;
+      if (plan.wide) {
+        index = CopyShuffledWide<SourceBytes>(area_row, from.pixels, plan.wide_shuffles, index, end, from.room);
+      }
+      index = CopyShuffled<SourceBytes>(area_row, from.pixels, plan.shuffles.data(), index, end, from.room);
+      if constexpr (SourceBytes == 3) {
+        if (plan.wide && source_words_fit) {
+          index = CopyPickedWide(area_row, from.pixels, plan.column_offsets.data(), index, end);
+        }
+      }
     }
   }
 #endif
@@ -176,13 +224,24 @@ void StretchSpan(const StretchPlan& plan, Bitmap& destination, const Bitmap& sou
                  int32_t right, bool repeats_previous_row) {
   uint8_t* to = destination.Row(row) + ByteOffset(left, DestinationBytes);
   const int32_t source_row = plan.rows.SourceLine(row);
-  // A magnified row repeats the one above it: copy that instead.
-  if (repeats_previous_row && source_row == plan.rows.SourceLine(row - 1)) {
-    std::memcpy(to, destination.Row(row - 1) + ByteOffset(left, DestinationBytes),
+  // A magnified row repeats the one below it, drawn just before: copy that
+  // instead.
+  if (repeats_previous_row && source_row == plan.rows.SourceLine(row + 1)) {
+    std::memcpy(to, destination.Row(row + 1) + ByteOffset(left, DestinationBytes),
                 ByteOffset(right - left, DestinationBytes));
     return;
   }
   const int32_t index = left - plan.area.left;
+#if defined(ORVANTA_HAS_SHUFFLE)
+  if constexpr (SourceBytes == 3 && DestinationBytes == 3) {
+    if (plan.columns_in_place) {
+      CopyPickedInPlace(to, source.Row(source_row) + ByteOffset(plan.from.first_column, 3),
+                        ByteOffset(source.Width() - plan.from.first_column, 3), plan.column_offsets.data() + index,
+                        right - left, *plan.columns_in_place);
+      return;
+    }
+  }
+#endif
   if (plan.consecutive_columns) {
     CopyRun<SourceBytes, DestinationBytes>(to, plan.from.Row(source_row) + plan.column_offsets[index], right - left);
     return;
@@ -206,11 +265,28 @@ void StretchBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, co
   std::optional<StretchPlan> plan = MapStretch(surface, x, y, w, h, source, sx, sy, sw, sh);
   if (!plan) return;
   Bitmap& destination = surface.Pixels();
+  if (plan->rows_in_place) {
+    // Columns are copied unscaled: each row's source run starts where the
+    // source columns do.
+    const int bytes = destination.BytesPerPixel();
+    const std::size_t row_bytes = ByteOffset(plan->area.right - plan->area.left, bytes);
+    const std::size_t first_byte = ByteOffset(static_cast<int32_t>(plan->source_columns.begin), bytes);
+    RedrawRowsInPlace(
+        destination, plan->area.top, plan->area.bottom, first_byte, first_byte + row_bytes, *plan->rows_in_place,
+        [&rows = plan->rows](int32_t row) { return rows.SourceLine(row); },
+        [&](int32_t row, const uint8_t* from) {
+          // A row may read itself, shifted along.
+          std::memmove(destination.Row(row) + ByteOffset(plan->area.left, bytes), from, row_bytes);
+        });
+    return;
+  }
   PlanColumns(*plan, destination, source);
   WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
     constexpr int kSourceBytes = decltype(source_size)::value;
     constexpr int kDestinationBytes = decltype(destination_size)::value;
-    ForEachClippedSpan(surface, plan->area, Direction::Forward, Direction::Forward, Rows::Independent,
+    // Bottom-up: rows are stored bottom-up, so that walks pixel memory
+    // upwards, as the hardware prefetchers follow best.
+    ForEachClippedSpan(surface, plan->area, Direction::Backward, Direction::Forward, Rows::Independent,
                        [&](int32_t row, int32_t left, int32_t right, bool repeats_previous_row) {
                          StretchSpan<kSourceBytes, kDestinationBytes>(*plan, destination, source, row, left, right,
                                                                       repeats_previous_row);

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/in_place_rows.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #define ORVANTA_HAS_SHUFFLE 1
 #endif
@@ -32,8 +34,44 @@ struct ShuffleGroup {
 template <int Bytes>
 std::vector<ShuffleGroup> PlanShuffles(std::span<const std::size_t> offsets);
 
+// The groups two by two, for 32-byte shuffles: the source offsets of each
+// pair's two groups and the pair's two controls side by side, laid out so
+// that the loop reads one 32-byte control and two offsets per pair, and the
+// bytes a pair's loads need from the start of the source row. A pair with
+// an unusable group needs kUnusable bytes.
+struct WideShuffles {
+  struct alignas(32) Control {
+    std::array<uint8_t, 32> bytes;
+  };
+  static constexpr uint32_t kUnusable = UINT32_MAX;
+  std::vector<uint32_t> bases;    // two per pair
+  std::vector<uint32_t> reaches;  // one per pair
+  std::vector<Control> controls;
+};
+
+WideShuffles PairShuffles(std::span<const ShuffleGroup> groups);
+
 #if defined(ORVANTA_HAS_SHUFFLE)
 bool ShuffleAvailable();
+// AVX2, looked up once at run time.
+bool WideShuffleAvailable();
+
+// CopyShuffled's pairs of groups at once, from index (a multiple of 8) while
+// both groups of a pair are usable, 3-byte pairs four by four where they can
+// (stored exactly, as three 32-byte words); returns the index where the
+// pairs stop.
+template <int Bytes>
+[[gnu::target("avx2")]] int32_t CopyShuffledWide(uint8_t* to, const uint8_t* source_row, const WideShuffles& pairs,
+                                                 int32_t index, int32_t end, std::size_t source_room);
+
+// 3-byte pixels index to end of a row from their byte offsets, eight at a
+// time: their words read one by one and packed by a shuffle, 32 pixels
+// stored exactly as three 32-byte words, then eight at a time as one, which
+// reaches 8 bytes on into the next three pixels, written after it. Every
+// word read must lie within the source row's buffer. Returns the index where
+// the stores would reach past end.
+[[gnu::target("avx2")]] int32_t CopyPickedWide(uint8_t* to, const uint8_t* source_row, const std::size_t* offsets,
+                                               int32_t index, int32_t end);
 
 // Copies pixels index to end of the row's map (index a multiple of 4) in
 // groups while they are usable and lie within source_room bytes of
@@ -42,6 +80,17 @@ bool ShuffleAvailable();
 template <int Bytes>
 [[gnu::target("ssse3")]] int32_t CopyShuffled(uint8_t* to, const uint8_t* source_row, const ShuffleGroup* groups,
                                               int32_t index, int32_t end, std::size_t source_room);
+
+// 3-byte pixels 0 to count - 1 of a row from their byte offsets within the
+// same row, each written exactly: every pixel reads where reads says, so
+// walking away from that side (right to left when pixels read at or before
+// themselves) reads each pixel before it is overwritten. 32 pixels at a time
+// read every word of the 32 before storing them; a word may take one byte
+// of a pixel already written, which the pack drops, but never a byte past
+// the source_bytes of the row that source_row starts: the next row may be
+// another thread's. The offsets rise.
+[[gnu::target("avx2")]] void CopyPickedInPlace(uint8_t* row, const uint8_t* source_row, std::size_t source_bytes,
+                                               const std::size_t* offsets, int32_t count, Reads reads);
 #endif
 
 }  // namespace orvanta::raster

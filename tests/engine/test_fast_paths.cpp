@@ -135,7 +135,8 @@ Bitmap ExpectedStretch(const Bitmap& before, const Bitmap& source, const Region*
   });
 }
 
-// Rows wide enough for several groups of four, at both formats: magnified,
+// Rows wide enough for several groups of four (and runs of 8 and 32 pixels
+// where AVX2 copies them), at both formats: magnified,
 // shrunk a little (groups used) and a lot (groups refused), mirrored, and a
 // squeeze of one bitmap onto itself row by row, also through a clip.
 TEST(StretchFastPath, MatchesThePerPixelRule) {
@@ -144,15 +145,19 @@ TEST(StretchFastPath, MatchesThePerPixelRule) {
       {"magnified, 32 bits", PixelFormat::Bits32, false, false, 1, 0, 36, 9, 0, 2, 23, 5},
       {"shrunk a little, 24 bits", PixelFormat::Bits24, false, false, 2, 0, 30, 8, 0, 0, 37, 9},
       {"shrunk a lot, 32 bits", PixelFormat::Bits32, false, false, 0, 1, 10, 7, 0, 0, 37, 9},
+      {"shrunk a lot, 24 bits", PixelFormat::Bits24, false, false, 3, 0, 40, 9, 1, 0, 72, 9},
       {"mirrored, 24 bits", PixelFormat::Bits24, false, false, 35, 0, -30, 9, 2, 0, 25, 9},
       {"squeezed onto itself, 24 bits", PixelFormat::Bits24, true, false, 10, 0, 27, 9, 0, 0, 37, 9},
       {"squeezed onto itself, 32 bits", PixelFormat::Bits32, true, false, 0, 0, 29, 9, 0, 0, 37, 9},
       {"squeezed onto itself through a clip", PixelFormat::Bits24, true, true, 10, 0, 27, 9, 0, 0, 37, 9},
+      // Written within each row, right to left and left to right, up to its last byte.
+      {"squeezed right onto itself, 24 bits", PixelFormat::Bits24, true, false, 5, 0, 70, 9, 0, 0, 75, 9},
+      {"squeezed left onto itself, 24 bits", PixelFormat::Bits24, true, false, 0, 0, 70, 9, 0, 0, 75, 9},
   };
   for (const StretchCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Bitmap destination = PatternBitmap(37, 9, c.format, 5);
-    const Bitmap other = PatternBitmap(37, 9, c.format, 6);
+    Bitmap destination = PatternBitmap(75, 9, c.format, 5);
+    const Bitmap other = PatternBitmap(75, 9, c.format, 6);
     const Bitmap before = destination;
     const Bitmap source_before = c.within_one_bitmap ? destination : other;
     Region clip = CreateRectRgn(3, 0, 15, 9);

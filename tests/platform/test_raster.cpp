@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/row_split.h"
 #include "platform/system_colors.h"
 #include "tests/support/bitmap_testing.h"
 
@@ -224,6 +225,10 @@ TEST(BitBlt, WithinOneBitmapReadsTheUnchangedSourceInEveryDirection) {
   // a walk from the wrong side, would read pixels that the other box has
   // already overwritten.
   const Region split_band = ExtCreateRegion(std::vector<Rect>{{0, 0, 3, 6}, {4, 0, 7, 6}});
+  // Unclipped rows moved up or down are split into bands of two rows on
+  // three threads: a band reads rows that the others overwrite.
+  RowThreads threads(3, 1);
+  const ScopedRowThreads selected(&threads);
   for (const bool clipped : {false, true}) {
     for (int32_t dy = -2; dy <= 2; dy += 1) {
       for (int32_t dx = -2; dx <= 2; dx += 1) {
@@ -274,14 +279,25 @@ TEST(StretchBlt, WithinOneBitmapStretchesTheUnchangedSource) {
       {"mirror in place", {6, 5, -7, -6, 0, 0, 7, 6}},
       {"corner spreading", {0, 0, 7, 6, 1, 1, 2, 2}},
       {"shift by a stretch of equal size", {1, 1, 6, 5, 0, 0, 6, 5}},
+      {"squeeze down", {0, 2, 7, 4, 0, 0, 7, 6}},
+      {"squeeze up", {0, 0, 7, 3, 0, 0, 7, 6}},
+      {"rows magnified downwards, shifted right", {1, 1, 6, 5, 0, 0, 6, 3}},
+      {"rows read on both sides", {0, 1, 7, 4, 0, 0, 7, 6}},
   };
-  for (const Case& c : cases) {
-    for (const auto& [width, height] : {std::pair{7, 6}, std::pair{8, 5}}) {
-      SCOPED_TRACE(::testing::Message() << c.name << " on " << width << " x " << height);
-      Bitmap bitmap = PatternBitmap(width, height, PixelFormat::Bits32, 6);
-      const Bitmap expected = ExpectedStretch(bitmap, Bitmap(bitmap), std::nullopt, c.t);
-      StretchBlt(bitmap, c.t.x, c.t.y, c.t.w, c.t.h, bitmap, c.t.sx, c.t.sy, c.t.sw, c.t.sh);
-      EXPECT_TRUE(BitmapsEqual(expected, bitmap));
+  // Rows redrawn in place are split into bands of one or two rows on three
+  // threads: a band reads rows that the others overwrite.
+  for (const int thread_count : {1, 3}) {
+    RowThreads threads(thread_count, 1);
+    const ScopedRowThreads selected(&threads);
+    for (const Case& c : cases) {
+      for (const auto& [width, height] : {std::pair{7, 6}, std::pair{8, 5}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.name << " on " << width << " x " << height << ", " << thread_count << " threads");
+        Bitmap bitmap = PatternBitmap(width, height, PixelFormat::Bits32, 6);
+        const Bitmap expected = ExpectedStretch(bitmap, Bitmap(bitmap), std::nullopt, c.t);
+        StretchBlt(bitmap, c.t.x, c.t.y, c.t.w, c.t.h, bitmap, c.t.sx, c.t.sy, c.t.sw, c.t.sh);
+        EXPECT_TRUE(BitmapsEqual(expected, bitmap));
+      }
     }
   }
 }

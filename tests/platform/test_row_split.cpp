@@ -1,7 +1,12 @@
 #include "platform/row_split.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -81,6 +86,37 @@ TEST(RowThreads, RunALoopStartedInsideABandWholeOnItsThread) {
   // whole, and the helpers' loops run on their own threads anyway.
   EXPECT_EQ(inner_bands, 3);
   EXPECT_EQ(inner_rows, 30);
+}
+
+// The second pass sees the bands of the first, and starts only once every
+// band has finished the first.
+TEST(RowThreads, RunTheSecondPassOverTheSameBandsAfterTheWholeFirst) {
+  RowThreads threads(4, 1);
+  const ScopedRowThreads selected(&threads);
+  std::mutex mutex;
+  std::vector<std::pair<int32_t, int32_t>> first_bands, second_bands;
+  std::atomic<int> first_passes_done{0};
+  int first_passes_seen_by_second = 4;
+  SplitRowsInTwoPasses(
+      10, 1,
+      [&](int32_t first, int32_t end) {
+        // The calling thread's band lags, so that a second pass started too
+        // early would find its first pass unfinished.
+        if (first == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::lock_guard lock(mutex);
+        first_bands.emplace_back(first, end);
+        ++first_passes_done;
+      },
+      [&](int32_t first, int32_t end) {
+        const std::lock_guard lock(mutex);
+        second_bands.emplace_back(first, end);
+        first_passes_seen_by_second = std::min(first_passes_seen_by_second, first_passes_done.load());
+      });
+  std::sort(first_bands.begin(), first_bands.end());
+  std::sort(second_bands.begin(), second_bands.end());
+  EXPECT_EQ(first_bands.size(), 4u);
+  EXPECT_EQ(first_bands, second_bands);
+  EXPECT_EQ(first_passes_seen_by_second, 4);
 }
 
 // The helpers stay ready across many loops in a row, as a run's frames use

@@ -28,9 +28,13 @@ constexpr const char* kBenchUsage =
 
 constexpr int64_t kMaxSide = 16384;
 constexpr int64_t kMaxThreads = 64;
-// Each effect runs for at least this long, so that a median over
+// Each effect runs for at least this long in all, so that a median over
 // repetitions means something.
 constexpr std::chrono::duration<double> kEffectTime{0.5};
+// ... split into this many windows, one in each pass over all the effects;
+// an effect's figure is the median of its windows, so that a busy stretch of
+// the machine that slows one window does not move it.
+constexpr int kEffectWindows = 3;
 // The memory references are sampled before every effect and after the
 // last, at least this many windows in all.
 constexpr int kLeastReferenceWindows = 5;
@@ -47,7 +51,7 @@ struct EffectFigures {
   int number;
   std::string_view name;
   double ms_per_frame;
-  double memcpy_window_ms;  // the memcpy window taken just before it
+  double memcpy_window_ms;  // the memcpy window taken just before its first window
 };
 
 // The references of the whole run, each effect's time as a multiple of
@@ -123,16 +127,18 @@ Bitmap Gradient(int32_t width, int32_t height, PixelFormat format, int salt) {
   return bitmap;
 }
 
-// The median over whole runs of a run's time per frame. Each run starts
-// from the old picture again; restoring it is not timed.
-double EffectMilliseconds(const EffectInfo& info, const BenchOptions& options) {
+// The median over whole runs, for one window of time, of a run's time per
+// frame. Each run starts from the old picture again; restoring it is not
+// timed.
+double EffectMilliseconds(const EffectInfo& info, const BenchOptions& options,
+                          std::chrono::duration<double> window) {
   const Bitmap old_picture = Gradient(options.width, options.height, info.format, 11);
   const Bitmap picture = Gradient(options.width, options.height, info.format, 97);
   Bitmap display = old_picture;
   RowThreads threads(options.threads);
   const ScopedRowThreads selected(&threads);
   std::vector<double> per_frame;
-  const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(kEffectTime);
+  const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(window);
   const FramePlan plan = FramePlan::Steps(options.step);
   do {
     std::memcpy(display.Bits().data(), old_picture.Bits().data(), old_picture.Bits().size());
@@ -247,18 +253,28 @@ void Print(const Report& report) {
 
 std::optional<Failure> Bench(const BenchOptions& options) {
   MemoryReferences references(options.width, options.height, options.threads);
-  const int points = static_cast<int>(options.effects.size()) + 1;
+  const std::size_t effects = options.effects.size();
+  const int points = static_cast<int>(effects) * kEffectWindows + 1;
   const int windows_per_point = (kLeastReferenceWindows + points - 1) / points;
   auto sample = [&] {
     for (int i = 0; i < windows_per_point; ++i) references.Sample();
   };
-  Report report;
-  for (int number : options.effects) {
-    const EffectInfo info = *LookupEffect(number);
-    sample();
-    report.figures.push_back({number, info.name, EffectMilliseconds(info, options), references.LastMemcpyMs()});
+  std::vector<std::vector<double>> effect_windows(effects);
+  std::vector<double> memcpy_before(effects);
+  for (int pass = 0; pass < kEffectWindows; ++pass) {
+    for (std::size_t i = 0; i < effects; ++i) {
+      sample();
+      if (pass == 0) memcpy_before[i] = references.LastMemcpyMs();
+      effect_windows[i].push_back(
+          EffectMilliseconds(*LookupEffect(options.effects[i]), options, kEffectTime / kEffectWindows));
+    }
   }
   sample();
+  Report report;
+  for (std::size_t i = 0; i < effects; ++i) {
+    const int number = options.effects[i];
+    report.figures.push_back({number, LookupEffect(number)->name, Median(effect_windows[i]), memcpy_before[i]});
+  }
   report.memcpy = references.Memcpy();
   report.threaded_memcpy = references.ThreadedMemcpy();
   report.three_stream = references.ThreeStream();

@@ -49,8 +49,9 @@ TEST_F(BenchCommandTest, ReportsEveryListedEffectBesideTheMemcpyAndTheWorstRatio
         "\"spread\": "}) {
     EXPECT_NE(json.find(field), std::string::npos) << field;
   }
-  // The threaded references run on the threads asked for.
-  EXPECT_NE(json.find("\"windows\": 8, \"threads\": 2}"), std::string::npos) << json;
+  // The threaded references run on the threads asked for; one window
+  // before each of the three effects' three windows, and one after them.
+  EXPECT_NE(json.find("\"windows\": 10, \"threads\": 2}"), std::string::npos) << json;
   EXPECT_NE(result.out.find("memcpy on the threads"), std::string::npos) << result.out;
   EXPECT_NE(json.find("\"width\": 9, \"height\": 7, \"step\": 4, \"threads\": 2"), std::string::npos) << json;
   EXPECT_NE(result.out.find("worst ratio"), std::string::npos);
@@ -61,9 +62,9 @@ TEST_F(BenchCommandTest, TheMemcpyReferenceIsSampledSeveralTimesEvenForOneEffect
   const RunResult result = Run("bench --size 9x7 --effects 5 --json " + json_path);
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const std::string json = ReadAll(json_path);
-  // Three windows before the effect and three after it.
+  // Two windows before each of the effect's three windows and two after.
   EXPECT_NE(json.find("\"memcpy\": {"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"windows\": 6, \"threads\": 1}"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"windows\": 8, \"threads\": 1}"), std::string::npos) << json;
   // One thread has no threaded copy beside the plain one.
   EXPECT_EQ(json.find("threaded_memcpy"), std::string::npos) << json;
   EXPECT_EQ(result.out.find("memcpy on the threads"), std::string::npos) << result.out;

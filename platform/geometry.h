@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace orvanta {
@@ -15,6 +16,11 @@ struct Rect {
   constexpr bool IsEmpty() const { return right <= left || bottom <= top; }
   friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
+
+// The rectangle between two corners given in either order.
+constexpr Rect OrderedRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  return Rect{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+}
 
 struct Point {
   int32_t x = 0;

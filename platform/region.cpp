@@ -18,10 +18,6 @@ void Check(pixman_bool_t succeeded) {
   if (!succeeded) throw std::bad_alloc();
 }
 
-Rect Ordered(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  return Rect{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
-}
-
 int32_t Clamped(int64_t value) {
   return static_cast<int32_t>(
       std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -127,7 +123,7 @@ void CombineRgn(Region& destination, const Region& first, const Region& second, 
 }
 
 Region CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  return Region(Ordered(left, top, right, bottom));
+  return Region(OrderedRect(left, top, right, bottom));
 }
 
 Region CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -135,7 +131,7 @@ Region CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t botto
 }
 
 Region CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom, const Rect& clip) {
-  const Rect box = Ordered(left, top, right, bottom);
+  const Rect box = OrderedRect(left, top, right, bottom);
   // The corner ellipse as large as the box is the inscribed ellipse.
   return ScanRoundedBox(box, int64_t{box.right} - box.left, int64_t{box.bottom} - box.top, clip);
 }
@@ -147,7 +143,7 @@ Region CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bott
 
 Region CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipse_width,
                           int32_t ellipse_height, const Rect& clip) {
-  return ScanRoundedBox(Ordered(left, top, right, bottom), ellipse_width, ellipse_height, clip);
+  return ScanRoundedBox(OrderedRect(left, top, right, bottom), ellipse_width, ellipse_height, clip);
 }
 
 Region CreatePolygonRgn(std::span<const Point> points) { return ScanPolygon(points, kWholePlane); }

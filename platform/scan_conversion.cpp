@@ -535,12 +535,17 @@ void ScanPolygonRows(std::span<const Point> points, const Rect& clip, RowSink& s
   }
 }
 
-Region ScanPolygon(std::span<const Point> points, const Rect& clip) {
-  if (points.empty() || clip.IsEmpty()) return Region();
+PolygonRows RowsOfPolygon(std::span<const Point> points) {
   const auto [lowest, highest] =
       std::minmax_element(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
-  const int64_t first = std::max(lowest->y, clip.top);
-  const int64_t end = std::min(highest->y, clip.bottom);
+  return {lowest->y, highest->y};
+}
+
+Region ScanPolygon(std::span<const Point> points, const Rect& clip) {
+  if (points.empty() || clip.IsEmpty()) return Region();
+  const PolygonRows rows = RowsOfPolygon(points);
+  const int64_t first = std::max(rows.top, clip.top);
+  const int64_t end = std::min(rows.bottom, clip.bottom);
   const auto edge_count = static_cast<int64_t>(points.size());
   return ScanInRowBands(
       first, end, kPolygonEdgeRowWork * edge_count, [&](int64_t band_first, int64_t band_end, RowSink& sink) {

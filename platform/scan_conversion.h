@@ -132,6 +132,13 @@ Region ScanPolygon(std::span<const Point> points, const Rect& clip);
 // The rows of the same polygon inside clip, handed to sink top to bottom.
 void ScanPolygonRows(std::span<const Point> points, const Rect& clip, RowSink& sink);
 
+// The rows from the lowest to the highest y of the points, which must not be
+// empty: the rows a polygon through them may cover.
+struct PolygonRows {
+  int32_t top, bottom;
+};
+PolygonRows RowsOfPolygon(std::span<const Point> points);
+
 // ---------------------------------------------------------------------------
 
 namespace scan_detail {

@@ -104,15 +104,14 @@ class TranslatedRows final : public RowSink {
 
   // Keeps the rows of polygon, when it is not too tall to keep.
   bool Keep(std::span<const Point> polygon) {
-    const auto [lowest, highest] =
-        std::minmax_element(polygon.begin(), polygon.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
-    if (int64_t{highest->y} - lowest->y > kTallest) return false;
+    const PolygonRows rows = RowsOfPolygon(polygon);
+    if (int64_t{rows.bottom} - rows.top > kTallest) return false;
     polygon_ = polygon;
-    top_ = lowest->y;
-    height_ = highest->y - lowest->y;
+    top_ = rows.top;
+    height_ = int64_t{rows.bottom} - rows.top;
     spans_.clear();
     row_starts_.clear();
-    ScanPolygonRows(polygon, Rect{kWholePlane.left, lowest->y, kWholePlane.right, highest->y}, *this);
+    ScanPolygonRows(polygon, Rect{kWholePlane.left, rows.top, kWholePlane.right, rows.bottom}, *this);
     while (row_starts_.size() <= static_cast<std::size_t>(height_)) row_starts_.push_back(spans_.size());
     return true;
   }
@@ -164,10 +163,6 @@ class TranslatedRows final : public RowSink {
   std::vector<Span> moved_;
 };
 
-Rect Ordered(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  return Rect{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
-}
-
 }  // namespace
 
 void ShapeUnion::AddRows(int64_t top, int64_t bottom, int64_t work_per_row) {
@@ -185,7 +180,7 @@ void ShapeUnion::AddRows(int64_t top, int64_t bottom, int64_t work_per_row) {
 }
 
 void ShapeUnion::AddEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  const Rect box = Ordered(left, top, right, bottom);
+  const Rect box = OrderedRect(left, top, right, bottom);
   ellipses_.push_back(box);
   AddRows(box.top, box.bottom, kEllipseRowWork);
 }
@@ -194,9 +189,8 @@ void ShapeUnion::AddPolygon(std::span<const Point> points) {
   if (points.empty()) return;
   points_.insert(points_.end(), points.begin(), points.end());
   polygon_ends_.push_back(points_.size());
-  const auto [lowest, highest] =
-      std::minmax_element(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
-  AddRows(lowest->y, highest->y, kPolygonEdgeRowWork * static_cast<int64_t>(points.size()));
+  const PolygonRows rows = RowsOfPolygon(points);
+  AddRows(rows.top, rows.bottom, kPolygonEdgeRowWork * static_cast<int64_t>(points.size()));
 }
 
 Region ShapeUnion::Build() const {

@@ -13,10 +13,11 @@
 #include "platform/int32.h"
 #include "platform/row_split.h"
 
-// Every x86-64 processor has SSE2; the vector walk also moves 64 bits at a
-// time between vector and general registers, which only x86-64 can.
+// Every x86-64 processor has SSE2; the vector walks also move 64 bits at a
+// time between vector and general registers, which only x86-64 can. AVX2 is
+// looked up once at run time.
 #if defined(__x86_64__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace orvanta {
@@ -60,6 +61,8 @@ struct Rotation {
   // The vector walk forms row * columns + column with one multiply-add of
   // 16-bit pairs, exact while both sides of the Picture stay below 2^15.
   bool indices_fit_pairs;
+  // The Display is written past the caches (see kStreamedDisplayBytes).
+  bool streamed;
 };
 
 // Columns x to end of a row, from the sums at column x; Checked tests every
@@ -68,8 +71,7 @@ struct Rotation {
 // value reached through a reference, and would make the compiler read each
 // one afresh for every pixel.
 template <bool Checked>
-void WalkPixels(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, int32_t column_sum,
-                int32_t row_sum) {
+void WalkPixels(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, int32_t column_sum, int32_t row_sum) {
   const Rotation r = rotation;
   for (; x < end; ++x) {
     const auto sx = static_cast<uint32_t>(WrapAdd(r.pivot_x, ShiftRightFloor(column_sum, 16)));
@@ -132,6 +134,58 @@ int32_t IndexedRunSse2(const Rotation& rotation, uint32_t* out, int32_t x, int32
   }
   return x;
 }
+
+bool WideWalkAvailable() {
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available;
+}
+
+[[gnu::target("avx2")]] __m256i WideRamp(int32_t start, int32_t step) {
+  const __m128i low = Ramp(start, step);
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), _mm_add_epi32(low, _mm_set1_epi32(WrapMul(4, step))), 1);
+}
+
+// The same walk eight pixels at a time, where the walk is limited by its
+// arithmetic and its loads rather than by memory: the index arithmetic is
+// shared by twice as many pixels. Streamed, the eight pixels go out as one
+// 32-byte word past the caches, at out + x aligned to 32 bytes.
+template <bool Streamed>
+[[gnu::target("avx2")]] int32_t IndexedRunAvx2(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end,
+                                               int32_t column_sum, int32_t row_sum) {
+  const uint32_t* const pixels = rotation.pixels;
+  __m256i column_sums = WideRamp(column_sum, rotation.column_step);
+  __m256i row_sums = WideRamp(row_sum, rotation.row_step);
+  const __m256i column_stride = _mm256_set1_epi32(WrapMul(8, rotation.column_step));
+  const __m256i row_stride = _mm256_set1_epi32(WrapMul(8, rotation.row_step));
+  const __m256i column_base = _mm256_set1_epi32(rotation.pivot_x);
+  const __m256i row_base = _mm256_set1_epi32(RowFromBottomBase(rotation));
+  const __m256i low_half = _mm256_set1_epi32(0xFFFF);
+  const __m256i weights = _mm256_set1_epi32(static_cast<int32_t>(rotation.columns << 16 | 1));
+  for (; x + 8 <= end; x += 8) {
+    const __m256i sx = _mm256_add_epi32(_mm256_srai_epi32(column_sums, 16), column_base);
+    const __m256i row_from_bottom = _mm256_add_epi32(_mm256_srai_epi32(row_sums, 16), row_base);
+    const __m256i pairs = _mm256_or_si256(_mm256_slli_epi32(row_from_bottom, 16), _mm256_and_si256(sx, low_half));
+    const __m256i indices = _mm256_madd_epi16(pairs, weights);
+    const __m128i low = _mm256_castsi256_si128(indices);
+    const __m128i high = _mm256_extracti128_si256(indices, 1);
+    const std::array<uint64_t, 4> two = {
+        static_cast<uint64_t>(_mm_cvtsi128_si64(low)), static_cast<uint64_t>(_mm_extract_epi64(low, 1)),
+        static_cast<uint64_t>(_mm_cvtsi128_si64(high)), static_cast<uint64_t>(_mm_extract_epi64(high, 1))};
+    const auto pixel = [&](int i) { return pixels[i % 2 == 0 ? static_cast<uint32_t>(two[i / 2]) : two[i / 2] >> 32]; };
+    if constexpr (Streamed) {
+      const __m256i eight = _mm256_setr_epi32(static_cast<int32_t>(pixel(0)), static_cast<int32_t>(pixel(1)),
+                                              static_cast<int32_t>(pixel(2)), static_cast<int32_t>(pixel(3)),
+                                              static_cast<int32_t>(pixel(4)), static_cast<int32_t>(pixel(5)),
+                                              static_cast<int32_t>(pixel(6)), static_cast<int32_t>(pixel(7)));
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), eight);
+    } else {
+      for (int i = 0; i < 8; ++i) out[x + i] = pixel(i);
+    }
+    column_sums = _mm256_add_epi32(column_sums, column_stride);
+    row_sums = _mm256_add_epi32(row_sums, row_stride);
+  }
+  return x;
+}
 #endif
 
 // Columns x to end of a row that reads the Picture at every one of them.
@@ -147,10 +201,25 @@ void WalkRun(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, in
   }
 #if defined(__x86_64__)
   if (rotation.indices_fit_pairs) {
+    // Each walk goes on from where the one before it stopped.
     const int32_t first = x;
-    x = IndexedRunSse2(rotation, out, x, end, column_sum, row_sum);
-    column_sum = WrapAdd(column_sum, WrapMul(x - first, rotation.column_step));
-    row_sum = WrapAdd(row_sum, WrapMul(x - first, rotation.row_step));
+    const auto column_sum_at = [&](int32_t at) {
+      return WrapAdd(column_sum, WrapMul(at - first, rotation.column_step));
+    };
+    const auto row_sum_at = [&](int32_t at) { return WrapAdd(row_sum, WrapMul(at - first, rotation.row_step)); };
+    if (rotation.streamed) {
+      // Streamed words are whole and aligned: the pixels before the first
+      // 32-byte boundary go one by one.
+      const auto past_boundary = static_cast<int32_t>(reinterpret_cast<uintptr_t>(out + x) % 32 / sizeof(uint32_t));
+      const int32_t aligned = std::min(end, x + (8 - past_boundary) % 8);
+      WalkPixels<false>(rotation, out, x, aligned, column_sum, row_sum);
+      x = IndexedRunAvx2<true>(rotation, out, aligned, end, column_sum_at(aligned), row_sum_at(aligned));
+    } else if (WideWalkAvailable()) {
+      x = IndexedRunAvx2<false>(rotation, out, x, end, column_sum, row_sum);
+    }
+    x = IndexedRunSse2(rotation, out, x, end, column_sum_at(x), row_sum_at(x));
+    column_sum = column_sum_at(x);
+    row_sum = row_sum_at(x);
   }
 #endif
   WalkPixels<false>(rotation, out, x, end, column_sum, row_sum);
@@ -176,6 +245,14 @@ struct RowWalk {
 constexpr int32_t kWholeRowColumns = 2048;
 constexpr int32_t kTileRows = 128;
 constexpr int32_t kTileColumns = 1024;
+
+// A Display this large does not stay in the last-level cache (32 MB on the
+// processors measured) until anything reads it again, so the walk streams
+// its rows past the caches in whole 32-byte words: ordinary stores would
+// first read every line they write. From a 32-bit 3840 x 2160 frame on (33
+// MB), on one thread: 4K 4.8-6.1 -> 3.3-4.7 ms, 8K 16.6-17.2 -> 13.9-14.6 ms;
+// at 1920 x 1080 streaming was 20-40 % slower.
+constexpr std::size_t kStreamedDisplayBytes = std::size_t{32} << 20;
 
 }  // namespace
 
@@ -208,8 +285,14 @@ void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t pivot_x, int3
   const auto source_width = static_cast<uint32_t>(Picture.Width());
   const auto source_height = static_cast<uint32_t>(Picture.Height());
   constexpr uint32_t kPairLimit = 1u << 15;
-  const Rotation rotation{source.data(), source_width, source_height, pivot_x, pivot_y, c, s,
-                          source_width < kPairLimit && source_height < kPairLimit};
+#if defined(__x86_64__)
+  const bool streamed = target.size_bytes() >= kStreamedDisplayBytes && WideWalkAvailable();
+#else
+  const bool streamed = false;
+#endif
+  const bool indices_fit_pairs = source_width < kPairLimit && source_height < kPairLimit;
+  const Rotation rotation{source.data(),     source_width, source_height, pivot_x, pivot_y, c, s,
+                          indices_fit_pairs, streamed};
   const int32_t first_dx = WrapSub(1, pivot_x);
   const int32_t first_dx_cosine = WrapMul(first_dx, c);
   const int32_t first_dx_sine = WrapMul(first_dx, s);
@@ -279,6 +362,11 @@ void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t pivot_x, int3
         }
       }
     }
+#if defined(__x86_64__)
+    // Streamed stores are ordered by no later store: the band is complete
+    // for the thread that joins the bands only after a fence.
+    if (streamed) _mm_sfence();
+#endif
   });
 }
 

@@ -90,6 +90,9 @@ TEST(RotationFastPath, MatchesThePerPixelRuleAlsoWhereSumsWrap) {
       // rows of one.
       {"a small turn over several tiles", 2100, 140, -1, -1, -kPi / 60},
       {"a steep turn over several tiles", 2100, 140, 2100, -1, kPi * 2 / 5},
+      // 32 MB and more are written past the caches, in aligned words: an odd
+      // width starts every row at another offset from a 32-byte boundary.
+      {"a Display too large for the caches", 4099, 2047, -1, -1, kPi / 7},
       // Too wide for the vector walks' 16-bit columns.
       {"a Picture wider than 2^15", 32770, 3, -1, 3, kPi / 90},
   };

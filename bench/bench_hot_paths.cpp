@@ -82,6 +82,19 @@ void Stretch(benchmark::State& state) {
 }
 BENCHMARK(Stretch)->ArgsProduct({{24, 32}, {1, 0}})->ArgNames({"bits", "magnify"})->Unit(benchmark::kMillisecond);
 
+// A 24-bit frame squeezed along its rows into its own right part, as the
+// horizontal push-and-squeeze does, to range(0) / 100 of its width: a little
+// (each 32 pixels read by 16-byte groups) and by half (pixel by pixel).
+void SqueezeInPlace(benchmark::State& state) {
+  Bitmap display = FrameGradient(PixelFormat::Bits24, 2);
+  const auto rest = static_cast<int32_t>(kWidth * 100 / state.range(0));
+  for (auto _ : state) {
+    StretchBlt(display, kWidth - rest, 0, rest, kHeight, display, 0, 0, kWidth, kHeight);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(SqueezeInPlace)->Arg(110)->Arg(130)->Arg(200)->Unit(benchmark::kMillisecond);
+
 void Rotation(benchmark::State& state) {
   const Bitmap picture = FrameGradient(PixelFormat::Bits32, 1);
   Bitmap display = FrameGradient(PixelFormat::Bits32, 2);

@@ -152,8 +152,7 @@ void PlanColumns(StretchPlan& plan, const Bitmap& destination, const Bitmap& sou
   }
   plan.word_reach = *std::max_element(plan.column_offsets.begin(), plan.column_offsets.end()) + 4;
 #if defined(ORVANTA_HAS_SHUFFLE)
-  if (!plan.consecutive_columns && !plan.columns_in_place && source.Format() == destination.Format() &&
-      ShuffleAvailable()) {
+  if (!plan.consecutive_columns && source.Format() == destination.Format() && ShuffleAvailable()) {
     plan.shuffles = source.Format() == PixelFormat::Bits32 ? PlanShuffles<4>(plan.column_offsets)
                                                            : PlanShuffles<3>(plan.column_offsets);
     plan.wide = WideShuffleAvailable();
@@ -235,9 +234,10 @@ void StretchSpan(const StretchPlan& plan, Bitmap& destination, const Bitmap& sou
 #if defined(ORVANTA_HAS_SHUFFLE)
   if constexpr (SourceBytes == 3 && DestinationBytes == 3) {
     if (plan.columns_in_place) {
+      // The pairs are planned from the area's left edge.
       CopyPickedInPlace(to, source.Row(source_row) + ByteOffset(plan.from.first_column, 3),
                         ByteOffset(source.Width() - plan.from.first_column, 3), plan.column_offsets.data() + index,
-                        right - left, *plan.columns_in_place);
+                        right - left, *plan.columns_in_place, index == 0 ? &plan.wide_shuffles : nullptr);
       return;
     }
   }

@@ -194,34 +194,63 @@ void CopyPixelsInPlace(uint8_t* row, const uint8_t* source_row, const std::size_
                        Reads reads) {
   for (int32_t step = 0; step < end - first; ++step) {
     const int32_t index = reads == Reads::AtOrAfter ? first + step : end - 1 - step;
-    // memmove: a pixel may read itself.
-    std::memmove(row + static_cast<std::size_t>(index) * 3, source_row + offsets[index], 3);
+    // Read whole before it is written, in registers: a pixel may read
+    // itself. (A memmove of three bytes is a call into the library for every
+    // pixel.)
+    const uint8_t* from = source_row + offsets[index];
+    uint16_t first_two;
+    std::memcpy(&first_two, from, 2);
+    const uint8_t third = from[2];
+    uint8_t* to = row + static_cast<std::size_t>(index) * 3;
+    std::memcpy(to, &first_two, 2);
+    to[2] = third;
   }
 }
 
-// Pixels first to first + 31, every word read before any is stored.
-[[gnu::target("avx2")]] inline void CopyBlockInPlace(uint8_t* row, const uint8_t* source_row,
-                                                     const std::size_t* offsets, int32_t first) {
+// Pixels first to first + 31, everything read before anything is stored:
+// by the block's four pairs where they are usable and their loads stay
+// within the source_bytes, else word by word.
+[[gnu::target("avx2"), gnu::always_inline]] inline void CopyBlockInPlace(uint8_t* row, const uint8_t* source_row,
+                                                                         std::size_t source_bytes,
+                                                                         const std::size_t* offsets, int32_t first,
+                                                                         const WideShuffles* pairs) {
+  uint8_t* const to = row + static_cast<std::size_t>(first) * 3;
+  const auto pair = static_cast<std::size_t>(first / 8);
+  if (pairs != nullptr && pair + 4 <= pairs->controls.size() &&
+      std::all_of(pairs->reaches.begin() + static_cast<std::ptrdiff_t>(pair),
+                  pairs->reaches.begin() + static_cast<std::ptrdiff_t>(pair + 4),
+                  [&](uint32_t reach) { return std::size_t{reach} <= source_bytes; })) {
+    const uint32_t* const bases = pairs->bases.data() + 2 * pair;
+    const WideShuffles::Control* const controls = pairs->controls.data() + pair;
+    StoreFourPairs(to, ShufflePair(source_row, bases, controls), ShufflePair(source_row, bases + 2, controls + 1),
+                   ShufflePair(source_row, bases + 4, controls + 2), ShufflePair(source_row, bases + 6, controls + 3));
+    return;
+  }
   const std::size_t* at = offsets + first;
-  StoreFourPairs(row + static_cast<std::size_t>(first) * 3, PickEight(source_row, at), PickEight(source_row, at + 8),
-                 PickEight(source_row, at + 16), PickEight(source_row, at + 24));
+  StoreFourPairs(to, PickEight(source_row, at), PickEight(source_row, at + 8), PickEight(source_row, at + 16),
+                 PickEight(source_row, at + 24));
 }
 
 }  // namespace
 
 [[gnu::target("avx2")]] void CopyPickedInPlace(uint8_t* row, const uint8_t* source_row, std::size_t source_bytes,
-                                               const std::size_t* offsets, int32_t count, Reads reads) {
+                                               const std::size_t* offsets, int32_t count, Reads reads,
+                                               const WideShuffles* pairs) {
   // The offsets rise: the pixels whose words end within the row's bytes come first.
   const auto words_inside = static_cast<int32_t>(
       std::partition_point(offsets, offsets + count, [&](std::size_t offset) { return offset + 4 <= source_bytes; }) -
       offsets);
   const int32_t blocks = words_inside / 32;
   if (reads == Reads::AtOrAfter) {
-    for (int32_t block = 0; block < blocks; ++block) CopyBlockInPlace(row, source_row, offsets, 32 * block);
+    for (int32_t block = 0; block < blocks; ++block) {
+      CopyBlockInPlace(row, source_row, source_bytes, offsets, 32 * block, pairs);
+    }
     CopyPixelsInPlace(row, source_row, offsets, 32 * blocks, count, reads);
   } else {
     CopyPixelsInPlace(row, source_row, offsets, 32 * blocks, count, reads);
-    for (int32_t block = blocks - 1; block >= 0; --block) CopyBlockInPlace(row, source_row, offsets, 32 * block);
+    for (int32_t block = blocks - 1; block >= 0; --block) {
+      CopyBlockInPlace(row, source_row, source_bytes, offsets, 32 * block, pairs);
+    }
   }
 }
 #endif

@@ -88,9 +88,14 @@ template <int Bytes>
 // read every word of the 32 before storing them; a word may take one byte
 // of a pixel already written, which the pack drops, but never a byte past
 // the source_bytes of the row that source_row starts: the next row may be
-// another thread's. The offsets rise.
+// another thread's. The offsets rise. Given pairs planned over the same
+// offsets, 32 pixels whose four pairs are usable are read by the pairs'
+// eight 16-byte loads instead of 32 words (a squeeze by less than about a
+// third); the bytes of those loads that no pixel takes are dropped by the
+// shuffle, as a word's extra byte is.
 [[gnu::target("avx2")]] void CopyPickedInPlace(uint8_t* row, const uint8_t* source_row, std::size_t source_bytes,
-                                               const std::size_t* offsets, int32_t count, Reads reads);
+                                               const std::size_t* offsets, int32_t count, Reads reads,
+                                               const WideShuffles* pairs);
 #endif
 
 }  // namespace orvanta::raster

@@ -153,9 +153,13 @@ TEST(StretchFastPath, MatchesThePerPixelRule) {
       {"squeezed onto itself, 24 bits", PixelFormat::Bits24, true, false, 10, 0, 27, 9, 0, 0, 37, 9},
       {"squeezed onto itself, 32 bits", PixelFormat::Bits32, true, false, 0, 0, 29, 9, 0, 0, 37, 9},
       {"squeezed onto itself through a clip", PixelFormat::Bits24, true, true, 10, 0, 27, 9, 0, 0, 37, 9},
-      // Written within each row, right to left and left to right, up to its last byte.
+      // Written within each row, right to left and left to right, up to its
+      // last byte: a little (the pixels read in 16-byte groups) and a lot
+      // (each pixel read on its own).
       {"squeezed right onto itself, 24 bits", PixelFormat::Bits24, true, false, 5, 0, 70, 9, 0, 0, 75, 9},
       {"squeezed left onto itself, 24 bits", PixelFormat::Bits24, true, false, 0, 0, 70, 9, 0, 0, 75, 9},
+      {"squeezed hard right onto itself, 24 bits", PixelFormat::Bits24, true, false, 35, 0, 40, 9, 0, 0, 75, 9},
+      {"squeezed hard left onto itself, 24 bits", PixelFormat::Bits24, true, false, 0, 0, 40, 9, 0, 0, 75, 9},
   };
   for (const StretchCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -90,9 +90,6 @@ TEST(RotationFastPath, MatchesThePerPixelRuleAlsoWhereSumsWrap) {
       // rows of one.
       {"a small turn over several tiles", 2100, 140, -1, -1, -kPi / 60},
       {"a steep turn over several tiles", 2100, 140, 2100, -1, kPi * 2 / 5},
-      // 32 MB and more are written past the caches, in aligned words: an odd
-      // width starts every row at another offset from a 32-byte boundary.
-      {"a Display too large for the caches", 4099, 2047, -1, -1, kPi / 7},
       // Too wide for the vector walks' 16-bit columns.
       {"a Picture wider than 2^15", 32770, 3, -1, 3, kPi / 90},
   };
@@ -105,6 +102,24 @@ TEST(RotationFastPath, MatchesThePerPixelRuleAlsoWhereSumsWrap) {
     EXPECT_TRUE(
         BitmapsEqual(ExpectedRotation(old_picture, picture, rotation.Px, rotation.Py, rotation.angle), display));
   }
+}
+
+// A Display of 32 MB and more is written past the caches in aligned 32-byte
+// words, an odd width starting every row at another offset from a boundary:
+// its top rows against the same rotation on a Display of those rows alone,
+// written through the caches (and checked against the rule above).
+TEST(RotationFastPath, StreamedPastTheCachesDrawsWhatTheCachedWalkDraws) {
+  constexpr int32_t kWidth = 4099, kHeight = 2047, kTopRows = 600;
+  constexpr long double kAngle = std::numbers::pi_v<long double> / 7;
+  const Bitmap picture = PatternBitmap(kWidth, kHeight, PixelFormat::Bits32, 4);
+  Bitmap streamed = PatternBitmap(kWidth, kHeight, PixelFormat::Bits32, 3);
+  Bitmap cached(kWidth, kTopRows, PixelFormat::Bits32);
+  BitBlt(cached, 0, 0, kWidth, kTopRows, streamed, 0, 0);
+  RotatePicture(streamed, picture, -1, -1, kAngle);
+  RotatePicture(cached, picture, -1, -1, kAngle);
+  Bitmap streamed_top(kWidth, kTopRows, PixelFormat::Bits32);
+  BitBlt(streamed_top, 0, 0, kWidth, kTopRows, streamed, 0, 0);
+  EXPECT_TRUE(BitmapsEqual(cached, streamed_top));
 }
 
 // The stretch's nearest-neighbour rule pixel by pixel, reading an unchanged

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/pixel_copies.h"
+
 #if defined(ORVANTA_HAS_SHUFFLE)
 #include <immintrin.h>
 #endif
@@ -194,16 +196,9 @@ void CopyPixelsInPlace(uint8_t* row, const uint8_t* source_row, const std::size_
                        Reads reads) {
   for (int32_t step = 0; step < end - first; ++step) {
     const int32_t index = reads == Reads::AtOrAfter ? first + step : end - 1 - step;
-    // Read whole before it is written, in registers: a pixel may read
-    // itself. (A memmove of three bytes is a call into the library for every
-    // pixel.)
-    const uint8_t* from = source_row + offsets[index];
-    uint16_t first_two;
-    std::memcpy(&first_two, from, 2);
-    const uint8_t third = from[2];
-    uint8_t* to = row + static_cast<std::size_t>(index) * 3;
-    std::memcpy(to, &first_two, 2);
-    to[2] = third;
+    // Byte by byte: a pixel may read itself, and never part of another
+    // (a memmove of three bytes is a call into the library for every pixel).
+    CopyPixel<3, 3>(row + static_cast<std::size_t>(index) * 3, source_row + offsets[index]);
   }
 }
 

@@ -121,6 +121,47 @@ namespace {
                              pack);
 }
 
+// A WideShuffles' arrays as plain pointers: the byte stores may alias
+// anything, and would make the compiler read the vectors' pointers afresh
+// for every pair. Made of nothing, it holds no pair.
+struct PairArrays {
+  const uint32_t* bases = nullptr;
+  const uint32_t* reaches = nullptr;
+  const WideShuffles::Control* controls = nullptr;
+  std::size_t count = 0;
+
+  PairArrays() = default;
+  explicit PairArrays(const WideShuffles& pairs)
+      : bases(pairs.bases.data()),
+        reaches(pairs.reaches.data()),
+        controls(pairs.controls.data()),
+        count(pairs.controls.size()) {}
+  bool Fits(std::size_t pair, std::size_t source_room) const { return std::size_t{reaches[pair]} <= source_room; }
+};
+
+// Whether the four pairs from pair on exist, are usable and load within
+// source_room bytes of the source row.
+inline bool FourPairsFit(const PairArrays& pairs, std::size_t pair, std::size_t source_room) {
+  return pair + 4 <= pairs.count && pairs.Fits(pair, source_room) && pairs.Fits(pair + 1, source_room) &&
+         pairs.Fits(pair + 2, source_room) && pairs.Fits(pair + 3, source_room);
+}
+
+// 32 3-byte pixels by the four pairs from pair on, stored exactly.
+[[gnu::target("avx2"), gnu::always_inline]] inline void CopyFourPairs(uint8_t* to, const uint8_t* source_row,
+                                                                      const PairArrays& pairs, std::size_t pair) {
+  const uint32_t* const bases = pairs.bases + 2 * pair;
+  const WideShuffles::Control* const controls = pairs.controls + pair;
+  StoreFourPairs(to, ShufflePair(source_row, bases, controls), ShufflePair(source_row, bases + 2, controls + 1),
+                 ShufflePair(source_row, bases + 4, controls + 2), ShufflePair(source_row, bases + 6, controls + 3));
+}
+
+// 32 3-byte pixels at their byte offsets, word by word, stored exactly.
+[[gnu::target("avx2"), gnu::always_inline]] inline void PickThirtyTwo(uint8_t* to, const uint8_t* source_row,
+                                                                      const std::size_t* offsets) {
+  StoreFourPairs(to, PickEight(source_row, offsets), PickEight(source_row, offsets + 8),
+                 PickEight(source_row, offsets + 16), PickEight(source_row, offsets + 24));
+}
+
 }  // namespace
 
 template <int Bytes>
@@ -145,28 +186,17 @@ template int32_t CopyShuffled<4>(uint8_t*, const uint8_t*, const ShuffleGroup*, 
 template <int Bytes>
 [[gnu::target("avx2")]] int32_t CopyShuffledWide(uint8_t* to, const uint8_t* source_row, const WideShuffles& pairs,
                                                  int32_t index, int32_t end, std::size_t source_room) {
-  // Plain pointers: the byte stores may alias anything, and would make the
-  // compiler read the vectors' pointers afresh for every pair.
-  const uint32_t* const bases = pairs.bases.data();
-  const uint32_t* const reaches = pairs.reaches.data();
-  const WideShuffles::Control* const controls = pairs.controls.data();
-  const std::size_t pair_count = pairs.controls.size();
-  const auto fits = [&](std::size_t pair) { return std::size_t{reaches[pair]} <= source_room; };
+  const PairArrays arrays(pairs);
   auto pair = static_cast<std::size_t>(index / 8);
   if constexpr (Bytes == 3) {
-    for (; index + 32 <= end && pair + 4 <= pair_count; index += 32, pair += 4) {
-      if (!fits(pair) || !fits(pair + 1) || !fits(pair + 2) || !fits(pair + 3)) break;
-      StoreFourPairs(to + static_cast<std::size_t>(index) * 3,
-                     ShufflePair(source_row, bases + 2 * pair, controls + pair),
-                     ShufflePair(source_row, bases + 2 * pair + 2, controls + pair + 1),
-                     ShufflePair(source_row, bases + 2 * pair + 4, controls + pair + 2),
-                     ShufflePair(source_row, bases + 2 * pair + 6, controls + pair + 3));
+    for (; index + 32 <= end && FourPairsFit(arrays, pair, source_room); index += 32, pair += 4) {
+      CopyFourPairs(to + static_cast<std::size_t>(index) * 3, source_row, arrays, pair);
     }
   }
   // A 3-byte pair's store reaches 8 bytes on, into the three pixels after it.
   constexpr int32_t kReach = Bytes == 3 ? 11 : 8;
-  for (; index + kReach <= end && pair < pair_count && fits(pair); index += 8, ++pair) {
-    __m256i shuffled = ShufflePair(source_row, bases + 2 * pair, controls + pair);
+  for (; index + kReach <= end && pair < arrays.count && arrays.Fits(pair, source_room); index += 8, ++pair) {
+    __m256i shuffled = ShufflePair(source_row, arrays.bases + 2 * pair, arrays.controls + pair);
     if constexpr (Bytes == 3) shuffled = JoinHalves(shuffled);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + static_cast<std::size_t>(index) * Bytes), shuffled);
   }
@@ -178,9 +208,7 @@ template int32_t CopyShuffledWide<4>(uint8_t*, const uint8_t*, const WideShuffle
 [[gnu::target("avx2")]] int32_t CopyPickedWide(uint8_t* to, const uint8_t* source_row, const std::size_t* offsets,
                                                int32_t index, int32_t end) {
   for (; index + 32 <= end; index += 32) {
-    const std::size_t* at = offsets + index;
-    StoreFourPairs(to + static_cast<std::size_t>(index) * 3, PickEight(source_row, at), PickEight(source_row, at + 8),
-                   PickEight(source_row, at + 16), PickEight(source_row, at + 24));
+    PickThirtyTwo(to + static_cast<std::size_t>(index) * 3, source_row, offsets + index);
   }
   for (; index + 11 <= end; index += 8) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + static_cast<std::size_t>(index) * 3),
@@ -203,27 +231,19 @@ void CopyPixelsInPlace(uint8_t* row, const uint8_t* source_row, const std::size_
 }
 
 // Pixels first to first + 31, everything read before anything is stored:
-// by the block's four pairs where they are usable and their loads stay
-// within the source_bytes, else word by word.
+// by the block's four pairs where they apply within the source_bytes, else
+// word by word.
 [[gnu::target("avx2"), gnu::always_inline]] inline void CopyBlockInPlace(uint8_t* row, const uint8_t* source_row,
                                                                          std::size_t source_bytes,
                                                                          const std::size_t* offsets, int32_t first,
-                                                                         const WideShuffles* pairs) {
+                                                                         const PairArrays& pairs) {
   uint8_t* const to = row + static_cast<std::size_t>(first) * 3;
   const auto pair = static_cast<std::size_t>(first / 8);
-  if (pairs != nullptr && pair + 4 <= pairs->controls.size() &&
-      std::all_of(pairs->reaches.begin() + static_cast<std::ptrdiff_t>(pair),
-                  pairs->reaches.begin() + static_cast<std::ptrdiff_t>(pair + 4),
-                  [&](uint32_t reach) { return std::size_t{reach} <= source_bytes; })) {
-    const uint32_t* const bases = pairs->bases.data() + 2 * pair;
-    const WideShuffles::Control* const controls = pairs->controls.data() + pair;
-    StoreFourPairs(to, ShufflePair(source_row, bases, controls), ShufflePair(source_row, bases + 2, controls + 1),
-                   ShufflePair(source_row, bases + 4, controls + 2), ShufflePair(source_row, bases + 6, controls + 3));
-    return;
+  if (FourPairsFit(pairs, pair, source_bytes)) {
+    CopyFourPairs(to, source_row, pairs, pair);
+  } else {
+    PickThirtyTwo(to, source_row, offsets + first);
   }
-  const std::size_t* at = offsets + first;
-  StoreFourPairs(to, PickEight(source_row, at), PickEight(source_row, at + 8), PickEight(source_row, at + 16),
-                 PickEight(source_row, at + 24));
 }
 
 }  // namespace
@@ -236,15 +256,16 @@ void CopyPixelsInPlace(uint8_t* row, const uint8_t* source_row, const std::size_
       std::partition_point(offsets, offsets + count, [&](std::size_t offset) { return offset + 4 <= source_bytes; }) -
       offsets);
   const int32_t blocks = words_inside / 32;
+  const PairArrays arrays = pairs != nullptr ? PairArrays(*pairs) : PairArrays();
   if (reads == Reads::AtOrAfter) {
     for (int32_t block = 0; block < blocks; ++block) {
-      CopyBlockInPlace(row, source_row, source_bytes, offsets, 32 * block, pairs);
+      CopyBlockInPlace(row, source_row, source_bytes, offsets, 32 * block, arrays);
     }
     CopyPixelsInPlace(row, source_row, offsets, 32 * blocks, count, reads);
   } else {
     CopyPixelsInPlace(row, source_row, offsets, 32 * blocks, count, reads);
     for (int32_t block = blocks - 1; block >= 0; --block) {
-      CopyBlockInPlace(row, source_row, source_bytes, offsets, 32 * block, pairs);
+      CopyBlockInPlace(row, source_row, source_bytes, offsets, 32 * block, arrays);
     }
   }
 }

@@ -130,7 +130,7 @@ Bitmap ClipDecoder::ToBitmap(const AVFrame& frame) {
   const AVPixelFormat target = alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
   scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width, frame.height, format, frame.width, frame.height,
                                      target, SWS_BICUBIC, nullptr, nullptr, nullptr));
-  sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(MatrixOf(frame)), frame.color_range == AVCOL_RANGE_JPEG,
+  sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(MatrixOf(frame)), IsFullRange(frame),
                            sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
 
   Bitmap picture(frame.width, frame.height, PixelFormat::Bits24);

@@ -352,7 +352,7 @@ std::optional<Failure> VideoOutput::Converted(const Bitmap& picture, Frame& out)
 
 bool VideoOutput::TakesAsIs(const AVFrame& frame) const {
   return frame.format == encoder_->pix_fmt && frame.width == encoder_->width && frame.height == encoder_->height &&
-         MatrixOf(frame) == encoder_->colorspace && frame.color_range != AVCOL_RANGE_JPEG;
+         MatrixOf(frame) == encoder_->colorspace && !IsFullRange(frame);
 }
 
 std::optional<Failure> VideoOutput::Write(const Bitmap& picture) {

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// Clips with hostile contents, made byte by byte in the test, through the
+// renderer's clip decoder: what they claim must not decide what is done.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tools/video/clip_decoder.h"
+#include "tools/video/colour.h"
+
+namespace orvanta::cli::video {
+namespace {
+namespace fs = std::filesystem;
+
+// One 16 x 16 grey MPEG-2 picture with a sequence display extension.
+constexpr unsigned char kTaggedMpeg[] = {
+    0x00, 0x00, 0x01, 0xb3, 0x01, 0x00, 0x10, 0x13, 0xff, 0xff, 0xe0, 0x18, 0x00, 0x00, 0x01, 0xb5, 0x14,
+    0x8a, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0xb5, 0x2b, 0x01, 0x01, 0x01, 0x00, 0x42, 0x00, 0x80,
+    0x00, 0x00, 0x01, 0xb8, 0x00, 0x08, 0x00, 0x40, 0x00, 0x00, 0x01, 0x00, 0x00, 0x0f, 0xff, 0xf8, 0x00,
+    0x00, 0x01, 0xb5, 0x8f, 0xff, 0xf3, 0x41, 0x80, 0x00, 0x00, 0x01, 0x01, 0x13, 0x5a, 0x52, 0x91, 0x10};
+// Where the extension keeps its matrix coefficients.
+constexpr std::size_t kMatrixByte = 29;
+
+class ClipInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("orvanta-clip-input-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string Write(const std::string& name, const std::vector<unsigned char>& bytes) {
+    const std::string path = (folder_ / name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  fs::path folder_;
+};
+
+// A matrix number no standard gives (79) counts as untagged: a 16-line
+// picture is BT.601, and decoding and converting it is defined behaviour.
+TEST_F(ClipInput, AnUnknownColourTagIsUntagged) {
+  std::vector<unsigned char> bytes(std::begin(kTaggedMpeg), std::end(kTaggedMpeg));
+  bytes[kMatrixByte] = 79;
+  std::optional<ClipDecoder> clip;
+  ASSERT_FALSE(ClipDecoder::Open(Write("tagged-79.m2v", bytes), clip).has_value());
+  std::optional<DecodedPicture> picture;
+  ASSERT_FALSE(clip->Next(picture).has_value());
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(MatrixOf(*picture->frame), AVCOL_SPC_SMPTE170M);
+  EXPECT_FALSE(IsFullRange(*picture->frame));
+  const Bitmap shown = clip->ToBitmap(*picture->frame);
+  EXPECT_EQ(shown.Width(), 16);
+  EXPECT_EQ(shown.Height(), 16);
+}
+
+}  // namespace
+}  // namespace orvanta::cli::video

@@ -83,6 +83,35 @@ tjscalingfactor CoveringScale(int width, int height, const std::optional<CoverSi
   return chosen;
 }
 
+// Whether the JPEG's frame marker names Huffman coding; nothing when no
+// frame marker comes before the data ends or the markers stop making sense.
+std::optional<bool> HuffmanCoded(const uint8_t* data, std::size_t size) {
+  std::size_t offset = 2;
+  while (offset + 4 <= size && data[offset] == 0xFF) {
+    const uint8_t marker = data[offset + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++offset;
+      continue;
+    }
+    // Start of frame: C0 to CF, but for C4 (Huffman tables), C8 (reserved)
+    // and CC (arithmetic conditioning); from C9 on, arithmetic coding.
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) return marker < 0xC8;
+    offset += 2 + (static_cast<std::size_t>(data[offset + 2]) << 8 | data[offset + 3]);
+  }
+  return std::nullopt;
+}
+
+// Huffman coding gives every 8 x 8 block of the full-resolution channel at
+// least one bit (its first or only scan codes each block's DC difference),
+// so a file holds at most 512 pixels per byte. A header that claims more
+// belongs to a file cut short or made up, which decoding would only find out
+// after allocating the whole picture.
+bool MoreThanTheFileCanHold(const uint8_t* data, std::size_t size, int width, int height) {
+  constexpr int64_t kMostPixelsPerByte = 8 * 8 * 8;
+  return HuffmanCoded(data, size).value_or(false) &&
+         static_cast<int64_t>(width) * height > static_cast<int64_t>(size) * kMostPixelsPerByte;
+}
+
 DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string& name,
                         const std::optional<CoverSize>& cover) {
   std::unique_ptr<void, TurboJpegCloser> decoder(tjInitDecompress());
@@ -94,6 +123,11 @@ DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string
   }
   if (width <= 0 || height <= 0) return Failure(DecodeStatus::Corrupt, name, "JPEG has no pixels");
   if (TooManyPixels(width, height)) return Failure(DecodeStatus::TooLarge, name, PixelLimitText(width, height));
+  if (MoreThanTheFileCanHold(data, size, width, height)) {
+    return Failure(DecodeStatus::Corrupt, name,
+                   "JPEG data is damaged: " + std::to_string(size) + " bytes cannot hold a JPEG of " +
+                       std::to_string(width) + " x " + std::to_string(height) + " pixels");
+  }
 
   // Progressive files with absurd scan counts are a known way to make a
   // decoder spin; the scan limit refuses them.

@@ -248,17 +248,18 @@ int64_t PeakVirtualMemory() {
   return -1;
 }
 
-// A chunk declared far longer than the file, and an ancillary chunk over the
-// limit, are refused before their memory is asked for. Each case decodes in
-// a child, whose peak starts at its parent's size, and reports how far the
-// decode raised that peak.
-TEST(Codec, ChunksAreRefusedBeforeTheirMemoryIsAllocated) {
+// A chunk declared far longer than the file, an ancillary chunk over the
+// limit, and a JPEG whose size no file of its length can hold (every 8 x 8
+// block costs at least a bit) are refused before their memory is asked
+// for. Each case decodes in a child, whose peak starts at its parent's
+// size, and reports how far the decode raised that peak.
+TEST(Codec, ClaimsAreRefusedBeforeTheirMemoryIsAllocated) {
   std::vector<uint8_t> oversized = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   testing::bad_pictures::AppendChunk(oversized, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0}, 13);
   testing::bad_pictures::AppendChunk(oversized, "iTXt", std::vector<uint8_t>(17u << 20, 'x'), 17u << 20);
   struct Case {
     const char* what;
-    std::vector<uint8_t> png;
+    std::vector<uint8_t> file;
     DecodeStatus status;
     const char* message;
   };
@@ -270,17 +271,20 @@ TEST(Codec, ChunksAreRefusedBeforeTheirMemoryIsAllocated) {
       {"iTXt", testing::bad_pictures::PngDeclaringAHugeChunk("iTXt"), DecodeStatus::Corrupt,
        "longer than the rest of the file"},
       {"17 MiB iTXt", oversized, DecodeStatus::TooLarge, "over the limit"},
+      // 94.6 megapixels, under the pixel limit, in 181 bytes.
+      {"CMYK JPEG of 64558 x 1465", testing::bad_pictures::CmykJpegClaiming(64558, 1465, 181), DecodeStatus::Corrupt,
+       "181 bytes cannot hold a JPEG of 64558 x 1465 pixels"},
   };
   for (const Case& c : cases) {
-    if (c.png.size() < 100) {
-      EXPECT_EQ(c.png.size(), 88u) << c.what;
+    if (c.file.size() < 100) {
+      EXPECT_EQ(c.file.size(), 88u) << c.what;
     }
     int report[2];
     ASSERT_EQ(pipe(report), 0);
     const pid_t child = fork();
     if (child == 0) {
       const int64_t before = PeakVirtualMemory();
-      const DecodeResult result = DecodeImageMemory(c.png.data(), c.png.size(), "pic");
+      const DecodeResult result = DecodeImageMemory(c.file.data(), c.file.size(), "pic");
       const int64_t figures[2] = {PeakVirtualMemory() - before,
                                   result.status == c.status && result.message.find(c.message) != std::string::npos};
       if (write(report[1], figures, sizeof figures) != sizeof figures) _exit(2);

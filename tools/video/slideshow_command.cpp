@@ -3,6 +3,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <new>
 #include <optional>
 #include <random>
 #include <string>
@@ -54,6 +55,7 @@ struct SlideshowOptions {
   bool contain = false;
   uint32_t clear_rgb = 0;
   video::VideoSettings output;
+  video::InputAccess access;
 };
 
 // Every built effect, for random choice without a list.
@@ -86,6 +88,12 @@ std::optional<Failure> ReadEffects(const Flags& flags, SlideshowOptions& options
   }
   options.effects = *chosen;
   return std::nullopt;
+}
+
+// Every picture held, with a transition between each two.
+double ShowSeconds(const SlideshowOptions& options) {
+  const auto count = static_cast<double>(options.pictures.size());
+  return count * options.hold + (count - 1) * options.duration;
 }
 
 std::optional<Failure> ReadOptions(int argc, char** argv, SlideshowOptions& options) {
@@ -136,6 +144,19 @@ std::optional<Failure> ReadOptions(int argc, char** argv, SlideshowOptions& opti
   if (transition_frames < kFewestPlannedFrames || transition_frames > kMostPlannedFrames) {
     return Failure{kExitUsage, "--duration must give a transition of 2 to 10000 frames at this rate"};
   }
+  // A show that makes no frame, or more than a video may have, is refused
+  // before anything is read: one picture held 0 s would otherwise be a video
+  // without pictures reported as done.
+  const double frames = std::round(ShowSeconds(options) * av_q2d(options.rate));
+  if (frames < 1) {
+    char text[160];
+    std::snprintf(text, sizeof text, "one picture held --hold %g s gives no frames at this rate", options.hold);
+    return Failure{kExitUsage, text};
+  }
+  if (frames > INT32_MAX) {
+    return Failure{kExitUsage, "the show would have more than " + std::to_string(INT32_MAX) +
+                                   " frames; give a shorter --hold or --duration"};
+  }
   return std::nullopt;
 }
 
@@ -180,8 +201,7 @@ int32_t FrameAtOrAfter(double seconds, AVRational rate) {
 
 std::optional<Failure> Show(SlideshowOptions& options) {
   const auto count = static_cast<int32_t>(options.pictures.size());
-  const double seconds = count * options.hold + (count - 1) * options.duration;
-  const auto total = static_cast<int32_t>(std::llround(seconds * av_q2d(options.rate)));
+  const auto total = static_cast<int32_t>(std::llround(ShowSeconds(options) * av_q2d(options.rate)));
 
   video::VideoSettings& output = options.output;
   output.rate = options.rate;
@@ -192,14 +212,16 @@ std::optional<Failure> Show(SlideshowOptions& options) {
   video::MakeSidesFit(output, "slideshow");
   current = Fit(options, current);
 
-  std::optional<video::Sound> soundtrack;
+  // The soundtrack is decoded as the video is written, no further than it.
+  std::unique_ptr<video::SoundDecoder> track;
+  std::optional<video::FadedSoundtrack> soundtrack;
   if (options.audio) {
-    std::optional<video::Sound> track;
-    if (auto failure = video::DecodeSound(*options.audio, track)) return failure;
+    if (auto failure = video::SoundDecoder::Open(*options.audio, options.access, track)) return failure;
     if (!track) return Failure{kExitInput, *options.audio + ": has no sound"};
     const int64_t sound_frames = av_rescale_q(total, av_inv_q(options.rate), AVRational{1, video::kSoundRate});
-    soundtrack = video::FitSoundtrack(*track, sound_frames, std::min<int64_t>(video::kSoundRate, sound_frames));
+    soundtrack.emplace(*track, sound_frames, std::min<int64_t>(video::kSoundRate, sound_frames));
     output.sound = &*soundtrack;
+    output.sound_frames = sound_frames;
   }
 
   std::unique_ptr<video::VideoOutput> video;
@@ -262,11 +284,21 @@ std::optional<Failure> Show(SlideshowOptions& options) {
   return video->Finish();
 }
 
+// Running out of memory anywhere in the show is a failure with a message,
+// never an abort, and the unfinished output goes with it.
+std::optional<Failure> ShowWithinMemory(SlideshowOptions& options) {
+  try {
+    return Show(options);
+  } catch (const std::bad_alloc&) {
+    return Failure{kExitOutput, options.output.out + ": not enough memory for the show"};
+  }
+}
+
 }  // namespace
 
 int SlideshowCommand(int argc, char** argv) {
   av_log_set_level(AV_LOG_QUIET);
-  return RunCommand<SlideshowOptions>("slideshow", kSlideshowUsage, argc, argv, ReadOptions, Show);
+  return RunCommand<SlideshowOptions>("slideshow", kSlideshowUsage, argc, argv, ReadOptions, ShowWithinMemory);
 }
 
 }  // namespace orvanta::cli

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tools/video/clip_source.h"
 #include "tools/video/parallel_frames.h"
 #include "tools/video/sound.h"
+#include "tools/video/time_arguments.h"
 #include "tools/video/video_flags.h"
 #include "tools/video/video_output.h"
 #include "tools/video/video_render.h"
@@ -43,6 +45,7 @@ struct VideoRenderOptions {
   std::optional<std::pair<int32_t, int32_t>> size;
   bool sound = true;
   video::VideoSettings output;
+  video::InputAccess access;
 };
 
 std::optional<Failure> ReadOptions(int argc, char** argv, VideoRenderOptions& options) {
@@ -92,52 +95,81 @@ std::optional<Failure> ReadOptions(int argc, char** argv, VideoRenderOptions& op
   return std::nullopt;
 }
 
-int32_t FramesIn(double seconds, AVRational rate) { return static_cast<int32_t>(std::llround(seconds * av_q2d(rate))); }
+// Beyond any count this renderer can make, yet exact in a double.
+constexpr int64_t kBeyondAnyCount = int64_t{1} << 53;
+
+// Frames in `seconds` at `rate`, however far out of range: the caller
+// checks them against what it can make.
+int64_t FramesIn(double seconds, AVRational rate) {
+  const double frames = std::round(seconds * av_q2d(rate));
+  return frames < static_cast<double>(kBeyondAnyCount) ? static_cast<int64_t>(frames) : kBeyondAnyCount;
+}
+
+std::string CountText(int64_t count) {
+  return count < kBeyondAnyCount ? std::to_string(count) : "more than " + std::to_string(kBeyondAnyCount);
+}
+
+std::string RateText(AVRational rate) {
+  return rate.den == 1 ? std::to_string(rate.num) : std::to_string(rate.num) + "/" + std::to_string(rate.den);
+}
 
 // Sample frames of sound in `frames` frames of video.
-int64_t SoundFrames(int32_t frames, AVRational rate) {
+int64_t SoundFrames(int64_t frames, AVRational rate) {
   return av_rescale_q(frames, av_inv_q(rate), AVRational{1, video::kSoundRate});
 }
 
-// The clips' sound crossfaded as the pictures are; nothing when neither
-// has any.
-std::optional<Failure> MixSound(const VideoRenderOptions& options, const video::ClipSource& from,
-                                const video::ClipSource& to, AVRational rate, int32_t before, int32_t transition,
-                                int32_t total, std::optional<video::Sound>& out) {
-  std::optional<video::Sound> outgoing, incoming;
-  if (from.HasSound()) {
-    if (auto failure = video::DecodeSound(options.from, outgoing)) return failure;
+// The output's rate: --fps, else the first clip's own, else 25. A clip's
+// rate must be one a transition of --duration can be drawn at; if it is
+// not, the clip is at fault and named, and --fps is the way out.
+std::optional<Failure> ChooseRate(const VideoRenderOptions& options, const video::ClipSource& from,
+                                  const video::ClipSource& to, AVRational& rate, int32_t& transition) {
+  const std::string* clip = nullptr;
+  rate = AVRational{25, 1};
+  if (options.rate) {
+    rate = *options.rate;
+  } else if (from.Rate()) {
+    rate = *from.Rate(), clip = &options.from;
+  } else if (to.Rate()) {
+    rate = *to.Rate(), clip = &options.to;
   }
-  if (to.HasSound()) {
-    if (auto failure = video::DecodeSound(options.to, incoming)) return failure;
+  const int64_t frames = FramesIn(options.duration, rate);
+  if (clip != nullptr && av_q2d(rate) > video::kMostFramesPerSecond) {
+    return Failure{kExitInput, *clip + ": its frame rate of " + RateText(rate) + " per second is over " +
+                                   std::to_string(video::kMostFramesPerSecond) + "; --fps gives the video another"};
   }
-  if (!outgoing && !incoming) return std::nullopt;
-  out = video::CrossfadeSound(outgoing ? &*outgoing : nullptr, incoming ? &*incoming : nullptr,
-                              SoundFrames(before, rate), SoundFrames(transition, rate), SoundFrames(total, rate));
-  return std::nullopt;
+  if (frames >= kFewestPlannedFrames && frames <= kMostPlannedFrames) {
+    transition = static_cast<int32_t>(frames);
+    return std::nullopt;
+  }
+  char duration[64];
+  std::snprintf(duration, sizeof duration, "--duration %.10g s gives ", options.duration);
+  const std::string range = "; a transition has 2 to 10000";
+  if (clip == nullptr) return Failure{kExitUsage, duration + CountText(frames) + " frames at this rate" + range};
+  return Failure{kExitInput, duration + CountText(frames) + " frames at the frame rate of " + *clip + " (" +
+                                 RateText(rate) + " per second)" + range + "; --fps gives the video another rate"};
 }
 
 std::optional<Failure> Render(VideoRenderOptions& options) {
   std::unique_ptr<video::ClipSource> from, to;
-  if (auto failure = video::ClipSource::Open(options.from, options.duration, from)) return failure;
-  if (auto failure = video::ClipSource::Open(options.to, options.duration, to)) return failure;
+  if (auto failure = video::ClipSource::Open(options.from, options.duration, options.access, from)) return failure;
+  if (auto failure = video::ClipSource::Open(options.to, options.duration, options.access, to)) return failure;
 
-  const AVRational rate = options.rate   ? *options.rate
-                          : from->Rate() ? *from->Rate()
-                                         : to->Rate().value_or(AVRational{25, 1});
+  AVRational rate{};
+  int32_t transition = 0;
+  if (auto failure = ChooseRate(options, *from, *to, rate, transition)) return failure;
   const double offset = options.offset.value_or(std::max(0.0, from->Seconds() - options.duration));
   if (offset > from->Seconds()) {
     char text[160];
     std::snprintf(text, sizeof text, ": --offset %.3f is past the end of the clip (%.3f s)", offset, from->Seconds());
     return Failure{kExitInput, options.from + text};
   }
-  const int32_t before = FramesIn(offset, rate);
-  const int32_t transition = FramesIn(options.duration, rate);
-  if (transition < kFewestPlannedFrames || transition > kMostPlannedFrames) {
-    return Failure{kExitUsage, "--duration gives " + std::to_string(transition) +
-                                   " frames at this rate; a transition has 2 to 10000"};
+  const int64_t before = FramesIn(offset, rate);
+  const int64_t frames = before + std::max<int64_t>(FramesIn(to->Seconds(), rate), transition);
+  if (frames > INT32_MAX) {
+    return Failure{kExitInput, options.from + " and " + options.to + " make a video of " + CountText(frames) +
+                                   " frames, more than the " + std::to_string(INT32_MAX) + " one may have"};
   }
-  const int32_t total = before + std::max(FramesIn(to->Seconds(), rate), transition);
+  const auto total = static_cast<int32_t>(frames);
 
   video::VideoSettings& output = options.output;
   output.rate = rate;
@@ -147,11 +179,21 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   from->FitTo(output.width, output.height);
   to->FitTo(output.width, output.height);
   options.effect.frames = transition;
-  std::optional<video::Sound> sound;
-  if (options.sound) {
-    if (auto failure = MixSound(options, *from, *to, rate, before, transition, total, sound)) return failure;
+  // The clips' sound, crossfaded as the pictures are, decoded as the video
+  // is written; nothing when neither has any.
+  std::unique_ptr<video::SoundDecoder> outgoing, incoming;
+  std::optional<video::Crossfade> sound;
+  if (options.sound && from->HasSound()) {
+    if (auto failure = video::SoundDecoder::Open(options.from, options.access, outgoing)) return failure;
   }
-  if (sound) output.sound = &*sound;
+  if (options.sound && to->HasSound()) {
+    if (auto failure = video::SoundDecoder::Open(options.to, options.access, incoming)) return failure;
+  }
+  if (outgoing || incoming) {
+    sound.emplace(outgoing.get(), incoming.get(), SoundFrames(before, rate), SoundFrames(transition, rate));
+    output.sound = &*sound;
+    output.sound_frames = SoundFrames(total, rate);
+  }
 
   std::unique_ptr<video::VideoOutput> video;
   if (auto failure = video::VideoOutput::Open(output, video)) return failure;
@@ -161,19 +203,19 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   ProgressBar progress(total, "frames");
   for (int32_t i = 0; i < total; ++i) {
     const double seconds = i * period;
-    const int32_t into_to = i - before;  // frames since B began
+    const int64_t into_to = i - before;  // frames since B began
     // A quarter of a period to spare: a clip at the output's rate gives each
     // of its pictures once, whatever its timestamps' rounding.
     if (into_to < transition) {
       if (auto failure = from->Seek(seconds, period / 4)) return failure;
     }
     if (into_to >= 0) {
-      if (auto failure = to->Seek(into_to * period, period / 4)) return failure;
+      if (auto failure = to->Seek(static_cast<double>(into_to) * period, period / 4)) return failure;
     }
     std::optional<Failure> failure;
     if (into_to >= 0 && into_to < transition) {
       // Written as they are done, in order, all of them by the last.
-      drawing.Start(from->Picture(), to->Picture(), into_to);
+      drawing.Start(from->Picture(), to->Picture(), static_cast<int32_t>(into_to));
       while (!failure && (drawing.Full() || (into_to + 1 == transition && !drawing.Empty()))) {
         failure = drawing.TakeOldest(drawn);
         if (!failure) failure = video->Write(drawn);
@@ -192,6 +234,16 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   return video->Finish();
 }
 
+// Running out of memory anywhere in the run is a failure with a message,
+// never an abort, and the unfinished output goes with it.
+std::optional<Failure> RenderWithinMemory(VideoRenderOptions& options) {
+  try {
+    return Render(options);
+  } catch (const std::bad_alloc&) {
+    return Failure{kExitOutput, options.output.out + ": not enough memory for the video"};
+  }
+}
+
 }  // namespace
 
 bool RendersVideo(int argc, char** argv) {
@@ -206,7 +258,7 @@ int VideoRenderCommand(int argc, char** argv) {
   // Every failure is told in one line of ours; FFmpeg's own chatter would
   // bury it.
   av_log_set_level(AV_LOG_QUIET);
-  return RunCommand<VideoRenderOptions>("render", kVideoUsage, argc, argv, ReadOptions, Render);
+  return RunCommand<VideoRenderOptions>("render", kVideoUsage, argc, argv, ReadOptions, RenderWithinMemory);
 }
 
 }  // namespace orvanta::cli

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Clips with hostile contents, made byte by byte in the test, through the
-// renderer's clip decoder: what they claim must not decide what is done.
+// renderer's clip decoder, and names of inputs that are not local files:
+// what an input claims must not decide what is done.
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/tools/renderer_fixture.h"
 #include "tools/video/clip_decoder.h"
 #include "tools/video/colour.h"
 
@@ -51,7 +55,7 @@ TEST_F(ClipInput, AnUnknownColourTagIsUntagged) {
   std::vector<unsigned char> bytes(std::begin(kTaggedMpeg), std::end(kTaggedMpeg));
   bytes[kMatrixByte] = 79;
   std::optional<ClipDecoder> clip;
-  ASSERT_FALSE(ClipDecoder::Open(Write("tagged-79.m2v", bytes), clip).has_value());
+  ASSERT_FALSE(ClipDecoder::Open(Write("tagged-79.m2v", bytes), InputAccess{}, clip).has_value());
   std::optional<DecodedPicture> picture;
   ASSERT_FALSE(clip->Next(picture).has_value());
   ASSERT_TRUE(picture.has_value());
@@ -60,6 +64,56 @@ TEST_F(ClipInput, AnUnknownColourTagIsUntagged) {
   const Bitmap shown = clip->ToBitmap(*picture->frame);
   EXPECT_EQ(shown.Width(), 16);
   EXPECT_EQ(shown.Height(), 16);
+}
+
+// A server on 127.0.0.1 that takes connections and never says a word.
+class SilentServer {
+ public:
+  SilentServer() {
+    socket_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(bind(socket_, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_EQ(listen(socket_, 8), 0);
+    EXPECT_EQ(getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentServer() { close(socket_); }
+  int Port() const { return port_; }
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+};
+
+using ClipAccess = testing::RendererTest;
+
+// Only local files are read: a URL, and the protocols that read other
+// files or streams in one's place, are refused at once in one line, even
+// when a server would take the connection and then keep the run waiting
+// for ever (the runs are bounded in time).
+TEST_F(ClipAccess, OnlyLocalFilesAreReadByDefault) {
+  const SilentServer server;
+  const std::string picture = WritePicture("b.png", testing::PatternBitmap(16, 16, PixelFormat::Bits24, 1));
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/clip.mp4";
+  const struct {
+    std::string from;
+    const char* protocol;
+  } cases[] = {{url, "http"},
+               {"concat:" + picture + "|" + picture, "concat"},
+               {"subfile,,start,0,end,100,,:" + picture, "subfile"},
+               {"pipe:0", "pipe"}};
+  for (const auto& test : cases) {
+    const testing::RunResult run = Run(
+        "render --effect 119 --from '" + test.from + "' --to " + picture + " --out " + (folder_ / "out.mp4").string(),
+        "timeout 30");
+    EXPECT_EQ(run.exit_code, 3) << test.from << ": " << run.err;
+    EXPECT_EQ(run.err, "orvanta-cli render: " + test.from + ": only local files are read; " + test.protocol +
+                           " is not among the protocols allowed\n");
+    ExpectFolderHolds({"b.png"});
+  }
 }
 
 }  // namespace

@@ -90,8 +90,7 @@ TEST_F(VideoTest, SlideshowSoundtrackFadesOutAtTheEndOrEndsInSilence) {
     const RunResult run = Run("slideshow --out " + out + " --size 32x18 --hold 1 --duration 0.5 --fps 25 --audio " +
                               track + " " + a + " " + b);
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    std::optional<cli::video::Sound> sound;
-    ASSERT_FALSE(cli::video::DecodeSound(out, sound).has_value());
+    const std::optional<cli::video::Sound> sound = DecodeSound(out);
     ASSERT_TRUE(sound.has_value());
     auto loudness = [&](double from, double to) {
       const auto first = static_cast<std::size_t>(from * cli::video::kSoundRate) * cli::video::kSoundChannels;

@@ -1,6 +1,8 @@
 // The video paths' own arithmetic, without FFmpeg's programs: rates and
 // times as users write them, effect lists, quarter turns and the sound's
 // crossfade and fade-out.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/bitmap_testing.h"
@@ -70,35 +72,67 @@ TEST(QuarterTurn, TurnsClockwiseByQuarters) {
   EXPECT_TRUE(testing::BitmapsEqual(picture, TurnClockwise(thrice, 1)));
 }
 
-// Stereo frames of one value on both channels.
-Sound Constant(float value, std::size_t frames) { return Sound(frames * kSoundChannels, value); }
+// Stereo frames of one value on both channels, read as a clip's sound is.
+class ConstantSound : public SampleReader {
+ public:
+  ConstantSound(float value, int64_t frames) : value_(value), left_(frames) {}
+  std::optional<Failure> Read(int64_t frames, float* out) override {
+    for (int64_t i = 0; i < frames * kSoundChannels; ++i) out[i] = i < left_ * kSoundChannels ? value_ : 0.0f;
+    left_ = std::max<int64_t>(0, left_ - frames);
+    return std::nullopt;
+  }
 
-float At(const Sound& sound, std::size_t frame) { return sound[frame * kSoundChannels]; }
+ private:
+  float value_;
+  int64_t left_;
+};
+
+// The first channel of `total` frames of the reader, read in pieces of
+// `piece` frames as the encoder reads them.
+std::vector<float> FirstChannel(SampleReader& reader, int64_t total, int64_t piece) {
+  std::vector<float> channel;
+  Sound buffer;
+  for (int64_t done = 0; done < total; done += piece) {
+    const int64_t count = std::min(piece, total - done);
+    buffer.resize(static_cast<std::size_t>(count) * kSoundChannels);
+    EXPECT_FALSE(reader.Read(count, buffer.data()).has_value());
+    for (int64_t i = 0; i < count; ++i) channel.push_back(buffer[static_cast<std::size_t>(i) * kSoundChannels]);
+  }
+  return channel;
+}
 
 TEST(SoundMix, CrossfadeGoesEvenlyFromOneSideToTheOtherAndSilenceFillsTheGaps) {
-  const Sound from = Constant(1.0f, 6), to = Constant(0.5f, 20);
-  const Sound mixed = CrossfadeSound(&from, &to, 4, 4, 12);
-  ASSERT_EQ(mixed.size(), 12u * kSoundChannels);
-  const float expected[] = {1, 1, 1, 1,
-                            // the fade: from's share 1, 3/4, 1/2, 1/4, and from ends after two
-                            1, 0.75f * 1 + 0.25f * 0.5f, 0.5f * 0.5f, 0.75f * 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
-  for (std::size_t frame = 0; frame < 12; ++frame) EXPECT_FLOAT_EQ(At(mixed, frame), expected[frame]) << frame;
+  const std::vector<float> expected = {1, 1, 1, 1,
+                                       // the fade: from's share 1, 3/4, 1/2, 1/4, and from ends after two
+                                       1, 0.75f * 1 + 0.25f * 0.5f, 0.5f * 0.5f, 0.75f * 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+  // Read whole, and in pieces that end inside the fade and across it.
+  for (const int64_t piece : {12, 5, 1}) {
+    ConstantSound from(1.0f, 6), to(0.5f, 20);
+    Crossfade mixed(&from, &to, 4, 4);
+    const std::vector<float> channel = FirstChannel(mixed, 12, piece);
+    for (std::size_t frame = 0; frame < 12; ++frame)
+      EXPECT_FLOAT_EQ(channel[frame], expected[frame]) << frame << " in pieces of " << piece;
+  }
   // One side without sound is silence.
-  const Sound only_to = CrossfadeSound(nullptr, &to, 4, 4, 12);
-  EXPECT_FLOAT_EQ(At(only_to, 2), 0);
-  EXPECT_FLOAT_EQ(At(only_to, 6), 0.25f);
-  EXPECT_FLOAT_EQ(At(only_to, 11), 0.5f);
+  ConstantSound to(0.5f, 20);
+  Crossfade only_to(nullptr, &to, 4, 4);
+  const std::vector<float> channel = FirstChannel(only_to, 12, 3);
+  EXPECT_FLOAT_EQ(channel[2], 0);
+  EXPECT_FLOAT_EQ(channel[6], 0.25f);
+  EXPECT_FLOAT_EQ(channel[11], 0.5f);
 }
 
 TEST(SoundMix, SoundtrackIsCutWithAFadeOutOrPaddedWithSilence) {
-  const Sound cut = FitSoundtrack(Constant(1.0f, 100), 10, 4);
-  ASSERT_EQ(cut.size(), 10u * kSoundChannels);
-  const float expected[] = {1, 1, 1, 1, 1, 1, 1, 0.75f, 0.5f, 0.25f};
-  for (std::size_t frame = 0; frame < 10; ++frame) EXPECT_FLOAT_EQ(At(cut, frame), expected[frame]) << frame;
-  const Sound padded = FitSoundtrack(Constant(1.0f, 3), 10, 4);
-  EXPECT_FLOAT_EQ(At(padded, 2), 1);
-  EXPECT_FLOAT_EQ(At(padded, 3), 0);
-  EXPECT_FLOAT_EQ(At(padded, 9), 0);
+  ConstantSound long_track(1.0f, 100);
+  FadedSoundtrack cut(long_track, 10, 4);
+  const std::vector<float> expected = {1, 1, 1, 1, 1, 1, 1, 0.75f, 0.5f, 0.25f};
+  EXPECT_EQ(FirstChannel(cut, 10, 3), expected);
+  ConstantSound short_track(1.0f, 3);
+  FadedSoundtrack padded(short_track, 10, 4);
+  const std::vector<float> channel = FirstChannel(padded, 10, 4);
+  EXPECT_FLOAT_EQ(channel[2], 1);
+  EXPECT_FLOAT_EQ(channel[3], 0);
+  EXPECT_FLOAT_EQ(channel[9], 0);
 }
 
 }  // namespace

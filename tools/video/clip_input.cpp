@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#include "tools/video/clip_input.h"
+
+#include <sstream>
+
+namespace orvanta::cli::video {
+namespace {
+
+struct DictionaryFree {
+  void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
+};
+using Dictionary = std::unique_ptr<AVDictionary, DictionaryFree>;
+
+bool Allows(const InputAccess& access, const std::string& protocol) {
+  std::istringstream names(access.protocols);
+  for (std::string name; std::getline(names, name, ',');) {
+    if (name == protocol) return true;
+  }
+  return false;
+}
+
+int BestStream(AVFormatContext& format, AVMediaType type, int related) {
+  const int found = av_find_best_stream(&format, type, -1, related, nullptr, 0);
+  return found >= 0 ? found : -1;
+}
+
+void Choose(AVFormatContext& format, StreamKinds kinds, ChosenStreams& out) {
+  out.video = kinds != StreamKinds::Audio ? BestStream(format, AVMEDIA_TYPE_VIDEO, -1) : -1;
+  out.audio = kinds != StreamKinds::Video ? BestStream(format, AVMEDIA_TYPE_AUDIO, out.video) : -1;
+}
+
+}  // namespace
+
+std::optional<Failure> OpenInput(const std::string& path, const InputAccess& access, InputFormat& out) {
+  const char* protocol = avio_find_protocol_name(path.c_str());
+  if (protocol == nullptr) return Failure{kExitInput, path + ": no protocol reads this name"};
+  if (!Allows(access, protocol)) {
+    return Failure{kExitInput,
+                   path + ": only local files are read; " + protocol + " is not among the protocols allowed"};
+  }
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", access.protocols.c_str(), 0);
+  AVFormatContext* opened = nullptr;
+  const int code = avformat_open_input(&opened, path.c_str(), nullptr, &options);
+  const Dictionary unused(options);
+  if (code < 0) return Failure{kExitInput, path + ": neither a picture nor a clip (" + ErrorText(code) + ")"};
+  out.reset(opened);
+  return std::nullopt;
+}
+
+std::optional<Failure> ChooseStreams(AVFormatContext& format, StreamKinds kinds, const std::string& name,
+                                     ChosenStreams& out) {
+  if ((format.ctx_flags & AVFMTCTX_NOHEADER) == 0) {
+    Choose(format, kinds, out);
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+      if (static_cast<int>(i) == out.video || static_cast<int>(i) == out.audio) continue;
+      // Nothing of a stream set aside is read, and with no codec named the
+      // probe opens no decoder for it.
+      AVStream& stream = *format.streams[i];
+      stream.discard = AVDISCARD_ALL;
+      stream.codecpar->codec_type = AVMEDIA_TYPE_DATA;
+      stream.codecpar->codec_id = AV_CODEC_ID_NONE;
+    }
+  }
+  const int code = avformat_find_stream_info(&format, nullptr);
+  if (code < 0) return Failure{kExitInput, name + ": cannot read the clip's streams (" + ErrorText(code) + ")"};
+  // The probe completes what the header left open (and finds the streams
+  // of a file without one), so the choice is made again from what it knows.
+  Choose(format, kinds, out);
+  return std::nullopt;
+}
+
+}  // namespace orvanta::cli::video

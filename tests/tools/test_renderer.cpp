@@ -74,6 +74,7 @@ TEST_F(RendererTest, BadInputExitsWithAClearMessageAndLeavesNothingBehind) {
   std::ofstream((folder_ / "full" / "keep.txt").string()) << "keep";
   const std::string out = " --out " + (folder_ / "frames").string();
   const std::string pictures = " --from " + a + " --to " + a;
+  const std::string video = " --out " + (folder_ / "video.mp4").string();
 
   struct Case {
     const char* what;
@@ -99,6 +100,10 @@ TEST_F(RendererTest, BadInputExitsWithAClearMessageAndLeavesNothingBehind) {
        "folder.jpg: not a regular file"},
       {"output folder not empty", "render --effect 1" + pictures + " --out " + (folder_ / "full").string(), 4,
        "folder exists and is not empty"},
+      {"transition past 32 bits", "render --effect 119" + pictures + video + " --duration 100000000", 2,
+       "--duration 100000000 s gives 2500000000 frames at this rate; a transition has 2 to 10000"},
+      {"show of no frames", "slideshow --hold 0" + video + " " + a, 2,
+       "one picture held --hold 0 s gives no frames at this rate"},
   };
   for (const Case& c : cases) {
     const RunResult result = Run(c.arguments);

@@ -420,6 +420,13 @@ TEST_F(VideoTest, LinksPlantedInTheOutputFolderChangeNothingOutsideIt) {
       continue;
     }
     EXPECT_EQ(run.exit_code, 0) << run.err;
+    // The output has no name until it is complete, so the attacker's first
+    // chance may come only after the run has put it in place; its link
+    // there is then moved in by the attacker, never followed.
+    if (attacked && fs::is_symlink(out)) {
+      EXPECT_EQ(fs::read_symlink(out), outside / "file");
+      continue;
+    }
     ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(out))) << "attacked " << attacked;
     // 0.6 s of A, then B's whole second.
     EXPECT_EQ(Probe(out.string()).at("nb_read_frames"), "40") << "attacked " << attacked;

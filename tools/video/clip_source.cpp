@@ -4,19 +4,20 @@
 
 #include "platform/codec.h"
 #include "tools/fit.h"
+#include "tools/picture_input.h"
 
 namespace orvanta::cli::video {
 
 std::optional<Failure> ClipSource::Open(const std::string& path, double still_seconds, const InputAccess& access,
                                         std::unique_ptr<ClipSource>& out) {
   std::unique_ptr<ClipSource> source(new ClipSource());
-  // Only a local name may be a picture file; anything else (http://, pipe:)
-  // is libavformat's to open or refuse.
+  // Only a local name (or "-") may be a picture file; anything else
+  // (http://, pipe:) is libavformat's to open or refuse.
   const char* protocol = avio_find_protocol_name(path.c_str());
-  const bool local = protocol != nullptr && std::strcmp(protocol, "file") == 0;
+  const bool local = path == "-" || (protocol != nullptr && std::strcmp(protocol, "file") == 0);
   DecodeResult picture;
   picture.status = DecodeStatus::UnsupportedFormat;
-  if (local) picture = DecodeImageFile(path);
+  if (local) picture = DecodePicture(path);
   if (picture.status == DecodeStatus::Ok) {
     source->natural_ = std::move(*picture.bitmap);
     source->natural_->SetFormat(PixelFormat::Bits24);
@@ -28,7 +29,9 @@ std::optional<Failure> ClipSource::Open(const std::string& path, double still_se
   }
   // Only a file no picture decoder takes, or a name that is no file (an
   // image sequence pattern), may still be a clip.
-  if (picture.status != DecodeStatus::UnsupportedFormat && picture.status != DecodeStatus::NotFound) {
+  // Standard input holds a still picture: a clip is read from a file, which
+  // the decoder can seek in.
+  if ((picture.status != DecodeStatus::UnsupportedFormat && picture.status != DecodeStatus::NotFound) || path == "-") {
     return Failure{kExitInput, picture.message};
   }
   std::optional<Failure> failure = ClipDecoder::Open(path, access, source->clip_);

@@ -93,6 +93,10 @@ constexpr OptionField ColourField() {
 
 constexpr const char* kEasings[] = {"linear", "ease-in", "ease-out", "ease-in-out"};
 constexpr const char* kChromas[] = {"420", "444"};
+// The H.264 encoder's presets, fastest first: any other name only fails
+// when the encoder opens, with a line of its own on stderr.
+constexpr const char* kPresets[] = {"ultrafast", "superfast", "veryfast", "faster",   "fast",
+                                    "medium",    "slow",      "slower",   "veryslow", "placebo"};
 constexpr const char* kFits[] = {"cover", "contain"};
 constexpr const char* kLayouts[] = {"rgb", "rgba", "bgr", "bgra"};
 constexpr const char* kRandom[] = {"random"};
@@ -376,8 +380,9 @@ constexpr OptionRow kRows[] = {
       .summary = "the encoder's quality, lower is better",
       .details = "Without it 23 for H.264 and 31 for VP9; 0 in MKV writes lossless FFV1 in RGB."}},
     {{.name = "preset",
-      .type = Text,
+      .type = Choice,
       .interfaces = RenderVideo | Slideshow,
+      .choices = kPresets,
       .value_name = "P",
       .summary = "the H.264 encoder's preset",
       .details = "Without it, medium."}},

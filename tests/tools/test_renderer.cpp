@@ -110,6 +110,9 @@ TEST_F(RendererTest, BadInputExitsWithAClearMessageAndLeavesNothingBehind) {
        "--duration 100000000 s gives 2500000000 frames at this rate; a transition has 2 to 10000"},
       {"show of no frames", "slideshow --hold 0" + video + " " + a, 2,
        "one picture held --hold 0 s gives no frames at this rate"},
+      {"unknown preset", "render --effect 119" + pictures + video + " --preset bogus", 2,
+       "--preset must be ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, veryslow or placebo, "
+       "not bogus"},
   };
   for (const Case& c : cases) {
     const RunResult result = Run(c.arguments);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/video/clip_input.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace orvanta::cli::video {
@@ -29,20 +30,62 @@ void Choose(AVFormatContext& format, StreamKinds kinds, ChosenStreams& out) {
   out.audio = kinds != StreamKinds::Video ? BestStream(format, AVMEDIA_TYPE_AUDIO, out.video) : -1;
 }
 
+bool IsInputProtocol(const std::string& name) {
+  void* position = nullptr;
+  while (const char* protocol = avio_enum_protocols(&position, 0)) {
+    if (name == protocol) return true;
+  }
+  return false;
+}
+
+// What a protocol runs over, which the list must name as well.
+const char* CarriersOf(const std::string& protocol) {
+  if (protocol == "http") return "tcp";
+  if (protocol == "https") return "tls,tcp";
+  return nullptr;
+}
+
 }  // namespace
+
+std::optional<Failure> MakeInputAccess(const std::optional<std::string>& allowed, std::optional<double> timeout_seconds,
+                                       InputAccess& out) {
+  out = InputAccess{};
+  if (!allowed) return std::nullopt;
+  std::istringstream names(*allowed);
+  for (std::string name; std::getline(names, name, ',');) {
+    if (!IsInputProtocol(name)) {
+      return Failure{kExitUsage, "--allow-protocols must name protocols such as http,https, not " + name};
+    }
+    if (Allows(out, name)) continue;
+    out.protocols += "," + name;
+    if (const char* carriers = CarriersOf(name)) out.protocols += std::string(",") + carriers;
+  }
+  out.timeout_seconds = timeout_seconds;
+  return std::nullopt;
+}
 
 std::optional<Failure> OpenInput(const std::string& path, const InputAccess& access, InputFormat& out) {
   const char* protocol = avio_find_protocol_name(path.c_str());
   if (protocol == nullptr) return Failure{kExitInput, path + ": no protocol reads this name"};
   if (!Allows(access, protocol)) {
     return Failure{kExitInput,
-                   path + ": only local files are read; " + protocol + " is not among the protocols allowed"};
+                   path + ": only local files are read unless --allow-protocols names " + std::string(protocol)};
   }
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", access.protocols.c_str(), 0);
+  if (access.timeout_seconds) {
+    // Both the wait for a connection and each read after it, in
+    // microseconds.
+    const std::string microseconds = std::to_string(std::llround(*access.timeout_seconds * 1e6));
+    av_dict_set(&options, "timeout", microseconds.c_str(), 0);
+    av_dict_set(&options, "rw_timeout", microseconds.c_str(), 0);
+  }
   AVFormatContext* opened = nullptr;
   const int code = avformat_open_input(&opened, path.c_str(), nullptr, &options);
   const Dictionary unused(options);
+  if (code < 0 && std::string(protocol) != "file") {
+    return Failure{kExitInput, path + ": cannot be read (" + ErrorText(code) + ")"};
+  }
   if (code < 0) return Failure{kExitInput, path + ": neither a picture nor a clip (" + ErrorText(code) + ")"};
   out.reset(opened);
   return std::nullopt;

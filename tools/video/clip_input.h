@@ -18,7 +18,16 @@ namespace orvanta::cli::video {
 // demuxer's side files) is held to the same list.
 struct InputAccess {
   std::string protocols = "file";  // comma-separated, as libavformat's protocol whitelist
+  // How long a protocol may wait for the other end, in seconds; nothing
+  // for protocols' own (none for a local file).
+  std::optional<double> timeout_seconds;
 };
+
+// --allow-protocols and --network-timeout as an InputAccess: every name
+// must be a protocol libavformat reads through; http and https bring the
+// carriers they run over.
+[[nodiscard]] std::optional<Failure> MakeInputAccess(const std::optional<std::string>& allowed,
+                                                     std::optional<double> timeout_seconds, InputAccess& out);
 
 // Opens `path` with libavformat under `access`. A name whose protocol is
 // not allowed (http://, concat:, subfile:, pipe:) is refused before

@@ -102,6 +102,7 @@ std::optional<Failure> ReadOptions(const CommandLine& line, SlideshowOptions& op
   options.contain = line.Text("fit") == "contain";
   options.audio = line.Text("audio");
   video::ReadEncoding(line, options.output);
+  if (auto failure = video::ReadAccess(line, options.access)) return failure;
   const double transition_frames = options.duration * av_q2d(options.rate);
   if (transition_frames < kFewestPlannedFrames || transition_frames > kMostPlannedFrames) {
     return Failure{kExitUsage, "--duration must give a transition of 2 to 10000 frames at this rate"};

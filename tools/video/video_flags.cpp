@@ -15,4 +15,8 @@ std::optional<AVRational> ReadRate(const CommandLine& line) {
   return std::nullopt;
 }
 
+std::optional<Failure> ReadAccess(const CommandLine& line, InputAccess& out) {
+  return MakeInputAccess(line.Text("allow_protocols"), line.Number("network_timeout"), out);
+}
+
 }  // namespace orvanta::cli::video

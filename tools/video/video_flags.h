@@ -6,6 +6,7 @@
 
 #include "tools/arguments.h"
 #include "tools/command_line.h"
+#include "tools/video/clip_input.h"
 #include "tools/video/video_output.h"
 
 extern "C" {
@@ -19,5 +20,8 @@ void ReadEncoding(const CommandLine& line, VideoSettings& out);
 
 // --fps, when it was given or has a default.
 std::optional<AVRational> ReadRate(const CommandLine& line);
+
+// --allow-protocols and --network-timeout.
+[[nodiscard]] std::optional<Failure> ReadAccess(const CommandLine& line, InputAccess& out);
 
 }  // namespace orvanta::cli::video

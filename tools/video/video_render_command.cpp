@@ -54,6 +54,7 @@ std::optional<Failure> ReadOptions(const CommandLine& line, VideoRenderOptions& 
   options.size = line.Size("size");
   options.sound = !line.Switch("no_audio").value_or(false);
   video::ReadEncoding(line, options.output);
+  if (auto failure = video::ReadAccess(line, options.access)) return failure;
   return std::nullopt;
 }
 

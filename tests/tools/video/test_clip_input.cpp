@@ -93,25 +93,34 @@ using ClipAccess = testing::RendererTest;
 // Only local files are read: a URL, and the protocols that read other
 // files or streams in one's place, are refused at once in one line, even
 // when a server would take the connection and then keep the run waiting
-// for ever (the runs are bounded in time).
-TEST_F(ClipAccess, OnlyLocalFilesAreReadByDefault) {
+// for ever. Allowed, the network read gives up after --network-timeout.
+// The runs are bounded in time.
+TEST_F(ClipAccess, OnlyLocalFilesAreReadUnlessOtherProtocolsAreAllowed) {
   const SilentServer server;
   const std::string picture = WritePicture("b.png", testing::PatternBitmap(16, 16, PixelFormat::Bits24, 1));
   const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/clip.mp4";
   const struct {
     std::string from;
-    const char* protocol;
-  } cases[] = {{url, "http"},
-               {"concat:" + picture + "|" + picture, "concat"},
-               {"subfile,,start,0,end,100,,:" + picture, "subfile"},
-               {"pipe:0", "pipe"}};
+    const char* flags;
+    int exit_code;
+    std::string says;
+  } cases[] = {
+      {url, "", 3, ": only local files are read unless --allow-protocols names http"},
+      {"concat:" + picture + "|" + picture, "", 3, ": only local files are read unless --allow-protocols names concat"},
+      {"subfile,,start,0,end,100,,:" + picture, "", 3,
+       ": only local files are read unless --allow-protocols names subfile"},
+      {"pipe:0", "", 3, ": only local files are read unless --allow-protocols names pipe"},
+      {url, "--allow-protocols https", 3, ": only local files are read unless --allow-protocols names http"},
+      {url, "--allow-protocols http --network-timeout 1", 3, ": cannot be read (Connection timed out)"},
+      {url, "--allow-protocols htp", 2, "--allow-protocols must name protocols such as http,https, not htp"},
+  };
   for (const auto& test : cases) {
-    const testing::RunResult run = Run(
-        "render --effect 119 --from '" + test.from + "' --to " + picture + " --out " + (folder_ / "out.mp4").string(),
-        "timeout 30");
-    EXPECT_EQ(run.exit_code, 3) << test.from << ": " << run.err;
-    EXPECT_EQ(run.err, "orvanta-cli render: " + test.from + ": only local files are read; " + test.protocol +
-                           " is not among the protocols allowed\n");
+    const testing::RunResult run = Run("render --effect 119 --from '" + test.from + "' --to " + picture + " --out " +
+                                           (folder_ / "out.mp4").string() + " " + test.flags,
+                                       "timeout 30");
+    EXPECT_EQ(run.exit_code, test.exit_code) << test.from << " " << test.flags << ": " << run.err;
+    const std::string named = test.exit_code == 3 ? test.from : "";
+    EXPECT_EQ(run.err, "orvanta-cli render: " + named + test.says + "\n");
     ExpectFolderHolds({"b.png"});
   }
 }

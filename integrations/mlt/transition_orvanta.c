@@ -6,6 +6,9 @@
  */
 #include "transition_orvanta.h"
 
+#include <limits.h>
+#include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <orvanta/orvanta.h>
@@ -65,6 +68,37 @@ static orvanta_image wrap(uint8_t* pixels, int width, int height, int rgba) {
   return image;
 }
 
+/* Whether a track's image, as MLT handed it back, can be read as `format` at
+   width x height: MLT holds a producer to nothing it was asked, and one made
+   without MLT's loader (noise, pixbuf) answers an RGBA request in yuv422 or
+   RGB and at its own size. A frame that says how many bytes its image holds
+   must hold them all. */
+static int readable_image(mlt_transition transition, const char* track, mlt_frame frame, const uint8_t* image,
+                          mlt_image_format format, int width, int height) {
+  char what[160];
+  if (image == NULL || (format != mlt_image_rgb && format != mlt_image_rgba)) {
+    snprintf(what, sizeof what, "track %s's image is %s, not RGB or RGBA", track,
+             image == NULL ? "missing" : mlt_image_format_name(format));
+    log_error(transition, what, "");
+    return 0;
+  }
+  if (width <= 0 || height <= 0 || (int64_t)width * height > INT_MAX / 4) {
+    snprintf(what, sizeof what, "track %s's image of %d x %d pixels cannot be drawn", track, width, height);
+    log_error(transition, what, "");
+    return 0;
+  }
+  int held = 0;
+  mlt_properties_get_data(MLT_FRAME_PROPERTIES(frame), "image", &held);
+  const int needed = mlt_image_format_size(format, width, height, NULL);
+  if (held > 0 && held < needed) {
+    snprintf(what, sizeof what, "track %s's image holds %d bytes, fewer than %d x %d in %s needs", track, held, width,
+             height, mlt_image_format_name(format));
+    log_error(transition, what, "");
+    return 0;
+  }
+  return 1;
+}
+
 static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_format* format, int* width, int* height,
                                 int writable) {
   (void)writable;
@@ -73,12 +107,15 @@ static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_fo
   /* RGB stays RGB; anything else is asked for as RGBA, whose alpha the
      effect carries along with the colour. */
   if (*format != mlt_image_rgb) *format = mlt_image_rgba;
-  const int rgba = *format == mlt_image_rgba;
 
   uint8_t* a_image = NULL;
   uint8_t* b_image = NULL;
   int error = mlt_frame_get_image(a_frame, &a_image, format, width, height, 0);
   if (error != 0) return error;
+  /* A decides: its format and size, if the effect can read them, are what
+     B is asked for and must give. */
+  if (!readable_image(transition, "A", a_frame, a_image, *format, *width, *height)) return 1;
+  const int rgba = *format == mlt_image_rgba;
   mlt_image_format b_format = *format;
   int b_width = *width, b_height = *height;
   error = mlt_frame_get_image(b_frame, &b_image, &b_format, &b_width, &b_height, 0);
@@ -87,6 +124,7 @@ static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_fo
     log_error(transition, "the two tracks' images differ in size or format", "");
     return 1;
   }
+  if (!readable_image(transition, "B", b_frame, b_image, b_format, b_width, b_height)) return 1;
 
   orvanta_options options;
   mlt_service_lock(MLT_TRANSITION_SERVICE(transition));

@@ -68,14 +68,16 @@ const Picture& FrameAt(const std::vector<Picture>& input, GstClockTime t) {
 
 // Every output frame, in order from `first`, against its expectation; stops
 // at the first that differs and names its first differing byte.
+// Played backwards (`backwards`), the frames come from `first` down.
 void ExpectFrames(const PipelineResult& run, const std::vector<Picture>& leaving, const std::vector<Picture>& entering,
                   const api::Options& options, Timing timing, std::size_t count, GstClockTime first = 0,
-                  double (*position_at)(GstClockTime) = nullptr) {
+                  double (*position_at)(GstClockTime) = nullptr, bool backwards = false) {
   ASSERT_EQ(run.error, "");
+  EXPECT_EQ(run.warnings, "");
   EXPECT_TRUE(run.ended);
   ASSERT_EQ(run.pictures.size(), count);
   for (std::size_t i = 0; i < count; ++i) {
-    const GstClockTime t = first + i * kFrameDuration;
+    const GstClockTime t = backwards ? first - i * kFrameDuration : first + i * kFrameDuration;
     ASSERT_EQ(run.pictures[i].pts, t) << "frame " << i;
     if (position_at) timing.position = position_at(t);
     const std::vector<uint8_t> expected = ExpectedFrame(FrameAt(leaving, t), FrameAt(entering, t), options, timing, t);
@@ -237,6 +239,25 @@ TEST(TransitionSeek, ASeekIntoTheTransitionShowsTheFramesOfItsPosition) {
   ExpectFrames(run, leaving, entering, options, timing, 25, GST_SECOND);
 }
 
+// Played backwards over its first two seconds, the element shows the frames
+// it shows forwards, last first, and ends after the one at 0. The sources
+// are endless (-1): a count would include the frames prerolled before the
+// seek.
+TEST(TransitionSeek, PlayedBackwardsTheFramesComeLastFirst) {
+  const Timing timing;
+  const api::Options options = EffectOptions(84);
+  const std::vector<Picture> leaving = TestSource("ball", "BGRx", kWidth, kHeight, kTwoSeconds);
+  const std::vector<Picture> entering = TestSource("smpte75", "BGRx", kWidth, kHeight, kTwoSeconds);
+  Steps steps;
+  steps.seek = true;
+  steps.seek_stop = 2 * GST_SECOND;
+  steps.seek_rate = -1.0;
+  const PipelineResult run =
+      Play(TransitionPipeline(Source("ball", "BGRx", -1), Source("smpte75", "BGRx", -1), Properties(options, timing)),
+           steps);
+  ExpectFrames(run, leaving, entering, options, timing, kTwoSeconds, 2 * GST_SECOND - kFrameDuration, nullptr, true);
+}
+
 // The element ends with the stream it shows, and a stream that ends during
 // the transition keeps its last frame there.
 struct EndCase {
@@ -273,6 +294,32 @@ TEST_P(TransitionEnd, EndsWithTheStreamShown) {
 
 INSTANTIATE_TEST_SUITE_P(Streams, TransitionEnd, ::testing::ValuesIn(kEndCases),
                          [](const ::testing::TestParamInfo<EndCase>& param) { return std::string(param.param.name); });
+
+// sink_0 gives the output its format: with only sink_1 linked the element
+// waits for it, then ends in an error that says so (the run is bounded to
+// a minute); a sink_0 linked while sink_1's frames wait is taken.
+TEST(TransitionInputs, WithoutSinkZeroTheElementWaitsForItThenFails) {
+  const std::string alone = "videotestsrc num-buffers=30 ! t.sink_1 orvantatransition name=t ! appsink name=out";
+  const PipelineResult missing = Play(alone + " sync=false");
+  EXPECT_EQ(missing.error, "sink_0 is missing: only sink_1 is linked");
+  EXPECT_EQ(missing.error_source, "t");
+  EXPECT_TRUE(missing.pictures.empty());
+
+  Steps steps;
+  steps.once_playing = [](GstElement* pipeline) {
+    g_usleep(500 * 1000);
+    GstElement* late = gst_parse_bin_from_description("videotestsrc num-buffers=30", TRUE, nullptr);
+    GstElement* transition = gst_bin_get_by_name(GST_BIN(pipeline), "t");
+    gst_bin_add(GST_BIN(pipeline), late);
+    EXPECT_TRUE(gst_element_link_pads(late, nullptr, transition, "sink_0"));
+    gst_element_sync_state_with_parent(late);
+    gst_object_unref(transition);
+  };
+  const PipelineResult waited = Play(alone + " sync=false async=false", steps);
+  EXPECT_EQ(waited.error, "");
+  EXPECT_TRUE(waited.ended);
+  EXPECT_EQ(waited.pictures.size(), 30u);
+}
 
 // Negotiation: sink_0 decides the output's caps and sink_1 is converted to
 // them when it can be; when it cannot, the element says which inputs differ.

@@ -99,9 +99,7 @@ static int readable_image(mlt_transition transition, const char* track, mlt_fram
   return 1;
 }
 
-static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_format* format, int* width, int* height,
-                                int writable) {
-  (void)writable;
+static int draw_transition(mlt_frame a_frame, uint8_t** image, mlt_image_format* format, int* width, int* height) {
   mlt_frame b_frame = mlt_frame_pop_frame(a_frame);
   mlt_transition transition = mlt_frame_pop_service(a_frame);
   /* RGB stays RGB; anything else is asked for as RGBA, whose alpha the
@@ -147,6 +145,23 @@ static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_fo
   mlt_frame_set_image(a_frame, out, size, mlt_pool_release);
   *image = out;
   return 0;
+}
+
+static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_format* format, int* width, int* height,
+                                int writable) {
+  (void)writable;
+  /* After a refusal MLT shows an image of its own in the format and at the
+     size left here: those asked for, not what a track answered, which may
+     be anything at all. */
+  const mlt_image_format asked_format = *format;
+  const int asked_width = *width, asked_height = *height;
+  const int error = draw_transition(a_frame, image, format, width, height);
+  if (error != 0) {
+    *format = asked_format;
+    *width = asked_width;
+    *height = asked_height;
+  }
+  return error;
 }
 
 static mlt_frame transition_process(mlt_transition transition, mlt_frame a_frame, mlt_frame b_frame) {

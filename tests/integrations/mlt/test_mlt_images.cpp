@@ -137,28 +137,29 @@ TEST_F(MltImages, EveryFormatATrackAnswersInIsDrawnOrRefused) {
 }
 
 // A track may answer at a size of its own: the transition takes A's, and B
-// must match it; nothing is read past either image.
+// must match it; nothing is read past either image. After a refusal MLT
+// fills an image of its own at the size the transition leaves it, which
+// must be the one asked for, not a track's (at 40 x -2 MLT cleared a
+// negative number of bytes).
 TEST_F(MltImages, TheTracksSizesAreAsAnsweredAndMustMatch) {
   const struct {
     int a_width, a_height, b_width, b_height;
     bool drawn;
-  } cases[] = {{2000, 1100, 2000, 1100, true},
-               {2000, 1100, 64, 48, false},
-               {64, 48, 2000, 1100, false},
-               {0, 48, 0, 48, false},
-               {64, -1, 64, -1, false}};
-  for (const mlt_image_format answered : {mlt_image_rgb, mlt_image_rgba}) {
+  } cases[] = {{2000, 1100, 2000, 1100, true}, {2000, 1100, 64, 48, false}, {64, 48, 2000, 1100, false},
+               {0, 48, 0, 48, false},          {64, -1, 64, -1, false},     {40, -2, 40, -2, false}};
+  for (const mlt_image_format answered : {mlt_image_rgb, mlt_image_rgba, mlt_image_movit}) {
     for (const auto& test : cases) {
       mlt_image_format format = mlt_image_none;
       int width = 0, height = 0;
       const std::string logged = Draw(answered, test.a_width, test.a_height, answered, test.b_width, test.b_height,
                                       mlt_image_rgba, format, width, height);
-      EXPECT_EQ(logged.empty(), test.drawn) << test.a_width << "x" << test.a_height << " and " << test.b_width << "x"
-                                            << test.b_height << " in " << Name(answered) << ": " << logged;
-      if (test.drawn) {
-        EXPECT_EQ(width, test.a_width);
-        EXPECT_EQ(height, test.a_height);
-      }
+      const bool drawn = test.drawn && answered != mlt_image_movit;
+      const std::string what = std::to_string(test.a_width) + "x" + std::to_string(test.a_height) + " and " +
+                               std::to_string(test.b_width) + "x" + std::to_string(test.b_height) + " in " +
+                               Name(answered);
+      EXPECT_EQ(logged.empty(), drawn) << what << ": " << logged;
+      EXPECT_EQ(width, drawn ? test.a_width : kWidth) << what;
+      EXPECT_EQ(height, drawn ? test.a_height : kHeight) << what;
     }
   }
 }

@@ -29,6 +29,12 @@ using orvanta::cli::video::InputFormat;
 
 // Pictures decoded of each input: enough for the decoder's state to matter.
 constexpr int kPictures = 6;
+// Clips of larger pictures are let through by the pixel limit (100
+// megapixels) and the memory available, but decoding one costs more than
+// the fuzzer's 1 GiB (a 35-byte GIF of an 84-megapixel screen took 1.05 GB
+// under AddressSanitizer): they are opened and measured, not decoded. The
+// renderer's tests hold them to the memory available.
+constexpr int64_t kMostDecodedPixels = 16'000'000;
 constexpr int kBufferSize = 4096;
 
 struct Memory {
@@ -110,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto open = [&](InputFormat& out) { return OpenMemory(data, size, inputs, out); };
   if (ClipDecoder::OpenFrom("fuzz", open, clip)) return 0;
   if (!(clip->Seconds() >= 0)) __builtin_trap();
+  if (static_cast<int64_t>(clip->Width()) * clip->Height() > kMostDecodedPixels) return 0;
   for (int i = 0; i < kPictures; ++i) {
     std::optional<DecodedPicture> picture;
     if (clip->Next(picture) || !picture) break;

@@ -13,24 +13,15 @@
 #include <gst/gst.h>
 
 #include "orvanta_transition.h"
+#include "tests/fuzz/fuzz_bytes.h"
 
 namespace {
+
+using orvanta::fuzzing::Bytes;
 
 constexpr GstClockTime kFrame = GST_SECOND / 25;
 // Far longer than any input takes: a run still going then has hung.
 constexpr gint64 kHungMicroseconds = 20 * G_USEC_PER_SEC;
-
-class Bytes {
- public:
-  Bytes(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  uint8_t Next() { return position_ < size_ ? data_[position_++] : 0; }
-  int Small(int most) { return Next() % (most + 1); }
-
- private:
-  const uint8_t* data_;
-  std::size_t size_;
-  std::size_t position_ = 0;
-};
 
 struct Input {
   std::vector<std::vector<uint8_t>> frames;
@@ -81,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GstVideoInfo info;
   gst_video_info_set_format(&info, gst_video_format_from_string(format), static_cast<guint>(width),
                             static_cast<guint>(height));
-  GstElement* element = gst_element_factory_make("orvantatransition", nullptr);
+  // Ours: the harnesses take references of their own and give them back.
+  GstElement* element = GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("orvantatransition", nullptr)));
   const double position = bytes.Next() < 128 ? -1.0 : bytes.Next() / 255.0;
   g_object_set(element, "effect", 1 + bytes.Next() % 176, "duration", (1 + bytes.Small(10)) * kFrame, "offset",
                bytes.Small(6) * kFrame, "seed", static_cast<guint>(bytes.Next()), "alpha", bytes.Next() % 2 == 1,
@@ -126,5 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gst_harness_teardown(sink_0);
   gst_element_set_bus(element, nullptr);
   gst_object_unref(bus);
+  gst_object_unref(element);
   return 0;
 }

@@ -18,20 +18,11 @@ extern "C" {
 #include "transition_orvanta.h"
 }
 
+#include "tests/fuzz/fuzz_bytes.h"
+
 namespace {
 
-// Reads the input front to back; zeros once it runs out.
-class Bytes {
- public:
-  Bytes(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  uint8_t Next() { return position_ < size_ ? data_[position_++] : 0; }
-  int Small(int most) { return Next() % (most + 1); }
-
- private:
-  const uint8_t* data_;
-  std::size_t size_;
-  std::size_t position_ = 0;
-};
+using orvanta::fuzzing::Bytes;
 
 // What one track answers, kept in its frame's properties for Answer.
 struct Track {

@@ -29,11 +29,12 @@ int UprightTurns(const AVStream& stream) {
   return static_cast<int>(turns < 0 ? turns + 4 : turns);
 }
 
-// Each picture of a clip costs about this much memory a pixel while it is
-// shown: the decoded picture and the next one, up to four bytes a pixel
-// each, the picture in the effects' three bytes, and a conversion's four
-// where it has transparency.
-constexpr uint64_t kClipBytesPerPixel = 2 * 4 + 3 + 4;
+// What decoding a clip costs a pixel of its pictures, as measured at 4096 x
+// 4096: 14 bytes for a GIF (the decoder's picture and the one it keeps, the
+// effects' three bytes and the four of the conversion with transparency),
+// 27 for H.264 decoded on 15 threads (a picture for each thread besides the
+// references).
+constexpr uint64_t kClipBytesPerPixel = 28;
 
 double PacketStart(const AVPacket& packet, AVRational time_base) {
   const int64_t start = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;

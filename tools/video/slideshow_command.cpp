@@ -251,14 +251,8 @@ std::optional<Failure> Show(SlideshowOptions& options) {
   return video->Finish();
 }
 
-// Running out of memory anywhere in the show is a failure with a message,
-// never an abort, and the unfinished output goes with it.
 std::optional<Failure> ShowWithinMemory(SlideshowOptions& options) {
-  try {
-    return Show(options);
-  } catch (const std::bad_alloc&) {
-    return Failure{kExitOutput, options.output.out + ": not enough memory for the show"};
-  }
+  return WithinMemory(options.output.out, "the show", [&] { return Show(options); });
 }
 
 }  // namespace

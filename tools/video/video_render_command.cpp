@@ -197,14 +197,8 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   return video->Finish();
 }
 
-// Running out of memory anywhere in the run is a failure with a message,
-// never an abort, and the unfinished output goes with it.
 std::optional<Failure> RenderWithinMemory(VideoRenderOptions& options) {
-  try {
-    return Render(options);
-  } catch (const std::bad_alloc&) {
-    return Failure{kExitOutput, options.output.out + ": not enough memory for the video"};
-  }
+  return WithinMemory(options.output.out, "the video", [&] { return Render(options); });
 }
 
 }  // namespace

@@ -221,41 +221,40 @@ TEST(TransitionPosition, AControllerCurveDecidesTheFrame) {
                [](GstClockTime t) { return 1.0 - static_cast<double>(t) / static_cast<double>(2 * GST_SECOND); });
 }
 
-// A flushing seek into the middle of the transition gives the frames for
-// where it lands: the first at 1 s is the plan's frame 13 of 26.
-TEST(TransitionSeek, ASeekIntoTheTransitionShowsTheFramesOfItsPosition) {
-  const Timing timing;
-  const api::Options options = EffectOptions(110);
-  const std::vector<Picture> leaving = TestSource("ball", "RGBx", kWidth, kHeight, kTwoSeconds);
-  const std::vector<Picture> entering = TestSource("smpte75", "RGBx", kWidth, kHeight, kTwoSeconds);
-  Steps steps;
-  steps.seek = true;
-  steps.seek_start = GST_SECOND;
-  steps.seek_stop = 2 * GST_SECOND;
-  const PipelineResult run =
-      Play(TransitionPipeline(Source("ball", "RGBx", kTwoSeconds), Source("smpte75", "RGBx", kTwoSeconds),
-                              Properties(options, timing)),
-           steps);
-  ExpectFrames(run, leaving, entering, options, timing, 25, GST_SECOND);
-}
-
-// Played backwards over its first two seconds, the element shows the frames
-// it shows forwards, last first, and ends after the one at 0. The sources
-// are endless (-1): a count would include the frames prerolled before the
-// seek.
-TEST(TransitionSeek, PlayedBackwardsTheFramesComeLastFirst) {
-  const Timing timing;
-  const api::Options options = EffectOptions(84);
-  const std::vector<Picture> leaving = TestSource("ball", "BGRx", kWidth, kHeight, kTwoSeconds);
-  const std::vector<Picture> entering = TestSource("smpte75", "BGRx", kWidth, kHeight, kTwoSeconds);
-  Steps steps;
-  steps.seek = true;
-  steps.seek_stop = 2 * GST_SECOND;
-  steps.seek_rate = -1.0;
-  const PipelineResult run =
-      Play(TransitionPipeline(Source("ball", "BGRx", -1), Source("smpte75", "BGRx", -1), Properties(options, timing)),
-           steps);
-  ExpectFrames(run, leaving, entering, options, timing, kTwoSeconds, 2 * GST_SECOND - kFrameDuration, nullptr, true);
+// A flushing seek gives the frames for where it lands: into the middle of
+// the transition, the first at 1 s is the plan's frame 13 of 26; played
+// backwards over the first two seconds, the frames it shows forwards, last
+// first, ending after the one at 0. The sources of a backwards run are
+// endless (-1): a count would include the frames prerolled before the seek.
+TEST(TransitionSeek, ASeekShowsTheFramesOfItsPositionInEitherDirection) {
+  const struct {
+    const char* what;
+    int32_t effect;
+    const char* format;
+    GstClockTime start;
+    double rate;
+    int32_t source_frames;
+    GstClockTime first;  // the first output frame's time
+    std::size_t count;
+  } cases[] = {{"forwards from 1 s", 110, "RGBx", GST_SECOND, 1.0, kTwoSeconds, GST_SECOND, 25},
+               {"backwards from 2 s", 84, "BGRx", 0, -1.0, -1, 2 * GST_SECOND - kFrameDuration, kTwoSeconds}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    const Timing timing;
+    const api::Options options = EffectOptions(test.effect);
+    const std::vector<Picture> leaving = TestSource("ball", test.format, kWidth, kHeight, kTwoSeconds);
+    const std::vector<Picture> entering = TestSource("smpte75", test.format, kWidth, kHeight, kTwoSeconds);
+    Steps steps;
+    steps.seek = true;
+    steps.seek_start = test.start;
+    steps.seek_stop = 2 * GST_SECOND;
+    steps.seek_rate = test.rate;
+    const PipelineResult run =
+        Play(TransitionPipeline(Source("ball", test.format, test.source_frames),
+                                Source("smpte75", test.format, test.source_frames), Properties(options, timing)),
+             steps);
+    ExpectFrames(run, leaving, entering, options, timing, test.count, test.first, nullptr, test.rate < 0);
+  }
 }
 
 // The element ends with the stream it shows, and a stream that ends during

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/video/clip_input.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <sstream>
 
@@ -70,6 +72,14 @@ std::optional<Failure> OpenInput(const std::string& path, const InputAccess& acc
   if (!Allows(access, protocol)) {
     return Failure{kExitInput,
                    path + ": only local files are read unless --allow-protocols names " + std::string(protocol)};
+  }
+  // A local name must be a regular file, or no file at all (an image
+  // sequence's pattern): reading a FIFO would wait for a writer for ever,
+  // and a device never ends.
+  const std::string local = path.rfind("file:", 0) == 0 ? path.substr(5) : path;
+  struct stat info {};
+  if (std::string(protocol) == "file" && stat(local.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    return Failure{kExitInput, path + ": not a regular file"};
   }
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", access.protocols.c_str(), 0);

@@ -4,6 +4,7 @@
 // what an input claims must not decide what is done.
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -122,6 +123,27 @@ TEST_F(ClipAccess, OnlyLocalFilesAreReadUnlessOtherProtocolsAreAllowed) {
     const std::string named = test.exit_code == 3 ? test.from : "";
     EXPECT_EQ(run.err, "orvanta-cli render: " + named + test.says + "\n");
     ExpectFolderHolds({"b.png"});
+  }
+}
+
+// A special file named as an input is refused at once, wherever it is
+// named: a FIFO would keep the run waiting for a writer for ever, a device
+// would never end (the runs are bounded in time).
+TEST_F(ClipAccess, SpecialFilesAreRefusedWhereverAnInputIsNamed) {
+  const std::string a = WritePicture("a.png", testing::PatternBitmap(16, 16, PixelFormat::Bits24, 1));
+  const std::string b = WritePicture("b.png", testing::PatternBitmap(16, 16, PixelFormat::Bits24, 2));
+  const std::string fifo = (folder_ / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string out = (folder_ / "out.mp4").string();
+  for (const std::string& special : {fifo, std::string("/dev/zero")}) {
+    for (const std::string& arguments :
+         {"slideshow --out " + out + " --hold 0.2 --duration 0.2 --audio " + special + " " + a + " " + b,
+          "render --effect 119 --from " + special + " --to " + a + " --out " + out}) {
+      const testing::RunResult run = Run(arguments, "timeout 30");
+      EXPECT_EQ(run.exit_code, 3) << arguments << ": " << run.err;
+      EXPECT_NE(run.err.find(special + ": not a regular file"), std::string::npos) << run.err;
+      ExpectFolderHolds({"a.png", "b.png", "fifo"});
+    }
   }
 }
 

@@ -12,10 +12,6 @@
 #include <optional>
 #include <vector>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include "platform/codec.h"
 #include "tools/video/clip_decoder.h"
 
@@ -106,7 +102,7 @@ std::optional<Failure> OpenMemory(const uint8_t* data, std::size_t size, Inputs&
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  av_log_set_level(AV_LOG_QUIET);
+  orvanta::cli::video::PrepareLibraries();
   return 0;
 }
 

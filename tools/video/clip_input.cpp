@@ -6,6 +6,13 @@
 #include <cmath>
 #include <sstream>
 
+extern "C" {
+#include <libavutil/log.h>
+#include <libavutil/mem.h>
+}
+
+#include "platform/codec.h"
+
 namespace orvanta::cli::video {
 namespace {
 
@@ -48,6 +55,12 @@ const char* CarriersOf(const std::string& protocol) {
 }
 
 }  // namespace
+
+void PrepareLibraries() {
+  constexpr std::size_t kLargestPictureBytes = static_cast<std::size_t>(kMaxDecodedPixels) * 8;
+  av_log_set_level(AV_LOG_QUIET);
+  av_max_alloc(kLargestPictureBytes);
+}
 
 std::optional<Failure> MakeInputAccess(const std::optional<std::string>& allowed, std::optional<double> timeout_seconds,
                                        InputAccess& out) {

@@ -29,6 +29,13 @@ struct InputAccess {
 [[nodiscard]] std::optional<Failure> MakeInputAccess(const std::optional<std::string>& allowed,
                                                      std::optional<double> timeout_seconds, InputAccess& out);
 
+// Sets up FFmpeg's libraries for the video commands, once, before anything
+// is opened: no log of their own, as every failure is told in one line of
+// ours, and no single allocation larger than the largest picture the pixel
+// limit lets through needs (100 megapixels of 8 bytes), where a 2 KB MP4
+// had libavformat ask for 1.2 GB while it read the header.
+void PrepareLibraries();
+
 // Opens `path` with libavformat under `access`. A name whose protocol is
 // not allowed (http://, concat:, subfile:, pipe:) is refused before
 // anything is opened, with a message that says how to allow it.

@@ -24,10 +24,6 @@
 #include "tools/video/video_flags.h"
 #include "tools/video/video_output.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 namespace orvanta::cli {
 namespace {
 
@@ -258,7 +254,7 @@ std::optional<Failure> ShowWithinMemory(SlideshowOptions& options) {
 }  // namespace
 
 int SlideshowCommand(int argc, char** argv) {
-  av_log_set_level(AV_LOG_QUIET);
+  video::PrepareLibraries();
   return RunCommand<SlideshowOptions>("slideshow", argc, argv, ReadOptions, ShowWithinMemory);
 }
 

@@ -21,10 +21,6 @@
 #include "tools/video/video_output.h"
 #include "tools/video/video_render.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 namespace orvanta::cli {
 namespace {
 
@@ -204,9 +200,7 @@ std::optional<Failure> RenderWithinMemory(VideoRenderOptions& options) {
 }  // namespace
 
 int VideoRenderCommand(const Command& command, const CommandLine& line) {
-  // Every failure is told in one line of ours; FFmpeg's own chatter would
-  // bury it.
-  av_log_set_level(AV_LOG_QUIET);
+  video::PrepareLibraries();
   return RunParsed<VideoRenderOptions>(command, line, ReadOptions, RenderWithinMemory);
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,9 +84,15 @@ tjscalingfactor CoveringScale(int width, int height, const std::optional<CoverSi
   return chosen;
 }
 
-// Whether the JPEG's frame marker names Huffman coding; nothing when no
-// frame marker comes before the data ends or the markers stop making sense.
-std::optional<bool> HuffmanCoded(const uint8_t* data, std::size_t size) {
+// What the markers before a JPEG's first scan say, as far as they make
+// sense: its frame marker and where the first scan starts.
+struct JpegLayout {
+  std::optional<uint8_t> frame_marker;
+  std::size_t first_scan = 0;  // 0: none
+};
+
+JpegLayout ReadLayout(const uint8_t* data, std::size_t size) {
+  JpegLayout layout;
   std::size_t offset = 2;
   while (offset + 4 <= size && data[offset] == 0xFF) {
     const uint8_t marker = data[offset + 1];
@@ -94,22 +101,41 @@ std::optional<bool> HuffmanCoded(const uint8_t* data, std::size_t size) {
       continue;
     }
     // Start of frame: C0 to CF, but for C4 (Huffman tables), C8 (reserved)
-    // and CC (arithmetic conditioning); from C9 on, arithmetic coding.
-    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) return marker < 0xC8;
+    // and CC (arithmetic conditioning).
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      layout.frame_marker = marker;
+    }
+    if (marker == 0xDA) {
+      layout.first_scan = offset;
+      break;
+    }
     offset += 2 + (static_cast<std::size_t>(data[offset + 2]) << 8 | data[offset + 3]);
   }
-  return std::nullopt;
+  return layout;
 }
 
-// Huffman coding gives every 8 x 8 block of the full-resolution channel at
-// least one bit (its first or only scan codes each block's DC difference),
-// so a file holds at most 512 pixels per byte. A header that claims more
-// belongs to a file cut short or made up, which decoding would only find out
-// after allocating the whole picture.
-bool MoreThanTheFileCanHold(const uint8_t* data, std::size_t size, int width, int height) {
+// A file cut short inside its scans, or made up, costs the whole picture's
+// memory before decoding finds out. Two things give it away first:
+// - Huffman coding (frame markers below C8; arithmetic coding has no such
+//   floor) gives every 8 x 8 block of the full-resolution channel at least
+//   one bit (its first or only scan codes each block's DC difference), so a
+//   file holds at most 512 pixels per byte.
+// - No end-of-image marker after the first scan. The decoder refuses such a
+//   file all the same (a warning stops it), but only at its end.
+std::optional<std::string> CannotHold(const uint8_t* data, std::size_t size, int width, int height) {
+  const JpegLayout layout = ReadLayout(data, size);
   constexpr int64_t kMostPixelsPerByte = 8 * 8 * 8;
-  return HuffmanCoded(data, size).value_or(false) &&
-         static_cast<int64_t>(width) * height > static_cast<int64_t>(size) * kMostPixelsPerByte;
+  if (layout.frame_marker && *layout.frame_marker < 0xC8 &&
+      static_cast<int64_t>(width) * height > static_cast<int64_t>(size) * kMostPixelsPerByte) {
+    return std::to_string(size) + " bytes cannot hold a JPEG of " + std::to_string(width) + " x " +
+           std::to_string(height) + " pixels";
+  }
+  static constexpr uint8_t kEnd[] = {0xFF, 0xD9};
+  if (layout.first_scan != 0 &&
+      std::search(data + layout.first_scan, data + size, std::begin(kEnd), std::end(kEnd)) == data + size) {
+    return "the file ends before its end marker";
+  }
+  return std::nullopt;
 }
 
 DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string& name,
@@ -123,10 +149,8 @@ DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string
   }
   if (width <= 0 || height <= 0) return Failure(DecodeStatus::Corrupt, name, "JPEG has no pixels");
   if (TooManyPixels(width, height)) return Failure(DecodeStatus::TooLarge, name, PixelLimitText(width, height));
-  if (MoreThanTheFileCanHold(data, size, width, height)) {
-    return Failure(DecodeStatus::Corrupt, name,
-                   "JPEG data is damaged: " + std::to_string(size) + " bytes cannot hold a JPEG of " +
-                       std::to_string(width) + " x " + std::to_string(height) + " pixels");
+  if (const std::optional<std::string> why = CannotHold(data, size, width, height)) {
+    return Failure(DecodeStatus::Corrupt, name, "JPEG data is damaged: " + *why);
   }
 
   // Progressive files with absurd scan counts are a known way to make a

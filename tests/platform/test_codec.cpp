@@ -274,6 +274,10 @@ TEST(Codec, ClaimsAreRefusedBeforeTheirMemoryIsAllocated) {
       // 94.6 megapixels, under the pixel limit, in 181 bytes.
       {"CMYK JPEG of 64558 x 1465", testing::bad_pictures::CmykJpegClaiming(64558, 1465, 181), DecodeStatus::Corrupt,
        "181 bytes cannot hold a JPEG of 64558 x 1465 pixels"},
+      // Arithmetic coding could hold that many in that little, but not cut
+      // short.
+      {"arithmetic-coded CMYK JPEG of 64558 x 1465", testing::bad_pictures::CmykJpegClaiming(64558, 1465, 181, 0xC9),
+       DecodeStatus::Corrupt, "the file ends before its end marker"},
   };
   for (const Case& c : cases) {
     if (c.file.size() < 100) {

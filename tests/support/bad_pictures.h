@@ -83,10 +83,11 @@ inline std::vector<uint8_t> WithSize(std::vector<uint8_t> jpeg, int width, int h
   return jpeg;
 }
 
-// A baseline CMYK JPEG that claims width x height and holds `size` bytes in
-// all: its headers (default Huffman tables, one quantisation table for the
-// four channels) and then coded data of zeros, cut off without an end.
-inline std::vector<uint8_t> CmykJpegClaiming(int width, int height, std::size_t size) {
+// A sequential CMYK JPEG that claims width x height and holds `size` bytes
+// in all: its headers (default Huffman tables or, with frame marker C9,
+// arithmetic coding; one quantisation table for the four channels) and then
+// coded data of zeros, cut off without an end.
+inline std::vector<uint8_t> CmykJpegClaiming(int width, int height, std::size_t size, uint8_t frame_marker = 0xC0) {
   std::vector<uint8_t> jpeg = {0xFF, 0xD8};
   const auto segment = [&jpeg](uint8_t marker, std::vector<uint8_t> body) {
     const std::size_t length = body.size() + 2;
@@ -110,7 +111,7 @@ inline std::vector<uint8_t> CmykJpegClaiming(int width, int height, std::size_t 
     scan.insert(scan.end(), {channel, 0});
   }
   scan.insert(scan.end(), {0, 63, 0});
-  segment(0xC0, frame);
+  segment(frame_marker, frame);
   segment(0xDA, scan);
   EXPECT_GT(size, jpeg.size());
   jpeg.resize(size, 0);

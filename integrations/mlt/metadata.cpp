@@ -40,8 +40,6 @@ std::string Folded(const std::string& text, std::string_view indent) {
   return folded;
 }
 
-std::string Number(double value) { return std::to_string(static_cast<int64_t>(value)); }
-
 std::string Parameter(const OptionDescription& option) {
   std::string text = "  - identifier: " + std::string(option.name) + "\n";
   // The effect is also the transition's argument: orvanta:EFFECT.
@@ -67,10 +65,8 @@ std::string Parameter(const OptionDescription& option) {
         "\n";
   }
   if (whole || number) {
-    text += "    minimum: " + (whole ? Number(option.minimum) : std::to_string(option.minimum)) + "\n";
-    if (!std::isinf(option.maximum)) {
-      text += "    maximum: " + (whole ? Number(option.maximum) : std::to_string(option.maximum)) + "\n";
-    }
+    text += "    minimum: " + api::OptionText(option, option.minimum) + "\n";
+    if (!std::isinf(option.maximum)) text += "    maximum: " + api::OptionText(option, option.maximum) + "\n";
   }
   if (option.type == OptionType::Choice || option.type == OptionType::Effect) {
     text += "    values:\n";

@@ -21,6 +21,17 @@
  *   orvanta_transition_destroy(run);
  *
  * The semantics are those of the C++ interface (orvanta/transition.hpp).
+ *
+ * A frame whose effect raised an error (in practice: memory ran out inside
+ * it) is a failure of that frame, never hidden: the call that drew it
+ * returns ORVANTA_EFFECT_FAILED, and orvanta_last_error() says "effect 84
+ * failed in frame 3 of 26: ...". The frame holds what the effect drew
+ * before it failed. A run counts the frame and may go on to the next one.
+ * The programs of the project built on this treat such a frame alike: the
+ * renderer ends with exit code 4, the GStreamer element with an error of
+ * the stream, the MLT transition fails the frame with an error in MLT's log,
+ * the Python module raises orvanta.EffectError; only the test bench keeps
+ * its frame loop's rule of going on without a word.
  */
 
 #include <stddef.h>

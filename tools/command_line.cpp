@@ -53,11 +53,7 @@ bool FitsCommandLineType(const OptionDescription& option, const std::string& tex
 
 }  // namespace
 
-std::string FlagOf(std::string_view name) {
-  std::string flag = "--" + std::string(name);
-  std::replace(flag.begin(), flag.end(), '_', '-');
-  return flag;
-}
+std::string FlagOf(std::string_view name) { return "--" + api::DashedName(name); }
 
 std::optional<Failure> CommandLine::Parse(const Command& command, int argc, char** argv, CommandLine& out,
                                           std::span<const OptionDescription> rows) {

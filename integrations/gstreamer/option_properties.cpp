@@ -14,28 +14,10 @@ namespace {
 using api::OptionDescription;
 using api::OptionType;
 
-std::string Dashed(std::string_view name) {
-  std::string dashed(name);
-  for (char& c : dashed) {
-    if (c == '_') c = '-';
-  }
-  return dashed;
-}
-
-// "pattern_seed" as a nick: "Pattern seed".
-std::string Title(std::string_view name) {
-  std::string title(name);
-  for (char& c : title) {
-    if (c == '_') c = ' ';
-  }
-  if (!title.empty()) title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
-  return title;
-}
-
 // gst-inspect shows the blurb as the property's manual: the summary as a
 // sentence, then the details.
 std::string Blurb(const OptionDescription& option, bool alias) {
-  if (alias) return "The earlier name of " + Dashed(option.name) + ", kept until 1.0";
+  if (alias) return "The earlier name of " + api::DashedName(option.name) + ", kept until 1.0";
   std::string blurb(option.summary);
   if (!blurb.empty()) blurb[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(blurb[0])));
   if (option.type == OptionType::Seconds) blurb += ", in nanoseconds";
@@ -86,7 +68,7 @@ api::OptionValue DefaultOf(const OptionDescription& option) {
 }
 
 GParamSpec* SpecFor(const OptionDescription& option, const std::string& name, bool alias) {
-  const std::string nick = Title(alias ? option.alias : option.name);
+  const std::string nick = api::OptionTitle(alias ? option.alias : option.name);
   const std::string blurb = Blurb(option, alias);
   auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE | GST_PARAM_MUTABLE_PLAYING);
   if (option.controllable) flags = static_cast<GParamFlags>(flags | GST_PARAM_CONTROLLABLE);
@@ -152,11 +134,11 @@ std::vector<OptionProperty> MakeOptionProperties(std::span<const OptionDescripti
   std::vector<OptionProperty> properties;
   for (const OptionDescription& option : rows) {
     if (!option.TakenBy(api::Interface::GStreamer)) continue;
-    const std::string name = Dashed(option.name);
+    const std::string name = api::DashedName(option.name);
     const std::size_t own = properties.size();
     properties.push_back({&option, name, own, SpecFor(option, name, false)});
     if (!option.alias.empty()) {
-      const std::string alias = Dashed(option.alias);
+      const std::string alias = api::DashedName(option.alias);
       properties.push_back({&option, alias, own, SpecFor(option, alias, true)});
     }
   }

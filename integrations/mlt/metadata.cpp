@@ -14,15 +14,6 @@ namespace {
 using api::OptionDescription;
 using api::OptionType;
 
-std::string Title(std::string_view name) {
-  std::string title(name);
-  for (char& c : title) {
-    if (c == '_') c = ' ';
-  }
-  if (!title.empty()) title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
-  return title;
-}
-
 // A folded block of lines at most 78 columns wide, each indented.
 std::string Folded(const std::string& text, std::string_view indent) {
   std::string folded;
@@ -44,7 +35,7 @@ std::string Parameter(const OptionDescription& option) {
   std::string text = "  - identifier: " + std::string(option.name) + "\n";
   // The effect is also the transition's argument: orvanta:EFFECT.
   if (option.type == OptionType::Effect) text += "    argument: yes\n";
-  text += "    title: " + Title(option.name) + "\n";
+  text += "    title: " + api::OptionTitle(option.name) + "\n";
   const bool whole = option.type == OptionType::Integer;
   const bool number = option.type == OptionType::Number || option.type == OptionType::Seconds;
   text += std::string("    type: ") +

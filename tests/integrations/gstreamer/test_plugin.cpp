@@ -22,12 +22,6 @@ using gst_testing::Picture;
 using gst_testing::PipelineResult;
 using gst_testing::Play;
 
-std::string Dashed(std::string_view name) {
-  std::string dashed(name);
-  std::replace(dashed.begin(), dashed.end(), '_', '-');
-  return dashed;
-}
-
 TEST(GStreamerPlugin, InspectDocumentsThePluginAndEveryProperty) {
   gst_testing::InitGStreamer();
   GstElementFactory* factory = gst_element_factory_find("orvantatransition");
@@ -66,8 +60,8 @@ TEST(GStreamerPlugin, InspectDocumentsThePluginAndEveryProperty) {
   std::set<std::string> from_table;
   for (const api::OptionDescription& option : api::ListOptions()) {
     if (!option.TakenBy(api::Interface::GStreamer)) continue;
-    from_table.insert(Dashed(option.name));
-    if (!option.alias.empty()) from_table.insert(Dashed(option.alias));
+    from_table.insert(api::DashedName(option.name));
+    if (!option.alias.empty()) from_table.insert(api::DashedName(option.alias));
   }
   EXPECT_EQ(own, from_table);
   // All 176 effects by number and slug, and the table's ranges and defaults.
@@ -98,7 +92,7 @@ TEST(GStreamerPlugin, EveryPropertyHasItsOptionsRangeAndDefault) {
     SCOPED_TRACE(std::string(option.name));
     for (const std::string_view name : {option.name, option.alias}) {
       if (name.empty()) continue;
-      GParamSpec* spec = g_object_class_find_property(element_class, Dashed(name).c_str());
+      GParamSpec* spec = g_object_class_find_property(element_class, api::DashedName(name).c_str());
       ASSERT_NE(spec, nullptr) << name;
       EXPECT_EQ((spec->flags & GST_PARAM_CONTROLLABLE) != 0, option.controllable);
       const api::OptionValue fallback = *api::ParseOptionValue(option, option.default_value, option.name);

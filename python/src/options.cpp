@@ -17,8 +17,12 @@ using api::OptionType;
 
 std::string TypeName(const py::handle& object) { return py::str(py::type::handle_of(object).attr("__name__")); }
 
-// Python's bool and numpy's: on or off, never a number.
-bool IsBool(const py::handle& object) { return py::isinstance<py::bool_>(object) || TypeName(object) == "bool_"; }
+// Python's bool and numpy's (bool_, named bool from numpy 2 on): on or
+// off, never a number.
+bool IsBool(const py::handle& object) {
+  const std::string name = TypeName(object);
+  return py::isinstance<py::bool_>(object) || name == "bool_" || name == "bool";
+}
 
 // The integer an object stands for: Python's ints and numpy's integers, by
 // __index__; nothing for a bool or anything else.

@@ -107,14 +107,18 @@ typedef struct orvanta_options {
   int32_t clear;      /* non-zero: fill the display with clear_rgb before the first frame */
   uint32_t clear_rgb; /* 0xRRGGBB */
   uint32_t seed;      /* the effects' random generator starts here */
-  union {
-    /* what the effects with a random pattern or a turning direction take
-       from the picture */
+  /* What the effects with a random pattern or a turning direction take from
+     the picture. handle is its earlier name, the same field, until 1.0
+     (write either, read pattern_seed), where the compiler takes a member
+     without a name: C11, C++, and GCC and Clang in any C. */
+#if defined(__cplusplus) || defined(__GNUC__) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L)
+  ORVANTA_UNNAMED union {
     uint32_t pattern_seed;
-    /* pattern_seed's earlier name, taken until 1.0: write either, read
-       pattern_seed */
     uint32_t handle ORVANTA_DEPRECATED("handle is now named pattern_seed");
   };
+#else
+  uint32_t pattern_seed;
+#endif
   int32_t alpha; /* non-zero: the fourth byte is alpha and goes where the colour goes */
 } orvanta_options;
 

@@ -78,7 +78,7 @@ export async function createOrvanta(wasmBinary) {
   let block = 0;
   let blockBytes = 0;
   const reserve = (bytes) => {
-    if (bytes <= blockBytes && bytes * 2 >= blockBytes) return block;
+    if (block !== 0 && bytes <= blockBytes && bytes * 2 >= blockBytes) return block;
     if (block !== 0) core._free(block);
     block = core._malloc(Math.max(bytes, 1));
     blockBytes = block === 0 ? 0 : bytes;

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+// What the web tests share: the package under test, two pictures that
+// differ everywhere, and the native library's frames of them.
+
+import {execFileSync} from 'node:child_process';
+import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import path from 'node:path';
+import {fileURLToPath, pathToFileURL} from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repository = path.resolve(here, '../..');
+
+// ctest names the build's package and reference program; by hand, those of
+// the default preset.
+export const packageDir = process.env.ORVANTA_WEB_PACKAGE ?? path.join(repository, 'build/default/web/package');
+export const playgroundDir = process.env.ORVANTA_WEB_PLAYGROUND ?? path.join(repository, 'build/default/web/playground');
+export const artefactsDir = process.env.ORVANTA_TEST_ARTEFACTS ?? path.join(repository, 'build/default/tests/web/artefacts');
+const referenceProgram =
+  process.env.ORVANTA_REFERENCE_FRAMES ?? path.join(repository, 'build/default/tests/web/reference_frames');
+
+export const orvanta = await import(pathToFileURL(path.join(packageDir, 'index.js')).href);
+
+export const EASINGS = ['linear', 'ease-in', 'ease-out', 'ease-in-out'];
+
+// RGBA with smooth gradients (which stretches and blends keep recognisable)
+// under a fixed noise (which tells every pixel from its neighbours), a
+// different fourth byte in each pixel, and `seed` making the two pictures of
+// a test differ in every byte.
+export function testPicture(width, height, seed) {
+  const data = new Uint8ClampedArray(width * height * 4);
+  let state = seed * 2654435761 + 1;
+  for (let y = 0; y < height; y += 1) {
+    for (let x = 0; x < width; x += 1) {
+      state ^= state << 13;
+      state ^= state >>> 17;
+      state ^= state << 5;
+      const noise = state & 0x3f;
+      const at = (y * width + x) * 4;
+      data[at] = (x * 255) / Math.max(1, width - 1) * 0.7 + noise + seed * 40;
+      data[at + 1] = (y * 255) / Math.max(1, height - 1) * 0.7 + noise;
+      data[at + 2] = 255 - seed * 90 - noise;
+      data[at + 3] = (x * 7 + y * 13 + seed * 101) & 0xff;
+    }
+  }
+  return {width, height, data};
+}
+
+// Runs the native reference program over `requests` (its lines, see
+// tests/web/reference_frames.cpp) and returns its answers, one Buffer each
+// of `bytesEach` bytes.
+export function referenceAnswers(from, to, requests, bytesEach) {
+  const work = mkdtempSync(path.join(tmpdir(), 'orvanta-web-'));
+  try {
+    writeFileSync(path.join(work, 'from.rgba'), from.data);
+    writeFileSync(path.join(work, 'to.rgba'), to.data);
+    const output = execFileSync(
+      referenceProgram,
+      [String(from.width), String(from.height), path.join(work, 'from.rgba'), path.join(work, 'to.rgba')],
+      {input: requests.join('\n') + '\n', maxBuffer: 1 << 30},
+    );
+    if (output.length !== bytesEach * requests.length) {
+      throw new Error(`the reference program wrote ${output.length} bytes for ${requests.length} answers`);
+    }
+    return requests.map((_, i) => output.subarray(i * bytesEach, (i + 1) * bytesEach));
+  } finally {
+    rmSync(work, {recursive: true, force: true});
+  }
+}
+
+// The native frame for drawFrame's options (position, frames, easing, seed,
+// handle; the rest at their defaults).
+export function frameRequest({effect, position, frames = 0, easing = 'linear', seed = 0, handle = 0}) {
+  return `frame ${effect} ${position} ${frames} ${EASINGS.indexOf(easing)} ${seed} ${handle}`;
+}
+
+// How many bytes two frames differ in, and the first pixel that does.
+export function difference(actual, expected) {
+  let count = 0;
+  let first = -1;
+  for (let i = 0; i < expected.length; i += 1) {
+    if (actual[i] !== expected[i]) {
+      count += 1;
+      if (first < 0) first = i >> 2;
+    }
+  }
+  return {count, first};
+}

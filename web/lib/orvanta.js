@@ -61,7 +61,9 @@ function newPicture(width, height) {
 }
 
 export async function createOrvanta(wasmBinary) {
-  const core = await createOrvantaCore({wasmBinary});
+  // The module's bytes come from the caller, so the glue need not find
+  // its file (nor resolve a name against import.meta.url, which bundles lack).
+  const core = await createOrvantaCore({wasmBinary, locateFile: (name) => name});
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
 

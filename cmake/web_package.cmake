@@ -19,3 +19,5 @@ add_custom_target(orvanta_web_package ALL
   COMMAND bash ${PROJECT_SOURCE_DIR}/web/scripts/build-playground ${ORVANTA_WEB_DIR}/package ${ORVANTA_WEB_DIR}/playground
   COMMENT "Building the WebAssembly package and the playground"
   VERBATIM)
+# The gallery copies the playground from here into its folder.
+install(DIRECTORY ${ORVANTA_WEB_DIR}/playground DESTINATION ${CMAKE_INSTALL_DATADIR}/orvanta)

@@ -31,18 +31,35 @@ constexpr const char* kGalleryUsage =
     "usage: orvanta-cli gallery --out DIR [--size WxH] [--from A] [--to B] [--jobs N]";
 constexpr const char* kDefaultSize = "210x138";
 
+// The first of `candidates` that holds `marker`.
+std::optional<fs::path> FirstHolding(const std::vector<fs::path>& candidates, const char* marker) {
+  std::error_code error;
+  for (const fs::path& candidate : candidates) {
+    if (fs::is_regular_file(candidate / marker, error)) return candidate;
+  }
+  return std::nullopt;
+}
+
+// PREFIX for a program installed in PREFIX/bin, the build folder for one
+// built in build/PRESET/tools; empty when the program cannot be found.
+fs::path ProgramPrefix() {
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::path() : program.parent_path().parent_path();
+}
+
 // The bundled photographs: installed beside the program, or in the source
 // tree it was built from.
 std::optional<fs::path> BundledPhotos() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  std::vector<fs::path> candidates;
-  if (!error) candidates.push_back(program.parent_path().parent_path() / "share" / "orvanta" / "Photos");
-  candidates.push_back(fs::path(ORVANTA_SOURCE_DIR) / "Photos");
-  for (const fs::path& candidate : candidates) {
-    if (fs::is_regular_file(candidate / "a.jpg", error)) return candidate;
-  }
-  return std::nullopt;
+  return FirstHolding({ProgramPrefix() / "share" / "orvanta" / "Photos", fs::path(ORVANTA_SOURCE_DIR) / "Photos"},
+                      "a.jpg");
+}
+
+// The playground page, when the web package was built: installed beside the
+// program, or in the build folder it was built in (build/PRESET/web).
+std::optional<fs::path> BuiltPlayground() {
+  return FirstHolding({ProgramPrefix() / "share" / "orvanta" / "playground", ProgramPrefix() / "web" / "playground"},
+                      "index.html");
 }
 
 // The previews of one effect, each rendered by a child process of this
@@ -277,11 +294,20 @@ int GalleryCommand(int argc, char** argv) {
   const PreviewPlan plan{previews.descriptor, from, to, *preview_size, large_size, jobs};
   if (auto failure = RenderPreviews(children, cards, plan)) return fail(failure->exit_code, failure->message);
 
+  // The playground goes with the gallery, which links to it, so that the
+  // folder can be put anywhere whole.
+  const std::optional<fs::path> playground = BuiltPlayground();
+  if (playground) {
+    std::error_code error;
+    fs::copy(*playground, fs::path(folder->Path()) / "playground", fs::copy_options::recursive, error);
+    if (error) return fail(kExitOutput, folder->FinalPath() + "/playground: cannot copy: " + error.message());
+  }
+
   std::FILE* page = folder->CreateInside("index.html");
   if (page == nullptr) {
     return fail(kExitOutput, folder->FinalPath() + "/index.html: cannot create: " + std::strerror(errno));
   }
-  const std::string html = GalleryPage(cards, *preview_size, large_size);
+  const std::string html = GalleryPage(cards, *preview_size, large_size, playground ? "playground/index.html" : "");
   const bool written = std::fwrite(html.data(), 1, html.size(), page) == html.size();
   if (std::fclose(page) != 0 || !written) {
     return fail(kExitOutput, folder->FinalPath() + "/index.html: cannot write: " + std::strerror(errno));

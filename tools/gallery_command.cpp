@@ -110,6 +110,33 @@ std::string ReadText(int folder, const std::string& name) {
   return result;
 }
 
+// Copies the files of `source` (a flat folder) into the open folder
+// `folder`, each created there afresh and never through a link; on failure
+// the file's name and the reason.
+std::optional<std::string> CopyFilesInto(const fs::path& source, int folder) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(source, error)) {
+    if (!entry.is_regular_file(error)) continue;
+    const std::string name = entry.path().filename().string();
+    std::FILE* from = std::fopen(entry.path().c_str(), "rb");
+    const int descriptor = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::FILE* to = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
+    if (to == nullptr && descriptor >= 0) close(descriptor);
+    bool copied = from != nullptr && to != nullptr;
+    char buffer[1 << 16];
+    for (std::size_t got = 0; copied && (got = std::fread(buffer, 1, sizeof buffer, from)) > 0;) {
+      copied = std::fwrite(buffer, 1, got, to) == got;
+    }
+    copied = copied && !std::ferror(from);
+    const std::string reason = std::strerror(errno);
+    if (from != nullptr) std::fclose(from);
+    if (to != nullptr && std::fclose(to) != 0) copied = false;
+    if (!copied) return name + ": cannot copy: " + reason;
+  }
+  if (error) return "cannot read " + source.string() + ": " + error.message();
+  return std::nullopt;
+}
+
 // An open folder, closed with its owner.
 struct FolderDescriptor {
   int descriptor;
@@ -298,9 +325,13 @@ int GalleryCommand(int argc, char** argv) {
   // folder can be put anywhere whole.
   const std::optional<fs::path> playground = BuiltPlayground();
   if (playground) {
-    std::error_code error;
-    fs::copy(*playground, fs::path(folder->Path()) / "playground", fs::copy_options::recursive, error);
-    if (error) return fail(kExitOutput, folder->FinalPath() + "/playground: cannot copy: " + error.message());
+    const FolderDescriptor copy{folder->CreateFolderInside("playground")};
+    if (copy.descriptor < 0) {
+      return fail(kExitOutput, folder->FinalPath() + "/playground: cannot create: " + std::strerror(errno));
+    }
+    if (auto error = CopyFilesInto(*playground, copy.descriptor)) {
+      return fail(kExitOutput, folder->FinalPath() + "/playground/" + *error);
+    }
   }
 
   std::FILE* page = folder->CreateInside("index.html");

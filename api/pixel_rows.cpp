@@ -5,10 +5,17 @@
 
 #include "platform/row_split.h"
 
-// The byte shuffles are x86's; elsewhere (WebAssembly) the word loops serve.
+// The byte shuffles are SSSE3's: x86's, when the processor has it, or
+// Emscripten's over WebAssembly's SIMD128, one swizzle each. Elsewhere the
+// word loops serve.
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define ORVANTA_ROW_SHUFFLES 1
+#define ORVANTA_SSSE3 [[gnu::target("ssse3")]]
+#elif defined(__wasm_simd128__) && defined(__SSSE3__)
+#include <tmmintrin.h>
+#define ORVANTA_ROW_SHUFFLES 1
+#define ORVANTA_SSSE3
 #endif
 
 namespace orvanta::api {
@@ -36,15 +43,19 @@ uint32_t SwapRedBlue(uint32_t pixel) { return (pixel & 0xFF00FF00u) | (pixel >> 
 
 #if defined(ORVANTA_ROW_SHUFFLES)
 bool HasSsse3() {
+#if defined(__wasm_simd128__)
+  return true;
+#else
   static const bool available = __builtin_cpu_supports("ssse3");
   return available;
+#endif
 }
 
 // Four pixels at a time with one byte shuffle: 16 bytes of 32-bit pixels
 // into 12 of 24-bit ones (written as 16, the last 4 overwritten by the next
 // group, so the loop stops while 16 bytes of room are left).
 template <bool kSwap>
-[[gnu::target("ssse3")]] int32_t PackFoursShuffled(const uint8_t* from, uint8_t* to, int32_t count) {
+ORVANTA_SSSE3 int32_t PackFoursShuffled(const uint8_t* from, uint8_t* to, int32_t count) {
   const __m128i order = kSwap ? _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1)
                               : _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   int32_t done = 0;
@@ -59,7 +70,7 @@ template <bool kSwap>
 // `fourth` (their other bytes ignored). Reads 16 bytes, so the loop stops
 // while 16 bytes of source are left.
 template <bool kSwap>
-[[gnu::target("ssse3")]] int32_t UnpackFoursShuffled(const uint8_t* from, uint8_t* to, int32_t count,
+ORVANTA_SSSE3 int32_t UnpackFoursShuffled(const uint8_t* from, uint8_t* to, int32_t count,
                                                      const uint8_t* fourth, bool fourth_varies) {
   const __m128i order = kSwap ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
                               : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
@@ -79,7 +90,7 @@ template <bool kSwap>
 // Red and blue traded within pixels of one size: five 24-bit pixels (15
 // bytes, written as 16) or four 32-bit ones a shuffle.
 template <int kBytes>
-[[gnu::target("ssse3")]] int32_t SwapShuffled(const uint8_t* from, uint8_t* to, int32_t count) {
+ORVANTA_SSSE3 int32_t SwapShuffled(const uint8_t* from, uint8_t* to, int32_t count) {
   const __m128i order = kBytes == 3 ? _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15)
                                     : _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
   constexpr int32_t kGroup = kBytes == 3 ? 5 : 4;

@@ -14,7 +14,9 @@ import {pathToFileURL} from 'node:url';
 
 import {chromium} from 'playwright-core';
 
-import {artefactsDir, difference, frameRequest, playgroundDir, pngOf, referenceAnswers, testPicture} from './support.mjs';
+import {
+  artefactsDir, difference, frameRequest, orvanta, packageDir, playgroundDir, pngOf, referenceAnswers, testPicture,
+} from './support.mjs';
 
 // Users' browsers live in many places: CHROMIUM names one, else the first
 // chromium on PATH.
@@ -30,11 +32,15 @@ function chromiumPath() {
   throw new Error('no chromium on PATH (scripts/setup installs it)');
 }
 
-const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css'};
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm'};
 
+// Serves the playground, and the package under /package/.
 function serve(folder) {
   const server = http.createServer((request, response) => {
-    const file = path.join(folder, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
+    const address = path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    const file = address.startsWith('/package/')
+      ? path.join(packageDir, address.slice('/package/'.length))
+      : path.join(folder, address);
     try {
       const body = readFileSync(file);
       response.writeHead(200, {'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream'});
@@ -140,6 +146,38 @@ test('opened from disk, the page starts its worker and draws the bundled photos'
   assert.match(await page.textContent('#effect-title'), /^119 Fade/);
   assert.deepEqual(JSON.parse(await page.evaluate(() => document.body.dataset.pictures)),
     {width: 420, height: 275, from: 'a.jpg', to: 'b.jpg'});
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the package itself, imported as a module by a page and by a module worker, draws what it draws in Node', async () => {
+  const {page, errors} = await openPage(`http://127.0.0.1:${server.address().port}/index.html`);
+  const options = {effect: 'dissolve', frames: 9, index: 5, handle: 4};
+  const from = testPicture(24, 16, 1);
+  const to = testPicture(24, 16, 2);
+  const drawn = await page.evaluate(async ([fromBytes, toBytes, frameOptions]) => {
+    const picture = (bytes) => ({width: 24, height: 16, data: new Uint8ClampedArray(bytes)});
+    const {drawFrame} = await import('/package/index.js');
+    const inPage = drawFrame(picture(fromBytes), picture(toBytes), frameOptions);
+    // The worker says when the package is loaded: a message sent before
+    // its module has run would find no handler.
+    const source = `import {drawFrame} from '${location.origin}/package/index.js';
+      self.onmessage = ({data}) => self.postMessage(drawFrame(data.from, data.to, data.options).data);
+      self.postMessage('ready');`;
+    const worker = new Worker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})), {type: 'module'});
+    const inWorker = await new Promise((resolve, reject) => {
+      worker.onmessage = ({data}) => {
+        if (data === 'ready') worker.postMessage({from: picture(fromBytes), to: picture(toBytes), options: frameOptions});
+        else resolve(data);
+      };
+      worker.onerror = (event) => reject(new Error(event.message ?? 'the worker failed'));
+    });
+    return {isImageData: inPage instanceof ImageData, page: [...inPage.data], worker: [...inWorker]};
+  }, [[...from.data], [...to.data], options]);
+  const inNode = [...orvanta.drawFrame(from, to, options).data];
+  assert.ok(drawn.isImageData);
+  assert.deepEqual(drawn.page, inNode);
+  assert.deepEqual(drawn.worker, inNode);
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -34,8 +34,8 @@ Result<std::vector<uint16_t>> LumaWipe(int32_t effect, int32_t width, int32_t he
   try {
     return ::orvanta::LumaWipe(effect, width, height, options.frames, options.seed, options.handle);
   } catch (const std::bad_alloc&) {
-    return Outcome{Status::OutOfMemory, "not enough memory for a " + std::to_string(width) + " x " +
-                                            std::to_string(height) + " luma wipe"};
+    return Outcome{Status::OutOfMemory,
+                   "not enough memory for a " + std::to_string(width) + " x " + std::to_string(height) + " luma wipe"};
   }
 }
 

@@ -70,8 +70,8 @@ ORVANTA_SSSE3 int32_t PackFoursShuffled(const uint8_t* from, uint8_t* to, int32_
 // `fourth` (their other bytes ignored). Reads 16 bytes, so the loop stops
 // while 16 bytes of source are left.
 template <bool kSwap>
-ORVANTA_SSSE3 int32_t UnpackFoursShuffled(const uint8_t* from, uint8_t* to, int32_t count,
-                                                     const uint8_t* fourth, bool fourth_varies) {
+ORVANTA_SSSE3 int32_t UnpackFoursShuffled(const uint8_t* from, uint8_t* to, int32_t count, const uint8_t* fourth,
+                                          bool fourth_varies) {
   const __m128i order = kSwap ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
                               : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   const __m128i fourth_mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));

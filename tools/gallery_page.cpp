@@ -94,9 +94,9 @@ std::string GalleryPage(const std::vector<GalleryCard>& cards, std::pair<int32_t
       "<header><h1>Orvanta transitions</h1>"
       "<input id=\"search\" type=\"search\" placeholder=\"Filter by name or number\" autofocus>"
       "<span id=\"count\"></span>" +
-      (playground.empty() ? std::string()
-                          : "<a id=\"playground\" href=\"" + EscapeHtml(playground) +
-                                "\">Try them on your own photos</a>") +
+      (playground.empty()
+           ? std::string()
+           : "<a id=\"playground\" href=\"" + EscapeHtml(playground) + "\">Try them on your own photos</a>") +
       "</header>\n";
   constexpr std::array kFamilies = {
       EffectFamily::StretchSlideReveal, EffectFamily::BandsShreds,    EffectFamily::CurvesSweeps, EffectFamily::Shapes,
@@ -108,9 +108,9 @@ std::string GalleryPage(const std::vector<GalleryCard>& cards, std::pair<int32_t
       std::string lower_name(card.effect.name);
       for (char& c : lower_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       page += "<figure data-number=\"" + std::to_string(card.effect.number) + "\" data-slug=\"" +
-              EscapeHtml(EffectSlug(card.effect.number)) + "\" data-name=\"" +
-              EscapeHtml(lower_name) + "\" data-large=\"" + EscapeHtml(card.large) + "\"><img src=\"" +
-              EscapeHtml(card.preview) + "\" width=\"" + std::to_string(preview_size.first) + "\" height=\"" +
+              EscapeHtml(EffectSlug(card.effect.number)) + "\" data-name=\"" + EscapeHtml(lower_name) +
+              "\" data-large=\"" + EscapeHtml(card.large) + "\"><img src=\"" + EscapeHtml(card.preview) +
+              "\" width=\"" + std::to_string(preview_size.first) + "\" height=\"" +
               std::to_string(preview_size.second) + "\" alt=\"" + EscapeHtml(card.effect.name) + "\"><figcaption><b>" +
               std::to_string(card.effect.number) + "</b> " + EscapeHtml(card.effect.name) +
               "<br><span class=\"bits\">" + EscapeHtml(FamilyName(card.effect.family)) + " · " +
@@ -120,11 +120,10 @@ std::string GalleryPage(const std::vector<GalleryCard>& cards, std::pair<int32_t
   }
   page += "<div id=\"viewer\" class=\"hidden\"><img alt=\"\" width=\"" + std::to_string(large_size.first) +
           "\" height=\"" + std::to_string(large_size.second) + "\"><p></p>" +
-          (playground.empty() ? std::string()
-                              : "<a id=\"play-own\" data-page=\"" + EscapeHtml(playground) +
-                                    "\">Play it on your own photos</a>") +
-          "</div>\n<script>" + std::string(kScript) +
-          "</script>\n</body>\n</html>\n";
+          (playground.empty()
+               ? std::string()
+               : "<a id=\"play-own\" data-page=\"" + EscapeHtml(playground) + "\">Play it on your own photos</a>") +
+          "</div>\n<script>" + std::string(kScript) + "</script>\n</body>\n</html>\n";
   return page;
 }
 

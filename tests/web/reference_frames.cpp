@@ -37,9 +37,9 @@ std::vector<uint8_t> ReadPicture(const char* path, std::size_t bytes) {
 }
 
 api::Image Wrap(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
-  api::Result<api::Image> image = api::Image::Wrap(pixels.data(), pixels.size(), width, height,
-                                                   static_cast<std::size_t>(width) * 4, api::PixelLayout::Rgba32,
-                                                   api::RowOrder::TopDown);
+  api::Result<api::Image> image =
+      api::Image::Wrap(pixels.data(), pixels.size(), width, height, static_cast<std::size_t>(width) * 4,
+                       api::PixelLayout::Rgba32, api::RowOrder::TopDown);
   if (!image) Fail(image.Failure().message);
   return *image;
 }

@@ -71,8 +71,8 @@ const char* orvanta_web_effects() {
 // RGBA with its own size, which the library checks. 0, or a negative status
 // whose message orvanta_web_message() holds.
 int32_t orvanta_web_draw_frame(const uint8_t* from, int32_t from_width, int32_t from_height, const uint8_t* to,
-                               int32_t to_width, int32_t to_height, uint8_t* out, int32_t out_width,
-                               int32_t out_height, const char* options_text, int32_t by_position, double place) {
+                               int32_t to_width, int32_t to_height, uint8_t* out, int32_t out_width, int32_t out_height,
+                               const char* options_text, int32_t by_position, double place) {
   api::Options options;
   if (std::optional<std::string> failure = web::ApplyFrameOptions(options_text, options)) {
     return web::Fail(api::Status::InvalidArgument, *failure);

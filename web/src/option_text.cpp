@@ -44,8 +44,9 @@ std::optional<std::string> SetWhole(Integer& field, std::string_view name, std::
     field = *value;
     return std::nullopt;
   }
-  return Refusal(name, "a whole number from " + std::to_string(std::numeric_limits<Integer>::min()) + " to " +
-                           std::to_string(std::numeric_limits<Integer>::max()),
+  return Refusal(name,
+                 "a whole number from " + std::to_string(std::numeric_limits<Integer>::min()) + " to " +
+                     std::to_string(std::numeric_limits<Integer>::max()),
                  text);
 }
 
@@ -76,8 +77,9 @@ std::optional<std::string> SetClear(api::Options& options, std::string_view text
     options.clear = false;
     return std::nullopt;
   }
-  const std::optional<uint32_t> colour =
-      text.starts_with('#') && text.size() == 7 ? WholeNumber<uint32_t>(text.substr(1), 16) : WholeNumber<uint32_t>(text);
+  const std::optional<uint32_t> colour = text.starts_with('#') && text.size() == 7
+                                             ? WholeNumber<uint32_t>(text.substr(1), 16)
+                                             : WholeNumber<uint32_t>(text);
   if (!colour || *colour > 0xFFFFFF) return Refusal("clear", "a colour 0xRRGGBB, \"#RRGGBB\" or false", text);
   options.clear = true;
   options.clear_rgb = *colour;

@@ -32,7 +32,7 @@ Result<std::vector<uint16_t>> LumaWipe(int32_t effect, int32_t width, int32_t he
     return Outcome{Status::FramesOutOfRange, "frames must be from 2 to 10000, not " + std::to_string(options.frames)};
   }
   try {
-    return ::orvanta::LumaWipe(effect, width, height, options.frames, options.seed, options.handle);
+    return ::orvanta::LumaWipe(effect, width, height, options.frames, options.seed, options.pattern_seed);
   } catch (const std::bad_alloc&) {
     return Outcome{Status::OutOfMemory,
                    "not enough memory for a " + std::to_string(width) + " x " + std::to_string(height) + " luma wipe"};

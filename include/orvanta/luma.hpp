@@ -14,8 +14,8 @@ namespace orvanta::api {
 
 struct LumaOptions {
   int32_t frames = 256;  // the linear plan the wipe is sampled on, 2 to 10000
-  uint32_t seed = 0;     // as Options::seed and Options::handle
-  uint32_t handle = 0;
+  uint32_t seed = 0;     // as Options::seed and Options::pattern_seed
+  uint32_t pattern_seed = 0;
 };
 
 // The luma wipe of `effect` at width x height: width * height values, top

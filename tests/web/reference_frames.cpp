@@ -4,8 +4,8 @@
 // standard output as raw bytes in the same order.
 //
 //   reference_frames WIDTH HEIGHT FROM.rgba TO.rgba
-//     frame EFFECT POSITION FRAMES EASING SEED HANDLE   WIDTH x HEIGHT RGBA, top row first
-//     luma EFFECT FRAMES SEED HANDLE                    WIDTH x HEIGHT 16-bit values, little-endian
+//     frame EFFECT POSITION FRAMES EASING SEED PATTERN_SEED   WIDTH x HEIGHT RGBA, top row first
+//     luma EFFECT FRAMES SEED PATTERN_SEED              WIDTH x HEIGHT 16-bit values, little-endian
 //
 // FRAMES 0 is the default plan (step 4); EASING is 0 to 3 as the library
 // numbers them. Pictures are RGBA, top row first.
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
       api::Options options;
       double position = 0;
       int easing = 0;
-      request >> options.effect >> position >> options.frames >> easing >> options.seed >> options.handle;
+      request >> options.effect >> position >> options.frames >> easing >> options.seed >> options.pattern_seed;
       options.easing = static_cast<api::Easing>(easing);
       if (!request) Fail("cannot read the request \"" + line + "\"");
       if (api::Outcome drawn = api::DrawAt(from_image, to_image, options, position, frame_image); !drawn) {
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     } else if (kind == "luma") {
       int32_t effect = 0;
       api::LumaOptions options;
-      request >> effect >> options.frames >> options.seed >> options.handle;
+      request >> effect >> options.frames >> options.seed >> options.pattern_seed;
       if (!request) Fail("cannot read the request \"" + line + "\"");
       api::Result<std::vector<uint16_t>> wipe = api::LumaWipe(effect, width, height, options);
       if (!wipe) Fail(line + ": " + wipe.Failure().message);

@@ -35,10 +35,10 @@ export interface FrameOptions {
   easing?: 'linear' | 'ease-in' | 'ease-out' | 'ease-in-out';
   /** Where the effects' random generator starts (default 0). */
   seed?: number;
-  /** What effects with a random or turning choice read from the new picture (default 0). */
-  handle?: number;
-  /** Fill the picture with a colour first: 0xRRGGBB or "#RRGGBB"; false (the default) does not. */
-  clear?: number | string | false;
+  /** What effects with a random pattern or a turning direction take from the new picture (default 0; `handle` before). */
+  pattern_seed?: number;
+  /** Fill the picture with a colour first: 0xRRGGBB or "RRGGBB"; without it the run starts from `from`. */
+  clear?: number | string;
   /** The fourth byte is alpha and goes wherever the colour goes. */
   alpha?: boolean;
   /** Options of later versions of the library. */
@@ -51,7 +51,7 @@ export interface LumaOptions {
   /** The linear plan the wipe is sampled on, 2 to 10000 frames (default 256). */
   frames?: number;
   seed?: number;
-  handle?: number;
+  pattern_seed?: number;
 }
 
 /** A luma wipe: for each pixel, top row first, round(65535 * i / (frames - 1)) for the first frame i that shows the new picture there. */

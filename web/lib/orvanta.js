@@ -36,9 +36,11 @@ function checkPicture(picture, role) {
   return bytes;
 }
 
-// The options as the module reads them: one name=value line each, values
-// as a command line writes them. Every option goes through as it is, so
-// that an option the library learns needs nothing here.
+// The options as the module reads them (web/src/option_text.h): one line
+// each, its value's type (s, n or b), name=value. Every option goes to the
+// library's table of options as it is, so that an option the library learns
+// needs nothing here.
+const TYPE_TAGS = {string: 's', number: 'n', boolean: 'b'};
 function optionText(options) {
   const lines = [];
   for (const [name, value] of Object.entries(options)) {
@@ -50,7 +52,7 @@ function optionText(options) {
     if (type === 'number' && !Number.isFinite(value)) throw new RangeError(`option ${name} must be finite, not ${value}`);
     const text = String(value);
     if (/[=\n]/.test(name) || text.includes('\n')) throw new RangeError(`option ${JSON.stringify(name)} cannot be passed on`);
-    lines.push(`${name}=${text}`);
+    lines.push(`${TYPE_TAGS[type]}${name}=${text}`);
   }
   return lines.join('\n');
 }

@@ -102,7 +102,7 @@ function updateCommand() {
   $('command').textContent =
     `orvanta-cli render --effect ${state.effect.slug} --from ${shellWord(state.names.from)} ` +
     `--to ${shellWord(state.names.to)}${size} --frames ${options.frames} --easing ${options.easing} ` +
-    `--seed ${options.seed} --handle 0 --out ${state.effect.slug}.webp`;
+    `--seed ${options.seed} --pattern-seed 0 --out ${state.effect.slug}.webp`;
   $('command-link').href = `#effect=${state.effect.slug}`;
 }
 

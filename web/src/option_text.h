@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The options the package's JavaScript hands over as text: one
-// "name=value" line per option, values written as a command line writes
-// them ("84" or "elliptic-reveal-out-from-centre", "ease-in", "true").
+// The options the package's JavaScript hands over as text: one line per
+// option, "Tname=value", where T says what the value was in JavaScript: s a
+// string, n a number, b a boolean. Strings are read as the command line
+// reads the option ("elliptic-reveal-out-from-centre", "ease-in",
+// "102030"); numbers and booleans are taken as values (a colour as
+// 0xRRGGBB). Every option is looked up in the library's table of options,
+// so that one the library adds needs nothing here.
 
 #include <optional>
 #include <string>

@@ -13,23 +13,25 @@ const to = testPicture(8, 6, 2);
 const picture = (width, height) => ({width, height, data: new Uint8ClampedArray(width * height * 4)});
 
 test('drawFrame refuses bad pictures and options with a message that says why', () => {
+  const effectRange = "effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names them)";
   const cases = [
-    // The library's own refusals.
-    [{effect: 0, position: 0.5}, 'effect 0 is not from 1 to 176'],
-    [{effect: 'no-such-effect', position: 0.5}, /no effect is named "no-such-effect"/],
-    [{effect: 84, frames: 1, position: 0.5}, 'frames must be 0 or from 2 to 10000, not 1'],
-    [{effect: 84, step: 0, position: 0.5}, /^the step must be at least 1/],
+    // The library's table of options, through which every option goes.
+    [{effect: 0, position: 0.5}, `${effectRange}, not 0`],
+    [{effect: 'no-such-effect', position: 0.5}, `${effectRange}, not no-such-effect`],
+    [{effect: 84, frames: 1, position: 0.5}, 'frames must be a whole number from 2 to 10000, not 1'],
+    [{effect: 84, frames: 2.5, position: 0.5}, 'frames must be a whole number from 2 to 10000, not 2.5'],
+    [{effect: 84, step: 0, position: 0.5}, /^step must be a whole number from 1 to \d+, not 0$/],
+    [{effect: 84, position: 0.5, softness: 0.5}, 'there is no option softness'],
+    [{effect: 84, position: 0.5, easing: 'bounce'}, 'easing must be linear, ease-in, ease-out or ease-in-out, not bounce'],
+    [{effect: 84, position: 0.5, seed: -1}, 'seed must be a whole number from 0 to 4294967295, not -1'],
+    [{effect: 84, position: 0.5, alpha: 'maybe'}, /^alpha must be .*, not maybe$/],
+    [{effect: 84, position: 0.5, clear: 0x1000000}, 'clear must be six hexadecimal digits RRGGBB, not 1000000'],
+    // The library's refusals of the frame and the pictures.
     [{effect: 84, frames: 10, index: 10}, 'frame 10 is not from 0 to 9'],
     [{effect: 84, position: NaN}, 'the position is not a number'],
     [{effect: 84, position: 0.5}, 'from is 8 x 6 but to is 4 x 4', {to: picture(4, 4)}],
     [{effect: 84, position: 0.5}, 'from is 8 x 6 but out is 8 x 5', {out: picture(8, 5)}],
     [{effect: 84, position: 0.5}, 'an image must be at least 1 x 1 pixels, not 0 x 0', {from: picture(0, 0), to: picture(0, 0), out: picture(0, 0)}],
-    // The options the package hands over by name.
-    [{effect: 84, position: 0.5, softness: 0.5}, 'unknown option "softness"'],
-    [{effect: 84, position: 0.5, easing: 'bounce'}, 'easing must be linear, ease-in, ease-out or ease-in-out, not "bounce"'],
-    [{effect: 84, position: 0.5, seed: -1}, /^seed must be a whole number from 0 to 4294967295/],
-    [{effect: 84, position: 0.5, alpha: 'yes'}, 'alpha must be true or false, not "yes"'],
-    [{effect: 84, position: 0.5, clear: 0x1000000}, /^clear must be a colour/],
   ];
   for (const [options, message, pictures = {}] of cases) {
     const call = () => orvanta.drawFrame(pictures.from ?? from, pictures.to ?? to, options, pictures.out);
@@ -62,9 +64,10 @@ test('what is not a picture or an options object is a TypeError or RangeError na
 test('luma and frameCount refuse what the library refuses', () => {
   assert.throws(() => orvanta.luma('fade', 4, 4), {message: 'effect 119 (Fade) moves, stretches or blends pixels, so no luma wipe describes it'});
   assert.throws(() => orvanta.luma(84, 0, 4), {message: 'a luma wipe is 1 to 8192 pixels a side, not 0 x 4'});
-  assert.throws(() => orvanta.luma(84, 4, 4, {frames: 1}), {message: 'frames must be from 2 to 10000, not 1'});
-  assert.throws(() => orvanta.luma(177, 4, 4), {message: 'effect 177 is not from 1 to 176'});
-  assert.throws(() => orvanta.frameCount({effect: 84, frames: 10001}), {message: 'frames must be 0 or from 2 to 10000, not 10001'});
+  assert.throws(() => orvanta.luma(84, 4, 4, {frames: 1}), {message: 'frames must be a whole number from 2 to 10000, not 1'});
+  assert.throws(() => orvanta.luma(177, 4, 4), {message: /^effect must be an effect's number from 1 to 176 .*, not 177$/});
+  assert.throws(() => orvanta.luma(84, 4, 4, {size: 3}), {message: 'there is no option size'});
+  assert.throws(() => orvanta.frameCount({effect: 84, frames: 10001}), {message: 'frames must be a whole number from 2 to 10000, not 10001'});
 });
 
 test('after refusals the package draws as before', () => {

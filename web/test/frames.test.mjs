@@ -2,7 +2,7 @@
 // Every effect's frames from the package equal the native library's, byte
 // for byte: two sizes (one odd in both sides), three positions each, one
 // size with the default plan and one with a frame count, easing, seed and
-// handle of its own. And every luma wipe.
+// pattern seed of its own. And every luma wipe.
 
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
@@ -11,7 +11,7 @@ import {difference, frameRequest, orvanta, referenceAnswers, testPicture} from '
 
 const cases = [
   {width: 48, height: 30, plan: {}},
-  {width: 37, height: 19, plan: {frames: 21, easing: 'ease-in-out', seed: 7, handle: 3}},
+  {width: 37, height: 19, plan: {frames: 21, easing: 'ease-in-out', seed: 7, pattern_seed: 3}},
 ];
 const positions = [0.2, 0.55, 1];
 
@@ -46,18 +46,23 @@ test('a frame asked for by index is the one its position names, and a new pictur
   assert.ok(byIndex.data instanceof Uint8ClampedArray);
   assert.deepEqual(byIndex.data, byPosition.data);
   assert.equal(orvanta.frameCount({effect: 84, frames: 11}), 11);
+  // Values reach the library typed as JavaScript gave them: a colour as a
+  // number or as the command line's text.
+  const cleared = orvanta.drawFrame(from, to, {effect: 84, frames: 11, index: 4, clear: 0x2040ff});
+  assert.deepEqual(orvanta.drawFrame(from, to, {effect: 84, frames: 11, index: 4, clear: '2040FF'}).data, cleared.data);
+  assert.notDeepEqual(cleared.data, byIndex.data);
   assert.equal(orvanta.frameCount({effect: 84}), 26);
 });
 
 test('every luma wipe equals the native one', () => {
   const width = 40;
   const height = 24;
-  const options = {frames: 64, seed: 5, handle: 2};
+  const options = {frames: 64, seed: 5, pattern_seed: 2};
   const lumaEffects = orvanta.effects().filter((effect) => effect.luma);
   const picture = testPicture(width, height, 1);
   const expected = referenceAnswers(
     picture, picture,
-    lumaEffects.map(({number}) => `luma ${number} ${options.frames} ${options.seed} ${options.handle}`),
+    lumaEffects.map(({number}) => `luma ${number} ${options.frames} ${options.seed} ${options.pattern_seed}`),
     width * height * 2,
   );
   const mismatches = [];

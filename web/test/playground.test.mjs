@@ -133,7 +133,7 @@ test('the canvas shows the native frames of three effects found by search, at th
   await page.click('#command-link');
   assert.equal(await page.textContent('#command'),
     'orvanta-cli render --effect push-left --from from.png --to to.png --size 160x100 --frames 26 ' +
-    '--easing linear --seed 0 --handle 0 --out push-left.webp');
+    '--easing linear --seed 0 --pattern-seed 0 --out push-left.webp');
   mkdirSync(artefactsDir, {recursive: true});
   await page.screenshot({path: path.join(artefactsDir, 'playground.png')});
   assert.deepEqual(errors, []);
@@ -152,7 +152,7 @@ test('opened from disk, the page starts its worker and draws the bundled photos'
 
 test('the package itself, imported as a module by a page and by a module worker, draws what it draws in Node', async () => {
   const {page, errors} = await openPage(`http://127.0.0.1:${server.address().port}/index.html`);
-  const options = {effect: 'dissolve', frames: 9, index: 5, handle: 4};
+  const options = {effect: 'dissolve', frames: 9, index: 5, pattern_seed: 4};
   const from = testPicture(24, 16, 1);
   const to = testPicture(24, 16, 2);
   const drawn = await page.evaluate(async ([fromBytes, toBytes, frameOptions]) => {

@@ -70,9 +70,9 @@ export function referenceAnswers(from, to, requests, bytesEach) {
 }
 
 // The native frame for drawFrame's options (position, frames, easing, seed,
-// handle; the rest at their defaults).
-export function frameRequest({effect, position, frames = 0, easing = 'linear', seed = 0, handle = 0}) {
-  return `frame ${effect} ${position} ${frames} ${EASINGS.indexOf(easing)} ${seed} ${handle}`;
+// pattern_seed; the rest at their defaults).
+export function frameRequest({effect, position, frames = 0, easing = 'linear', seed = 0, pattern_seed = 0}) {
+  return `frame ${effect} ${position} ${frames} ${EASINGS.indexOf(easing)} ${seed} ${pattern_seed}`;
 }
 
 // How many bytes two frames differ in, and the first pixel that does.

@@ -1,10 +1,14 @@
 #include "api/pixel_rows.h"
 
-#include <immintrin.h>
 #include <cstring>
 #include <span>
 
 #include "platform/row_split.h"
+#include "platform/vector_tiers.h"
+
+#if defined(ORVANTA_X86_64)
+#include <immintrin.h>
+#endif
 
 namespace orvanta::api {
 namespace {
@@ -29,11 +33,7 @@ void Store32(uint8_t* bytes, uint32_t word) { std::memcpy(bytes, &word, 4); }
 // A little-endian pixel word with its first and third bytes traded.
 uint32_t SwapRedBlue(uint32_t pixel) { return (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16; }
 
-bool HasSsse3() {
-  static const bool available = __builtin_cpu_supports("ssse3");
-  return available;
-}
-
+#if defined(ORVANTA_X86_64)
 // Four pixels at a time with one byte shuffle: 16 bytes of 32-bit pixels
 // into 12 of 24-bit ones (written as 16, the last 4 overwritten by the next
 // group, so the loop stops while 16 bytes of room are left).
@@ -85,12 +85,15 @@ template <int kBytes>
   }
   return done;
 }
+#endif
 
 // Four 32-bit pixels into three words of 24-bit ones, and back: whole words
 // instead of single bytes, several times faster than a byte loop.
 template <bool kSwap>
 int32_t PackFours(const uint8_t* from, uint8_t* to, int32_t count) {
+#if defined(ORVANTA_X86_64)
   if (HasSsse3()) return PackFoursShuffled<kSwap>(from, to, count);
+#endif
   int32_t done = 0;
   for (; done + 4 <= count; done += 4, from += 16, to += 12) {
     uint32_t p[4];
@@ -126,16 +129,17 @@ void CopyColour(const uint8_t* from, uint8_t* to, int32_t count) {
   } else {
     int32_t done = 0;
     if constexpr (kFrom == 4 && kTo == 3) done = PackFours<kSwap>(from, to, count);
+#if defined(ORVANTA_X86_64)
     if constexpr (kFrom == kTo && kSwap) {
       if (HasSsse3()) done = SwapShuffled<kFrom>(from, to, count);
     }
+#endif
     if constexpr (kFrom == 3 && kTo == 4 && kMissing == MissingFourth::Opaque) {
-      if (HasSsse3()) {
-        done = UnpackFoursShuffled<kSwap>(from, to, count, nullptr, false);
-      } else {
-        constexpr uint32_t kOpaque[4] = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
-        done = UnpackFours<kSwap>(from, to, count, kOpaque);
-      }
+#if defined(ORVANTA_X86_64)
+      if (HasSsse3()) done = UnpackFoursShuffled<kSwap>(from, to, count, nullptr, false);
+#endif
+      constexpr uint32_t kOpaque[4] = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+      done += UnpackFours<kSwap>(from + 3 * done, to + 4 * done, count - done, kOpaque);
     }
     from += static_cast<std::ptrdiff_t>(done) * kFrom;
     to += static_cast<std::ptrdiff_t>(done) * kTo;
@@ -172,7 +176,10 @@ void GatherAlpha(const uint8_t* from, uint8_t* to, int32_t count) {
 // third image (4 bytes a pixel, or none: 255).
 template <bool kSwap, bool kFourthSource>
 void ColourWithFourth(const uint8_t* from, const uint8_t* fourth, uint8_t* to, int32_t count) {
-  int32_t done = HasSsse3() ? UnpackFoursShuffled<kSwap>(from, to, count, fourth, kFourthSource) : 0;
+  int32_t done = 0;
+#if defined(ORVANTA_X86_64)
+  if (HasSsse3()) done = UnpackFoursShuffled<kSwap>(from, to, count, fourth, kFourthSource);
+#endif
   for (; done + 4 <= count; done += 4) {
     uint32_t fourth_bytes[4];
     for (int i = 0; i < 4; ++i)

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Which vector instructions the pixel kernels use, decided in this one place.
+//
+// Every kernel has one portable path, plain C++ that any processor runs and
+// that also finishes what a vector path leaves over. On x86-64 some kernels
+// add an SSE path (SSE2, which every x86-64 processor has, and SSSE3) and an
+// AVX2 path, each giving the same bytes as the portable one. The processor
+// is asked once, at the first question; setting ORVANTA_SIMD to portable,
+// sse or avx2 before that lowers the tier to the one named (never above what
+// the processor has), so that each tier can be run, tested and timed on one
+// machine. Any other value is ignored.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// The vector paths are written for x86-64 alone: some move 64 bits at a
+// time between vector and general registers, which 32-bit x86 cannot.
+#if defined(__x86_64__)
+#define ORVANTA_X86_64 1
+#endif
+
+namespace orvanta {
+
+// From least to most; each tier includes the ones below it.
+enum class VectorTier : uint8_t { Portable, Sse, Avx2 };
+
+// The highest tier this processor runs.
+VectorTier ProcessorVectorTier();
+// The tier the kernels use: the processor's, lowered by ORVANTA_SIMD.
+VectorTier ActiveVectorTier();
+
+// What a kernel asks before it takes a vector path: whether the tier in use
+// includes that instruction set and the processor has it.
+bool HasSse2();
+bool HasSsse3();
+bool HasAvx2();
+
+// "portable", "sse" or "avx2", as ORVANTA_SIMD names them.
+std::string_view VectorTierName(VectorTier tier);
+std::optional<VectorTier> VectorTierNamed(std::string_view name);
+
+}  // namespace orvanta

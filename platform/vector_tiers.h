@@ -27,16 +27,31 @@ namespace orvanta {
 // From least to most; each tier includes the ones below it.
 enum class VectorTier : uint8_t { Portable, Sse, Avx2 };
 
-// The highest tier this processor runs.
-VectorTier ProcessorVectorTier();
-// The tier the kernels use: the processor's, lowered by ORVANTA_SIMD.
-VectorTier ActiveVectorTier();
+// What the processor has and the tier in use, found at the first question
+// and fixed from then on.
+struct VectorSupport {
+  VectorTier processor = VectorTier::Portable;  // the highest it runs
+  VectorTier active = VectorTier::Portable;     // the processor's, lowered by ORVANTA_SIMD
+  // An SSE processor may lack SSSE3 (the first x86-64 ones did); every AVX2
+  // one has it.
+  bool ssse3 = false;
+};
+VectorSupport DetectVectorSupport();
+// Inline, as are the questions below: kernels ask them row by row, and a
+// load and a test cost less than a call.
+inline const VectorSupport& DetectedVectorSupport() {
+  static const VectorSupport support = DetectVectorSupport();
+  return support;
+}
+
+inline VectorTier ProcessorVectorTier() { return DetectedVectorSupport().processor; }
+inline VectorTier ActiveVectorTier() { return DetectedVectorSupport().active; }
 
 // What a kernel asks before it takes a vector path: whether the tier in use
 // includes that instruction set and the processor has it.
-bool HasSse2();
-bool HasSsse3();
-bool HasAvx2();
+inline bool HasSse2() { return DetectedVectorSupport().active >= VectorTier::Sse; }
+inline bool HasSsse3() { return HasSse2() && DetectedVectorSupport().ssse3; }
+inline bool HasAvx2() { return DetectedVectorSupport().active >= VectorTier::Avx2; }
 
 // "portable", "sse" or "avx2", as ORVANTA_SIMD names them.
 std::string_view VectorTierName(VectorTier tier);

@@ -153,13 +153,13 @@ void FilterRowSse2(const Taps& taps, const int16_t* middle, int32_t column_offse
 }
 #endif
 
-using RowFilter = void (*)(const Taps&, const int16_t*, int32_t, int, int32_t, uint8_t*);
-
-RowFilter BestRowFilter() {
+// The row filter of the tier, both inlined into the loop over the rows.
+void FilterRowOnTier([[maybe_unused]] bool sse2, const Taps& taps, const int16_t* middle, int32_t column_offset,
+                     int bytes_per_pixel, int32_t width, uint8_t* out) {
 #if defined(ORVANTA_X86_64)
-  if (HasSse2()) return &FilterRowSse2;
+  if (sse2) return FilterRowSse2(taps, middle, column_offset, bytes_per_pixel, width, out);
 #endif
-  return &FilterRow;
+  FilterRow(taps, middle, column_offset, bytes_per_pixel, width, out);
 }
 
 }  // namespace
@@ -181,12 +181,12 @@ Bitmap Resample(const Bitmap& source, double left, double top, double step, int3
   const std::size_t bytes = static_cast<std::size_t>(column_high - column_low) * bytes_per_pixel;
   std::vector<int32_t> sums(bytes);
   std::vector<int16_t> middle(bytes + 2 * static_cast<std::size_t>(bytes_per_pixel));
-  const RowFilter filter_row = BestRowFilter();
+  const bool sse2 = HasSse2();
   for (int32_t y = 0; y < height; ++y) {
     CallOnBestTier<&FilterColumns>(source, down.first[y], down.count[y],
                                    &down.weights[static_cast<std::size_t>(y) * down.stride], offset, bytes, sums.data(),
                                    middle.data());
-    filter_row(across, middle.data(), column_low, bytes_per_pixel, width, result.Row(y));
+    FilterRowOnTier(sse2, across, middle.data(), column_low, bytes_per_pixel, width, result.Row(y));
   }
   return result;
 }

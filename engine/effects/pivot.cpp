@@ -59,6 +59,8 @@ struct Rotation {
   // The vector walk forms row * columns + column with one multiply-add of
   // 16-bit pairs, exact while both sides of the Picture stay below 2^15.
   bool indices_fit_pairs;
+  // The vector tier's, asked once a frame rather than once a run.
+  bool has_sse2, has_avx2;
   // The Display is written past the caches (see kStreamedDisplayBytes).
   bool streamed;
 };
@@ -193,7 +195,7 @@ void WalkRun(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, in
     return;
   }
 #if defined(ORVANTA_X86_64)
-  if (rotation.indices_fit_pairs && HasSse2()) {
+  if (rotation.indices_fit_pairs && rotation.has_sse2) {
     // Each walk goes on from where the one before it stopped.
     const int32_t first = x;
     const auto column_sum_at = [&](int32_t at) {
@@ -207,7 +209,7 @@ void WalkRun(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, in
       const int32_t aligned = std::min(end, x + (8 - past_boundary) % 8);
       WalkPixels<false>(rotation, out, x, aligned, column_sum, row_sum);
       x = IndexedRunAvx2<true>(rotation, out, aligned, end, column_sum_at(aligned), row_sum_at(aligned));
-    } else if (HasAvx2()) {
+    } else if (rotation.has_avx2) {
       x = IndexedRunAvx2<false>(rotation, out, x, end, column_sum, row_sum);
     }
     x = IndexedRunSse2(rotation, out, x, end, column_sum_at(x), row_sum_at(x));
@@ -278,11 +280,12 @@ void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t pivot_x, int3
   const auto source_width = static_cast<uint32_t>(Picture.Width());
   const auto source_height = static_cast<uint32_t>(Picture.Height());
   constexpr uint32_t kPairLimit = 1u << 15;
+  const bool has_avx2 = HasAvx2();
   // Streamed words are written by the AVX2 walk.
-  const bool streamed = target.size_bytes() >= kStreamedDisplayBytes && HasAvx2();
+  const bool streamed = target.size_bytes() >= kStreamedDisplayBytes && has_avx2;
   const bool indices_fit_pairs = source_width < kPairLimit && source_height < kPairLimit;
   const Rotation rotation{source.data(),     source_width, source_height, pivot_x, pivot_y, c, s,
-                          indices_fit_pairs, streamed};
+                          indices_fit_pairs, HasSse2(),    has_avx2,      streamed};
   const int32_t first_dx = WrapSub(1, pivot_x);
   const int32_t first_dx_cosine = WrapMul(first_dx, c);
   const int32_t first_dx_sine = WrapMul(first_dx, s);

@@ -7,9 +7,9 @@ set -euo pipefail
 cli=$1 source_dir=$2 work=$3
 render="$source_dir/tests/tools/render_samples.sh"
 rm -rf "$work"
-"$render" "$source_dir" "$work/best" "$cli"
 for tier in portable sse avx2; do
   "$render" "$source_dir" "$work/$tier" env ORVANTA_SIMD="$tier" "$cli"
-  diff -r "$work/best" "$work/$tier"
 done
-echo "the same $(ls "$work/best" | wc -l) renders on every tier"
+diff -r "$work/portable" "$work/sse"
+diff -r "$work/portable" "$work/avx2"
+echo "the same $(ls "$work/portable" | wc -l) renders on every tier"

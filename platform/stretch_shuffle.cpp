@@ -5,9 +5,7 @@
 
 #include "platform/pixel_copies.h"
 
-#if defined(ORVANTA_X86_64)
-#include <immintrin.h>
-#endif
+#include "platform/vector_intrinsics.h"
 
 namespace orvanta::raster {
 

@@ -22,6 +22,10 @@ VectorSupport DetectVectorSupport() {
   __builtin_cpu_init();
   support.processor = __builtin_cpu_supports("avx2") ? VectorTier::Avx2 : VectorTier::Sse;
   support.ssse3 = __builtin_cpu_supports("ssse3");
+#elif defined(ORVANTA_SSE_PATHS)
+  // Compiled in: a WebAssembly engine without SIMD128 refuses the module.
+  support.processor = VectorTier::Sse;
+  support.ssse3 = true;
 #endif
   support.active = support.processor;
   if (const char* asked = std::getenv("ORVANTA_SIMD")) {

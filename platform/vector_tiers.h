@@ -10,16 +10,25 @@
 // is asked once, at the first question; setting ORVANTA_SIMD to portable,
 // sse or avx2 before that lowers the tier to the one named (never above what
 // the processor has), so that each tier can be run, tested and timed on one
-// machine. Any other value is ignored.
+// machine. Any other value is ignored. WebAssembly built for SIMD128 with
+// -mssse3 runs the SSE paths through Emscripten's headers, which map them
+// onto SIMD128; every engine that loads such a module has it.
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-// The vector paths are written for x86-64 alone: some move 64 bits at a
-// time between vector and general registers, which 32-bit x86 cannot.
+// ORVANTA_SSE_PATHS: the SSE2 and SSSE3 paths are built, the SSSE3 ones
+// marked ORVANTA_TARGET_SSSE3. ORVANTA_X86_64: so are the AVX2 paths and
+// those that move 64 bits at a time between vector and general registers,
+// which only x86-64 can; 32-bit x86 takes the portable paths.
 #if defined(__x86_64__)
 #define ORVANTA_X86_64 1
+#define ORVANTA_SSE_PATHS 1
+#define ORVANTA_TARGET_SSSE3 [[gnu::target("ssse3")]]
+#elif defined(__wasm_simd128__) && defined(__SSSE3__)
+#define ORVANTA_SSE_PATHS 1
+#define ORVANTA_TARGET_SSSE3
 #endif
 
 namespace orvanta {

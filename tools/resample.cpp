@@ -6,12 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/vector_tiers.h"
+#include "platform/vector_intrinsics.h"
 #include "tools/vector_clones.h"
-
-#if defined(ORVANTA_X86_64)
-#include <emmintrin.h>
-#endif
 
 namespace orvanta::cli {
 namespace {
@@ -125,7 +121,7 @@ void FilterRow(const Taps& taps, const int16_t* middle, int32_t column_offset, i
   }
 }
 
-#if defined(ORVANTA_X86_64)
+#if defined(ORVANTA_SSE_PATHS)
 // The same with SSE2, two taps at a time: the pixels of taps t and t + 1,
 // interleaved channel by channel, meet the pair of weights in one
 // multiply-add, whose 32-bit sums are the channels (the fourth, the next
@@ -156,7 +152,7 @@ void FilterRowSse2(const Taps& taps, const int16_t* middle, int32_t column_offse
 // The row filter of the tier, both inlined into the loop over the rows.
 void FilterRowOnTier([[maybe_unused]] bool sse2, const Taps& taps, const int16_t* middle, int32_t column_offset,
                      int bytes_per_pixel, int32_t width, uint8_t* out) {
-#if defined(ORVANTA_X86_64)
+#if defined(ORVANTA_SSE_PATHS)
   if (sse2) return FilterRowSse2(taps, middle, column_offset, bytes_per_pixel, width, out);
 #endif
   FilterRow(taps, middle, column_offset, bytes_per_pixel, width, out);

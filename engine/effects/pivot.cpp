@@ -12,11 +12,7 @@
 #include "engine/region_toolkit.h"
 #include "platform/int32.h"
 #include "platform/row_split.h"
-#include "platform/vector_tiers.h"
-
-#if defined(ORVANTA_X86_64)
-#include <immintrin.h>
-#endif
+#include "platform/vector_intrinsics.h"
 
 namespace orvanta {
 namespace {

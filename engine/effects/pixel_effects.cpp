@@ -13,11 +13,7 @@
 #include "platform/muldiv.h"
 #include "platform/raster.h"
 #include "platform/row_split.h"
-#include "platform/vector_tiers.h"
-
-#if defined(ORVANTA_X86_64)
-#include <immintrin.h>
-#endif
+#include "platform/vector_intrinsics.h"
 
 namespace orvanta {
 namespace {
@@ -46,7 +42,7 @@ using ByteWeights = std::array<int32_t, kBytesPerPixel>;
   return static_cast<uint8_t>(d + (product >> 8));
 }
 
-#if defined(ORVANTA_X86_64)
+#if defined(ORVANTA_SSE_PATHS)
 // The vector steps take a pixel as two 16-bit lanes and move the even bytes
 // (blue, red) in the lanes' low halves and the odd ones (green, fourth) in
 // their high halves: the odd bytes' move lands in place as bits 8 to 15 of
@@ -63,6 +59,7 @@ LaneWeights LaneWeightsOf(const std::array<uint16_t, kBytesPerPixel>& k) {
   return {pair(0, 2), pair(1, 3)};
 }
 
+#if defined(ORVANTA_X86_64)
 // The same step 32 bytes at a time with AVX2. Returns the bytes done.
 [[gnu::target("avx2")]] std::size_t BlendBytesAvx2(uint8_t* to, const uint8_t* from, std::size_t end,
                                                    LaneWeights weights) {
@@ -85,6 +82,7 @@ LaneWeights LaneWeightsOf(const std::array<uint16_t, kBytesPerPixel>& k) {
   }
   return byte;
 }
+#endif
 
 // And 16 bytes at a time with SSE2, from byte on.
 std::size_t BlendBytesSse2(uint8_t* to, const uint8_t* from, std::size_t byte, std::size_t end, LaneWeights weights) {
@@ -110,9 +108,11 @@ void BlendPixels(uint8_t* to, const uint8_t* from, std::size_t count, const Byte
   for (std::size_t byte = 0; byte < k.size(); ++byte) k[byte] = static_cast<uint16_t>(weights[byte]);
   const std::size_t end = count * kBytesPerPixel;
   std::size_t byte = 0;
-#if defined(ORVANTA_X86_64)
+#if defined(ORVANTA_SSE_PATHS)
   const LaneWeights lane_weights = LaneWeightsOf(k);
+#if defined(ORVANTA_X86_64)
   if (HasAvx2()) byte = BlendBytesAvx2(to, from, end, lane_weights);
+#endif
   if (HasSse2()) byte = BlendBytesSse2(to, from, byte, end, lane_weights);
 #endif
   for (; byte < end; byte += kBytesPerPixel) {
@@ -290,7 +290,7 @@ uint32_t Revealed(uint32_t mask, uint32_t incoming, uint32_t shown) { return (in
 
 namespace {
 
-#if defined(ORVANTA_X86_64)
+#if defined(ORVANTA_SSE_PATHS)
 // The low 32 bits of each lane's product.
 __m128i MultiplyLanes(__m128i a, __m128i b) {
   const __m128i even = _mm_mul_epu32(a, b);
@@ -303,6 +303,7 @@ __m128i MultiplyLanes(__m128i a, __m128i b) {
 // down by 2^31; a threshold strictly between 0 and 2^32 fits 32 bits then.
 int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold - (int64_t{1} << 31)); }
 
+#if defined(ORVANTA_X86_64)
 // The SSE2 walk below with eight lanes to a register, with AVX2: one
 // instruction gives the low 32 bits of eight products. Returns the pixel it
 // stopped at.
@@ -333,6 +334,7 @@ int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold -
   }
   return item;
 }
+#endif
 
 // Pixels first on by four lanes to an SSE2 register, which steps them all at
 // once and picks four pixels with one mask; four registers side by side keep
@@ -382,6 +384,8 @@ void DissolvePixels(uint32_t* to, const uint32_t* from, const Bitmap& Picture, s
   std::size_t item = first;
 #if defined(ORVANTA_X86_64)
   if (HasAvx2()) item = DissolvePixelsAvx2(to, from, Picture, item, end, threshold);
+#endif
+#if defined(ORVANTA_SSE_PATHS)
   if (HasSse2()) item = DissolvePixelsSse2(to, from, Picture, item, end, threshold);
 #endif
   ForEachDraw(Picture, item, end, Progress, [&](std::size_t pixel, bool revealed) {
@@ -427,7 +431,9 @@ std::vector<uint32_t> RevealMasks(const Bitmap& Picture, std::size_t count, int3
   }
   return pixel;
 }
+#endif
 
+#if defined(ORVANTA_SSE_PATHS)
 std::size_t SelectPixelsSse2(uint32_t* to, const uint32_t* from, const uint32_t* masks, std::size_t pixel,
                              std::size_t count) {
   for (; pixel + 4 <= count; pixel += 4) {
@@ -447,6 +453,8 @@ void SelectPixels(uint32_t* to, const uint32_t* from, const uint32_t* masks, std
   std::size_t pixel = 0;
 #if defined(ORVANTA_X86_64)
   if (HasAvx2()) pixel = SelectPixelsAvx2(to, from, masks, count);
+#endif
+#if defined(ORVANTA_SSE_PATHS)
   if (HasSse2()) pixel = SelectPixelsSse2(to, from, masks, pixel, count);
 #endif
   for (; pixel < count; ++pixel) to[pixel] = Revealed(masks[pixel], from[pixel], to[pixel]);

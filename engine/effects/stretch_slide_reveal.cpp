@@ -9,11 +9,7 @@
 #include "platform/int32.h"
 #include "platform/raster.h"
 #include "platform/row_split.h"
-#include "platform/vector_tiers.h"
-
-#if defined(ORVANTA_X86_64)
-#include <emmintrin.h>
-#endif
+#include "platform/vector_intrinsics.h"
 
 namespace orvanta {
 namespace {
@@ -95,7 +91,7 @@ SaturatedOffset SaturatedFrom(int32_t offset) {
   return {static_cast<uint8_t>(std::max(bounded, 0)), static_cast<uint8_t>(std::max(-bounded, 0))};
 }
 
-#if defined(ORVANTA_X86_64)
+#if defined(ORVANTA_SSE_PATHS)
 // The two loops below sixteen bytes at a time with SSE2; each returns the
 // index where it stopped, fewer than sixteen bytes short of count.
 std::size_t AddSaturatedSse2(uint8_t* bytes, const uint8_t* raise, const uint8_t* lower, std::size_t count) {
@@ -127,7 +123,7 @@ std::size_t AddSaturatedToColoursSse2(uint8_t* bytes, std::size_t count, std::si
 // bytes[i] + raise[i] - lower[i], each step held to 0 to 255.
 void AddSaturated(uint8_t* bytes, const uint8_t* raise, const uint8_t* lower, std::size_t count) {
   std::size_t index = 0;
-#if defined(ORVANTA_X86_64)
+#if defined(ORVANTA_SSE_PATHS)
   if (HasSse2()) index = AddSaturatedSse2(bytes, raise, lower, count);
 #endif
   for (; index < count; ++index) {
@@ -141,7 +137,7 @@ void AddSaturated(uint8_t* bytes, const uint8_t* raise, const uint8_t* lower, st
 // repeat every four bytes from the row's start, as a 16-byte block does.
 void AddSaturatedToColours(uint8_t* bytes, std::size_t count, std::size_t pixel_bytes, SaturatedOffset offset) {
   std::size_t index = 0;
-#if defined(ORVANTA_X86_64)
+#if defined(ORVANTA_SSE_PATHS)
   if (HasSse2()) index = AddSaturatedToColoursSse2(bytes, count, pixel_bytes, offset);
 #endif
   for (; index < count; ++index) {

@@ -31,24 +31,13 @@ constexpr unsigned char kTaggedMpeg[] = {
 // Where the extension keeps its matrix coefficients.
 constexpr std::size_t kMatrixByte = 29;
 
-class ClipInput : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("orvanta-clip-input-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+using ClipInput = testing::RendererTest;
 
-  std::string Write(const std::string& name, const std::vector<unsigned char>& bytes) {
-    const std::string path = (folder_ / name).string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-
-  fs::path folder_;
-};
+std::string WriteBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return path.string();
+}
 
 // A matrix number no standard gives (79) counts as untagged: a 16-line
 // picture is BT.601, and decoding and converting it is defined behaviour.
@@ -56,7 +45,7 @@ TEST_F(ClipInput, AnUnknownColourTagIsUntagged) {
   std::vector<unsigned char> bytes(std::begin(kTaggedMpeg), std::end(kTaggedMpeg));
   bytes[kMatrixByte] = 79;
   std::optional<ClipDecoder> clip;
-  ASSERT_FALSE(ClipDecoder::Open(Write("tagged-79.m2v", bytes), InputAccess{}, clip).has_value());
+  ASSERT_FALSE(ClipDecoder::Open(WriteBytes(folder_ / "tagged-79.m2v", bytes), InputAccess{}, clip).has_value());
   std::optional<DecodedPicture> picture;
   ASSERT_FALSE(clip->Next(picture).has_value());
   ASSERT_TRUE(picture.has_value());

@@ -27,7 +27,7 @@ TEST(GStreamerPlugin, InspectDocumentsThePluginAndEveryProperty) {
   ASSERT_NE(plugin, nullptr);
   EXPECT_STREQ(gst_plugin_get_name(plugin), "orvanta");
   EXPECT_STREQ(gst_plugin_get_version(plugin), ORVANTA_VERSION);
-  EXPECT_STREQ(gst_plugin_get_license(plugin), ORVANTA_GST_LICENSE);
+  EXPECT_STREQ(gst_plugin_get_license(plugin), "MIT/X11");
   EXPECT_STREQ(gst_plugin_get_origin(plugin), ORVANTA_PACKAGE_ORIGIN);
   EXPECT_TRUE(g_str_has_suffix(gst_plugin_get_filename(plugin), "/libgstorvanta.so"));
   gst_object_unref(plugin);
@@ -60,7 +60,7 @@ TEST(GStreamerPlugin, InspectDocumentsThePluginAndEveryProperty) {
   for (const char* line :
        {"Integer. Range: 1 - 176 Default: 1", "Range: 1 - 18446744073709551615 Default: 1000000000",
         "Default: 0, \"linear\"", "(3): ease-in-out", "String. Default: \"expand-from-right\"",
-        "Version                  " ORVANTA_VERSION, "License                  " ORVANTA_GST_LICENSE}) {
+        "Version                  " ORVANTA_VERSION, "License                  MIT/X11"}) {
     EXPECT_NE(manual.find(line), std::string::npos) << line;
   }
   gst_object_unref(element);

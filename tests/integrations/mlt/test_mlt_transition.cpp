@@ -256,7 +256,8 @@ TEST_F(MeltTest, InstallPutsTheModuleAndItsMetadataInThePrefixsMltFolders) {
   ASSERT_EQ(Run("-query transition=orvanta", modules), 0);
   const std::string metadata = ReadAll(folder_ / "stdout");
   for (const char* expected :
-       {"identifier: orvanta", "identifier: effect", "identifier: easing", "identifier: seed", "identifier: handle"}) {
+       {"identifier: orvanta", "license: MIT", "identifier: effect", "identifier: easing", "identifier: seed",
+        "identifier: handle"}) {
     EXPECT_NE(metadata.find(expected), std::string::npos) << expected << " in\n" << metadata;
   }
 }

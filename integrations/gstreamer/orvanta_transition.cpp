@@ -553,8 +553,8 @@ void InstallProperties(GObjectClass* gobject_class) {
                        api::kEffectCount, kDefaultEffect, kFlags);
   properties[PROP_EFFECT_NAME] = g_param_spec_string(
       "effect-name", "Effect name",
-      "The transition by its unique name, its name in lower case with dashes (fade, "
-      "elliptic-reveal-out-from-centre; a repeated name ends in -2), or by number; another way to set effect",
+      "The transition by its unique name as orvanta-cli list prints it, mostly its name in lower case with dashes "
+      "(fade, elliptic-reveal-out-from-centre), or by number; another way to set effect",
       default_slug.c_str(), kFlags);
   properties[PROP_DURATION] = g_param_spec_uint64(
       "duration", "Duration",

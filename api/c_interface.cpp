@@ -137,7 +137,7 @@ const char* orvanta_status_name(orvanta_status status) {
   return "unknown status";
 }
 
-int32_t orvanta_effect_count(void) { return kEffectCount; }
+int32_t orvanta_effect_count(void) { return EffectCount(); }
 
 orvanta_status orvanta_effect_describe(int32_t number, orvanta_effect_info* out) {
   if (out == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "the effect description pointer is null");

@@ -91,7 +91,8 @@ std::optional<Failure> ReadOptions(int argc, char** argv, BenchOptions& options)
   }
   if (const std::string* list = flags.Find("effects")) {
     const auto parsed = ParseEffectSelection(*list);
-    if (!parsed) return Failure{kExitUsage, "--effects must list numbers or ranges from 1 to 176: " + *list};
+    if (!parsed)
+      return Failure{kExitUsage, "--effects must list numbers or ranges from " + EffectNumberRange() + ": " + *list};
     options.effects.assign(parsed->begin(), parsed->end());
   } else {
     for (int number = 1; number <= kEffectCount; ++number) options.effects.push_back(number);
@@ -130,8 +131,7 @@ Bitmap Gradient(int32_t width, int32_t height, PixelFormat format, int salt) {
 // The median over whole runs, for one window of time, of a run's time per
 // frame. Each run starts from the old picture again; restoring it is not
 // timed.
-double EffectMilliseconds(const EffectInfo& info, const BenchOptions& options,
-                          std::chrono::duration<double> window) {
+double EffectMilliseconds(const EffectInfo& info, const BenchOptions& options, std::chrono::duration<double> window) {
   const Bitmap old_picture = Gradient(options.width, options.height, info.format, 11);
   const Bitmap picture = Gradient(options.width, options.height, info.format, 97);
   Bitmap display = old_picture;

@@ -13,6 +13,7 @@
 #include "engine/frame_plan.h"
 #include "engine/luma.h"
 #include "tools/arguments.h"
+#include "tools/effect_selection.h"
 #include "tools/json.h"
 #include "tools/luma_file.h"
 #include "tools/temporary_output.h"
@@ -68,7 +69,7 @@ std::optional<Failure> ReadOptions(int argc, char** argv, LumaOptions& options) 
     const auto number = ParseInteger(*text, INT32_MIN, INT32_MAX);
     if (!number) return Failure{kExitUsage, "--effect must be a whole number: " + *text};
     const std::optional<EffectInfo> info = LookupEffect(static_cast<int32_t>(*number));
-    if (!info) return Failure{kExitUsage, "--effect must be from 1 to 176: " + *text};
+    if (!info) return Failure{kExitUsage, "--effect must be from " + EffectNumberRange() + ": " + *text};
     options.effect = info->number;
   }
   const std::string& size = *flags.Find("size");
@@ -143,7 +144,7 @@ std::optional<Failure> WriteAll(const LumaOptions& options) {
   bool first = true;
   for (int32_t number = 1; number <= kEffectCount; ++number) {
     if (!EffectHasLuma(number)) continue;
-    char prefix[8];
+    char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%03d-", number);
     const std::string stem = prefix + std::string(EffectSlug(number));
     const std::vector<uint16_t> values = Wipe(number, options);

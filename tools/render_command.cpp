@@ -15,6 +15,7 @@
 #include "platform/raster.h"
 #include "tools/arguments.h"
 #include "tools/commands.h"
+#include "tools/effect_selection.h"
 #include "tools/fit.h"
 #include "tools/frame_pipeline.h"
 #include "tools/frame_sink.h"
@@ -71,7 +72,7 @@ std::optional<Failure> ReadOptions(int argc, char** argv, RenderOptions& options
   if (!effect)
     return Failure{kExitUsage, "--effect must be a whole number: " + effect_text + ", or a name list prints"};
   const std::optional<EffectInfo> info = LookupEffect(static_cast<int32_t>(*effect));
-  if (!info) return Failure{kExitUsage, "--effect must be from 1 to 176: " + effect_text};
+  if (!info) return Failure{kExitUsage, "--effect must be from " + EffectNumberRange() + ": " + effect_text};
   if (info->proc == nullptr) return Failure{kExitUsage, "effect " + effect_text + " is not built yet"};
   options.effect = static_cast<int32_t>(*effect);
   if (const std::string* from = flags.Find("from")) options.from = *from;

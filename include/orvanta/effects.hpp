@@ -11,10 +11,8 @@
 
 namespace orvanta::api {
 
-inline constexpr int32_t kEffectCount = 176;
-
 struct EffectDescription {
-  int32_t number;         // 1 to 176
+  int32_t number;         // 1 to EffectCount()
   std::string_view name;  // not unique: the number identifies the effect
   std::string_view slug;  // unique, for command lines and properties: "expand-from-right"
   std::string_view family;
@@ -26,10 +24,13 @@ struct EffectDescription {
   bool luma;
 };
 
-// All 176 effects in number order. The texts are constants of the library.
+// Effects are numbered 1 to EffectCount() (176 in this version).
+ORVANTA_API int32_t EffectCount();
+
+// All effects in number order. The texts are constants of the library.
 ORVANTA_API std::vector<EffectDescription> ListEffects();
 
-// One effect; EffectOutOfRange outside 1 to 176.
+// One effect; EffectOutOfRange outside 1 to EffectCount().
 ORVANTA_API Result<EffectDescription> DescribeEffect(int32_t number);
 // The effect a slug or a number written as text names; EffectOutOfRange
 // when it names none.

@@ -550,7 +550,7 @@ void InstallProperties(GObjectClass* gobject_class) {
   const std::string default_slug(api::DescribeEffect(kDefaultEffect)->slug);
   properties[PROP_EFFECT] =
       g_param_spec_int("effect", "Effect", "The transition by number (orvanta-cli list names them all)", 1,
-                       api::kEffectCount, kDefaultEffect, kFlags);
+                       api::EffectCount(), kDefaultEffect, kFlags);
   properties[PROP_EFFECT_NAME] = g_param_spec_string(
       "effect-name", "Effect name",
       "The transition by its unique name as orvanta-cli list prints it, mostly its name in lower case with dashes "

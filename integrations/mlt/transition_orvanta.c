@@ -17,8 +17,8 @@ static void log_error(mlt_transition transition, const char* what, const char* d
 /* service may be NULL while the transition is being created. */
 static void log_unknown_effect(mlt_service service, const char* effect) {
   mlt_log(service, MLT_LOG_ERROR,
-          "%sunknown effect \"%s\": give a number from 1 to 176 or a slug such as elliptic-reveal-out-from-centre\n",
-          service == NULL ? "[transition orvanta] " : "", effect);
+          "%sunknown effect \"%s\": give a number from 1 to %d or a slug such as elliptic-reveal-out-from-centre\n",
+          service == NULL ? "[transition orvanta] " : "", effect, (int)orvanta_effect_count());
 }
 
 /* The transition's properties as the library's options, or 0 after logging

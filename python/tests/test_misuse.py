@@ -8,6 +8,7 @@ import orvanta
 from conftest import noise
 
 A, B = noise(1, 3), noise(2, 3)
+LAST = len(orvanta.effects())
 
 
 def draw(**change):
@@ -33,8 +34,8 @@ SHARED = [
     ({"to": noise(2, 5)}, ValueError, "to must have the shape height x width x 3 (or 4), not (23, 37, 5)"),
     ({"to": noise(2, 4)}, ValueError, "from_ has 3 channels but to has 4"),
     ({"from_": A[:0], "to": B[:0]}, ValueError, "an image must be at least 1 x 1 pixels, not 37 x 0"),
-    ({"effect": 0}, ValueError, "effect 0 is not from 1 to 176"),
-    ({"effect": 177}, ValueError, "effect 177 is not from 1 to 176"),
+    ({"effect": 0}, ValueError, f"effect 0 is not from 1 to {LAST}"),
+    ({"effect": LAST + 1}, ValueError, f"effect {LAST + 1} is not from 1 to {LAST}"),
     ({"effect": 2 ** 40}, ValueError, 'no effect is named "1099511627776"'),
     ({"effect": "fades"}, ValueError, 'no effect is named "fades"'),
     ({"effect": 1.5}, TypeError, "effect must be an Effect, a number or a slug, not float"),

@@ -66,7 +66,7 @@ TEST(LibraryUseTest, CreateRefusesBadOptionsAndPictures) {
   };
   const Case cases[] = {
       {"effect 0", 0, 4, 0, 0, Status::EffectOutOfRange},
-      {"effect 177", 177, 4, 0, 0, Status::EffectOutOfRange},
+      {"effect past the last", api::EffectCount() + 1, 4, 0, 0, Status::EffectOutOfRange},
       {"effect -1", -1, 4, 0, 0, Status::EffectOutOfRange},
       {"step 0", 1, 0, 0, 0, Status::StepOutOfRange},
       {"step -3 eased", 1, -3, 0, 2, Status::StepOutOfRange},
@@ -95,7 +95,7 @@ TEST(LibraryUseTest, CreateRefusesBadOptionsAndPictures) {
 
 TEST(LibraryUseTest, EffectsAreListedWithNumberNameFamilyAndFormat) {
   const std::vector<api::EffectDescription> effects = api::ListEffects();
-  ASSERT_EQ(effects.size(), 176u);
+  ASSERT_EQ(effects.size(), static_cast<std::size_t>(api::EffectCount()));
   EXPECT_EQ(effects[0].name, "Expand from right");
   EXPECT_EQ(effects[0].family, "Stretch, slide and reveal");
   EXPECT_EQ(effects[0].bits_per_pixel, 24);
@@ -104,7 +104,7 @@ TEST(LibraryUseTest, EffectsAreListedWithNumberNameFamilyAndFormat) {
   EXPECT_EQ(effects[168].bits_per_pixel, 32);
   EXPECT_EQ(api::DescribeEffect(110)->bits_per_pixel, 32);
   EXPECT_EQ(api::DescribeEffect(176)->name, "Slide out from top");
-  EXPECT_EQ(api::DescribeEffect(177).Failure().status, Status::EffectOutOfRange);
+  EXPECT_EQ(api::DescribeEffect(api::EffectCount() + 1).Failure().status, Status::EffectOutOfRange);
 }
 
 // Only the memory laid out as the effect's own bitmaps is drawn into
@@ -245,7 +245,7 @@ TEST(LibraryUseTest, TheCInterfaceReportsStatusesAndMessages) {
   options.effect = 200;
   EXPECT_EQ(orvanta_transition_create(&from, &to, &options, &run), ORVANTA_EFFECT_OUT_OF_RANGE);
   EXPECT_EQ(run, nullptr);
-  EXPECT_STREQ(orvanta_last_error(), "effect 200 is not from 1 to 176");
+  EXPECT_EQ(orvanta_last_error(), "effect 200 is not from 1 to " + std::to_string(orvanta_effect_count()));
   options.effect = 1;
   to.size_bytes = 10;
   EXPECT_EQ(orvanta_transition_create(&from, &to, &options, &run), ORVANTA_BUFFER_TOO_SMALL);

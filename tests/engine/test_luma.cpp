@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(EveryEffect, LumaClassification, ::testing::Range(1, kE
                          [](const ::testing::TestParamInfo<int>& effect) { return std::to_string(effect.param); });
 
 TEST(Luma, NumbersOutsideTheCatalogueHaveNone) {
-  for (const int number : {0, -1, 177, INT32_MIN, INT32_MAX}) EXPECT_FALSE(EffectHasLuma(number)) << number;
+  for (const int number : {0, -1, kEffectCount + 1, INT32_MIN, INT32_MAX}) {
+    EXPECT_FALSE(EffectHasLuma(number)) << number;
+  }
 }
 
 TEST(Luma, FrameValuesRoundToNearestOver65535) {

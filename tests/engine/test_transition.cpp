@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/catalogue.h"
 #include "engine/frame_schedule.h"
 #include "platform/bitmap_point.h"
 #include "platform/system_colors.h"
@@ -489,7 +490,7 @@ TEST_F(TransitionTest, UnconnectedBitmapPointStopsTheRunAndOnlyRefreshesEffect) 
 TEST_F(TransitionTest, EffectWithoutProcedureStartsNoRun) {
   display = PatternBitmap(3, 2, PixelFormat::Bits24, 1);
   const Bitmap untouched = display;
-  for (int32_t number : {0, 177, -5, kEffectWithoutProcedure}) {
+  for (int32_t number : {0, kEffectCount + 1, -5, kEffectWithoutProcedure}) {
     ValueSource effect(number), step(9);
     transition->points.Effect.Connect(effect, 0);
     transition->points.Step.Connect(step, 0);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/catalogue.h"
 #include "tests/tools/renderer_fixture.h"
 
 namespace orvanta::testing {
@@ -14,17 +15,19 @@ using BenchCommandTest = RendererTest;
 
 TEST_F(BenchCommandTest, RefusesBadFlagsWithTheUsage) {
   struct BadFlags {
-    const char* arguments;
+    std::string arguments;
     const char* named;
   };
   const BadFlags cases[] = {
-      {"--effects 0", "--effects"},    {"--effects 177", "--effects"}, {"--effects 9-3", "--effects"},
-      {"--effects 1,,2", "--effects"}, {"--threads 0", "--threads"},   {"--size 0x5", "--size"},
-      {"--step 0", "--step"},          {"--bogus 1", "--bogus"},       {"--json", "--json"},
+      {"--effects 0", "--effects"},   {"--effects " + std::to_string(kEffectCount + 1), "--effects"},
+      {"--effects 9-3", "--effects"}, {"--effects 1,,2", "--effects"},
+      {"--threads 0", "--threads"},   {"--size 0x5", "--size"},
+      {"--step 0", "--step"},         {"--bogus 1", "--bogus"},
+      {"--json", "--json"},
   };
   for (const BadFlags& bad : cases) {
     SCOPED_TRACE(bad.arguments);
-    const RunResult result = Run(std::string("bench ") + bad.arguments);
+    const RunResult result = Run("bench " + bad.arguments);
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_NE(result.err.find(bad.named), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("usage: orvanta-cli bench"), std::string::npos);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/catalogue.h"
 #include "platform/codec.h"
 #include "tests/support/bitmap_testing.h"
 #include "tests/tools/renderer_fixture.h"
@@ -32,7 +33,7 @@ TEST_F(RendererTest, ListPrintsNumberBitsNameAndSlugForEveryEffect) {
       EXPECT_EQ(line, found->second);
     }
   }
-  EXPECT_EQ(count, 176);
+  EXPECT_EQ(count, kEffectCount);
 }
 
 TEST_F(RendererTest, RenderWritesOneFrameAPassEndingOnThePicture) {
@@ -74,19 +75,21 @@ TEST_F(RendererTest, BadInputExitsWithAClearMessageAndLeavesNothingBehind) {
   std::ofstream((folder_ / "full" / "keep.txt").string()) << "keep";
   const std::string out = " --out " + (folder_ / "frames").string();
   const std::string pictures = " --from " + a + " --to " + a;
+  const std::string past_last = std::to_string(kEffectCount + 1);
+  const std::string effects = "--effect must be from 1 to " + std::to_string(kEffectCount) + ": ";
 
   struct Case {
     const char* what;
     std::string arguments;
     int exit_code;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"unknown command", "paint", 2, "unknown command: paint"},
       {"unknown flag", "render --effect 1 --colour red" + pictures + out, 2, "unknown flag: --colour"},
       {"missing effect", "render" + pictures + out, 2, "--effect is required"},
-      {"effect 0", "render --effect 0" + pictures + out, 2, "--effect must be from 1 to 176: 0"},
-      {"effect 177", "render --effect 177" + pictures + out, 2, "--effect must be from 1 to 176: 177"},
+      {"effect 0", "render --effect 0" + pictures + out, 2, effects + "0"},
+      {"effect past the last", "render --effect " + past_last + pictures + out, 2, effects + past_last},
       {"bad number", "render --effect 1x" + pictures + out, 2, "--effect must be a whole number: 1x"},
       {"step 0", "render --effect 1 --step 0" + pictures + out, 2, "--step must be a whole number of at least 1"},
       {"bad colour", "render --effect 1 --clear red" + pictures + out, 2, "--clear must be six hex digits"},

@@ -11,6 +11,7 @@
 #include "orvanta/effects.hpp"
 #include "orvanta/frame.hpp"
 #include "tools/arguments.h"
+#include "tools/effect_selection.h"
 #include "tools/progress_bar.h"
 #include "tools/video/bitmap_image.h"
 #include "tools/video/clip_source.h"
@@ -62,7 +63,8 @@ std::optional<Failure> ReadOptions(int argc, char** argv, VideoRenderOptions& op
   const std::string& effect_text = *flags.Find("effect");
   const api::Result<int32_t> effect = api::FindEffect(effect_text);
   if (!effect)
-    return Failure{kExitUsage, "--effect must be a number from 1 to 176 or a name list prints: " + effect_text};
+    return Failure{kExitUsage,
+                   "--effect must be a number from " + EffectNumberRange() + " or a name list prints: " + effect_text};
   const api::Result<api::EffectDescription> description = api::DescribeEffect(*effect);
   if (!description || !description->built) return Failure{kExitUsage, "effect " + effect_text + " is not built yet"};
   options.effect.effect = *effect;

@@ -10,6 +10,7 @@
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
+#include "orvanta/effects.hpp"
 #include "tests/integrations/gstreamer/gst_pipelines.h"
 
 namespace orvanta {
@@ -57,10 +58,14 @@ TEST(GStreamerPlugin, InspectDocumentsThePluginAndEveryProperty) {
                                         "position", "seed"}));
   GParamSpec* position = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "position");
   EXPECT_TRUE(position->flags & GST_PARAM_CONTROLLABLE);
-  for (const char* line :
-       {"Integer. Range: 1 - 176 Default: 1", "Range: 1 - 18446744073709551615 Default: 1000000000",
-        "Default: 0, \"linear\"", "(3): ease-in-out", "String. Default: \"expand-from-right\"",
-        "Version                  " ORVANTA_VERSION, "License                  MIT/X11"}) {
+  const std::string lines[] = {"Integer. Range: 1 - " + std::to_string(api::EffectCount()) + " Default: 1",
+                               "Range: 1 - 18446744073709551615 Default: 1000000000",
+                               "Default: 0, \"linear\"",
+                               "(3): ease-in-out",
+                               "String. Default: \"expand-from-right\"",
+                               "Version                  " ORVANTA_VERSION,
+                               "License                  MIT/X11"};
+  for (const std::string& line : lines) {
     EXPECT_NE(manual.find(line), std::string::npos) << line;
   }
   gst_object_unref(element);

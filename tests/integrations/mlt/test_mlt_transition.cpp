@@ -216,9 +216,9 @@ TEST_F(MeltTest, MltXmlDrawsTheCommandLinesFrames) {
 
 TEST_F(MeltTest, AnUnknownEffectOrEasingIsRefusedWithAMessage) {
   MakeClips();
-  const std::string unknown =
-      "[transition orvanta] unknown effect \"nope\": give a number from 1 to 176 or a slug such as "
-      "elliptic-reveal-out-from-centre\n";
+  const std::string unknown = "[transition orvanta] unknown effect \"nope\": give a number from 1 to " +
+                              std::to_string(orvanta_effect_count()) +
+                              " or a slug such as elliptic-reveal-out-from-centre\n";
   // Named at creation, the transition fails to load; set as a property, each
   // frame fails to draw.
   const std::pair<std::string, std::string> cases[] = {
@@ -255,9 +255,8 @@ TEST_F(MeltTest, InstallPutsTheModuleAndItsMetadataInThePrefixsMltFolders) {
   LinkModules(modules, module);
   ASSERT_EQ(Run("-query transition=orvanta", modules), 0);
   const std::string metadata = ReadAll(folder_ / "stdout");
-  for (const char* expected :
-       {"identifier: orvanta", "license: MIT", "identifier: effect", "identifier: easing", "identifier: seed",
-        "identifier: handle"}) {
+  for (const char* expected : {"identifier: orvanta", "license: MIT", "identifier: effect", "identifier: easing",
+                               "identifier: seed", "identifier: handle"}) {
     EXPECT_NE(metadata.find(expected), std::string::npos) << expected << " in\n" << metadata;
   }
 }

@@ -14,12 +14,11 @@ function(orvanta_gzip source compressed)
 endfunction()
 
 # orvanta_install_manual_page(PAGE COMPONENT): installs the manual page PAGE
-# (a path below the current source folder, such as share/orvanta-cli.1) into
-# its section's folder.
+# (its full path, such as .../orvanta-cli.1) into its section's folder.
 function(orvanta_install_manual_page page component)
   get_filename_component(name ${page} NAME)
   string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section ${name})
-  orvanta_gzip(${CMAKE_CURRENT_SOURCE_DIR}/${page} ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
+  orvanta_gzip(${page} ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section}
     COMPONENT ${component})
 endfunction()

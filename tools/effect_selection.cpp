@@ -27,6 +27,4 @@ std::optional<std::vector<int32_t>> ParseEffectSelection(const std::string& text
   return effects;
 }
 
-std::string EffectNumberRange() { return "1 to " + std::to_string(api::EffectCount()); }
-
 }  // namespace orvanta::cli

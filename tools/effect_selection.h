@@ -12,7 +12,4 @@ namespace orvanta::cli {
 // names no effect.
 std::optional<std::vector<int32_t>> ParseEffectSelection(const std::string& text);
 
-// The effect numbers there are, for messages: "1 to 176".
-std::string EffectNumberRange();
-
 }  // namespace orvanta::cli

@@ -14,7 +14,6 @@ EffectDescription Describe(const EffectInfo& info) {
           EffectSlug(info.number),
           FamilyName(info.family),
           static_cast<int32_t>(info.format),
-          info.proc != nullptr,
           info.luma == Luma::Wipe};
 }
 

@@ -16,10 +16,7 @@ static_assert(static_cast<int>(Easing::Linear) == static_cast<int>(::orvanta::Ea
               static_cast<int>(Easing::EaseInOut) == static_cast<int>(::orvanta::Easing::EaseInOut));
 
 std::optional<Outcome> CheckOptions(const Options& options) {
-  const std::string effect = std::to_string(options.effect);
-  const std::optional<EffectInfo> info = LookupEffect(options.effect);
-  if (!info) return DescribeEffect(options.effect).Failure();
-  if (info->proc == nullptr) return Outcome{Status::EffectNotBuilt, "effect " + effect + " is not built yet"};
+  if (!LookupEffect(options.effect)) return DescribeEffect(options.effect).Failure();
   if (options.easing < Easing::Linear || options.easing > Easing::EaseInOut) {
     return Outcome{Status::InvalidArgument, "the easing must be Linear, EaseIn, EaseOut or EaseInOut"};
   }

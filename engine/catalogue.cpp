@@ -321,14 +321,16 @@ constexpr EffectInfo kEffects[] = {
      &Move<MoveAxis::Vertical, MoveDirection::Backward, MoveKind::SlideOut>, NoWipe, Replay},
 };
 
-// A row out of place, or a number left out, stops the build here.
+// A row out of place, a number left out, or a row without a name or a
+// procedure stops the build here.
 constexpr bool RowsAreInNumberOrder() {
   for (std::size_t index = 0; index < std::size(kEffects); ++index) {
-    if (kEffects[index].number != static_cast<int>(index) + 1 || kEffects[index].name.empty()) return false;
+    const EffectInfo& row = kEffects[index];
+    if (row.number != static_cast<int>(index) + 1 || row.name.empty() || row.proc == nullptr) return false;
   }
   return true;
 }
-static_assert(RowsAreInNumberOrder(), "every effect has one row, in number order");
+static_assert(RowsAreInNumberOrder(), "every effect has one row, in number order, with its name and procedure");
 
 }  // namespace
 

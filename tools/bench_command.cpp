@@ -67,11 +67,6 @@ std::optional<Failure> ReadOptions(const CommandLine& line, BenchOptions& option
   } else {
     for (int number = 1; number <= kEffectCount; ++number) options.effects.push_back(number);
   }
-  for (int number : options.effects) {
-    if (LookupEffect(number)->proc == nullptr) {
-      return Failure{kExitUsage, "effect " + std::to_string(number) + " is not built yet"};
-    }
-  }
   options.json = line.Text("json");
   return std::nullopt;
 }

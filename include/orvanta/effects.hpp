@@ -17,7 +17,6 @@ struct EffectDescription {
   std::string_view slug;  // unique, for command lines and properties: "expand-from-right"
   std::string_view family;
   int32_t bits_per_pixel;  // 24 or 32: the pixel format the effect works on
-  bool built;              // false while this build has no procedure for it
   // One greyscale picture, the time at which each pixel turns, describes the
   // effect whole: it shows every pixel as old or new and never turns one
   // back (orvanta-cli luma writes that picture).

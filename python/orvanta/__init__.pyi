@@ -34,9 +34,6 @@ class Effect:
     def bits_per_pixel(self) -> int:
         """24 or 32: the pixel format the effect works on."""
     @property
-    def built(self) -> bool:
-        """False while this build has no procedure for the effect."""
-    @property
     def luma(self) -> bool:
         """Whether one greyscale wipe picture describes the effect whole: it reveals the picture pixel
         by pixel and never turns a pixel back."""

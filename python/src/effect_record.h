@@ -18,9 +18,7 @@ struct EffectRecord {
   std::string slug;
   std::string family;
   int32_t bits_per_pixel;
-  bool built;
-  // Whether the effect reveals the picture pixel by pixel; None while the
-  // library does not say.
+  // Whether the effect reveals the picture pixel by pixel.
   bool luma;
 };
 

@@ -26,7 +26,7 @@ Image, Options, EffectInfo = _EXAMPLE["Image"], _EXAMPLE["Options"], _EXAMPLE["E
 def _load():
     library = ctypes.CDLL(os.environ["ORVANTA_LIBRARY"])
     library.orvanta_last_error.restype = ctypes.c_char_p
-    library.orvanta_options_init.argtypes = [ctypes.POINTER(Options)]
+    library.orvanta_options_init_size.argtypes = [ctypes.POINTER(Options), ctypes.c_size_t]
     library.orvanta_plan_frame_count.argtypes = [ctypes.POINTER(Options)]
     library.orvanta_effect_describe.argtypes = [ctypes.c_int32, ctypes.POINTER(EffectInfo)]
     for name, position in (("orvanta_draw_frame", ctypes.c_int32), ("orvanta_draw_at", ctypes.c_double)):
@@ -41,7 +41,7 @@ library = _load()
 def options(effect, count=None, step=4, easing="linear", seed=0, handle=0, clear=None, alpha=False):
     """The C options of the module's keyword arguments (clear as 0xRRGGBB)."""
     result = Options()
-    library.orvanta_options_init(ctypes.byref(result))
+    library.orvanta_options_init_size(ctypes.byref(result), ctypes.sizeof(Options))
     result.effect = effect
     result.frames = count or 0
     result.step = step
@@ -49,7 +49,7 @@ def options(effect, count=None, step=4, easing="linear", seed=0, handle=0, clear
     result.clear = clear is not None
     result.clear_rgb = clear or 0
     result.seed = seed
-    result.handle = handle
+    result.pattern_seed = handle
     result.alpha = alpha
     return result
 

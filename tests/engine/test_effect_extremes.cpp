@@ -44,7 +44,6 @@ TEST(EffectExtremesTest, EveryEffectKeepsItsBitmapsWholeWhateverTheArguments) {
   };
   for (int32_t number = 1; number <= kEffectCount; ++number) {
     const EffectInfo effect = *LookupEffect(number);
-    if (effect.proc == nullptr) continue;
     for (const Size& size : sizes) {
       for (const Arguments& a : arguments) {
         SCOPED_TRACE(::testing::Message() << "effect " << number << ", " << size.W << " x " << size.H << ", PartW "

@@ -59,10 +59,8 @@ std::string RunLine(const EffectInfo& info, int32_t width, int32_t height) {
 std::vector<std::string> AllLines() {
   std::vector<std::string> lines;
   for (const auto& [width, height] : kSizes) {
-    for (int number = 1; number <= kEffectCount; ++number) {
-      const std::optional<EffectInfo> info = LookupEffect(number);
-      if (info && info->proc != nullptr) lines.push_back(RunLine(*info, width, height));
-    }
+    for (int number = 1; number <= kEffectCount; ++number)
+      lines.push_back(RunLine(*LookupEffect(number), width, height));
   }
   return lines;
 }

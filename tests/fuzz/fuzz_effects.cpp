@@ -50,7 +50,7 @@ void Fill(Bitmap& bitmap, FuzzedDataProvider& input) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   const auto effect = orvanta::LookupEffect(input.ConsumeIntegralInRange<int32_t>(1, orvanta::kEffectCount));
-  if (!effect || effect->proc == nullptr) return 0;
+  if (!effect) return 0;
   const int32_t W = input.ConsumeIntegralInRange<int32_t>(0, 64);
   const int32_t H = input.ConsumeIntegralInRange<int32_t>(0, 64);
   const int32_t PartW = Argument(input);

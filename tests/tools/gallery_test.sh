@@ -18,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 timeout 300 perl -e '$SIG{CHLD} = "IGNORE"; exec @ARGV or die' \
   "$cli" gallery --out "$work/gallery" --size 48x16 2>"$work/gallery.log" ||
   { echo "the gallery failed or did not finish with SIGCHLD ignored"; cat "$work/gallery.log"; exit 1; }
-built=$("$cli" list --json | grep -c '"available": true')
+built=$("$cli" list --json | grep -c '"number": ')
 previews=$(find "$work/gallery/previews" -name '[0-9][0-9][0-9].webp' | wc -l)
 large=$(find "$work/gallery/previews" -name '[0-9][0-9][0-9]-large.webp' | wc -l)
 [ "$previews $large" = "$built $built" ] || { echo "expected $built previews of each size, found $previews and $large"; exit 1; }

@@ -1,4 +1,4 @@
-// SPDX-License-Identifier: MIT
+/* SPDX-License-Identifier: MIT */
 /* The C interface as a C program built with -fshort-enums sees it, where
    an enum takes only the bytes its values need: every field of every struct
    must sit where the library, built without the flag, reads it, and a frame

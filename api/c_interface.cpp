@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvanta/orvanta.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/run_options.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/effect_bench.h"
 
 #include <cstring>

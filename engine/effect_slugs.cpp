@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/effect_slugs.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/effect_selection.h"
 
 #include "orvanta/effects.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Marks a function to be built twice, for AVX2 and for any x86-64, the

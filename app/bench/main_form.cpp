@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/bench/main_form.h"
 
 #include <utility>

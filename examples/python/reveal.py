@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs one Orvanta effect from Python through the C interface with ctypes.
 
 Usage: reveal.py LIBRARY [EFFECT]

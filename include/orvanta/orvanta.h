@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 #ifndef ORVANTA_H
 #define ORVANTA_H
 

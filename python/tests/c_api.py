@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The C interface of liborvanta through ctypes: the frames the module's are held to.
 
 The library is the shared one of the same build, named by ORVANTA_LIBRARY.

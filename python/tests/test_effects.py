@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The effect records against the C interface's descriptions."""
 import pytest
 

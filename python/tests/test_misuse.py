@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Every misuse raises TypeError or ValueError with a message that says what was wrong."""
 import re
 

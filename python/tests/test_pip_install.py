@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """pip builds a wheel from a copy of the sources and installs it into a fresh virtual environment.
 
 To keep it short, pip builds the module over this build's library,

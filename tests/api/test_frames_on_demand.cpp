@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames on demand against in-order runs of the same effect, options and
 // pictures: every effect, in any order, from several threads at once, with
 // the pictures changing from frame to frame, in every layout.

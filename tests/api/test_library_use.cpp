@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Misuse refusals, the rules of a run, and the C interface.
 #include <atomic>
 #include <cstddef>

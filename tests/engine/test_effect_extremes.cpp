@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every effect with the arguments at the far ends of their range: empty and
 // one-pixel pictures, revealed sizes and progress that are negative or far
 // beyond the picture. A run gives such values with a negative or a huge step

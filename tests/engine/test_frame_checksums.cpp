@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every frame of every effect, at an even and an odd size, hashed and
 // compared with the hashes recorded in frame_checksums.txt. The fast paths
 // of the raster layer and the effects must leave every pixel as it was; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one frame of any effect with arguments a run never gives as well as
 // the ones it does: pictures from 0 x 0 to 64 x 64, revealed sizes and
 // progress that are negative or far beyond the picture. Every effect must

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the gallery at a small size, with SIGCHLD ignored, and opens it in
 # headless Chromium: every preview must decode, the search box must filter,
 # the viewer must load its large preview only when opened and caption it on

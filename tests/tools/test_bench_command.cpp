@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orvanta-cli bench: its flags and what it reports. The figures themselves
 // are timings and are not checked, only that each is there.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's command line as a user meets it: version, help on every
 // command, --flag=value, effects by name, outputs nothing writes, and a
 // reader that goes away.

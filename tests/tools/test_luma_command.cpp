@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orvanta-cli luma run end to end: the wipe files against the renderer's
 // own frames, the refusals, the two formats and the folder of every wipe.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end runs of orvanta-cli on small generated pictures.
 #include <algorithm>
 #include <cstdio>

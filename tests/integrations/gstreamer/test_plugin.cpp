@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plugin as users meet it: gst-inspect-1.0 as its manual, its two
 // request pads, and the README's pipeline from two files to an MP4.
 #include <cmath>

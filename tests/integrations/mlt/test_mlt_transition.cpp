@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The orvanta transition run by melt between two generated clips with
 // alpha, against the library's on-demand frames computed here from the very
 // images MLT hands the transition (each track rendered alone through the

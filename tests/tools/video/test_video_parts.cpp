@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The video paths' own arithmetic, without FFmpeg's programs: rates and
 // times as users write them, effect lists, quarter turns and the sound's
 // crossfade and fade-out.

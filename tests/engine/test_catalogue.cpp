@@ -85,5 +85,9 @@ TEST(Catalogue, FamiliesFollowTheNumberRanges) {
   EXPECT_EQ(covered, kFixedEffects);
 }
 
+TEST(Catalogue, EveryEffectHasItsProcedure) {
+  for (int number = 1; number <= kEffectCount; ++number) EXPECT_NE(LookupEffect(number)->proc, nullptr) << number;
+}
+
 }  // namespace
 }  // namespace orvanta

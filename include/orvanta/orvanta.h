@@ -106,8 +106,9 @@ typedef struct orvanta_options {
   int32_t clear;      /* non-zero: fill the display with clear_rgb before the first frame */
   uint32_t clear_rgb; /* 0xRRGGBB */
   uint32_t seed;      /* the effects' random generator starts here */
-#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L)
-  union {
+  /* An unnamed union is C11's; __extension__ lets C99 callers built with
+     -pedantic take it too. */
+  __extension__ union {
     /* what the effects with a random pattern or a turning direction take
        from the picture */
     uint32_t pattern_seed;
@@ -115,11 +116,6 @@ typedef struct orvanta_options {
        pattern_seed */
     uint32_t handle ORVANTA_DEPRECATED("handle is now named pattern_seed");
   };
-#else
-  /* C99 has no unnamed unions, so its callers have pattern_seed alone, in
-     the same place. */
-  uint32_t pattern_seed;
-#endif
   int32_t alpha; /* non-zero: the fourth byte is alpha and goes where the colour goes */
 } orvanta_options;
 

@@ -190,7 +190,7 @@ inline std::vector<PictureCase> WriteBadPictures(const std::filesystem::path& fo
       {"missing file", "missing.jpg", PictureOutcome::NoFile, "No such file or directory"},
       {"empty file", "empty.jpg", PictureOutcome::Undecodable, "file is empty"},
       {"truncated JPEG", "truncated.jpg", PictureOutcome::Undecodable, "JPEG data is damaged"},
-      {"text file named .jpg", "text.jpg", PictureOutcome::Undecodable, "not a JPEG or PNG picture"},
+      {"text file named .jpg", "text.jpg", PictureOutcome::Undecodable, "not a JPEG, PNG, WebP, HEIF, AVIF or TIFF picture"},
       {"folder named a.jpg", "a.jpg", PictureOutcome::NoFile, "not a regular file"},
       {"unreadable file", "unreadable.jpg", PictureOutcome::Undecodable, "Permission denied", 0, 0, true},
       {"symbolic link loop", "loop.jpg", PictureOutcome::NoFile, "Too many levels of symbolic links"},

@@ -16,7 +16,7 @@
 #include "logic_probe.h"
 #include "photo_folder.h"
 #include "platform/codec.h"
-#include "tests/support/bad_pictures.h"
+#include "tests/support/picture_table.h"
 #include "tests/support/bitmap_testing.h"
 
 namespace {

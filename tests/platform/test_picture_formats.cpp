@@ -25,13 +25,6 @@ using namespace testing::camera;
 
 DecodeResult Decode(const std::vector<uint8_t>& bytes) { return DecodeImageMemory(bytes.data(), bytes.size(), "pic"); }
 
-bool Near(const Bitmap& bitmap, int x, int y, Colour colour) {
-  const uint8_t* pixel = bitmap.Row(y) + x * 3;
-  constexpr int kLossy = 40;
-  return std::abs(pixel[2] - colour.red) <= kLossy && std::abs(pixel[1] - colour.green) <= kLossy &&
-         std::abs(pixel[0] - colour.blue) <= kLossy;
-}
-
 TEST(PictureFormats, CameraOrientationsComeOutUpright) {
   // Where the stored blocks end up, from the meaning of each EXIF number:
   // the colours at the upright picture's top left, top right, bottom left
@@ -69,10 +62,10 @@ TEST(PictureFormats, CameraOrientationsComeOutUpright) {
       EXPECT_EQ(result.stored_width, width) << format.name << " " << e.orientation;
       // The middle of each quarter.
       const int left = width / 4, right = width * 3 / 4, top = height / 4, bottom = height * 3 / 4;
-      EXPECT_TRUE(Near(upright, left, top, e.top_left)) << format.name << " " << e.orientation;
-      EXPECT_TRUE(Near(upright, right, top, e.top_right)) << format.name << " " << e.orientation;
-      EXPECT_TRUE(Near(upright, left, bottom, e.bottom_left)) << format.name << " " << e.orientation;
-      EXPECT_TRUE(Near(upright, right, bottom, e.bottom_right)) << format.name << " " << e.orientation;
+      EXPECT_TRUE(ShowsColour(upright, left, top, e.top_left)) << format.name << " " << e.orientation;
+      EXPECT_TRUE(ShowsColour(upright, right, top, e.top_right)) << format.name << " " << e.orientation;
+      EXPECT_TRUE(ShowsColour(upright, left, bottom, e.bottom_left)) << format.name << " " << e.orientation;
+      EXPECT_TRUE(ShowsColour(upright, right, bottom, e.bottom_right)) << format.name << " " << e.orientation;
     }
   }
 }

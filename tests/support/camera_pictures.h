@@ -13,6 +13,7 @@
 #include <libheif/heif.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/bitmap.h"
 #include "tests/support/bad_pictures.h"
 
 namespace orvanta::testing::camera {
@@ -39,6 +41,15 @@ constexpr Colour kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{25
 inline Colour StoredColour(int x, int y) {
   if (y < kHeight / 2) return x < kWidth / 2 ? kRed : kGreen;
   return x < kWidth / 2 ? kBlue : kWhite;
+}
+
+// The pixel at (x, y) of a 24-bit bitmap is that colour, give or take what
+// lossy coding changes.
+inline bool ShowsColour(const Bitmap& bitmap, int x, int y, Colour colour) {
+  const uint8_t* pixel = bitmap.Row(y) + x * 3;
+  constexpr int kLossy = 40;
+  return std::abs(pixel[2] - colour.red) <= kLossy && std::abs(pixel[1] - colour.green) <= kLossy &&
+         std::abs(pixel[0] - colour.blue) <= kLossy;
 }
 
 // Pixels top row first, red, green, blue (and alpha 255 with `alpha`).

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "orvanta/frame.hpp"
+#include "tests/support/camera_pictures.h"
 #include "tests/tools/video/video_fixture.h"
 #include "tools/fit.h"
 #include "tools/video/bitmap_image.h"
@@ -56,6 +57,23 @@ TEST_F(VideoTest, SlideshowHoldsEachFittedPictureAndDrawsTheListedTransitions) {
       EXPECT_TRUE(BitmapsEqual(expected, frames[transitions[k].first + index])) << "transition " << k << ", " << index;
     }
   }
+}
+
+// A phone's portrait photo, stored sideways with its EXIF orientation 6, is
+// shown upright: its stored left column along the top.
+TEST_F(VideoTest, SlideshowShowsAPhonePhotoUpright) {
+  using namespace camera;
+  const std::string photo = (folder_ / "portrait.jpg").string();
+  bad_pictures::WriteBytes(photo, JpegWithOrientation(6));
+  const std::string out = (folder_ / "show.mkv").string();
+  const RunResult run = Run("slideshow --out " + out + " --size 16x32 --hold 0.2 --fps 25 --crf 0 " + photo);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Bitmap> frames = DecodeAll(out);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_TRUE(ShowsColour(frames[0], 4, 8, kBlue));
+  EXPECT_TRUE(ShowsColour(frames[0], 12, 8, kRed));
+  EXPECT_TRUE(ShowsColour(frames[0], 4, 24, kWhite));
+  EXPECT_TRUE(ShowsColour(frames[0], 12, 24, kGreen));
 }
 
 // --fit contain shows the whole picture on the --clear colour.

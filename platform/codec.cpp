@@ -70,7 +70,7 @@ tjscalingfactor CoveringScale(int width, int height, const std::optional<CoverSi
 }
 
 DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string& name,
-                        const std::optional<CoverSize>& cover) {
+                        const std::optional<CoverSize>& cover, Damage damage) {
   std::unique_ptr<void, TurboJpegCloser> decoder(tjInitDecompress());
   if (!decoder) return Failure(DecodeStatus::Corrupt, name, "JPEG decoder could not start");
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
@@ -88,7 +88,7 @@ DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string
 
   // Progressive files with absurd scan counts are a known way to make a
   // decoder spin; the scan limit refuses them.
-  const int flags = TJFLAG_LIMITSCANS | TJFLAG_STOPONWARNING;
+  const int flags = TJFLAG_LIMITSCANS | (damage == Damage::Refuse ? TJFLAG_STOPONWARNING : 0);
   // The decoder picks its reduction from the size it is asked for.
   const tjscalingfactor scale = CoveringScale(width, height, stored_cover);
   const int scaled_width = TJSCALED(width, scale), scaled_height = TJSCALED(height, scale);
@@ -105,10 +105,15 @@ DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string
     status = tjDecompress2(decoder.get(), data, static_cast<unsigned long>(size), bitmap.Bits().data(), scaled_width,
                            static_cast<int>(bitmap.Stride()), scaled_height, TJPF_BGR, flags | TJFLAG_BOTTOMUP);
   }
-  if (status != 0) {
-    return Failure(DecodeStatus::Corrupt, name, std::string("JPEG data is damaged: ") + tjGetErrorStr2(decoder.get()));
+  const std::string why = status != 0 ? std::string("JPEG data is damaged: ") + tjGetErrorStr2(decoder.get()) : "";
+  // A warning (data cut short, stray bytes) leaves the rest of the picture
+  // decoded as the coder fills it.
+  if (status != 0 && (damage == Damage::Refuse || tjGetErrorCode(decoder.get()) != TJERR_WARNING)) {
+    return Failure(DecodeStatus::Corrupt, name, why);
   }
-  return decoding::Success(std::move(bitmap), width, height, orientation);
+  DecodeResult result = decoding::Success(std::move(bitmap), width, height, orientation);
+  if (status != 0) result.message = name + ": " + why;
+  return result;
 }
 
 // Chunks that are not needed to show the pixels (text, profiles, metadata)
@@ -226,9 +231,9 @@ DecodeResult WithoutMemoryIsAFailure(const std::string& name, Decode&& decode) {
 }
 
 DecodeResult DecodeBytes(const uint8_t* data, std::size_t size, const std::string& name,
-                         std::optional<CoverSize> cover) {
+                         std::optional<CoverSize> cover, Damage damage) {
   static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeJpeg(data, size, name, cover);
+  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeJpeg(data, size, name, cover, damage);
   if (size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0) {
     return DecodePng(data, size, name);
   }
@@ -240,7 +245,7 @@ DecodeResult DecodeBytes(const uint8_t* data, std::size_t size, const std::strin
   return Failure(DecodeStatus::UnsupportedFormat, name, "not a JPEG, PNG, WebP, HEIF, AVIF or TIFF picture");
 }
 
-DecodeResult ReadAndDecode(const std::string& path, std::optional<CoverSize> cover) {
+DecodeResult ReadAndDecode(const std::string& path, std::optional<CoverSize> cover, Damage damage) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
     const int error = errno;
@@ -258,18 +263,18 @@ DecodeResult ReadAndDecode(const std::string& path, std::optional<CoverSize> cov
   const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
   if (std::ferror(file.get())) return Failure(DecodeStatus::Unreadable, path, "read error");
   bytes.resize(read);
-  return DecodeBytes(bytes.data(), bytes.size(), path, cover);
+  return DecodeBytes(bytes.data(), bytes.size(), path, cover, damage);
 }
 
 }  // namespace
 
 DecodeResult DecodeImageMemory(const uint8_t* data, std::size_t size, const std::string& name,
                                std::optional<CoverSize> cover) {
-  return WithoutMemoryIsAFailure(name, [&] { return DecodeBytes(data, size, name, cover); });
+  return WithoutMemoryIsAFailure(name, [&] { return DecodeBytes(data, size, name, cover, Damage::Refuse); });
 }
 
-DecodeResult DecodeImageFile(const std::string& path, std::optional<CoverSize> cover) {
-  return WithoutMemoryIsAFailure(path, [&] { return ReadAndDecode(path, cover); });
+DecodeResult DecodeImageFile(const std::string& path, std::optional<CoverSize> cover, Damage damage) {
+  return WithoutMemoryIsAFailure(path, [&] { return ReadAndDecode(path, cover, damage); });
 }
 
 std::optional<std::string> EncodePng(const Bitmap& bitmap, std::vector<uint8_t>& out) {

@@ -17,7 +17,7 @@ enum class DecodeStatus { Ok, NotFound, NotAFile, Unreadable, TooLarge, Corrupt,
 
 struct DecodeResult {
   DecodeStatus status = DecodeStatus::Ok;
-  std::string message;           // says what is wrong, naming the file
+  std::string message;           // says what is wrong, naming the file (see Damage)
   std::optional<Bitmap> bitmap;  // 24-bit, set exactly when status is Ok
   // The picture's size as the file stores it, turned upright; the bitmap
   // is smaller when it was reduced while decoding.
@@ -42,7 +42,14 @@ struct CoverSize {
 // and 1/8 whose result still covers that size: far cheaper than decoding
 // every pixel to throw most of them away in a resize, and a clean low-pass
 // of its own. The other formats always come out whole.
-[[nodiscard]] DecodeResult DecodeImageFile(const std::string& path, std::optional<CoverSize> cover = std::nullopt);
+// What a JPEG whose data is damaged gives: a failure, or what a viewer
+// shows, the picture decoded as far as its data goes with the rest as the
+// coder fills it (grey for a file cut short), with status Ok and the damage
+// in the message.
+enum class Damage { Refuse, ShowWhatIsThere };
+
+[[nodiscard]] DecodeResult DecodeImageFile(const std::string& path, std::optional<CoverSize> cover = std::nullopt,
+                                           Damage damage = Damage::Refuse);
 [[nodiscard]] DecodeResult DecodeImageMemory(const uint8_t* data, std::size_t size, const std::string& name,
                                              std::optional<CoverSize> cover = std::nullopt);
 

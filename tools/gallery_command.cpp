@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "platform/installed_data.h"
 #include "tools/arguments.h"
 #include "tools/child_processes.h"
 #include "tools/commands.h"
@@ -34,11 +35,10 @@ constexpr const char* kDefaultSize = "210x138";
 // The bundled photographs: installed beside the program, or in the source
 // tree it was built from.
 std::optional<fs::path> BundledPhotos() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
   std::vector<fs::path> candidates;
-  if (!error) candidates.push_back(program.parent_path().parent_path() / "share" / "orvanta" / "Photos");
+  if (const std::optional<fs::path> installed = InstalledDataFolder()) candidates.push_back(*installed / "Photos");
   candidates.push_back(fs::path(ORVANTA_SOURCE_DIR) / "Photos");
+  std::error_code error;
   for (const fs::path& candidate : candidates) {
     if (fs::is_regular_file(candidate / "a.jpg", error)) return candidate;
   }

@@ -28,6 +28,10 @@ struct PictureCase {
   const char* message;  // part of the decoder's message, for NoFile and Undecodable
   int width = 0, height = 0;
   bool unreadable = false;  // read it with permission bits enforced (see ReadWithPermissionsEnforced)
+  // Undecodable for the renderer, which refuses damaged data; the test
+  // bench shows it, of width x height, as far as its data goes, as a
+  // viewer does.
+  bool shown_damaged = false;
 };
 
 // Writes the table's files into folder and returns the table.
@@ -70,7 +74,8 @@ inline std::vector<PictureCase> WriteBadPictures(const std::filesystem::path& fo
   return {
       {"missing file", "missing.jpg", PictureOutcome::NoFile, "No such file or directory"},
       {"empty file", "empty.jpg", PictureOutcome::Undecodable, "file is empty"},
-      {"truncated JPEG", "truncated.jpg", PictureOutcome::Undecodable, "JPEG data is damaged"},
+      {"truncated JPEG", "truncated.jpg", PictureOutcome::Undecodable, "JPEG data is damaged", kWidth, kHeight, false,
+       true},
       {"text file named .jpg", "text.jpg", PictureOutcome::Undecodable, "not a JPEG, PNG, WebP, HEIF, AVIF or TIFF picture"},
       {"folder named a.jpg", "a.jpg", PictureOutcome::NoFile, "not a regular file"},
       {"unreadable file", "unreadable.jpg", PictureOutcome::Undecodable, "Permission denied", 0, 0, true},

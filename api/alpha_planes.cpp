@@ -1,6 +1,7 @@
 #include "api/alpha_planes.h"
 
 #include "api/pixel_rows.h"
+#include "api/run_options.h"
 #include "api/seeded_frame.h"
 #include "platform/raster.h"
 
@@ -14,7 +15,7 @@ AlphaPlanes::AlphaPlanes(const Image& display, const Image& picture, PixelFormat
   ImportPlane(display, Plane::Alpha, display_);
   // A cleared Display is opaque.
   if (options.clear) FillRect(display_, Rect{0, 0, display_.Width(), display_.Height()}, Color{0xFFFFFF});
-  picture_.SetHandle(options.handle);
+  picture_.SetHandle(PatternSeedOf(options));
 }
 
 std::optional<std::string> AlphaPlanes::DrawFrame(TEffectProc procedure, uint32_t seed,

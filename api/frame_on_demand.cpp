@@ -43,7 +43,7 @@ std::optional<std::string> DrawPlane(Plane plane, const Image& from, const Image
   Bitmap& picture =
       borrowed_to ? *borrowed_to : ScratchBitmap(Scratch::Picture, to.Width(), to.Height(), effect.format);
   if (!borrowed_to) ImportPlane(to, plane, picture);
-  picture.SetHandle(options.handle);
+  picture.SetHandle(PatternSeedOf(options));
   RunStart start;
   if (options.clear) start.clear = plane == Plane::Colour ? EngineColor(options.clear_rgb) : Color{0xFFFFFF};
   start.seed = options.seed;
@@ -114,7 +114,7 @@ Outcome DrawFrame(const Image& from, const Image& to, const Options& options, in
         if (!failure) failure = std::move(alpha_failure);
       }
     }
-    if (failure) return {Status::EffectFailed, "frame " + std::to_string(index) + ": " + *failure};
+    if (failure) return {Status::EffectFailed, EffectFailure(options.effect, index, count, *failure)};
     return {};
   });
 }

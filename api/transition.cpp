@@ -14,6 +14,7 @@
 #include "api/seeded_frame.h"
 #include "api/working_bitmap.h"
 #include "engine/catalogue.h"
+#include "engine/frame_on_demand.h"
 #include "engine/frame_plan.h"
 #include "engine/frame_schedule.h"
 #include "engine/run_driver.h"
@@ -36,7 +37,7 @@ class Transition::State {
       FillRect(display.Get(), Rect{0, 0, display.Get().Width(), display.Get().Height()},
                EngineColor(options.clear_rgb));
     }
-    picture.Get().SetHandle(options.handle);
+    picture.Get().SetHandle(PatternSeedOf(options));
     if (options.alpha && display_image.BytesPerPixel() == 4) {
       alpha.emplace(display_image, picture_image, EffectPixelFormat(settings.effect), options);
     }
@@ -77,13 +78,18 @@ class Transition::State {
         [this](int32_t index, const FrameArguments& arguments) {
           std::optional<std::string> failure = DrawFrame(index, arguments).second;
           const std::lock_guard lock(failure_lock);
-          if (failure && !first_failure) first_failure = std::move(failure);
+          if (failure && !first_failure) first_failure = Failure(index, *failure);
         },
         [this] {
           // The transition was destroyed from its own callback: this is the
           // first moment it can go.
           const std::unique_ptr<State> released = std::move(release_at_end);
         });
+  }
+
+  // The message of a frame whose effect raised an error.
+  std::string Failure(int32_t index, const std::string& why) const {
+    return EffectFailure(options.effect, index, plan.FrameCount(), why);
   }
 
   std::optional<std::string> FirstFailure() {
@@ -211,7 +217,7 @@ Result<Frame> Transition::NextFrame() {
   const Bitmap& picture = state_->picture.Get();
   const int32_t index = FramesDrawn();
   auto [frame, failure] = state_->DrawFrame(index, state_->plan.Frame(index, picture.Width(), picture.Height()));
-  if (failure) return Outcome{Status::EffectFailed, "frame " + std::to_string(frame.index) + ": " + *failure};
+  if (failure) return Outcome{Status::EffectFailed, state_->Failure(frame.index, *failure)};
   return frame;
 }
 

@@ -246,8 +246,10 @@ constexpr OptionRow kRows[] = {
       .minimum = kFewestPlannedFrames,
       .maximum = kMostPlannedFrames,
       .value_name = "N",
-      .summary = "exactly N frames, the first showing nothing and the last the whole picture",
-      .details = "Without it (0 in the library's options) the step gives the frames; render refuses it with --step."},
+      .summary = "exactly N frames, the first showing nothing and the last the effect's last",
+      .details = "The effect's last frame is the whole picture for all but a few effects, which leave a line, a "
+                 "corner or a ring of the old one at some sizes. Without it (0 in the library's options) the step "
+                 "gives the frames; render refuses it with --step."},
      Field<&Options::frames>()},
     {{.name = "frames",
       .type = Integer,
@@ -263,7 +265,7 @@ constexpr OptionRow kRows[] = {
       .interfaces = Only(Python),
       .minimum = kFewestPlannedFrames,
       .maximum = kMostPlannedFrames,
-      .summary = "the frames of the plan, the first showing nothing and the last the whole picture",
+      .summary = "the frames of the plan, the first showing nothing and the last the effect's last",
       .details = "None: as the step gives them."},
      Field<&Options::frames>()},
     {{.name = "easing",

@@ -67,6 +67,12 @@ QString NameOf(int32_t effect) {
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
+// The window made the active one, so that keys reach its controls.
+bool Activate(TClassMainForm_4C1B980& form) {
+  form.MainWindow->activateWindow();
+  return QTest::qWaitForWindowActive(form.MainWindow);
+}
+
 void WaitForRunEnd(TClassMainForm_4C1B980& form) { QTRY_VERIFY_WITH_TIMEOUT(!form.Transition->Running(), 10000); }
 
 // The state one Next or Back leaves: photo index, the photo's file, effect.
@@ -176,9 +182,7 @@ void BenchWindowTest::controlsSitAtTheirPlaces() {
 void BenchWindowTest::tabTravelsOverSixControls() {
   FrameRecorder recorder;
   RunningBench form(recorder);
-  QWidget* window = form->MainWindow;
-  window->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window));
+  QVERIFY(Activate(*form));
   form->NameLabel->setFocus(Qt::TabFocusReason);
   QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->NameLabel));
   const QWidget* expected[] = {form->PreviewPicture, form->ProgressBar, form->MainPicture,
@@ -193,9 +197,7 @@ void BenchWindowTest::tabTravelsOverSixControls() {
 void BenchWindowTest::tabStopsShowTheirFocus() {
   FrameRecorder recorder;
   RunningBench form(recorder);
-  QWidget* window = form->MainWindow;
-  window->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window));
+  QVERIFY(Activate(*form));
   form->EventLabel->setFocus(Qt::TabFocusReason);
   QTRY_VERIFY(form->EventLabel->hasFocus());
   const std::pair<QWidget*, const char*> stops[] = {
@@ -213,9 +215,7 @@ void BenchWindowTest::tabStopsShowTheirFocus() {
 void BenchWindowTest::returnAndSpacePressTheFocusedButton() {
   FrameRecorder recorder;
   RunningBench form(recorder);
-  QWidget* window = form->MainWindow;
-  window->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window));
+  QVERIFY(Activate(*form));
   struct Press {
     PushButton* button;
     Qt::Key key;  // 0: a click

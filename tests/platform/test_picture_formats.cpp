@@ -145,7 +145,11 @@ TEST(PictureFormats, TransparentPixelsComeOutBlackInEveryFormat) {
   }
 }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const fs::path& path) {
+  std::string quoted = "'";
+  quoted += path.string();
+  return quoted += "'";
+}
 
 // An 8-bit RGB PNG as libpng reads it, without our decoder.
 std::vector<uint8_t> PngPixels(const fs::path& path, int& width, int& height) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Options' values as text and back, checked against their rows.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -64,7 +65,25 @@ std::optional<double> Decimal(std::string_view text) {
   const char* end = text.data() + text.size();
   if (begin != end && *begin == '+') ++begin;
   double value = 0;
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+  // libc++ before 17 (the WebAssembly build's) reads no floating point with
+  // from_chars: the fixed form is checked here and read by strtod, which
+  // reads that form alike in the C locale, the only one there.
+  const char* digits = begin != end && *begin == '-' ? begin + 1 : begin;
+  const char* point = std::find(digits, end, '.');
+  const auto all_digits = [](const char* from, const char* to) {
+    return std::all_of(from, to, [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (digits == end || (point - digits == 0 && end - point <= 1) || !all_digits(digits, point) ||
+      !all_digits(point == end ? end : point + 1, end)) {
+    return std::nullopt;
+  }
+  value = std::strtod(std::string(begin, end).c_str(), nullptr);
+  const char* stop = end;
+  const std::errc error{};
+#else
   const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::fixed);
+#endif
   if (begin == end || error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/catalogue.h"
-#include "platform/installed_data.h"
+#include "platform/program_prefix.h"
 #include "tools/child_processes.h"
 #include "tools/commands.h"
 #include "tools/frame_sink.h"
@@ -28,17 +28,27 @@ namespace orvanta::cli {
 namespace {
 namespace fs = std::filesystem;
 
+// The first of `candidates` that holds `marker`.
+std::optional<fs::path> FirstHolding(const std::vector<fs::path>& candidates, const char* marker) {
+  std::error_code error;
+  for (const fs::path& candidate : candidates) {
+    if (fs::is_regular_file(candidate / marker, error)) return candidate;
+  }
+  return std::nullopt;
+}
+
 // The bundled photographs: installed beside the program, or in the source
 // tree it was built from.
 std::optional<fs::path> BundledPhotos() {
-  std::vector<fs::path> candidates;
-  if (const std::optional<fs::path> installed = InstalledDataFolder()) candidates.push_back(*installed / "Photos");
-  candidates.push_back(fs::path(ORVANTA_SOURCE_DIR) / "Photos");
-  std::error_code error;
-  for (const fs::path& candidate : candidates) {
-    if (fs::is_regular_file(candidate / "a.jpg", error)) return candidate;
-  }
-  return std::nullopt;
+  return FirstHolding({ProgramPrefix() / "share" / "orvanta" / "Photos", fs::path(ORVANTA_SOURCE_DIR) / "Photos"},
+                      "a.jpg");
+}
+
+// The playground page, when the web package was built: installed beside the
+// program, or in the build folder it was built in (build/PRESET/web).
+std::optional<fs::path> BuiltPlayground() {
+  return FirstHolding({ProgramPrefix() / "share" / "orvanta" / "playground", ProgramPrefix() / "web" / "playground"},
+                      "index.html");
 }
 
 // The previews of one effect, each rendered by a child process of this
@@ -87,6 +97,33 @@ std::string ReadText(int folder, const std::string& name) {
   close(descriptor);
   while (!result.empty() && result.back() == '\n') result.pop_back();
   return result;
+}
+
+// Copies the files of `source` (a flat folder) into the open folder
+// `folder`, each created there afresh and never through a link; on failure
+// the file's name and the reason.
+std::optional<std::string> CopyFilesInto(const fs::path& source, int folder) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(source, error)) {
+    if (!entry.is_regular_file(error)) continue;
+    const std::string name = entry.path().filename().string();
+    std::FILE* from = std::fopen(entry.path().c_str(), "rb");
+    const int descriptor = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::FILE* to = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
+    if (to == nullptr && descriptor >= 0) close(descriptor);
+    bool copied = from != nullptr && to != nullptr;
+    char buffer[1 << 16];
+    for (std::size_t got = 0; copied && (got = std::fread(buffer, 1, sizeof buffer, from)) > 0;) {
+      copied = std::fwrite(buffer, 1, got, to) == got;
+    }
+    copied = copied && !std::ferror(from);
+    const std::string reason = std::strerror(errno);
+    if (from != nullptr) std::fclose(from);
+    if (to != nullptr && std::fclose(to) != 0) copied = false;
+    if (!copied) return name + ": cannot copy: " + reason;
+  }
+  if (error) return "cannot read " + source.string() + ": " + error.message();
+  return std::nullopt;
 }
 
 // An open folder, closed with its owner.
@@ -284,11 +321,24 @@ int GalleryCommand(int argc, char** argv) {
   if (reads_standard_input) unlinkat(previews.descriptor, kStandardInputCopy, 0);
   if (failure) return fail(failure->exit_code, failure->message);
 
+  // The playground goes with the gallery, which links to it, so that the
+  // folder can be put anywhere whole.
+  const std::optional<fs::path> playground = BuiltPlayground();
+  if (playground) {
+    const FolderDescriptor copy{folder->CreateFolderInside("playground")};
+    if (copy.descriptor < 0) {
+      return fail(kExitOutput, folder->FinalPath() + "/playground: cannot create: " + std::strerror(errno));
+    }
+    if (auto error = CopyFilesInto(*playground, copy.descriptor)) {
+      return fail(kExitOutput, folder->FinalPath() + "/playground/" + *error);
+    }
+  }
+
   std::FILE* page = folder->CreateInside("index.html");
   if (page == nullptr) {
     return fail(kExitOutput, folder->FinalPath() + "/index.html: cannot create: " + std::strerror(errno));
   }
-  const std::string html = GalleryPage(cards, preview_size, large_size);
+  const std::string html = GalleryPage(cards, preview_size, large_size, playground ? "playground/index.html" : "");
   const bool written = std::fwrite(html.data(), 1, html.size(), page) == html.size();
   if (std::fclose(page) != 0 || !written) {
     return fail(kExitOutput, folder->FinalPath() + "/index.html: cannot write: " + std::strerror(errno));

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/codec.h"
-#include "platform/installed_data.h"
+#include "platform/program_prefix.h"
 
 namespace orvanta::bench {
 namespace {
@@ -36,7 +36,10 @@ std::string PhotoPath(const std::string& local, const std::optional<std::filesys
 
 void ImageFileLoader::Input(int input, dataflow::Value& data, uint16_t) {
   if (input != load) return;
-  static const std::optional<std::filesystem::path> installed = InstalledDataFolder();
+  static const std::optional<std::filesystem::path> installed = [] {
+    const std::filesystem::path prefix = ProgramPrefix();
+    return prefix.empty() ? std::nullopt : std::optional(prefix / "share" / "orvanta");
+  }();
   Load(PhotoPath(LocalPath(data.ReadText()), installed));
   loaded.Fire(&result_);
 }

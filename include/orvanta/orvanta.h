@@ -96,7 +96,9 @@ typedef struct orvanta_options {
   int32_t clear;      /* non-zero: fill the display with clear_rgb before the first frame */
   uint32_t clear_rgb; /* 0xRRGGBB */
   uint32_t seed;      /* the effects' random generator starts here */
-  union {
+  /* An unnamed union is C11's; __extension__ lets C99 callers built with
+     -pedantic take it too. */
+  __extension__ union {
     /* what the effects with a random pattern or a turning direction take
        from the picture */
     uint32_t pattern_seed;

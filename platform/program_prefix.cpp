@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "platform/installed_data.h"
+#include "platform/program_prefix.h"
 
 #include <system_error>
 
 namespace orvanta {
 
-std::optional<std::filesystem::path> InstalledDataFolder() {
+std::filesystem::path ProgramPrefix() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::nullopt;
-  return program.parent_path().parent_path() / "share" / "orvanta";
+  return error ? std::filesystem::path() : program.parent_path().parent_path();
 }
 
 }  // namespace orvanta

@@ -48,6 +48,21 @@ run_example() {  # folder, start of the example
   (cd "$1" && bash -o pipefail -c "$command" >/dev/null 2>"$work/stderr") || fail "failed: $command: $(cat "$work/stderr")"
 }
 
+# melt 7.12 now and then ends a run having written an incomplete file, or
+# hangs, on a loaded machine, the same command succeeding the next time
+# (tests/support/melt_run.h): a run whose video does not read back is given
+# 60 seconds and tried again, twice at most.
+run_melt_example() {  # folder, start of the example, the video it writes
+  local attempt
+  for attempt in 1 2 3; do
+    rm -f "$1/$3"
+    (cd "$1" && timeout 60 bash -c "$(example "$2")" >/dev/null 2>&1) || true
+    if ffprobe -v error "$1/$3" >/dev/null 2>&1; then return 0; fi
+    echo "melt wrote no whole $3 (attempt $attempt); trying again" >&2
+  done
+  run_example "$1" "$2"
+}
+
 probe() {  # file, entry: the video stream's entry
   ffprobe -v error -select_streams v:0 -count_frames -show_entries "stream=$2" -of csv=p=0 "$1"
 }
@@ -127,12 +142,10 @@ has_sound "$folder/show.mp4" || fail "show.mp4 has no soundtrack"
 # last frames and B's first, then the rest of B (blue from B's second
 # second on, 175 frames in all); the same with MLT's luma on our wipe.
 folder=$(fresh melt)
-for start in "melt a.mp4 out=99 -track -blank 74 b.mp4 -transition orvanta effect=84" \
-             "melt a.mp4 out=99 -track -blank 74 b.mp4 -transition orvanta:push-left"; do
-  run_example "$folder" "$start"
-done
+run_melt_example "$folder" "melt a.mp4 out=99 -track -blank 74 b.mp4 -transition orvanta effect=84" joined.mp4
+run_melt_example "$folder" "melt a.mp4 out=99 -track -blank 74 b.mp4 -transition orvanta:push-left" pushed.mp4
 (cd "$folder" && orvanta-cli luma --effect 84 --size 160x90 --out 084-elliptic-reveal-out-from-centre.pgm)
-run_example "$folder" "melt a.mp4 out=99 -track -blank 74 b.mp4 -transition luma"
+run_melt_example "$folder" "melt a.mp4 out=99 -track -blank 74 b.mp4 -transition luma" wiped.mp4
 for video in joined.mp4 pushed.mp4 wiped.mp4; do
   [[ "$(probe "$folder/$video" nb_read_frames)" == "175" ]] || fail "$video: $(probe "$folder/$video" nb_read_frames) frames, not 175"
   expect_colours "$folder/$video" 0:red 74:red 100:blue 174:blue

@@ -34,7 +34,9 @@ FrameProcedure CatalogueProcedure(int32_t effect);
 // doEffect first stops a run under way and refreshes Effect from its point.
 // It then starts no run, and does nothing more, when either bitmap point is
 // unconnected or the effect number has no procedure: a number outside the
-// catalogue, or one a test's lookup has none for. It also starts none when a
+// catalogue, for which it fires onName with "No effect " and the number (the
+// test bench can pass 0, see its wiring), or one a test's lookup has none
+// for. It also starts none when a
 // connected bitmap point yields no bitmap; Step, Effect and Clear have then
 // been pulled already.
 //

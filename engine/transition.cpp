@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/transition.h"
 
 #include <optional>
@@ -22,7 +23,7 @@ bool FitsRun(const Bitmap* bitmap, int32_t width, int32_t height, PixelFormat fo
 
 FrameProcedure CatalogueProcedure(int32_t effect) {
   const std::optional<EffectInfo> info = LookupEffect(effect);
-  if (!info || info->proc == nullptr) return {};
+  if (!info) return {};
   return info->proc;
 }
 
@@ -58,7 +59,13 @@ std::unique_lock<std::mutex> TVexaTransition::LockDisplay() const {
 void TVexaTransition::StartRun(dataflow::Value& data) {
   driver_.Stop();
   effect_ = dataflow::PullInteger(points.Effect, effect_, data);
-  if (!points.Picture.Connected() || !points.Display.Connected() || !ProcedureFor(effect_)) return;
+  if (!points.Picture.Connected() || !points.Display.Connected()) return;
+  if (!LookupEffect(effect_)) {
+    // The Display keeps what it shows; the name's place says why nothing runs.
+    events.onName.Fire("No effect " + std::to_string(effect_));
+    return;
+  }
+  if (!ProcedureFor(effect_)) return;
 
   step_ = dataflow::PullInteger(points.Step, step_, data);
   effect_ = dataflow::PullInteger(points.Effect, effect_, data);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "platform/program_prefix.h"
 #include "tools/child_processes.h"
 #include "tools/commands.h"
 #include "tools/frame_sink.h"
@@ -34,14 +36,6 @@ std::optional<fs::path> FirstHolding(const std::vector<fs::path>& candidates, co
     if (fs::is_regular_file(candidate / marker, error)) return candidate;
   }
   return std::nullopt;
-}
-
-// PREFIX for a program installed in PREFIX/bin, the build folder for one
-// built in build/PRESET/tools; empty when the program cannot be found.
-fs::path ProgramPrefix() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : program.parent_path().parent_path();
 }
 
 // The bundled photographs: installed beside the program, or in the source
@@ -315,7 +309,6 @@ int GalleryCommand(int argc, char** argv) {
 
   std::vector<GalleryCard> cards;
   for (int number = 1; number <= kEffectCount; ++number) {
-    if (LookupEffect(number)->proc == nullptr) continue;
     cards.push_back(
         {*LookupEffect(number), "previews/" + PreviewName(number, false), "previews/" + PreviewName(number, true)});
   }

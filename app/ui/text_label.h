@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <QLabel>
@@ -20,6 +21,9 @@ class TextLabel : public QLabel, public dataflow::Element {
   TextLabel(QWidget* parent, const QRect& place, const QString& text, Sizing sizing, TabStop tab_stop);
 
   void Input(int input, dataflow::Value& data, uint16_t index) override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void Show(const QString& text);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames on demand against in-order runs of the same effect, options and
 // pictures: every effect, in any order, from several threads at once, with
 // the pictures changing from frame to frame, in every layout.
@@ -117,7 +118,7 @@ const RunCase kRunCases[] = {
 
 TEST(FramesOnDemandTest, EveryFrameOfEveryEffectInAnyOrderFromSeveralThreadsIsTheRunsFrame) {
   for (const RunCase& c : kRunCases) {
-    for (int32_t effect = 1; effect <= api::kEffectCount; ++effect) {
+    for (int32_t effect = 1; effect <= api::EffectCount(); ++effect) {
       SCOPED_TRACE(std::string(c.what) + ", effect " + std::to_string(effect));
       api::Options options;
       options.effect = effect;
@@ -159,7 +160,7 @@ TEST(FramesOnDemandTest, EveryFrameOfEveryEffectInAnyOrderFromSeveralThreadsIsTh
 
 TEST(FramesOnDemandTest, FramesOfMovingPicturesAreWhatARunOnTheCurrentTwoShows) {
   const Layout layout{PixelLayout::Bgra32, RowOrder::TopDown, 0};
-  for (int32_t effect = 1; effect <= api::kEffectCount; ++effect) {
+  for (int32_t effect = 1; effect <= api::EffectCount(); ++effect) {
     api::Options options;
     options.effect = effect;
     options.frames = 6;
@@ -184,7 +185,7 @@ TEST(FramesOnDemandTest, AlphaGoesWhereTheColourGoes) {
   for (const PixelLayout pixel_layout : {PixelLayout::Bgra32, PixelLayout::Rgba32}) {
     const Layout layout{pixel_layout, RowOrder::TopDown, 0};
     const std::size_t blue = pixel_layout == PixelLayout::Rgba32 ? 2 : 0;
-    for (int32_t effect = 1; effect <= api::kEffectCount; ++effect) {
+    for (int32_t effect = 1; effect <= api::EffectCount(); ++effect) {
       auto grey = [&](uint32_t seed) {
         CallerImage image = RandomImage(14, 9, layout, seed);
         for (std::size_t pixel = 0; pixel < image.memory.size(); pixel += 4) {
@@ -249,6 +250,26 @@ TEST(FramesOnDemandTest, APositionIsThePlansNearestFrameAndOutsideTheRunAPicture
   }
 }
 
+// The last frame of a plan is the effect's own last frame: the whole new
+// picture for all but these effects, which leave a line, a corner or a
+// ring of the old one at 420 x 275 (six of them still at 1920 x 1080), as
+// README says of --frames.
+TEST(FramesOnDemandTest, TheLastFrameIsTheWholeNewPictureExceptForFifteenEffects) {
+  const Layout layout{PixelLayout::Bgr24, RowOrder::TopDown, 0};
+  CallerImage from = RandomImage(420, 275, layout, 1), to = RandomImage(420, 275, layout, 2);
+  const std::vector<uint8_t> whole = PixelBytes(to);
+  std::vector<int32_t> short_of_whole;
+  for (const api::EffectDescription& effect : api::ListEffects()) {
+    api::Options options;
+    options.effect = effect.number;
+    options.frames = 26;
+    CallerImage out = from;
+    ASSERT_TRUE(api::DrawFrame(from.Wrap(), to.Wrap(), options, 25, out.Wrap()));
+    if (PixelBytes(out) != whole) short_of_whole.push_back(effect.number);
+  }
+  EXPECT_EQ(short_of_whole, (std::vector<int32_t>{29, 30, 55, 56, 57, 78, 79, 120, 121, 122, 123, 150, 152, 160, 167}));
+}
+
 TEST(FramesOnDemandTest, MisuseIsRefusedWithAStatusAndAMessage) {
   const Layout layout{PixelLayout::Bgra32, RowOrder::TopDown, 0};
   CallerImage from = RandomImage(6, 4, layout, 1), to = RandomImage(6, 4, layout, 2),
@@ -257,7 +278,7 @@ TEST(FramesOnDemandTest, MisuseIsRefusedWithAStatusAndAMessage) {
   api::Options good;
   good.step = 4;  // 26 frames
   api::Options bad_effect = good, bad_step = good, bad_frames = good;
-  bad_effect.effect = 177;
+  bad_effect.effect = api::EffectCount() + 1;
   bad_step.step = 0;
   bad_frames.frames = 1;
   struct Case {
@@ -274,7 +295,7 @@ TEST(FramesOnDemandTest, MisuseIsRefusedWithAStatusAndAMessage) {
       {"to of another size", small.Wrap(), out.Wrap(), good, 0, Status::SizeMismatch},
       {"out of another size", to.Wrap(), small.Wrap(), good, 0, Status::SizeMismatch},
       {"out over to", to.Wrap(), to.Wrap(), good, 0, Status::InvalidArgument},
-      {"effect 177", to.Wrap(), out.Wrap(), bad_effect, 0, Status::EffectOutOfRange},
+      {"effect past the last", to.Wrap(), out.Wrap(), bad_effect, 0, Status::EffectOutOfRange},
       {"step 0", to.Wrap(), out.Wrap(), bad_step, 0, Status::StepOutOfRange},
       {"one frame", to.Wrap(), out.Wrap(), bad_frames, 0, Status::FramesOutOfRange},
   };

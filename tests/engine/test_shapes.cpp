@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/effects/shapes.h"
 
 #include <cmath>
@@ -210,7 +211,7 @@ TEST(Shapes, HandlesOfDifferentParityTurnTheOtherWay) {
     Proc(number)(clockwise, picture, 21, 15, 8, 6, 10);
     picture.SetHandle(kOddHandle);
     Proc(number)(anticlockwise, picture, 21, 15, 8, 6, 10);
-    EXPECT_FALSE(testing::BitmapsEqual(clockwise, anticlockwise)) << number;
+    EXPECT_FALSE(testing::SamePixels(clockwise, anticlockwise)) << number;
   }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/transition.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/catalogue.h"
 #include "engine/frame_schedule.h"
 #include "platform/bitmap_point.h"
 #include "platform/system_colors.h"
@@ -486,19 +488,29 @@ TEST_F(TransitionTest, UnconnectedBitmapPointStopsTheRunAndOnlyRefreshesEffect) 
   }
 }
 
+// A number the catalogue lacks says so where the name goes; one whose
+// family has no procedure says nothing.
 TEST_F(TransitionTest, EffectWithoutProcedureStartsNoRun) {
   display = PatternBitmap(3, 2, PixelFormat::Bits24, 1);
   const Bitmap untouched = display;
-  for (int32_t number : {0, 177, -5, kEffectWithoutProcedure}) {
-    ValueSource effect(number), step(9);
+  const struct {
+    int32_t number;
+    std::vector<Entry> entries;
+  } cases[] = {{0, {NameEntry("No effect 0")}},
+               {kEffectCount + 1, {NameEntry("No effect " + std::to_string(kEffectCount + 1))}},
+               {-5, {NameEntry("No effect -5")}},
+               {kEffectWithoutProcedure, {}}};
+  for (const auto& c : cases) {
+    ValueSource effect(c.number), step(9);
     transition->points.Effect.Connect(effect, 0);
     transition->points.Step.Connect(step, 0);
+    recorder.Clear();
     Start();
-    EXPECT_EQ(transition->Effect(), number);
-    EXPECT_EQ(transition->Step(), 4) << number;
-    EXPECT_FALSE(transition->Running()) << number;
-    EXPECT_TRUE(recorder.Entries().empty()) << number;
-    EXPECT_TRUE(BitmapsEqual(untouched, display)) << number;
+    EXPECT_EQ(transition->Effect(), c.number);
+    EXPECT_EQ(transition->Step(), 4) << c.number;
+    EXPECT_FALSE(transition->Running()) << c.number;
+    EXPECT_EQ(recorder.Entries(), c.entries) << c.number;
+    EXPECT_TRUE(BitmapsEqual(untouched, display)) << c.number;
   }
 }
 

@@ -41,7 +41,7 @@ struct Case {
   std::string what;
   std::string command;
   std::vector<std::string> words;
-  std::string failure;                            // the message, or empty when the line is sound
+  std::string failure;                              // the message, or empty when the line is sound
   std::function<void(const CommandLine&)> check{};  // what a sound line holds
 };
 

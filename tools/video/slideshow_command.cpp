@@ -1,12 +1,15 @@
+// SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <future>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/frame_plan.h"
@@ -29,7 +32,7 @@ namespace {
 
 struct SlideshowOptions {
   std::vector<std::string> pictures;
-  std::optional<std::pair<int32_t, int32_t>> size;
+  std::pair<int32_t, int32_t> size;
   AVRational rate{25, 1};
   double hold = 3;
   double duration = 1;
@@ -43,33 +46,22 @@ struct SlideshowOptions {
   video::InputAccess access;
 };
 
-// Every built effect, for random choice without a list.
-std::vector<int32_t> BuiltEffects() {
-  std::vector<int32_t> built;
-  for (const api::EffectDescription& effect : api::ListEffects()) {
-    if (effect.built) built.push_back(effect.number);
-  }
-  return built;
+// Every effect, for random choice without a list.
+std::vector<int32_t> AllEffects() {
+  std::vector<int32_t> all;
+  for (const api::EffectDescription& effect : api::ListEffects()) all.push_back(effect.number);
+  return all;
 }
 
-// --effects: a list, "random" (every built effect) or "random:LIST".
-std::optional<Failure> ReadEffects(const CommandLine& line, SlideshowOptions& options) {
+// --effects: a list, "random" (every effect) or "random:LIST".
+void ReadEffects(const CommandLine& line, SlideshowOptions& options) {
   std::string list = *line.Text("effects");
   if (list == "random" || list.rfind("random:", 0) == 0) {
     options.random = true;
     list = list == "random" ? std::string() : list.substr(7);
   }
-  if (options.random && list.empty()) {
-    options.effects = BuiltEffects();
-    return std::nullopt;
-  }
   // The list was checked as the command line was read.
-  options.effects = *ParseEffectSelection(list);
-  for (const int32_t number : options.effects) {
-    if (!api::DescribeEffect(number)->built)
-      return Failure{kExitUsage, "effect " + std::to_string(number) + " is not built yet"};
-  }
-  return std::nullopt;
+  options.effects = options.random && list.empty() ? AllEffects() : *ParseEffectSelection(list);
 }
 
 // Every picture held, with a transition between each two.
@@ -89,19 +81,19 @@ std::optional<Failure> ReadOptions(const CommandLine& line, SlideshowOptions& op
     return Failure{kExitUsage, options.output.out + ": a slideshow is written as NAME.mp4, .mkv, .webm or .mov"};
   }
   line.ApplyTo(options.effect);
-  if (auto failure = ReadEffects(line, options)) return failure;
-  options.size = line.Size("size");
+  ReadEffects(line, options);
+  options.size = *line.Size("size");
   options.rate = *video::ReadRate(line);
   options.hold = *line.Number("hold");
   options.duration = *line.Number("duration");
   options.clear_rgb = static_cast<uint32_t>(*line.Integer("clear"));
   options.contain = line.Text("fit") == "contain";
   options.audio = line.Text("audio");
-  video::ReadEncoding(line, options.output);
+  if (auto failure = video::ReadEncoding(line, options.output)) return failure;
   if (auto failure = video::ReadAccess(line, options.access)) return failure;
-  const double transition_frames = options.duration * av_q2d(options.rate);
-  if (transition_frames < kFewestPlannedFrames || transition_frames > kMostPlannedFrames) {
-    return Failure{kExitUsage, "--duration must give a transition of 2 to 10000 frames at this rate"};
+  if (auto failure = video::DurationOutOfRange(options.duration, options.duration * av_q2d(options.rate), options.rate,
+                                               std::numeric_limits<double>::infinity())) {
+    return failure;
   }
   // A show that makes no frame, or more than a video may have, is refused
   // before anything is read: one picture held 0 s would otherwise be a video
@@ -166,8 +158,7 @@ std::optional<Failure> Show(SlideshowOptions& options) {
   output.rate = options.rate;
   Bitmap current;
   if (auto failure = Decode(options.pictures[0], current)) return failure;
-  output.width = options.size ? options.size->first : current.Width();
-  output.height = options.size ? options.size->second : current.Height();
+  std::tie(output.width, output.height) = options.size;
   video::MakeSidesFit(output, "slideshow");
   current = Fit(options, current);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +30,7 @@ struct VideoRenderOptions {
   std::string from, to;
   std::optional<double> offset;
   double duration = 1;
+  std::optional<double> hold;  // a still's length; the duration's without it
   std::optional<AVRational> rate;
   std::optional<std::pair<int32_t, int32_t>> size;
   bool sound = true;
@@ -46,12 +48,12 @@ std::optional<Failure> ReadOptions(const CommandLine& line, VideoRenderOptions& 
   options.output.out = *line.Text("out");
   options.offset = line.Number("offset");
   options.duration = *line.Number("duration");
+  options.hold = line.Number("hold");
   options.rate = video::ReadRate(line);
   options.size = line.Size("size");
   options.sound = !line.Switch("no_audio").value_or(false);
-  video::ReadEncoding(line, options.output);
   if (auto failure = video::ReadAccess(line, options.access)) return failure;
-  return std::nullopt;
+  return video::ReadEncoding(line, options.output);
 }
 
 // Beyond any count this renderer can make, yet exact in a double.
@@ -64,10 +66,6 @@ int64_t FramesIn(double seconds, AVRational rate) {
   return frames < static_cast<double>(kBeyondAnyCount) ? static_cast<int64_t>(frames) : kBeyondAnyCount;
 }
 
-std::string CountText(int64_t count) {
-  return count < kBeyondAnyCount ? std::to_string(count) : "more than " + std::to_string(kBeyondAnyCount);
-}
-
 std::string RateText(AVRational rate) {
   return rate.den == 1 ? std::to_string(rate.num) : std::to_string(rate.num) + "/" + std::to_string(rate.den);
 }
@@ -77,12 +75,13 @@ int64_t SoundFrames(int64_t frames, AVRational rate) {
   return av_rescale_q(frames, av_inv_q(rate), AVRational{1, video::kSoundRate});
 }
 
-// The output's rate: --fps, else the first clip's own, else 25. A clip's
-// rate must be one a transition of --duration can be drawn at; if it is
-// not, the clip is at fault and named, and --fps is the way out.
+// The output's rate: --fps, else the first clip's own, else 25, with the
+// clip whose rate it is (null for none). Beyond 1,000 frames a second no
+// player shows the frames: a clip that claims such a rate is refused,
+// named, with --fps as the way out.
 std::optional<Failure> ChooseRate(const VideoRenderOptions& options, const video::ClipSource& from,
-                                  const video::ClipSource& to, AVRational& rate, int32_t& transition) {
-  const std::string* clip = nullptr;
+                                  const video::ClipSource& to, AVRational& rate, const std::string*& clip) {
+  clip = nullptr;
   rate = AVRational{25, 1};
   if (options.rate) {
     rate = *options.rate;
@@ -91,41 +90,42 @@ std::optional<Failure> ChooseRate(const VideoRenderOptions& options, const video
   } else if (to.Rate()) {
     rate = *to.Rate(), clip = &options.to;
   }
-  const int64_t frames = FramesIn(options.duration, rate);
-  if (clip != nullptr && av_q2d(rate) > video::kMostFramesPerSecond) {
-    return Failure{kExitInput, *clip + ": its frame rate of " + RateText(rate) + " per second is over " +
-                                   std::to_string(video::kMostFramesPerSecond) + "; --fps gives the video another"};
-  }
-  if (frames >= kFewestPlannedFrames && frames <= kMostPlannedFrames) {
-    transition = static_cast<int32_t>(frames);
-    return std::nullopt;
-  }
-  char duration[64];
-  std::snprintf(duration, sizeof duration, "--duration %.10g s gives ", options.duration);
-  const std::string range = "; a transition has 2 to 10000";
-  if (clip == nullptr) return Failure{kExitUsage, duration + CountText(frames) + " frames at this rate" + range};
-  return Failure{kExitInput, duration + CountText(frames) + " frames at the frame rate of " + *clip + " (" +
-                                 RateText(rate) + " per second)" + range + "; --fps gives the video another rate"};
+  if (clip == nullptr || av_q2d(rate) <= video::kMostFramesPerSecond) return std::nullopt;
+  return Failure{kExitInput, *clip + ": its frame rate of " + RateText(rate) + " per second is over " +
+                                 std::to_string(video::kMostFramesPerSecond) + "; --fps gives the video another"};
 }
 
 std::optional<Failure> Render(VideoRenderOptions& options) {
   std::unique_ptr<video::ClipSource> from, to;
-  if (auto failure = video::ClipSource::Open(options.from, options.duration, options.access, from)) return failure;
-  if (auto failure = video::ClipSource::Open(options.to, options.duration, options.access, to)) return failure;
+  const double still_seconds = options.hold.value_or(options.duration);
+  if (auto failure = video::ClipSource::Open(options.from, still_seconds, options.access, from)) return failure;
+  if (auto failure = video::ClipSource::Open(options.to, still_seconds, options.access, to)) return failure;
 
   AVRational rate{};
-  int32_t transition = 0;
-  if (auto failure = ChooseRate(options, *from, *to, rate, transition)) return failure;
+  const std::string* rate_of = nullptr;
+  if (auto failure = ChooseRate(options, *from, *to, rate, rate_of)) return failure;
   const double offset = options.offset.value_or(std::max(0.0, from->Seconds() - options.duration));
   if (offset > from->Seconds()) {
     char text[160];
     std::snprintf(text, sizeof text, ": --offset %.3f is past the end of the clip (%.3f s)", offset, from->Seconds());
     return Failure{kExitInput, options.from + text};
   }
+  // A clip shorter than the transition shows its last picture for the rest
+  // of it; a transition longer than both sides would show only that.
+  char lengths[200];
+  std::snprintf(lengths, sizeof lengths, "both sides (%s: %.3f s, %s: %.3f s)", options.from.c_str(), from->Seconds(),
+                options.to.c_str(), to->Seconds());
+  const int64_t transition_frames = FramesIn(options.duration, rate);
+  if (auto failure = video::DurationOutOfRange(options.duration, static_cast<double>(transition_frames), rate,
+                                               std::max(from->Seconds(), to->Seconds()), lengths,
+                                               rate_of != nullptr ? *rate_of : "")) {
+    return failure;
+  }
+  const auto transition = static_cast<int32_t>(transition_frames);
   const int64_t before = FramesIn(offset, rate);
   const int64_t frames = before + std::max<int64_t>(FramesIn(to->Seconds(), rate), transition);
   if (frames > INT32_MAX) {
-    return Failure{kExitInput, options.from + " and " + options.to + " make a video of " + CountText(frames) +
+    return Failure{kExitInput, options.from + " and " + options.to + " make a video of " + std::to_string(frames) +
                                    " frames, more than the " + std::to_string(INT32_MAX) + " one may have"};
   }
   const auto total = static_cast<int32_t>(frames);

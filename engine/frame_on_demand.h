@@ -15,9 +15,9 @@ namespace orvanta {
 
 // What a run starts from besides its two pictures.
 struct RunStart {
-  std::optional<Color> clear;  // fills the Display before the first frame
-  uint32_t seed = 0;           // the generator's state before the first frame
-  uint32_t pattern_seed = 0;   // what the effects read in place of the Picture's handle
+  std::optional<Color> clear;                   // fills the Display before the first frame
+  uint32_t seed = 0;                            // the generator's state before the first frame
+  uint32_t pattern_seed = kDefaultPatternSeed;  // what the effects read in place of the Picture's handle
 };
 
 // Called after each frame of an in-order run with the frame's index, the

@@ -20,14 +20,15 @@ std::size_t StrideOf(int32_t width, PixelFormat format) {
   return (row_bytes + 3) & ~static_cast<std::size_t>(3);
 }
 
-}  // namespace
-
+// The next value of the process-wide handle sequence. Unsigned wrap-around
+// after 2^32 bitmaps is harmless: a handle only has to stay fixed for one
+// run.
 uint32_t NextBitmapHandle() {
-  // Unsigned wrap-around after 2^32 bitmaps is harmless: a handle only has
-  // to stay fixed for one run.
   static std::atomic<uint32_t> sequence{1};
   return sequence.fetch_add(1, std::memory_order_relaxed);
 }
+
+}  // namespace
 
 Bitmap::Bitmap() : handle_(NextBitmapHandle()) {}
 

@@ -124,7 +124,4 @@ class Bitmap {
   uint32_t handle_ = 0;
 };
 
-// The next value of the process-wide handle sequence.
-uint32_t NextBitmapHandle();
-
 }  // namespace orvanta

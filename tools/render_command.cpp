@@ -46,7 +46,7 @@ struct RenderOptions {
   int32_t frames = 0;  // 0: as many as the step gives
   Easing easing = Easing::Linear;
   std::optional<uint32_t> clear_colour;
-  std::optional<uint32_t> handle;
+  uint32_t handle = kDefaultPatternSeed;
   uint32_t seed = 0;
   std::optional<std::pair<int32_t, int32_t>> size;
   int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -195,18 +195,12 @@ std::optional<Failure> Render(RenderOptions& options) {
   if (!options.size) {
     if (auto refusal = RefuseWhatCannotFit(options, picture->Width(), picture->Height())) return refusal;
   }
-  // Bitmaps made on the two threads took their handles in either order; the
-  // Picture's own handle is drawn afresh here so that a run without --handle
-  // is the same every time.
-  picture->SetHandle(NextBitmapHandle());
 
   // The picture shown before the run sits at the top left of a black
   // Display the size of the incoming picture.
   Bitmap display(picture->Width(), picture->Height(), PixelFormat::Bits24);
   RasterContext context;
   if (from) BitBlt(context, display, 0, 0, from->Width(), from->Height(), *from, 0, 0);
-  // Both bitmaps take the effect's format before the handle is chosen, since
-  // a change of format gives a bitmap a new handle.
   const EffectInfo effect = *LookupEffect(options.effect);
   picture->SetFormat(effect.format);
   display.SetFormat(effect.format);
@@ -219,7 +213,7 @@ std::optional<Failure> Render(RenderOptions& options) {
   std::unique_ptr<FrameSink> sink;
   if (auto error = OpenFrameSink(options.output, sink)) return Failure{kExitOutput, *error};
 
-  const RunStart start{options.clear_colour, options.seed, options.handle.value_or(picture->Handle())};
+  const RunStart start{options.clear_colour, options.seed, options.handle};
   const RenderRun run{effect, plan, start, display, *picture};
   ProgressSink counted(*sink, plan.FrameCount());
   if (auto error = RenderFrames(run, options.threads, counted, kFramesInFlightBudget)) {

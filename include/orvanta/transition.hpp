@@ -29,8 +29,9 @@ struct Options {
   bool clear = false;              // fill the Display with clear_rgb before the first frame
   uint32_t clear_rgb = 0x000000;   // 0xRRGGBB
   // The effects' random generator starts from `seed`; effects that derive
-  // their pattern from the Picture read `handle`. Equal options give equal
-  // frames.
+  // their pattern from the Picture read `handle`. Both are 0 unless set, so
+  // equal options and pictures give equal frames whatever else the process
+  // did before.
   uint32_t seed = 0;
   uint32_t handle = 0;
   // The fourth byte of 32-bit memory is alpha: it takes the same path as the

@@ -39,15 +39,19 @@ class FrameDrawer::State {
   std::optional<std::string> DrawPlane(Plane plane, const Image& from, const Image& to, const Options& options,
                                        const EffectInfo& effect, int32_t index, const Image& out) {
     std::optional<Bitmap> borrowed_out, borrowed_to;
-    if (plane == Plane::Colour) {
-      borrowed_out = BorrowIfUsable(out, effect.format);
-      borrowed_to = BorrowIfUsable(to, effect.format);
-    }
+    if (plane == Plane::Colour) borrowed_out = BorrowIfUsable(out, effect.format);
     const bool draws_into_out = borrowed_out.has_value();
     Bitmap& display = draws_into_out ? *borrowed_out : Working(display_copy, out.Width(), out.Height(), effect.format);
     ImportPlane(context, from, plane, display);
+    // The Picture is read where it is when its bytes mean what the
+    // Display's do.
+    if (plane == Plane::Colour) borrowed_to = BorrowIfUsable(to, effect.format);
+    if (borrowed_to && borrowed_to->Channels() != display.Channels()) borrowed_to.reset();
     Bitmap& picture = borrowed_to ? *borrowed_to : Working(picture_copy, to.Width(), to.Height(), effect.format);
-    if (!borrowed_to) ImportPlane(context, to, plane, picture);
+    if (!borrowed_to) {
+      picture.SetChannels(display.Channels());
+      ImportPlane(context, to, plane, picture);
+    }
     RunStart start;
     if (options.clear) start.clear = plane == Plane::Colour ? EngineColor(options.clear_rgb) : Color{0xFFFFFF};
     start.seed = options.seed;

@@ -30,7 +30,8 @@ class Transition::State {
         procedure(LookupEffect(settings.effect)->proc),
         context(settings.handle, settings.seed),
         display(context, display_image, EffectPixelFormat(settings.effect)),
-        picture(context, picture_image, EffectPixelFormat(settings.effect)) {
+        // The effects read the Picture's bytes as the Display's.
+        picture(context, picture_image, EffectPixelFormat(settings.effect), display.Get().Channels()) {
     // What the component does when it starts a run, done once here for
     // both ways of running.
     if (options.clear) {

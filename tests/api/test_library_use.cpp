@@ -107,9 +107,9 @@ TEST(LibraryUseTest, EffectsAreListedWithNumberNameFamilyAndFormat) {
   EXPECT_EQ(api::DescribeEffect(177).Failure().status, Status::EffectOutOfRange);
 }
 
-// Only the memory laid out as the effect's own bitmaps is drawn into
-// directly; a copy keeps the caller's fourth bytes where a 24-bit effect
-// has none.
+// Memory with the effect's pixel size (no gaps at 32 bits) is drawn into
+// directly, in either row order and either channel order; a copy keeps the
+// caller's fourth bytes where a 24-bit effect has none.
 TEST(LibraryUseTest, WorkingBitmapsBorrowOnlyTheEffectsOwnLayout) {
   const RasterContext context;
   struct Case {
@@ -124,7 +124,8 @@ TEST(LibraryUseTest, WorkingBitmapsBorrowOnlyTheEffectsOwnLayout) {
       {"BGR bottom-up for 24 bits", PixelLayout::Bgr24, RowOrder::BottomUp, 3, PixelFormat::Bits24, false},
       {"BGRA bottom-up for 32 bits", PixelLayout::Bgra32, RowOrder::BottomUp, 0, PixelFormat::Bits32, false},
       {"BGRA rows with gaps", PixelLayout::Bgra32, RowOrder::BottomUp, 4, PixelFormat::Bits32, true},
-      {"top-down", PixelLayout::Bgr24, RowOrder::TopDown, 0, PixelFormat::Bits24, true},
+      {"BGR top-down", PixelLayout::Bgr24, RowOrder::TopDown, 0, PixelFormat::Bits24, false},
+      {"RGBA top-down", PixelLayout::Rgba32, RowOrder::TopDown, 0, PixelFormat::Bits32, false},
       {"BGRA for 24 bits", PixelLayout::Bgra32, RowOrder::BottomUp, 0, PixelFormat::Bits24, true},
   };
   for (const Case& c : cases) {

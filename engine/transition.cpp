@@ -92,7 +92,12 @@ void TVexaTransition::StartRun(dataflow::Value& data) {
   driver_.Start(
       std::move(schedule),
       [this, width, height](int32_t, const FrameArguments& arguments) { DrawFrame(arguments, width, height); },
-      [this] { events.onProgress.Fire(int32_t{0}); });
+      [this] {
+        // The scratch memory of a run goes with it: the component may sit
+        // idle between runs for as long as the program lives.
+        context_.ReleaseScratch();
+        events.onProgress.Fire(int32_t{0});
+      });
 }
 
 // An error (exception) raised here ends the frame only: the driver goes on

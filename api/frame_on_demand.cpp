@@ -193,9 +193,12 @@ std::size_t FrameDrawer::MemoryHeld() const {
 
 void FrameDrawer::ReleaseMemory() {
   if (!state_) return;
-  state_->display_copy = Bitmap();
-  state_->picture_copy = Bitmap();
-  state_->context.ReleaseScratch();
+  static_cast<void>(Taken(state_->drawing, [&]() -> Outcome {
+    state_->display_copy = Bitmap();
+    state_->picture_copy = Bitmap();
+    state_->context.ReleaseScratch();
+    return {};
+  }));
 }
 
 Outcome DrawFrame(const Image& from, const Image& to, const Options& options, int32_t index, const Image& out) {

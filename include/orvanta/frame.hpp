@@ -83,9 +83,11 @@ class ORVANTA_API FrameDrawer {
   Outcome DrawFrame(const Image& from, const Image& to, const Options& options, int32_t index, const Image& out);
   Outcome DrawAt(const Image& from, const Image& to, const Options& options, double position, const Image& out);
 
-  // The bytes of working memory the drawer holds now.
+  // The bytes of working memory the drawer holds now; asked while no other
+  // thread draws with it.
   std::size_t MemoryHeld() const;
   // Gives the working memory back; the next frame takes what it needs again.
+  // While another thread draws with the drawer it does nothing.
   void ReleaseMemory();
 
  private:

@@ -1,10 +1,22 @@
 #include "api/pixel_rows.h"
 
-#include <immintrin.h>
 #include <cstring>
 #include <span>
 
 #include "platform/row_split.h"
+
+// The byte shuffles are SSSE3's: x86's, when the processor has it, or
+// Emscripten's over WebAssembly's SIMD128, one swizzle each. Elsewhere the
+// word loops serve.
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ORVANTA_ROW_SHUFFLES 1
+#define ORVANTA_SSSE3 [[gnu::target("ssse3")]]
+#elif defined(__wasm_simd128__) && defined(__SSSE3__)
+#include <tmmintrin.h>
+#define ORVANTA_ROW_SHUFFLES 1
+#define ORVANTA_SSSE3
+#endif
 
 namespace orvanta::api {
 namespace {
@@ -34,16 +46,21 @@ void Store32(uint8_t* bytes, uint32_t word) { std::memcpy(bytes, &word, 4); }
 // A little-endian pixel word with its first and third bytes traded.
 uint32_t SwapRedBlue(uint32_t pixel) { return (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16; }
 
+#if defined(ORVANTA_ROW_SHUFFLES)
 bool HasSsse3() {
+#if defined(__wasm_simd128__)
+  return true;
+#else
   static const bool available = __builtin_cpu_supports("ssse3");
   return available;
+#endif
 }
 
 // Four pixels at a time with one byte shuffle: 16 bytes of 32-bit pixels
 // into 12 of 24-bit ones (written as 16, the last 4 overwritten by the next
 // group, so the loop stops while 16 bytes of room are left).
 template <bool kSwap>
-[[gnu::target("ssse3")]] int32_t PackFoursShuffled(const uint8_t* from, uint8_t* to, int32_t count) {
+ORVANTA_SSSE3 int32_t PackFoursShuffled(const uint8_t* from, uint8_t* to, int32_t count) {
   const __m128i order = kSwap ? _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1)
                               : _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   int32_t done = 0;
@@ -58,8 +75,8 @@ template <bool kSwap>
 // `fourth` (their other bytes ignored). Reads 16 bytes, so the loop stops
 // while 16 bytes of source are left.
 template <bool kSwap>
-[[gnu::target("ssse3")]] int32_t UnpackFoursShuffled(const uint8_t* from, uint8_t* to, int32_t count,
-                                                     const uint8_t* fourth, bool fourth_varies) {
+ORVANTA_SSSE3 int32_t UnpackFoursShuffled(const uint8_t* from, uint8_t* to, int32_t count, const uint8_t* fourth,
+                                          bool fourth_varies) {
   const __m128i order = kSwap ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
                               : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   const __m128i fourth_mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -78,7 +95,7 @@ template <bool kSwap>
 // Red and blue traded within pixels of one size: five 24-bit pixels (15
 // bytes, written as 16) or four 32-bit ones a shuffle.
 template <int kBytes>
-[[gnu::target("ssse3")]] int32_t SwapShuffled(const uint8_t* from, uint8_t* to, int32_t count) {
+ORVANTA_SSSE3 int32_t SwapShuffled(const uint8_t* from, uint8_t* to, int32_t count) {
   const __m128i order = kBytes == 3 ? _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15)
                                     : _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
   constexpr int32_t kGroup = kBytes == 3 ? 5 : 4;
@@ -90,12 +107,15 @@ template <int kBytes>
   }
   return done;
 }
+#endif
 
 // Four 32-bit pixels into three words of 24-bit ones, and back: whole words
 // instead of single bytes, several times faster than a byte loop.
 template <bool kSwap>
 int32_t PackFours(const uint8_t* from, uint8_t* to, int32_t count) {
+#if defined(ORVANTA_ROW_SHUFFLES)
   if (HasSsse3()) return PackFoursShuffled<kSwap>(from, to, count);
+#endif
   int32_t done = 0;
   for (; done + 4 <= count; done += 4, from += 16, to += 12) {
     uint32_t p[4];
@@ -131,16 +151,17 @@ void CopyColour(const uint8_t* from, uint8_t* to, int32_t count) {
   } else {
     int32_t done = 0;
     if constexpr (kFrom == 4 && kTo == 3) done = PackFours<kSwap>(from, to, count);
+#if defined(ORVANTA_ROW_SHUFFLES)
     if constexpr (kFrom == kTo && kSwap) {
       if (HasSsse3()) done = SwapShuffled<kFrom>(from, to, count);
     }
+#endif
     if constexpr (kFrom == 3 && kTo == 4 && kMissing == MissingFourth::Opaque) {
-      if (HasSsse3()) {
-        done = UnpackFoursShuffled<kSwap>(from, to, count, nullptr, false);
-      } else {
-        constexpr uint32_t kOpaque[4] = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
-        done = UnpackFours<kSwap>(from, to, count, kOpaque);
-      }
+#if defined(ORVANTA_ROW_SHUFFLES)
+      if (HasSsse3()) done = UnpackFoursShuffled<kSwap>(from, to, count, nullptr, false);
+#endif
+      constexpr uint32_t kOpaque[4] = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+      done += UnpackFours<kSwap>(from + 3 * done, to + 4 * done, count - done, kOpaque);
     }
     from += static_cast<std::ptrdiff_t>(done) * kFrom;
     to += static_cast<std::ptrdiff_t>(done) * kTo;
@@ -177,7 +198,10 @@ void GatherAlpha(const uint8_t* from, uint8_t* to, int32_t count) {
 // third image (4 bytes a pixel, or none: 255).
 template <bool kSwap, bool kFourthSource>
 void ColourWithFourth(const uint8_t* from, const uint8_t* fourth, uint8_t* to, int32_t count) {
-  int32_t done = HasSsse3() ? UnpackFoursShuffled<kSwap>(from, to, count, fourth, kFourthSource) : 0;
+  int32_t done = 0;
+#if defined(ORVANTA_ROW_SHUFFLES)
+  if (HasSsse3()) done = UnpackFoursShuffled<kSwap>(from, to, count, fourth, kFourthSource);
+#endif
   for (; done + 4 <= count; done += 4) {
     uint32_t fourth_bytes[4];
     for (int i = 0; i < 4; ++i)

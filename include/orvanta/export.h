@@ -8,4 +8,11 @@
 #define ORVANTA_API
 #endif
 
+/* Marks a name kept for earlier callers, which the compiler warns about. */
+#if defined(__GNUC__)
+#define ORVANTA_DEPRECATED(why) __attribute__((deprecated(why)))
+#else
+#define ORVANTA_DEPRECATED(why)
+#endif
+
 #endif

@@ -17,6 +17,8 @@ namespace orvanta::api {
 // or both (quadratic curves).
 enum class Easing : int { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3 };
 
+// Every field is also an option of the table in orvanta/options.hpp, which
+// describes it and sets it by name.
 struct Options {
   int32_t effect = 1;  // 1 to 176
   // Percent of progress per frame, at least 1: a run of 1 + ceil(100 / step)
@@ -28,12 +30,16 @@ struct Options {
   Easing easing = Easing::Linear;  // as --easing; Linear with frames 0 is the plain step
   bool clear = false;              // fill the Display with clear_rgb before the first frame
   uint32_t clear_rgb = 0x000000;   // 0xRRGGBB
-  // The effects' random generator starts from `seed`; effects that derive
-  // their pattern from the Picture read `handle`. Both are 0 unless set, so
-  // equal options and pictures give equal frames whatever else the process
-  // did before.
+  // The effects' random generator starts from `seed`; the effects with a
+  // random or turning choice read `pattern_seed` as the Picture's own value.
+  // Both are 0 unless set, so equal options and pictures give equal frames
+  // whatever else the process did before. `handle` is pattern_seed's
+  // earlier name, taken until 1.0: write either, read pattern_seed.
   uint32_t seed = 0;
-  uint32_t handle = 0;
+  union {
+    uint32_t pattern_seed = 0;
+    ORVANTA_DEPRECATED("handle is now named pattern_seed") uint32_t handle;
+  };
   // The fourth byte of 32-bit memory is alpha: it takes the same path as the
   // colour (copied, moved, stretched and blended with it, for 24-bit effects
   // too), and memory without one counts as opaque. Without it the fourth

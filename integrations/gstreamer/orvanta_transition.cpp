@@ -350,7 +350,7 @@ api::Options DrawingOptions(const Settings& settings, int32_t plan_frames, const
   options.frames = plan_frames;
   options.easing = settings.easing;
   options.seed = settings.seed;
-  options.handle = settings.handle;
+  options.pattern_seed = settings.handle;
   // The fourth byte of BGRx and RGBx is padding, never alpha.
   options.alpha = settings.alpha && GST_VIDEO_INFO_HAS_ALPHA(&info);
   return options;

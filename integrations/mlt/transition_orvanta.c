@@ -94,7 +94,7 @@ static int read_options(mlt_transition transition, int alpha, orvanta_options* o
     return 0;
   }
   options->seed = (uint32_t)mlt_properties_get_int64(properties, "seed");
-  options->handle = (uint32_t)mlt_properties_get_int64(properties, "handle");
+  options->pattern_seed = (uint32_t)mlt_properties_get_int64(properties, "handle");
   /* Longer transitions share out the most frames a plan has. */
   const mlt_position length = mlt_transition_get_length(transition);
   options->frames = length < 1 ? 2 : length >= 9999 ? 10000 : (int32_t)length + 1;

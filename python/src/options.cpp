@@ -81,7 +81,7 @@ api::Options OptionsOf(const RunArguments& arguments) {
   options.clear = !arguments.clear.is_none();
   if (options.clear) options.clear_rgb = ClearRgbOf(arguments.clear);
   options.seed = arguments.seed;
-  options.handle = arguments.handle;
+  options.pattern_seed = arguments.handle;
   options.alpha = arguments.alpha;
   // The effect, the step and the count, refused with the library's message.
   ValueOrThrow(api::PlanFrameCount(options));

@@ -125,7 +125,7 @@ TEST(FramesOnDemandTest, EveryFrameOfEveryEffectInAnyOrderFromSeveralThreadsIsTh
       options.frames = c.frames;
       options.easing = c.easing;
       options.seed = 0x9E3779B9u * static_cast<uint32_t>(effect);
-      options.handle = 1000u + static_cast<uint32_t>(effect);
+      options.pattern_seed = 1000u + static_cast<uint32_t>(effect);
       options.alpha = c.alpha;
       const CallerImage from = RandomImage(c.width, c.height, c.layout, 2 * effect);
       const CallerImage to = RandomImage(c.width, c.height, c.layout, 2 * effect + 1);
@@ -164,7 +164,7 @@ TEST(FramesOnDemandTest, FramesOfMovingPicturesAreWhatARunOnTheCurrentTwoShows) 
     options.effect = effect;
     options.frames = 6;
     options.seed = 5;
-    options.handle = 9;
+    options.pattern_seed = 9;
     for (int32_t index = 0; index < options.frames; ++index) {
       SCOPED_TRACE("effect " + std::to_string(effect) + ", frame " + std::to_string(index));
       CallerImage from = RandomImage(15, 11, layout, 100 * effect + index);

@@ -37,7 +37,9 @@ TEST_F(RendererTest, FlagsWithEqualsAndEffectNamesMeanTheSame) {
   }
   const RunResult unknown = Run("render --effect no-such-effect --to " + to + " --out " + (folder_ / "x").string());
   EXPECT_EQ(unknown.exit_code, 2);
-  EXPECT_EQ(unknown.err.find("orvanta-cli render: --effect must be a whole number: no-such-effect"), 0u) << unknown.err;
+  EXPECT_EQ(unknown.err,
+            "orvanta-cli render: --effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list "
+            "names them), not no-such-effect\n");
 }
 
 TEST_F(RendererTest, AnOutputNothingWritesIsRefusedBeforeAnyWork) {

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,13 +26,6 @@ extern "C" {
 namespace orvanta::cli {
 namespace {
 
-constexpr const char* kVideoUsage =
-    "usage: orvanta-cli render --effect N --from A --to B --out OUT.mp4|.mkv|.webm|.mov [--offset SEC]\n"
-    "                          [--duration SEC] [--fps RATE] [--size WxH] [--easing E] [--crf Q] [--preset P]\n"
-    "                          [--clear RRGGBB] [--handle H] [--seed R] [--no-audio]\n"
-    "A and B: still pictures or clips; the output is A up to the offset (default: A's length less the\n"
-    "duration), the transition over --duration seconds (default 1), then the rest of B";
-
 struct VideoRenderOptions {
   api::Options effect;
   std::string from, to;
@@ -45,50 +37,20 @@ struct VideoRenderOptions {
   video::VideoSettings output;
 };
 
-std::optional<Failure> ReadOptions(int argc, char** argv, VideoRenderOptions& options) {
-  // --no-audio is the one flag without a value; the others come in pairs.
-  std::vector<char*> arguments(argv, argv + argc);
-  options.sound = !video::TakeSwitch(arguments, "--no-audio");
-  Flags flags;
-  if (auto failure = Flags::Parse(static_cast<int>(arguments.size()), arguments.data(), 2,
-                                  {"effect", "from", "to", "out", "offset", "duration", "fps", "size", "easing", "crf",
-                                   "preset", "clear", "handle", "seed"},
-                                  flags)) {
-    return failure;
+std::optional<Failure> ReadOptions(const CommandLine& line, VideoRenderOptions& options) {
+  line.ApplyTo(options.effect);
+  options.from = *line.Text("from");
+  options.to = *line.Text("to");
+  if (options.from == "-" && options.to == "-") {
+    return Failure{kExitUsage, "standard input holds one picture: give - for --from or for --to"};
   }
-  for (const char* required : {"effect", "from", "to", "out"}) {
-    if (!flags.Has(required)) return Failure{kExitUsage, std::string("--") + required + " is required"};
-  }
-  const std::string& effect_text = *flags.Find("effect");
-  const api::Result<int32_t> effect = api::FindEffect(effect_text);
-  if (!effect)
-    return Failure{kExitUsage, "--effect must be a number from 1 to 176 or a name list prints: " + effect_text};
-  const api::Result<api::EffectDescription> description = api::DescribeEffect(*effect);
-  if (!description || !description->built) return Failure{kExitUsage, "effect " + effect_text + " is not built yet"};
-  options.effect.effect = *effect;
-  options.from = *flags.Find("from");
-  options.to = *flags.Find("to");
-  options.output.out = *flags.Find("out");
-
-  std::optional<double> duration;
-  std::optional<uint32_t> clear;
-  for (auto failure : {video::ReadSeconds(flags, "offset", false, options.offset),
-                       video::ReadSeconds(flags, "duration", true, duration), video::ReadRate(flags, options.rate),
-                       video::ReadSize(flags, options.size), video::ReadEasing(flags, options.effect.easing),
-                       video::ReadSeed(flags, options.effect), video::ReadClear(flags, clear),
-                       video::ReadEncoding(flags, options.output)}) {
-    if (failure) return failure;
-  }
-  if (duration) options.duration = *duration;
-  if (clear) {
-    options.effect.clear = true;
-    options.effect.clear_rgb = *clear;
-  }
-  if (const std::string* handle = flags.Find("handle")) {
-    const auto value = ParseInteger(*handle, 0, UINT32_MAX);
-    if (!value) return Failure{kExitUsage, "--handle must be a whole number from 0 to 4294967295: " + *handle};
-    options.effect.handle = static_cast<uint32_t>(*value);
-  }
+  options.output.out = *line.Text("out");
+  options.offset = line.Number("offset");
+  options.duration = *line.Number("duration");
+  options.rate = video::ReadRate(line);
+  options.size = line.Size("size");
+  options.sound = !line.Switch("no_audio").value_or(false);
+  video::ReadEncoding(line, options.output);
   return std::nullopt;
 }
 
@@ -194,19 +156,11 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
 
 }  // namespace
 
-bool RendersVideo(int argc, char** argv) {
-  for (int i = 2; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) return video::IsVideoName(argv[i + 1]);
-    if (std::strncmp(argv[i], "--out=", 6) == 0) return video::IsVideoName(argv[i] + 6);
-  }
-  return false;
-}
-
-int VideoRenderCommand(int argc, char** argv) {
+int VideoRenderCommand(const Command& command, const CommandLine& line) {
   // Every failure is told in one line of ours; FFmpeg's own chatter would
   // bury it.
   av_log_set_level(AV_LOG_QUIET);
-  return RunCommand<VideoRenderOptions>("render", kVideoUsage, argc, argv, ReadOptions, Render);
+  return RunParsed<VideoRenderOptions>(command, line, ReadOptions, Render);
 }
 
 }  // namespace orvanta::cli

@@ -111,7 +111,7 @@ const char* EasingName(api::Easing easing) {
 
 std::string Properties(const api::Options& options, const Timing& timing) {
   return "effect=" + std::to_string(options.effect) + " easing=" + EasingName(options.easing) +
-         " seed=" + std::to_string(options.seed) + " handle=" + std::to_string(options.handle) +
+         " seed=" + std::to_string(options.seed) + " handle=" + std::to_string(options.pattern_seed) +
          " alpha=" + (options.alpha ? "true" : "false") + " offset=" + std::to_string(timing.offset) +
          " duration=" + std::to_string(timing.duration);
 }
@@ -122,7 +122,7 @@ api::Options EffectOptions(int32_t effect, api::Easing easing = api::Easing::Lin
   options.effect = effect;
   options.easing = easing;
   options.seed = seed;
-  options.handle = handle;
+  options.pattern_seed = handle;
   options.alpha = alpha;
   return options;
 }

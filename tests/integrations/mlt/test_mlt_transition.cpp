@@ -148,7 +148,7 @@ TEST_P(MeltTransition, FramesAreTheLibrarysOnDemandFramesByteForByte) {
                    : easing == "ease-in-out" ? ORVANTA_EASING_EASE_IN_OUT
                                              : ORVANTA_EASING_LINEAR;
   options.seed = c.seed;
-  options.handle = c.handle;
+  options.pattern_seed = c.handle;
   options.alpha = rgba;
   // A transition of L frames is an (L + 1)-frame run, its frame f at
   // MLT's position f / L.

@@ -3,32 +3,31 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "caps_shape.h"
 #include "frame_choice.h"
+#include "option_properties.h"
 #include "orvanta/effects.hpp"
 #include "orvanta/frame.hpp"
+#include "orvanta/options.hpp"
 #include "video_image.h"
 
 GST_DEBUG_CATEGORY_STATIC(gst_orvanta_transition_debug);
 #define GST_CAT_DEFAULT gst_orvanta_transition_debug
 
-/* The element's own state. The settings are read and written under the
- * object lock; the records of what each input was last given are written
+/* The element's own state. The property values are read and written under
+ * the object lock; the records of what each input was last given are written
  * with negotiation_lock held as well, so that the two inputs' negotiations
  * see each other in turn. The black frame and the frame drawer belong to
  * the aggregating thread. */
 struct _GstOrvantaTransition {
   GstVideoAggregator parent;
 
-  gint effect;
-  GstClockTime duration;
-  GstClockTime offset;
-  orvanta::api::Easing easing;
-  guint seed;
-  guint handle;
-  gboolean alpha;
-  gdouble position;
+  /* One per option property, in their order; an earlier name's entry is
+   * left unset, its option's own holds the value. */
+  GValue* values;
 
   GMutex negotiation_lock;
   GstCaps* leaving_caps;
@@ -44,7 +43,6 @@ struct _GstOrvantaTransition {
 
 namespace {
 
-using orvanta::api::Easing;
 namespace api = orvanta::api;
 namespace og = orvanta::gst;
 
@@ -52,29 +50,8 @@ namespace og = orvanta::gst;
 constexpr char kLeavingPad[] = "sink_0";
 constexpr char kEnteringPad[] = "sink_1";
 
-constexpr gint kDefaultEffect = 1;
-constexpr GstClockTime kDefaultDuration = GST_SECOND;
-constexpr GstClockTime kDefaultOffset = 0;
-constexpr Easing kDefaultEasing = Easing::Linear;
-constexpr guint kDefaultSeed = 0;
-constexpr guint kDefaultHandle = 0;
-constexpr gboolean kDefaultAlpha = FALSE;
-constexpr gdouble kDefaultPosition = -1.0;
-
-enum {
-  PROP_0,
-  PROP_EFFECT,
-  PROP_EFFECT_NAME,
-  PROP_DURATION,
-  PROP_OFFSET,
-  PROP_EASING,
-  PROP_SEED,
-  PROP_HANDLE,
-  PROP_ALPHA,
-  PROP_POSITION,
-  N_PROPERTIES
-};
-GParamSpec* properties[N_PROPERTIES];
+// The properties, made from the option table when the class is.
+const std::vector<og::OptionProperty>* option_properties = nullptr;
 
 #define ORVANTA_TRANSITION_CAPS GST_VIDEO_CAPS_MAKE("{ BGRx, BGRA, RGBx, RGBA, BGR, RGB }")
 
@@ -100,22 +77,38 @@ PadRef InputPad(GstOrvantaTransition* self, const char* name) {
 
 bool IsPad(GstAggregatorPad* pad, const char* name) { return g_strcmp0(GST_OBJECT_NAME(pad), name) == 0; }
 
-// What one output frame is drawn with.
+// The value of the property `name` (an option's own name), under the
+// object lock.
+const GValue& PropertyValue(GstOrvantaTransition* self, std::string_view name) {
+  for (std::size_t i = 0; i < option_properties->size(); ++i) {
+    if ((*option_properties)[i].name == name) return self->values[i];
+  }
+  g_error("orvantatransition has no property %.*s", static_cast<int>(name.size()), name.data());
+}
+
+// What one output frame is drawn with: the library's options the
+// properties set, and when and where in the transition the frame is.
 struct Settings {
-  gint effect;
+  api::Options options;
   GstClockTime duration;
   GstClockTime offset;
-  Easing easing;
-  guint seed;
-  guint handle;
-  bool alpha;
   gdouble position;
 };
 
 Settings ReadSettings(GstOrvantaTransition* self) {
+  Settings settings;
   GST_OBJECT_LOCK(self);
-  const Settings settings{self->effect, self->duration, self->offset,         self->easing,
-                          self->seed,   self->handle,   self->alpha != FALSE, self->position};
+  for (std::size_t i = 0; i < option_properties->size(); ++i) {
+    const og::OptionProperty& property = (*option_properties)[i];
+    // Values within the properties' ranges are the options' own.
+    if (property.own == i && property.option->in_options) {
+      (void)api::SetOptionValue(settings.options, property.option->name,
+                                og::OptionValueOf(*property.option, self->values[i]));
+    }
+  }
+  settings.duration = g_value_get_uint64(&PropertyValue(self, "duration"));
+  settings.offset = g_value_get_uint64(&PropertyValue(self, "offset"));
+  settings.position = g_value_get_double(&PropertyValue(self, "position"));
   GST_OBJECT_UNLOCK(self);
   return settings;
 }
@@ -126,21 +119,6 @@ G_DEFINE_TYPE(GstOrvantaTransition, gst_orvanta_transition, GST_TYPE_VIDEO_AGGRE
 GST_ELEMENT_REGISTER_DEFINE(orvantatransition, "orvantatransition", GST_RANK_NONE, GST_TYPE_ORVANTA_TRANSITION)
 
 #define PARENT_AGGREGATOR_CLASS GST_AGGREGATOR_CLASS(gst_orvanta_transition_parent_class)
-
-GType gst_orvanta_transition_easing_get_type(void) {
-  static gsize type = 0;
-  static const GEnumValue values[] = {
-      {static_cast<gint>(Easing::Linear), "Frames evenly spaced", "linear"},
-      {static_cast<gint>(Easing::EaseIn), "Slow at the start, quadratic", "ease-in"},
-      {static_cast<gint>(Easing::EaseOut), "Slow at the end, quadratic", "ease-out"},
-      {static_cast<gint>(Easing::EaseInOut), "Slow at both ends, quadratic", "ease-in-out"},
-      {0, nullptr, nullptr},
-  };
-  if (g_once_init_enter(&type)) {
-    g_once_init_leave(&type, g_enum_register_static("GstOrvantaTransitionEasing", values));
-  }
-  return type;
-}
 
 namespace {
 
@@ -345,14 +323,10 @@ bool MapBlack(GstOrvantaTransition* self, const GstVideoInfo& info, GstVideoFram
 }
 
 api::Options DrawingOptions(const Settings& settings, int32_t plan_frames, const GstVideoInfo& info) {
-  api::Options options;
-  options.effect = settings.effect;
+  api::Options options = settings.options;
   options.frames = plan_frames;
-  options.easing = settings.easing;
-  options.seed = settings.seed;
-  options.pattern_seed = settings.handle;
   // The fourth byte of BGRx and RGBx is padding, never alpha.
-  options.alpha = settings.alpha && GST_VIDEO_INFO_HAS_ALPHA(&info);
+  options.alpha = options.alpha && GST_VIDEO_INFO_HAS_ALPHA(&info);
   return options;
 }
 
@@ -373,11 +347,10 @@ GstFlowReturn DrawBetween(GstOrvantaTransition* self, const GstVideoFrame& from,
   } else {
     outcome = self->drawer->DrawFrame(*from_image, *to_image, options, index, *out_image);
   }
-  if (outcome.status == api::Status::EffectFailed) {
-    // The frame is drawn all the same, as a run goes on after such a frame.
-    GST_WARNING_OBJECT(self, "%s", outcome.message.c_str());
-  } else if (!outcome) {
-    GST_ELEMENT_ERROR(self, STREAM, FAILED, ("Could not draw transition %d", settings.effect),
+  // A frame whose effect failed is not shown: it is the stream's error, as
+  // any frame that cannot be drawn.
+  if (!outcome) {
+    GST_ELEMENT_ERROR(self, STREAM, FAILED, ("Could not draw transition %d", options.effect),
                       ("%s", outcome.message.c_str()));
     return GST_FLOW_ERROR;
   }
@@ -493,58 +466,38 @@ gboolean Stop(GstAggregator* aggregator) {
 
 void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
   auto* self = GST_ORVANTA_TRANSITION(object);
-  if (id == PROP_EFFECT_NAME) {
-    const gchar* text = g_value_get_string(value);
-    const api::Result<int32_t> number = api::FindEffect(text ? text : "");
-    if (!number) {
-      g_warning("%s: %s", GST_OBJECT_NAME(self), number.Failure().message.c_str());
-      return;
-    }
-    GST_OBJECT_LOCK(self);
-    self->effect = *number;
-    GST_OBJECT_UNLOCK(self);
-    g_object_notify_by_pspec(object, properties[PROP_EFFECT]);
+  if (id == 0 || id > option_properties->size()) {
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
     return;
   }
+  const std::size_t own = (*option_properties)[id - 1].own;
   GST_OBJECT_LOCK(self);
-  switch (id) {
-    case PROP_EFFECT: self->effect = g_value_get_int(value); break;
-    case PROP_DURATION: self->duration = g_value_get_uint64(value); break;
-    case PROP_OFFSET: self->offset = g_value_get_uint64(value); break;
-    case PROP_EASING: self->easing = static_cast<Easing>(g_value_get_enum(value)); break;
-    case PROP_SEED: self->seed = g_value_get_uint(value); break;
-    case PROP_HANDLE: self->handle = g_value_get_uint(value); break;
-    case PROP_ALPHA: self->alpha = g_value_get_boolean(value); break;
-    case PROP_POSITION: self->position = g_value_get_double(value); break;
-    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec); break;
-  }
+  g_value_copy(value, &self->values[own]);
   GST_OBJECT_UNLOCK(self);
-  if (id == PROP_EFFECT) g_object_notify_by_pspec(object, properties[PROP_EFFECT_NAME]);
+  // An option's two names show one value.
+  for (std::size_t i = 0; i < option_properties->size(); ++i) {
+    if ((*option_properties)[i].own == own && i != id - 1)
+      g_object_notify_by_pspec(object, (*option_properties)[i].spec);
+  }
 }
 
 void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
   auto* self = GST_ORVANTA_TRANSITION(object);
-  const Settings settings = ReadSettings(self);
-  switch (id) {
-    case PROP_EFFECT: g_value_set_int(value, settings.effect); break;
-    case PROP_EFFECT_NAME: {
-      const api::Result<api::EffectDescription> effect = api::DescribeEffect(settings.effect);
-      g_value_set_string(value, effect ? std::string(effect->slug).c_str() : nullptr);
-      break;
-    }
-    case PROP_DURATION: g_value_set_uint64(value, settings.duration); break;
-    case PROP_OFFSET: g_value_set_uint64(value, settings.offset); break;
-    case PROP_EASING: g_value_set_enum(value, static_cast<gint>(settings.easing)); break;
-    case PROP_SEED: g_value_set_uint(value, settings.seed); break;
-    case PROP_HANDLE: g_value_set_uint(value, settings.handle); break;
-    case PROP_ALPHA: g_value_set_boolean(value, settings.alpha); break;
-    case PROP_POSITION: g_value_set_double(value, settings.position); break;
-    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec); break;
+  if (id == 0 || id > option_properties->size()) {
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+    return;
   }
+  GST_OBJECT_LOCK(self);
+  g_value_copy(&self->values[(*option_properties)[id - 1].own], value);
+  GST_OBJECT_UNLOCK(self);
 }
 
 void Finalize(GObject* object) {
   auto* self = GST_ORVANTA_TRANSITION(object);
+  for (std::size_t i = 0; i < option_properties->size(); ++i) {
+    if (G_IS_VALUE(&self->values[i])) g_value_unset(&self->values[i]);
+  }
+  g_free(self->values);
   gst_clear_caps(&self->leaving_caps);
   gst_clear_caps(&self->entering_caps);
   gst_clear_buffer(&self->black);
@@ -554,47 +507,10 @@ void Finalize(GObject* object) {
 }
 
 void InstallProperties(GObjectClass* gobject_class) {
-  constexpr auto kFlags =
-      static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_PLAYING);
-  const std::string default_slug(api::DescribeEffect(kDefaultEffect)->slug);
-  properties[PROP_EFFECT] =
-      g_param_spec_int("effect", "Effect", "The transition by number (orvanta-cli list names them all)", 1,
-                       api::kEffectCount, kDefaultEffect, kFlags);
-  properties[PROP_EFFECT_NAME] = g_param_spec_string(
-      "effect-name", "Effect name",
-      "The transition by its unique name, its name in lower case with dashes (fade, "
-      "elliptic-reveal-out-from-centre; a repeated name ends in -2), or by number; another way to set effect",
-      default_slug.c_str(), kFlags);
-  properties[PROP_DURATION] = g_param_spec_uint64(
-      "duration", "Duration",
-      "How long the transition lasts, in nanoseconds; with the output frame rate it gives the plan of "
-      "round(duration x rate) + 1 frames (2 to 10000)",
-      1, G_MAXUINT64, kDefaultDuration, kFlags);
-  properties[PROP_OFFSET] = g_param_spec_uint64(
-      "offset", "Offset",
-      "When the transition starts, in nanoseconds of stream time (the running time of a pipeline that has not "
-      "been seeked): sink_0 shows before it, sink_1 from offset + duration on",
-      0, G_MAXUINT64, kDefaultOffset, kFlags);
-  properties[PROP_EASING] =
-      g_param_spec_enum("easing", "Easing", "How the transition speeds up and slows down",
-                        GST_TYPE_ORVANTA_TRANSITION_EASING, static_cast<gint>(kDefaultEasing), kFlags);
-  properties[PROP_SEED] =
-      g_param_spec_uint("seed", "Seed", "Where the effects' random generator starts; equal settings give equal frames",
-                        0, G_MAXUINT32, kDefaultSeed, kFlags);
-  properties[PROP_HANDLE] = g_param_spec_uint(
-      "handle", "Handle", "The value that effects with a random or turning choice read from the entering picture", 0,
-      G_MAXUINT32, kDefaultHandle, kFlags);
-  properties[PROP_ALPHA] = g_param_spec_boolean(
-      "alpha", "Alpha",
-      "In BGRA and RGBA, move and blend the alpha channel with the colour; otherwise the fourth byte only "
-      "travels with whole pixels",
-      kDefaultAlpha, kFlags);
-  properties[PROP_POSITION] = g_param_spec_double(
-      "position", "Position",
-      "When 0 or more, the point of the transition shown instead of the time's, from 0 (nothing of sink_1) to 1 "
-      "(all of it), for GstController curves and editing services; below 0 the time decides",
-      -1.0, 1.0, kDefaultPosition, static_cast<GParamFlags>(kFlags | GST_PARAM_CONTROLLABLE));
-  g_object_class_install_properties(gobject_class, N_PROPERTIES, properties);
+  option_properties = new std::vector<og::OptionProperty>(og::MakeOptionProperties());
+  for (std::size_t i = 0; i < option_properties->size(); ++i) {
+    g_object_class_install_property(gobject_class, static_cast<guint>(i + 1), (*option_properties)[i].spec);
+  }
 }
 
 }  // namespace
@@ -625,19 +541,16 @@ static void gst_orvanta_transition_class_init(GstOrvantaTransitionClass* klass) 
   aggregator_class->stop = GST_DEBUG_FUNCPTR(Stop);
 
   GST_VIDEO_AGGREGATOR_CLASS(klass)->aggregate_frames = GST_DEBUG_FUNCPTR(AggregateFrames);
-
-  gst_type_mark_as_plugin_api(GST_TYPE_ORVANTA_TRANSITION_EASING, static_cast<GstPluginAPIFlags>(0));
 }
 
 static void gst_orvanta_transition_init(GstOrvantaTransition* self) {
-  self->effect = kDefaultEffect;
-  self->duration = kDefaultDuration;
-  self->offset = kDefaultOffset;
-  self->easing = kDefaultEasing;
-  self->seed = kDefaultSeed;
-  self->handle = kDefaultHandle;
-  self->alpha = kDefaultAlpha;
-  self->position = kDefaultPosition;
+  self->values = g_new0(GValue, option_properties->size());
+  for (std::size_t i = 0; i < option_properties->size(); ++i) {
+    const og::OptionProperty& property = (*option_properties)[i];
+    if (property.own != i) continue;
+    g_value_init(&self->values[i], G_PARAM_SPEC_VALUE_TYPE(property.spec));
+    g_param_value_set_default(property.spec, &self->values[i]);
+  }
   g_mutex_init(&self->negotiation_lock);
   gst_video_info_init(&self->black_info);
   api::Result<api::FrameDrawer> drawer = api::FrameDrawer::Create();

@@ -182,7 +182,7 @@ TEST(TransitionEffects, EveryEffectByItsNameIsTheLibrarysEffect) {
     const PipelineResult run =
         Play(TransitionPipeline(Source("ball", "BGRx", kFrames, kSmallWidth, kSmallHeight),
                                 Source("smpte75", "BGRx", kFrames, kSmallWidth, kSmallHeight),
-                                "effect-name=" + std::string(effect.slug) + " offset=" + std::to_string(timing.offset) +
+                                "effect=" + std::string(effect.slug) + " offset=" + std::to_string(timing.offset) +
                                     " duration=" + std::to_string(timing.duration)));
     ExpectFrames(run, leaving, entering, EffectOptions(effect.number), timing, kFrames);
     if (::testing::Test::HasFatalFailure()) return;

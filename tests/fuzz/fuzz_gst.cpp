@@ -59,11 +59,6 @@ Input ReadInput(Bytes& bytes, std::size_t frame_size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gst_init(nullptr, nullptr);
   if (!GST_ELEMENT_REGISTER(orvantatransition, nullptr)) __builtin_trap();
-  // The element's streaming threads come from GLib's thread pool, which
-  // lets idle ones end: kept instead, so that no thread is ending (its
-  // thread-local memory half freed) while the fuzzer looks for leaks.
-  g_thread_pool_set_max_unused_threads(-1);
-  g_thread_pool_set_max_idle_time(0);
   // A critical is a misuse of GStreamer's API: a finding, as a crash is.
   g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_FATAL_MASK));
   return 0;

@@ -64,7 +64,9 @@ typedef enum orvanta_easing {
   ORVANTA_EASING_LINEAR = 0,
   ORVANTA_EASING_EASE_IN = 1,
   ORVANTA_EASING_EASE_OUT = 2,
-  ORVANTA_EASING_EASE_IN_OUT = 3
+  ORVANTA_EASING_EASE_IN_OUT = 3,
+  ORVANTA_EASING_EASE = 4,
+  ORVANTA_EASING_CUBIC_BEZIER = 5 /* the points in orvanta_options.cubic_bezier */
 } orvanta_easing;
 
 /* Pixel memory the caller owns and keeps valid while a transition uses it. */
@@ -107,6 +109,12 @@ typedef struct orvanta_options {
     uint32_t handle ORVANTA_DEPRECATED("handle is now named pattern_seed");
   };
   int32_t alpha; /* non-zero: the fourth byte is alpha and goes where the colour goes */
+  /* x1, y1, x2, y2 of ORVANTA_EASING_CUBIC_BEZIER, each from 0 to 1 */
+  double cubic_bezier[4];
+  /* non-zero: played backwards, the frame at position p being the forward
+     frame at 1 - p with the pictures swapped (refused by
+     orvanta_transition_create) */
+  int32_t reverse;
 } orvanta_options;
 
 typedef struct orvanta_frame {
@@ -156,7 +164,8 @@ typedef enum orvanta_option_type {
   ORVANTA_OPTION_SIZE = 8,
   ORVANTA_OPTION_RATE = 9,
   ORVANTA_OPTION_TEXT = 10,
-  ORVANTA_OPTION_PATH = 11
+  ORVANTA_OPTION_PATH = 11,
+  ORVANTA_OPTION_EASING = 12 /* a preset's name or cubic-bezier(x1, y1, x2, y2) */
 } orvanta_option_type;
 
 /* The interfaces that take an option: bits of orvanta_option_info's

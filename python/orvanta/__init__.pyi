@@ -11,7 +11,8 @@ PictureArray = numpy.typing.NDArray[numpy.uint8]
 # Anything numpy.asarray takes as a picture: an ndarray, a Pillow image.
 PictureLike = Union[PictureArray, numpy.typing.ArrayLike]
 EffectLike = Union["Effect", int, str]
-Easing = Literal["linear", "ease-in", "ease-out", "ease-in-out"]
+# A preset, or "cubic-bezier(x1, y1, x2, y2)" with each number from 0 to 1.
+Easing = Union[Literal["linear", "ease", "ease-in", "ease-out", "ease-in-out"], str]
 Layout = Literal["rgb", "rgba", "bgr", "bgra"]
 Colour = Union[int, Tuple[int, int, int]]
 
@@ -80,13 +81,18 @@ def frame(
     handle: int = 0,
     clear: Optional[Colour] = None,
     alpha: bool = False,
+    reverse: bool = False,
     layout: Optional[Layout] = None,
     out: Optional[PictureArray] = None,
 ) -> PictureArray:
     """One frame of the transition from from_ to to, drawn on demand.
 
-    position runs from 0 (nothing revealed) to 1 (the end): for a plan of N
-    frames (count=N), position k / (N - 1) is frame k. The frame has the
+    position runs from 0 (from_ itself) to 1 (to itself), the effect's own
+    frames spread over the time between; a plan of N frames (count=N) has
+    positions k / (N - 1), others go to the nearest. easing is a preset or
+    "cubic-bezier(x1, y1, x2, y2)"; reverse plays the transition backwards
+    (position p is the forward frame at 1 - p with the pictures swapped).
+    The frame has the
     pictures' shape and channel order; with out= it is drawn into out, which
     is returned. Raises TypeError for arrays that are not uint8 and
     ValueError, with the library's message, for what it refuses.
@@ -104,6 +110,7 @@ def frames(
     handle: int = 0,
     clear: Optional[Colour] = None,
     alpha: bool = False,
+    reverse: bool = False,
     layout: Optional[Layout] = None,
 ) -> FrameIterator:
-    """An iterator over every frame of the transition from from_ to to, each a new array."""
+    """An iterator over the frames at positions k / (count - 1), from from_ to to, each a new array."""

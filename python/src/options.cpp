@@ -1,6 +1,5 @@
 #include "options.h"
 
-#include <array>
 #include <limits>
 #include <string_view>
 
@@ -8,28 +7,12 @@
 #include "errors.h"
 #include "orvanta/effects.hpp"
 #include "orvanta/frame.hpp"
+#include "orvanta/options.hpp"
 
 namespace py = pybind11;
 
 namespace orvanta::python {
 namespace {
-
-struct EasingName {
-  std::string_view name;
-  api::Easing easing;
-};
-constexpr std::array<EasingName, 4> kEasings{{{"linear", api::Easing::Linear},
-                                              {"ease-in", api::Easing::EaseIn},
-                                              {"ease-out", api::Easing::EaseOut},
-                                              {"ease-in-out", api::Easing::EaseInOut}}};
-
-api::Easing EasingOf(const std::string& name) {
-  for (const EasingName& easing : kEasings) {
-    if (easing.name == name) return easing.easing;
-  }
-  throw py::value_error("easing must be \"linear\", \"ease-in\", \"ease-out\" or \"ease-in-out\", not \"" + name +
-                        "\"");
-}
 
 uint32_t ClearRgbOf(const py::handle& clear) {
   const char* const expected = "clear must be None, a colour 0xRRGGBB or a (red, green, blue) tuple of 0 to 255";
@@ -77,7 +60,12 @@ api::Options OptionsOf(const RunArguments& arguments) {
   // The library's 0 frames, "as the step gives", is None here.
   if (arguments.count == 0) throw py::value_error("count 0 plans no frames (None plans them by the step)");
   options.frames = arguments.count.value_or(0);
-  options.easing = EasingOf(arguments.easing);
+  // A preset or cubic-bezier(x1, y1, x2, y2), read as every interface
+  // reads it.
+  if (const api::Outcome easing = api::SetOption(options, "easing", arguments.easing); !easing) {
+    throw py::value_error(easing.message);
+  }
+  options.reverse = arguments.reverse;
   options.clear = !arguments.clear.is_none();
   if (options.clear) options.clear_rgb = ClearRgbOf(arguments.clear);
   options.seed = arguments.seed;

@@ -27,10 +27,11 @@ struct RunArguments {
   uint32_t handle = 0;
   pybind11::object clear;  // None, 0xRRGGBB or (red, green, blue)
   bool alpha = false;
+  bool reverse = false;
 };
 
 // The options of the arguments, checked by the library (ValueError with its
-// message: effect, step or count out of range) and here (easing, clear).
+// message: effect, step, count or easing out of range) and here (clear).
 api::Options OptionsOf(const RunArguments& arguments);
 
 }  // namespace orvanta::python

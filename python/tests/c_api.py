@@ -13,7 +13,7 @@ import runpy
 import numpy
 
 _LAYOUTS = {("rgb", 3): 3, ("rgb", 4): 2, ("bgr", 3): 1, ("bgr", 4): 0}
-_EASINGS = {"linear": 0, "ease-in": 1, "ease-out": 2, "ease-in-out": 3}
+_EASINGS = {"linear": 0, "ease-in": 1, "ease-out": 2, "ease-in-out": 3, "ease": 4}
 
 
 # The C structs as the ctypes example declares them, so that one
@@ -38,14 +38,20 @@ def _load():
 library = _load()
 
 
-def options(effect, count=None, step=4, easing="linear", seed=0, handle=0, clear=None, alpha=False):
-    """The C options of the module's keyword arguments (clear as 0xRRGGBB)."""
+def options(effect, count=None, step=4, easing="linear", seed=0, handle=0, clear=None, alpha=False, reverse=False):
+    """The C options of the module's keyword arguments (clear as 0xRRGGBB; easing a preset's name or a tuple of
+    the four points of a cubic Bézier curve)."""
     result = Options()
     library.orvanta_options_init(ctypes.byref(result))
     result.effect = effect
     result.frames = count or 0
     result.step = step
-    result.easing = _EASINGS[easing]
+    if isinstance(easing, tuple):
+        result.easing = 5
+        result.cubic_bezier[:] = easing
+    else:
+        result.easing = _EASINGS[easing]
+    result.reverse = reverse
     result.clear = clear is not None
     result.clear_rgb = clear or 0
     result.seed = seed

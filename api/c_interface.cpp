@@ -199,23 +199,25 @@ orvanta_status orvanta_option_describe(int32_t index, orvanta_option_info* out) 
   if (index < 0 || static_cast<std::size_t>(index) >= options.size()) {
     return Refuse(ORVANTA_INVALID_ARGUMENT, "there is no option of that number");
   }
-  // The table's texts are string literals, so each view ends in a NUL.
+  // The table's texts are string literals, so each view ends in a NUL; a
+  // text the table leaves out is "".
+  const auto text = [](std::string_view view) { return view.empty() ? "" : view.data(); };
   const OptionDescription& option = options[static_cast<std::size_t>(index)];
-  *out = {option.name.data(),
+  *out = {text(option.name),
           static_cast<int32_t>(option.type),
           option.interfaces,
           option.required,
-          option.default_value.data(),
+          text(option.default_value),
           option.minimum,
           option.maximum,
           static_cast<int32_t>(option.choices.size()),
           option.choices.data(),
-          option.alias.data(),
+          text(option.alias),
           option.short_flag,
-          option.value_name.data(),
+          text(option.value_name),
           option.controllable ? 1 : 0,
-          option.summary.data(),
-          option.details.data(),
+          text(option.summary),
+          text(option.details),
           option.in_options ? 1 : 0};
   return ORVANTA_OK;
 }

@@ -170,7 +170,12 @@ Outcome DrawAt(const Image& from, const Image& to, const Options& options, doubl
     if (shown.end_share > 0) Crossfade(target, shown.end_share, options.alpha, out);
     if (shown.start_share > 0) Crossfade(start, shown.start_share, options.alpha, out);
     if (failure) {
-      return {Status::EffectFailed, EffectFailure(options.effect, shown.index, mapping.Plan().FrameCount(), *failure)};
+      // Counted as the caller counts the frames: position k / M is frame k
+      // of 0 to M.
+      const int32_t intervals = mapping.Intervals();
+      return {Status::EffectFailed,
+              EffectFailure(options.effect, static_cast<int32_t>(std::lround(position * intervals)), intervals + 1,
+                            *failure)};
     }
     return {};
   });

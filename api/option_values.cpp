@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Options' values as text and back, checked against their rows.
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -159,6 +160,19 @@ Outcome Refusal(const OptionDescription& option, std::string_view shown_as, cons
 }
 
 }  // namespace
+
+std::string DashedName(std::string_view name) {
+  std::string dashed(name);
+  std::replace(dashed.begin(), dashed.end(), '_', '-');
+  return dashed;
+}
+
+std::string OptionTitle(std::string_view name) {
+  std::string title(name);
+  std::replace(title.begin(), title.end(), '_', ' ');
+  if (!title.empty()) title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+  return title;
+}
 
 std::string AllowedValues(const OptionDescription& option) {
   switch (option.type) {

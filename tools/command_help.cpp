@@ -321,7 +321,7 @@ std::string BashCompletion(std::span<const OptionDescription> rows) {
         case OptionType::Path: action = "files=1"; break;
         default: action = "value=1"; break;
       }
-      cases += "        " + patterns + ") " + action + " ;;\n";
+      cases.append("        ").append(patterns).append(") ").append(action).append(" ;;\n");
     }
     script += "    " + std::string(command.name) + ")\n      flags=" + Quoted(flags) + "\n" +
               (command.operands.empty() ? "" : "      operands=1\n") + "      case \"$previous\" in\n" + cases +

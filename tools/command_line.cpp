@@ -53,11 +53,7 @@ bool FitsCommandLineType(const OptionDescription& option, const std::string& tex
 
 }  // namespace
 
-std::string FlagOf(std::string_view name) {
-  std::string flag = "--" + std::string(name);
-  std::replace(flag.begin(), flag.end(), '_', '-');
-  return flag;
-}
+std::string FlagOf(std::string_view name) { return "--" + api::DashedName(name); }
 
 std::optional<Failure> CommandLine::Parse(const Command& command, int argc, char** argv, CommandLine& out,
                                           std::span<const OptionDescription> rows) {
@@ -114,11 +110,11 @@ std::optional<Failure> CommandLine::Parse(const Command& command, int argc, char
 }
 
 std::optional<Failure> CommandLine::Take(const OptionDescription& option, std::string flag, const std::string& text) {
-  for (const GivenOption& given : given_) {
-    if (given.option == &option) {
-      const std::string also = given.flag != flag ? " (also as " + given.flag + ")" : "";
-      return Failure{kExitUsage, flag + " is given twice" + also};
-    }
+  const auto earlier = std::find_if(given_.begin(), given_.end(),
+                                    [&option](const GivenOption& given) { return given.option == &option; });
+  if (earlier != given_.end()) {
+    const std::string also = earlier->flag != flag ? " (also as " + earlier->flag + ")" : "";
+    return Failure{kExitUsage, flag + " is given twice" + also};
   }
   const api::Result<api::OptionValue> value = api::ParseOptionValue(option, text, flag);
   if (!value) return Failure{kExitUsage, value.Failure().message};
@@ -138,13 +134,16 @@ std::optional<Failure> CommandLine::Take(const OptionDescription& option, std::s
 std::optional<Failure> CommandLine::UnknownFlag(const std::string& flag) const {
   const std::string command = std::string(command_->name);
   const std::string listed = " (orvanta-cli " + command + " --help lists its flags)";
+  // A flag of another command: say which.
+  const Command* taker = nullptr;
   for (const Command& other : Commands()) {
     for (const OptionDescription& row : rows_) {
-      if (Takes(row, other.interfaces) && flag == FlagOf(row.name)) {
-        return Failure{kExitUsage, "unknown flag " + flag + ": " + std::string(other.name) + " takes it, " + command +
-                                       " does not" + listed};
-      }
+      if (taker == nullptr && Takes(row, other.interfaces) && flag == FlagOf(row.name)) taker = &other;
     }
+  }
+  if (taker != nullptr) {
+    return Failure{kExitUsage, "unknown flag " + flag + ": " + std::string(taker->name) + " takes it, " + command +
+                                   " does not" + listed};
   }
   const OptionDescription* closest = nullptr;
   std::size_t closest_distance = 3;  // further off than two edits, no guess

@@ -14,7 +14,10 @@
 // Flags are matched whole (no abbreviations, so that a new flag never
 // changes what an old command line means); a flag given twice, a flag the
 // command does not take and a value outside the option's range are usage
-// errors that name the flag and what it takes.
+// errors that name the flag and what it takes. (getopt_long would take
+// abbreviations, keep its place in globals and word its errors its own way,
+// and the table would still have to be turned into its option array and
+// the values checked after it; reading the table directly is shorter.)
 
 #include <cstdint>
 #include <optional>

@@ -12,13 +12,7 @@
 #include "engine/region_toolkit.h"
 #include "platform/int32.h"
 #include "platform/row_split.h"
-
-// Every x86-64 processor has SSE2; the vector walks also move 64 bits at a
-// time between vector and general registers, which only x86-64 can. AVX2 is
-// looked up once at run time.
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "platform/vector_intrinsics.h"
 
 namespace orvanta {
 namespace {
@@ -61,6 +55,8 @@ struct Rotation {
   // The vector walk forms row * columns + column with one multiply-add of
   // 16-bit pairs, exact while both sides of the Picture stay below 2^15.
   bool indices_fit_pairs;
+  // The vector tier's, asked once a frame rather than once a run.
+  bool has_sse2, has_avx2;
   // The Display is written past the caches (see kStreamedDisplayBytes).
   bool streamed;
 };
@@ -85,7 +81,7 @@ void WalkPixels(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end,
   }
 }
 
-#if defined(__x86_64__)
+#if defined(ORVANTA_X86_64)
 // start, start + step, start + 2 step and start + 3 step, wrapping like the
 // sums of the scalar loop.
 __m128i Ramp(int32_t start, int32_t step) {
@@ -133,11 +129,6 @@ int32_t IndexedRunSse2(const Rotation& rotation, uint32_t* out, int32_t x, int32
     row_sums = _mm_add_epi32(row_sums, row_stride);
   }
   return x;
-}
-
-bool WideWalkAvailable() {
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
 }
 
 [[gnu::target("avx2")]] __m256i WideRamp(int32_t start, int32_t step) {
@@ -199,8 +190,8 @@ void WalkRun(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, in
     std::memcpy(out + x, from, static_cast<std::size_t>(end - x) * sizeof(uint32_t));
     return;
   }
-#if defined(__x86_64__)
-  if (rotation.indices_fit_pairs) {
+#if defined(ORVANTA_X86_64)
+  if (rotation.indices_fit_pairs && rotation.has_sse2) {
     // Each walk goes on from where the one before it stopped.
     const int32_t first = x;
     const auto column_sum_at = [&](int32_t at) {
@@ -214,7 +205,7 @@ void WalkRun(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, in
       const int32_t aligned = std::min(end, x + (8 - past_boundary) % 8);
       WalkPixels<false>(rotation, out, x, aligned, column_sum, row_sum);
       x = IndexedRunAvx2<true>(rotation, out, aligned, end, column_sum_at(aligned), row_sum_at(aligned));
-    } else if (WideWalkAvailable()) {
+    } else if (rotation.has_avx2) {
       x = IndexedRunAvx2<false>(rotation, out, x, end, column_sum, row_sum);
     }
     x = IndexedRunSse2(rotation, out, x, end, column_sum_at(x), row_sum_at(x));
@@ -285,14 +276,12 @@ void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t pivot_x, int3
   const auto source_width = static_cast<uint32_t>(Picture.Width());
   const auto source_height = static_cast<uint32_t>(Picture.Height());
   constexpr uint32_t kPairLimit = 1u << 15;
-#if defined(__x86_64__)
-  const bool streamed = target.size_bytes() >= kStreamedDisplayBytes && WideWalkAvailable();
-#else
-  const bool streamed = false;
-#endif
+  const bool has_avx2 = HasAvx2();
+  // Streamed words are written by the AVX2 walk.
+  const bool streamed = target.size_bytes() >= kStreamedDisplayBytes && has_avx2;
   const bool indices_fit_pairs = source_width < kPairLimit && source_height < kPairLimit;
   const Rotation rotation{source.data(),     source_width, source_height, pivot_x, pivot_y, c, s,
-                          indices_fit_pairs, streamed};
+                          indices_fit_pairs, HasSse2(),    has_avx2,      streamed};
   const int32_t first_dx = WrapSub(1, pivot_x);
   const int32_t first_dx_cosine = WrapMul(first_dx, c);
   const int32_t first_dx_sine = WrapMul(first_dx, s);
@@ -362,7 +351,7 @@ void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t pivot_x, int3
         }
       }
     }
-#if defined(__x86_64__)
+#if defined(ORVANTA_X86_64)
     // Streamed stores are ordered by no later store: the band is complete
     // for the thread that joins the bands only after a fence.
     if (streamed) _mm_sfence();

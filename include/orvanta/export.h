@@ -15,4 +15,12 @@
 #define ORVANTA_DEPRECATED(why)
 #endif
 
+/* A member without a name (pattern_seed and its earlier name), which C
+   before C11 takes only as GCC's and Clang's extension. */
+#if defined(__GNUC__)
+#define ORVANTA_UNNAMED __extension__
+#else
+#define ORVANTA_UNNAMED
+#endif
+
 #endif

@@ -108,6 +108,13 @@ ORVANTA_API const OptionDescription* FindOption(std::string_view name, Interface
 // other types).
 using OptionValue = std::variant<std::monostate, bool, int64_t, double, std::string>;
 
+// A name with its underscores as dashes, as flags ("--" before it) and
+// GStreamer properties write it: "pattern-seed".
+ORVANTA_API std::string DashedName(std::string_view name);
+// A name as a title, as GStreamer's nicks and MLT's titles show it:
+// "Pattern seed".
+ORVANTA_API std::string OptionTitle(std::string_view name);
+
 // The values an option takes, in words: "a whole number from 1 to 100",
 // "linear, ease-in, ease-out or ease-in-out". Error messages and help texts
 // of every interface use it.

@@ -21,6 +21,17 @@
  *   orvanta_transition_destroy(run);
  *
  * The semantics are those of the C++ interface (orvanta/transition.hpp).
+ *
+ * A frame whose effect raised an error (in practice: memory ran out inside
+ * it) is a failure of that frame, never hidden: the call that drew it
+ * returns ORVANTA_EFFECT_FAILED, and orvanta_last_error() says "effect 84
+ * failed in frame 3 of 26: ...". The frame holds what the effect drew
+ * before it failed. A run counts the frame and may go on to the next one.
+ * The programs of the project built on this treat such a frame alike: the
+ * renderer ends with exit code 4, the GStreamer element with an error of
+ * the stream, the MLT transition fails the frame with an error in MLT's log,
+ * the Python module raises orvanta.EffectError; only the test bench keeps
+ * its frame loop's rule of going on without a word.
  */
 
 #include <stddef.h>
@@ -98,16 +109,18 @@ typedef struct orvanta_options {
   int32_t clear;      /* non-zero: fill the display with clear_rgb before the first frame */
   uint32_t clear_rgb; /* 0xRRGGBB */
   uint32_t seed;      /* the effects' random generator starts here */
-  /* An unnamed union is C11's; __extension__ lets C99 callers built with
-     -pedantic take it too. */
-  __extension__ union {
-    /* what the effects with a random pattern or a turning direction take
-       from the picture */
+  /* What the effects with a random pattern or a turning direction take from
+     the picture. handle is its earlier name, the same field, until 1.0
+     (write either, read pattern_seed), where the compiler takes a member
+     without a name: C11, C++, and GCC and Clang in any C. */
+#if defined(__cplusplus) || defined(__GNUC__) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L)
+  ORVANTA_UNNAMED union {
     uint32_t pattern_seed;
-    /* pattern_seed's earlier name, taken until 1.0: write either, read
-       pattern_seed */
     uint32_t handle ORVANTA_DEPRECATED("handle is now named pattern_seed");
   };
+#else
+  uint32_t pattern_seed;
+#endif
   int32_t alpha; /* non-zero: the fourth byte is alpha and goes where the colour goes */
   /* x1, y1, x2, y2 of ORVANTA_EASING_CUBIC_BEZIER, each from 0 to 1 */
   double cubic_bezier[4];

@@ -102,6 +102,14 @@ using FrameCallback = std::function<void(const Frame& frame)>;
 // A run is used either frame by frame with NextFrame, the caller owning the
 // loop and the timing, or once on the library's worker with Start.
 //
+// A frame whose effect raised an error is a failure of that frame, never
+// hidden: NextFrame (and Wait, for the first of a worker run) returns
+// EffectFailed with "effect 84 failed in frame 3 of 26: <why>", and the
+// Display memory holds what the effect drew before it failed. The frame
+// counts, and the run may go on. Every interface of the project reports it
+// the same way (orvanta/orvanta.h says how); DrawFrame and DrawAt
+// (orvanta/frame.hpp) report it as the status of the frame.
+//
 // Threads: Stop, Wait, FrameCount, FramesDrawn and Done may be called from
 // any number of threads at once, also while a run is under way (several
 // Stop and Wait calls all return once the worker has ended). NextFrame and

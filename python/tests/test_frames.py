@@ -27,16 +27,16 @@ def test_every_frame_is_the_c_interfaces(effect, layout, channels, alpha):
 
 @pytest.mark.parametrize("effect", [5, 84, 119, 165, 169])
 def test_options_reach_the_library(effect, pictures):
-    run = dict(count=7, easing="ease-in-out", seed=7, handle=99)
-    expected = c_api.draw_at(*pictures, 0.5, effect=effect, clear=0x0A141E, **run)
-    for clear in (0x0A141E, (10, 20, 30)):
-        numpy.testing.assert_array_equal(orvanta.frame(*pictures, effect, 0.5, clear=clear, **run), expected)
+    run = dict(count=7, easing="ease-in-out", seed=7)
+    expected = c_api.draw_at(*pictures, 0.5, effect=effect, clear=0x0A141E, pattern_seed=99, **run)
+    # The pattern seed by its name and by its earlier one.
+    for clear, seed in ((0x0A141E, dict(pattern_seed=99)), ((10, 20, 30), dict(handle=99))):
+        numpy.testing.assert_array_equal(orvanta.frame(*pictures, effect, 0.5, clear=clear, **run, **seed), expected)
     step = c_api.draw_at(*pictures, 2 / 4, effect=effect, step=30)
     numpy.testing.assert_array_equal(orvanta.frame(*pictures, effect, 2 / 4, step=30), step)
-    curve = dict(count=7, easing=(0.3, 0.1, 0.2, 1), reverse=True)
     numpy.testing.assert_array_equal(
         orvanta.frame(*pictures, effect, 4 / 6, count=7, easing="cubic-bezier(0.3, 0.1, 0.2, 1)", reverse=True),
-        c_api.draw_at(*pictures, 4 / 6, effect=effect, **curve))
+        c_api.draw_at(*pictures, 4 / 6, effect=effect, count=7, easing=(0.3, 0.1, 0.2, 1), reverse=True))
 
 
 @pytest.mark.parametrize("position", [-0.5, 0.0, 0.37, 0.5, 0.99, 1.0, 1.5])
@@ -97,7 +97,8 @@ def test_pillow_pictures(pictures):
     numpy.testing.assert_array_equal(orvanta.frame(*images, 84, 0.5, count=3), expected)
 
 
-# From the one picture to the other, whatever the effect leaves undone.
+# From the one picture to the other, whatever the effect's own run leaves
+# undone.
 @pytest.mark.parametrize("effect, run, layout", [
     (119, {}, None), (84, {}, "bgr"), (152, {"count": 12, "easing": "ease-out"}, None),
     (3, {"step": 5, "alpha": True, "reverse": True}, "rgba")])

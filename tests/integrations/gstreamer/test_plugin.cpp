@@ -192,7 +192,8 @@ TEST(GStreamerPlugin, OffersTwoInputsAndTakesEffectsAndOldNames) {
 }
 
 // A frame whose effect raised an error is the stream's error: gst-launch-1.0
-// stops with the element's message naming the effect and the frame.
+// stops with the element's message naming the effect and the frame (the
+// first frame, at position 0, is sink_0's own).
 TEST(GStreamerPlugin, AFrameWhoseEffectFailsEndsTheStreamWithAnError) {
   gst_testing::InitGStreamer();
   gchar** environment = g_environ_setenv(g_get_environ(), "ORVANTA_TEST_RAISING_EFFECT", "84", TRUE);
@@ -214,7 +215,7 @@ TEST(GStreamerPlugin, AFrameWhoseEffectFailsEndsTheStreamWithAnError) {
   g_strfreev(environment);
   EXPECT_FALSE(g_spawn_check_wait_status(status, nullptr));
   EXPECT_NE(said.find("Could not draw transition 84"), std::string::npos) << said;
-  EXPECT_NE(said.find("effect 84 failed in frame 1 of 6: the effect raised an error on purpose"), std::string::npos)
+  EXPECT_NE(said.find("effect 84 failed in frame 2 of 6: the effect raised an error on purpose"), std::string::npos)
       << said;
 }
 

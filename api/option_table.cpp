@@ -115,7 +115,7 @@ constexpr const char* kFits[] = {"cover", "contain"};
 constexpr const char* kLayouts[] = {"rgb", "rgba", "bgr", "bgra"};
 constexpr const char* kRandom[] = {"random"};
 // x264's presets, fastest first; VP9 gets speed settings to match.
-constexpr const char* kPresets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+constexpr const char* kPresets[] = {"ultrafast", "superfast", "veryfast", "faster",   "fast",
                                     "medium",    "slow",      "slower",   "veryslow", "placebo"};
 
 static_assert(static_cast<std::size_t>(api::Easing::Ease) + 1 == std::size(kEasings));

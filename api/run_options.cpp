@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/run_options.h"
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/frame_schedule.h"
+#include "orvanta/effects.hpp"
 
 namespace orvanta::api {
 
@@ -18,10 +20,7 @@ static_assert(static_cast<int>(Easing::Linear) == static_cast<int>(::orvanta::Ea
               static_cast<int>(Easing::CubicBezier) == static_cast<int>(::orvanta::Easing::CubicBezier));
 
 std::optional<Outcome> CheckOptions(const Options& options) {
-  const std::string effect = std::to_string(options.effect);
-  const std::optional<EffectInfo> info = LookupEffect(options.effect);
-  if (!info) return Outcome{Status::EffectOutOfRange, "effect " + effect + " is not from 1 to 176"};
-  if (info->proc == nullptr) return Outcome{Status::EffectNotBuilt, "effect " + effect + " is not built yet"};
+  if (!LookupEffect(options.effect)) return DescribeEffect(options.effect).Failure();
   if (options.easing < Easing::Linear || options.easing > Easing::CubicBezier) {
     return Outcome{Status::InvalidArgument,
                    "the easing must be Linear, EaseIn, EaseOut, EaseInOut, Ease or CubicBezier"};

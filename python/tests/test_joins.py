@@ -14,7 +14,7 @@ def mean_step(a, b):
     return float(numpy.abs(a.astype(numpy.int32) - b.astype(numpy.int32)).mean())
 
 
-@pytest.mark.parametrize("effect", range(1, 177))
+@pytest.mark.parametrize("effect", [effect.number for effect in orvanta.effects()])
 def test_every_effect_joins_its_pictures_without_a_cut(effect):
     from_, to = noise(1, 3, 100, 160), noise(2, 3, 100, 160)
     drawn = list(orvanta.frames(from_, to, effect, count=COUNT))

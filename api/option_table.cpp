@@ -394,7 +394,7 @@ constexpr OptionRow kRows[] = {
       .minimum = 0,
       .maximum = kNoEnd,
       .value_name = "SEC",
-      .summary = "how long the transition lasts: 2 to 10000 frames at the output's rate, and no longer than the "
+      .summary = "how long the transition lasts: 2 to 9999 frames at the output's rate, and no longer than the "
                  "longer clip",
       .details = "A clip shorter than the transition shows its last picture for the rest of it; a duration longer "
                  "than both clips is refused with the range it may take."}},
@@ -405,7 +405,7 @@ constexpr OptionRow kRows[] = {
       .minimum = 0,
       .maximum = kNoEnd,
       .value_name = "SEC",
-      .summary = "how long each transition lasts: 2 to 10000 frames at the output's rate"}},
+      .summary = "how long each transition lasts: 2 to 9999 frames at the output's rate"}},
     {{.name = "fps",
       .type = Rate,
       .interfaces = Only(RenderVideo),
@@ -514,8 +514,10 @@ constexpr OptionRow kRows[] = {
       .default_value = "1",
       .minimum = 1e-9,
       .maximum = kNoEnd,
-      .summary = "how long the transition lasts; with the output's frame rate it gives the plan of round(duration x "
-                 "rate) + 1 frames (2 to 10000)"}},
+      .summary = "how long the transition lasts: its frames are the positions k / round(duration x rate), 1 to 9999 "
+                 "of them, of the library's time mapping",
+      .details = "The first is sink_0's own frame; the effect's frames follow, spread over the whole time, and "
+                 "sink_1's frame is position 1."}},
     {{.name = "offset",
       .type = Seconds,
       .interfaces = Only(GStreamer),
@@ -532,8 +534,8 @@ constexpr OptionRow kRows[] = {
       .minimum = -1,
       .maximum = 1,
       .controllable = true,
-      .summary = "when 0 or more, the point of the transition shown instead of the time's, from 0 (nothing of sink_1) "
-                 "to 1 (all of it)",
+      .summary = "when 0 or more, the point of the transition shown instead of the time's, from 0 (sink_0's frame "
+                 "itself) to 1 (sink_1's)",
       .details = "For GstController curves and editing services; below 0 the time decides."}},
     {{.name = "layout",
       .type = Choice,

@@ -311,21 +311,21 @@ Shown TimeMapping::At(double position) const {
   return shown;
 }
 
-TimeMapping MappingFor(const MappingRequest& request) {
-  static RecentlyUsed<MappingRequest, TimeMapping> mappings;
+namespace {
+
+VisibleChange CachedVisibleChange(const EffectInfo& effect, const MappingRequest& request) {
   static RecentlyUsed<ChangeKey, VisibleChange> changes;
-  if (std::optional<TimeMapping> kept = mappings.Find(request)) return *kept;
-  const EffectInfo effect = *LookupEffect(request.effect);
-  VisibleChange change;
-  if (!PacedByBlend(request.effect)) {
-    const ChangeKey key{request.effect, request.W, request.H, request.seed, request.pattern_seed};
-    if (std::optional<VisibleChange> measured = changes.Find(key)) {
-      change = *measured;
-    } else {
-      change = MeasureVisibleChange(effect, request.W, request.H, request.seed, request.pattern_seed);
-      changes.Keep(key, change);
-    }
-  }
+  const ChangeKey key{request.effect, request.W, request.H, request.seed, request.pattern_seed};
+  if (std::optional<VisibleChange> measured = changes.Find(key)) return *measured;
+  const VisibleChange change = MeasureVisibleChange(effect, request.W, request.H, request.seed, request.pattern_seed);
+  changes.Keep(key, change);
+  return change;
+}
+
+// The mapping of an effect paced by its visible change, with the
+// crossfades its ends need.
+TimeMapping MeasuredMapping(const EffectInfo& effect, const MappingRequest& request) {
+  VisibleChange change = CachedVisibleChange(effect, request);
   TimeMapping mapping = TimeMapping::Make(effect, request.easing, request.reverse, request.intervals, change);
   PlanTrace trace = TracePlan(effect, mapping.Plan(), request.W, request.H, request.seed, request.pattern_seed);
   // The effects that unite the regions of all their frames so far show more
@@ -333,17 +333,27 @@ TimeMapping MappingFor(const MappingRequest& request) {
   // together, so the change measured one percent at a time may end (or
   // begin) later on the mapping's plan than it does: the plan is drawn
   // again over what its own frames show, a few times at most.
-  for (int32_t again = 0; again < 3 && !PacedByBlend(request.effect); ++again) {
-    const int32_t last = request.intervals;
-    if (trace.first_new >= last && trace.last_old == 0) break;
+  for (int32_t again = 0; again < 3 && (trace.first_new < request.intervals || trace.last_old > 0); ++again) {
     const FramePlan& plan = mapping.Plan();
-    if (trace.first_new < last) change.all_new = plan.Frame(trace.first_new - 1, 100, 100).Progress;
+    if (trace.first_new < request.intervals) change.all_new = plan.Frame(trace.first_new - 1, 100, 100).Progress;
     if (trace.last_old > 0) change.still_old = plan.Frame(trace.last_old - 1, 100, 100).Progress;
     change.all_new = std::max(change.all_new, change.still_old + 1);
     mapping = TimeMapping::Make(effect, request.easing, request.reverse, request.intervals, change);
     trace = TracePlan(effect, mapping.Plan(), request.W, request.H, request.seed, request.pattern_seed);
   }
-  mapping = mapping.WithFades(FadesOf(trace));
+  return mapping.WithFades(FadesOf(trace));
+}
+
+}  // namespace
+
+TimeMapping MappingFor(const MappingRequest& request) {
+  static RecentlyUsed<MappingRequest, TimeMapping> mappings;
+  if (std::optional<TimeMapping> kept = mappings.Find(request)) return *kept;
+  const EffectInfo effect = *LookupEffect(request.effect);
+  // A blend paced by its own arithmetic reaches both ends evenly already.
+  const TimeMapping mapping = PacedByBlend(request.effect) ? TimeMapping::Make(effect, request.easing, request.reverse,
+                                                                               request.intervals, VisibleChange{})
+                                                           : MeasuredMapping(effect, request);
   mappings.Keep(request, mapping);
   return mapping;
 }

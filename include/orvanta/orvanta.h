@@ -273,9 +273,11 @@ ORVANTA_API int32_t orvanta_plan_frame_count(const orvanta_options* options);
    layout and row order; `out` must not overlap `from` or `to`. */
 ORVANTA_API orvanta_status orvanta_draw_frame(const orvanta_image* from, const orvanta_image* to,
                                               const orvanta_options* options, int32_t index, orvanta_image* out);
-/* The frame at `position`, 0 (nothing revealed) to 1 (the end): the plan's
-   nearest frame, so position k / (N - 1) of an N-frame plan is frame k.
-   Below 0 `out` shows `from`, above 1 `to`. */
+/* The frame at `position` on a timeline (orvanta/frame.hpp says the rule):
+   an N-frame plan has the positions k / (N - 1), and others go to the
+   nearest; position 0 (and below) is `from` exactly and 1 (and above) `to`
+   exactly, and between them the effect's own frames, spread over the
+   whole time, none past the end of its run. */
 ORVANTA_API orvanta_status orvanta_draw_at(const orvanta_image* from, const orvanta_image* to,
                                            const orvanta_options* options, double position, orvanta_image* out);
 

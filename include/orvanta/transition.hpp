@@ -50,8 +50,9 @@ struct Options {
   // byte is carried where whole pixels move and never interpreted.
   bool alpha = false;
   // x1, y1, x2, y2 of a CubicBezier easing, each from 0 to 1: unlike CSS,
-  // y1 and y2 too, as a transition cannot go past its two pictures.
-  std::array<double, 4> cubic_bezier{0, 0, 1, 1};
+  // y1 and y2 too, as a transition cannot go past its two pictures. Read
+  // only with that easing.
+  std::array<double, 4> cubic_bezier{};
   // Played backwards: the frame at position p is the forward frame at 1 - p
   // with the two pictures swapped, so that `from` leaves the way `to`
   // would have come. DrawAt and DrawFrame take it; a Transition, which

@@ -73,7 +73,8 @@ double MeanDifference(const Bitmap& a, const Bitmap& b) {
 // of a run.
 void DrawNextFrame(const EffectInfo& effect, int32_t Progress, int32_t revealed, Bitmap& display,
                    const Bitmap& picture) {
-  DrawFramesInOrder(effect, FramePlan::Listed({{revealed, Progress}}), RunStart{}, display, picture, ToTheEnd);
+  FrameContext context;
+  DrawFramesInOrder(context, effect, FramePlan::Listed({{revealed, Progress}}), RunStart{}, display, picture, ToTheEnd);
 }
 
 // The Progress of each frame of a compounded blend over `intervals`: the
@@ -182,7 +183,6 @@ PlanTrace TracePlan(const EffectInfo& effect, const FramePlan& plan, int32_t W, 
   Bitmap from(W, H, effect.format), to(W, H, effect.format);
   FillSmoothly(from, 0);
   FillSmoothly(to, 64);
-  to.SetHandle(pattern_seed);
   PlanTrace trace;
   trace.from_far = {0};
   trace.to_far = {MeanDifference(from, to)};
@@ -193,7 +193,9 @@ PlanTrace TracePlan(const EffectInfo& effect, const FramePlan& plan, int32_t W, 
   Bitmap display = from;
   RunStart start;
   start.seed = seed;
-  DrawFramesInOrder(effect, plan, start, display, to,
+  start.pattern_seed = pattern_seed;
+  FrameContext context;
+  DrawFramesInOrder(context, effect, plan, start, display, to,
                     [&](int32_t index, const Bitmap& frame, const std::optional<std::string>&) {
                       const int32_t k = index + 1;
                       if (k == intervals) {
@@ -249,14 +251,15 @@ VisibleChange MeasureVisibleChange(const EffectInfo& effect, int32_t W, int32_t 
   Bitmap from(W, H, effect.format), to(W, H, effect.format);
   FillWithNoise(from, 0x5eed0001u);
   FillWithNoise(to, 0x5eed0002u);
-  to.SetHandle(pattern_seed);
   Bitmap display = from;
   VisibleChange change{0, 100};
   bool changed = false;
   std::optional<int32_t> new_since;
   RunStart start;
   start.seed = seed;
-  DrawFramesInOrder(effect, EveryPercent(), start, display, to,
+  start.pattern_seed = pattern_seed;
+  FrameContext context;
+  DrawFramesInOrder(context, effect, EveryPercent(), start, display, to,
                     [&](int32_t percent, const Bitmap& frame, const std::optional<std::string>&) {
                       if (!changed && SamePixels(frame, from)) change.still_old = percent;
                       changed = changed || change.still_old != percent;

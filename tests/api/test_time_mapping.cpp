@@ -230,7 +230,7 @@ RgbFrame FrameAt(CallerImage& from, CallerImage& to, orvanta_options options, in
 
 TEST(TimelineFramesTest, EveryEffectJoinsItsPicturesWithoutACut) {
   constexpr int32_t kIntervals = 10;
-  CallerImage a = Pattern(160, 100, 1), b = Pattern(160, 100, 2);
+  CallerImage a = Pattern(80, 50, 1), b = Pattern(80, 50, 2);
   const RgbFrame a_rgb = RgbOf(a), b_rgb = RgbOf(b);
   for (int32_t effect = 1; effect <= kEffectCount; ++effect) {
     SCOPED_TRACE("effect " + std::to_string(effect));

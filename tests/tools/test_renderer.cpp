@@ -109,7 +109,7 @@ TEST_F(RendererTest, BadInputExitsWithAClearMessageAndLeavesNothingBehind) {
       {"output folder not empty", "render --effect 1" + pictures + " --out " + (folder_ / "full").string(), 4,
        "folder exists and is not empty"},
       {"transition past 32 bits", "render --effect 119" + pictures + video + " --duration 100000000", 2,
-       "--duration 100000000.000 gives 2500000000 frames at 25 fps; give 0.080 to 400.000 seconds"},
+       "--duration 100000000.000 gives 2500000000 frames at 25 fps; give 0.080 to 399.960 seconds"},
       {"show of no frames", "slideshow --hold 0" + video + " " + a, 2,
        "one picture held --hold 0 s gives no frames at this rate"},
       {"unknown preset", "render --effect 119" + pictures + video + " --preset bogus", 2,

@@ -22,7 +22,7 @@
 #include "tools/fit.h"
 #include "tools/picture_input.h"
 #include "tools/progress_bar.h"
-#include "tools/video/bitmap_image.h"
+#include "tools/video/parallel_frames.h"
 #include "tools/video/sound.h"
 #include "tools/video/video_flags.h"
 #include "tools/video/video_output.h"
@@ -40,6 +40,7 @@ struct SlideshowOptions {
   bool random = false;
   api::Options effect;
   std::optional<std::string> audio;
+  video::GainCurve audio_curve = video::GainCurve::EqualPower;
   bool contain = false;
   uint32_t clear_rgb = 0;
   video::VideoSettings output;
@@ -89,6 +90,7 @@ std::optional<Failure> ReadOptions(const CommandLine& line, SlideshowOptions& op
   options.clear_rgb = static_cast<uint32_t>(*line.Integer("clear"));
   options.contain = line.Text("fit") == "contain";
   options.audio = line.Text("audio");
+  options.audio_curve = video::GainCurveOf(line);
   if (auto failure = video::ReadEncoding(line, options.output)) return failure;
   if (auto failure = video::ReadAccess(line, options.access)) return failure;
   if (auto failure = video::DurationOutOfRange(options.duration, options.duration * av_q2d(options.rate), options.rate,
@@ -165,13 +167,23 @@ std::optional<Failure> Show(SlideshowOptions& options) {
   current = Fit(options, current);
 
   // The soundtrack is decoded as the video is written, no further than it.
-  std::unique_ptr<video::SoundDecoder> track;
-  std::optional<video::FadedSoundtrack> soundtrack;
+  std::optional<video::FittedSoundtrack> soundtrack;
   if (options.audio) {
-    if (auto failure = video::SoundDecoder::Open(*options.audio, options.access, track)) return failure;
-    if (!track) return Failure{kExitInput, *options.audio + ": has no sound"};
+    const auto open = [&options](std::unique_ptr<video::SampleReader>& out) -> std::optional<Failure> {
+      std::unique_ptr<video::SoundDecoder> track;
+      if (auto failure = video::SoundDecoder::Open(*options.audio, options.access, track)) return failure;
+      if (!track) return Failure{kExitInput, *options.audio + ": has no sound"};
+      out = std::move(track);
+      return std::nullopt;
+    };
+    std::unique_ptr<video::SampleReader> track;
+    if (auto failure = open(track)) return failure;
     const int64_t sound_frames = av_rescale_q(total, av_inv_q(options.rate), AVRational{1, video::kSoundRate});
-    soundtrack.emplace(*track, sound_frames, std::min<int64_t>(video::kSoundRate, sound_frames));
+    // A soundtrack shorter than the show starts again, its end crossfaded
+    // into its start over a transition's time.
+    const auto join = static_cast<int64_t>(std::llround(options.duration * video::kSoundRate));
+    soundtrack.emplace(std::move(track), open, sound_frames, std::min<int64_t>(video::kSoundRate, sound_frames), join,
+                       options.audio_curve);
     output.sound = &*soundtrack;
     output.sound_frames = sound_frames;
   }
@@ -215,24 +227,19 @@ std::optional<Failure> Show(SlideshowOptions& options) {
         options.random
             ? options.effects[std::uniform_int_distribution<std::size_t>(0, options.effects.size() - 1)(chooser)]
             : options.effects[k % options.effects.size()];
-    effect.frames = transition_end - transition_start;
-    // Both pictures stand still, so one run in order draws the frames that
-    // frames on demand would, each from the one before instead of from the
-    // start.
-    Bitmap display = current;
-    api::Result<api::Transition> run = api::Transition::Create(video::ImageOf(display), video::ImageOf(next), effect);
-    if (!run)
-      return Failure{kExitOutput, "cannot run effect " + std::to_string(effect.effect) + ": " + run.Failure().message};
-    for (; frame < transition_end; ++frame) {
-      const api::Result<api::Frame> drawn = run->NextFrame();
-      // A frame whose effect failed ends the show, as any frame not drawn.
-      if (!drawn && drawn.Failure().status == api::Status::EffectFailed) {
-        return Failure{kExitOutput, drawn.Failure().message};
+    // The transition's frames are the positions k / transition of the time
+    // mapping; the next picture's hold is position 1.
+    const int32_t transition = transition_end - transition_start;
+    effect.frames = transition + 1;
+    video::ParallelFrames drawing(effect, output.width, output.height);
+    Bitmap drawn;
+    for (int32_t step = 0; step < transition; ++step, ++frame) {
+      drawing.Start(current, next, step);
+      // Written as they are done, in order, all of them by the last.
+      while (drawing.Full() || (step + 1 == transition && !drawing.Empty())) {
+        if (auto failure = drawing.TakeOldest(drawn)) return failure;
+        if (auto failure = video->Write(drawn)) return failure;
       }
-      if (!drawn) {
-        return Failure{kExitOutput, "cannot draw frame " + std::to_string(frame + 1) + ": " + drawn.Failure().message};
-      }
-      if (auto failure = video->Write(display)) return failure;
       progress.Update(frame + 1);
     }
     current = std::move(next);

@@ -75,7 +75,7 @@ std::optional<Failure> SoundDecoder::Open(const std::string& path, const InputAc
 
 SoundDecoder::~SoundDecoder() { swr_free(&resampler_); }
 
-std::optional<Failure> SoundDecoder::Read(int64_t frames, float* out) {
+std::optional<Failure> SoundDecoder::ReadHeld(int64_t frames, float* out, int64_t& held) {
   auto wanted = static_cast<std::size_t>(frames) * kSoundChannels;
   while (wanted > 0) {
     if (waiting_read_ == waiting_.size()) {
@@ -92,6 +92,7 @@ std::optional<Failure> SoundDecoder::Read(int64_t frames, float* out) {
     wanted -= taken;
   }
   std::fill(out, out + wanted, 0.0f);
+  held = frames - static_cast<int64_t>(wanted / kSoundChannels);
   return std::nullopt;
 }
 

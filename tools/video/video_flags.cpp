@@ -41,7 +41,7 @@ std::optional<Failure> ReadEncoding(const CommandLine& line, VideoSettings& out)
 std::optional<Failure> DurationOutOfRange(double duration, double frames, AVRational rate, double longest,
                                           const std::string& sides, const std::string& rate_of) {
   const bool too_long = duration > longest + 1e-9;
-  if (!too_long && frames >= kFewestPlannedFrames && frames <= kMostPlannedFrames) return std::nullopt;
+  if (!too_long && frames >= kFewestPlannedFrames && frames <= kMostTransitionFrames) return std::nullopt;
   // Counted whole, however many: %g would print 2.5e+09.
   char given[48];
   std::snprintf(given, sizeof given, "%.0f", frames);
@@ -52,10 +52,10 @@ std::optional<Failure> DurationOutOfRange(double duration, double frames, AVRati
                    : std::string("gives ") + given + (frames == 1 ? " frame" : " frames") + " at " + fps + " fps" +
                          (rate_of.empty() ? "" : ", the frame rate of " + rate_of);
   const double shortest = kFewestPlannedFrames / av_q2d(rate);
-  const double most = std::min(kMostPlannedFrames / av_q2d(rate), longest);
+  const double most = std::min(kMostTransitionFrames / av_q2d(rate), longest);
   return Failure{kExitUsage, text + "; give " + Decimal(shortest, 3) + " to " + Decimal(most, 3) +
-                                 " seconds (a transition has 2 to 10000 frames)" +
-                                 (rate_of.empty() ? "" : " or another rate with --fps")};
+                                 " seconds (a transition has 2 to " + std::to_string(kMostTransitionFrames) +
+                                 " frames)" + (rate_of.empty() ? "" : " or another rate with --fps")};
 }
 
 std::optional<AVRational> ReadRate(const CommandLine& line) {

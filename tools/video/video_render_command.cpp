@@ -34,6 +34,7 @@ struct VideoRenderOptions {
   std::optional<AVRational> rate;
   std::optional<std::pair<int32_t, int32_t>> size;
   bool sound = true;
+  video::GainCurve audio_curve = video::GainCurve::EqualPower;
   video::VideoSettings output;
   video::InputAccess access;
 };
@@ -52,6 +53,7 @@ std::optional<Failure> ReadOptions(const CommandLine& line, VideoRenderOptions& 
   options.rate = video::ReadRate(line);
   options.size = line.Size("size");
   options.sound = !line.Switch("no_audio").value_or(false);
+  options.audio_curve = video::GainCurveOf(line);
   if (auto failure = video::ReadAccess(line, options.access)) return failure;
   return video::ReadEncoding(line, options.output);
 }
@@ -137,7 +139,9 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   video::MakeSidesFit(output, "render");
   from->FitTo(output.width, output.height);
   to->FitTo(output.width, output.height);
-  options.effect.frames = transition;
+  // The transition's frames are the positions k / transition of the time
+  // mapping; B's first frame after it is position 1.
+  options.effect.frames = transition + 1;
   // The clips' sound, crossfaded as the pictures are, decoded as the video
   // is written; nothing when neither has any.
   std::unique_ptr<video::SoundDecoder> outgoing, incoming;
@@ -149,7 +153,8 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
     if (auto failure = video::SoundDecoder::Open(options.to, options.access, incoming)) return failure;
   }
   if (outgoing || incoming) {
-    sound.emplace(outgoing.get(), incoming.get(), SoundFrames(before, rate), SoundFrames(transition, rate));
+    sound.emplace(outgoing.get(), incoming.get(), SoundFrames(before, rate), SoundFrames(transition, rate),
+                  options.audio_curve);
     output.sound = &*sound;
     output.sound_frames = SoundFrames(total, rate);
   }

@@ -3,6 +3,8 @@
 // times as users write them, effect lists, quarter turns and the sound's
 // crossfade and fade-out.
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -76,20 +78,27 @@ TEST(QuarterTurn, TurnsClockwiseByQuarters) {
   EXPECT_TRUE(testing::BitmapsEqual(picture, TurnClockwise(thrice, 1)));
 }
 
-// Stereo frames of one value on both channels, read as a clip's sound is.
-class ConstantSound : public SampleReader {
+// Stereo frames of the listed values on both channels, read as a clip's
+// sound is.
+class ListedSound : public SampleReader {
  public:
-  ConstantSound(float value, int64_t frames) : value_(value), left_(frames) {}
-  std::optional<Failure> Read(int64_t frames, float* out) override {
-    for (int64_t i = 0; i < frames * kSoundChannels; ++i) out[i] = i < left_ * kSoundChannels ? value_ : 0.0f;
-    left_ = std::max<int64_t>(0, left_ - frames);
+  explicit ListedSound(std::vector<float> values) : values_(std::move(values)) {}
+  std::optional<Failure> ReadHeld(int64_t frames, float* out, int64_t& held) override {
+    held = std::clamp<int64_t>(static_cast<int64_t>(values_.size()) - next_, 0, frames);
+    for (int64_t i = 0; i < frames; ++i) {
+      const float value = i < held ? values_[static_cast<std::size_t>(next_ + i)] : 0.0f;
+      for (int channel = 0; channel < kSoundChannels; ++channel) out[i * kSoundChannels + channel] = value;
+    }
+    next_ += held;
     return std::nullopt;
   }
 
  private:
-  float value_;
-  int64_t left_;
+  std::vector<float> values_;
+  int64_t next_ = 0;
 };
+
+std::vector<float> Constant(float value, std::size_t frames) { return std::vector<float>(frames, value); }
 
 // The first channel of `total` frames of the reader, read in pieces of
 // `piece` frames as the encoder reads them.
@@ -105,38 +114,78 @@ std::vector<float> FirstChannel(SampleReader& reader, int64_t total, int64_t pie
   return channel;
 }
 
-TEST(SoundMix, CrossfadeGoesEvenlyFromOneSideToTheOtherAndSilenceFillsTheGaps) {
+TEST(SoundMix, CrossfadeGoesFromOneSideToTheOtherAlongItsCurveAndSilenceFillsTheGaps) {
   const std::vector<float> expected = {1, 1, 1, 1,
                                        // the fade: from's share 1, 3/4, 1/2, 1/4, and from ends after two
                                        1, 0.75f * 1 + 0.25f * 0.5f, 0.5f * 0.5f, 0.75f * 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
   // Read whole, and in pieces that end inside the fade and across it.
   for (const int64_t piece : {12, 5, 1}) {
-    ConstantSound from(1.0f, 6), to(0.5f, 20);
-    Crossfade mixed(&from, &to, 4, 4);
-    const std::vector<float> channel = FirstChannel(mixed, 12, piece);
+    ListedSound from(Constant(1.0f, 6)), to(Constant(0.5f, 20));
+    Crossfade linear(&from, &to, 4, 4, GainCurve::Linear);
+    const std::vector<float> channel = FirstChannel(linear, 12, piece);
     for (std::size_t frame = 0; frame < 12; ++frame)
       EXPECT_FLOAT_EQ(channel[frame], expected[frame]) << frame << " in pieces of " << piece;
   }
+  // Equal power: the gains' squares add to 1 all through.
+  ListedSound ones(Constant(1.0f, 12)), other_ones(Constant(1.0f, 12));
+  Crossfade out_of(&ones, nullptr, 4, 4, GainCurve::EqualPower), into(nullptr, &other_ones, 4, 4, GainCurve::EqualPower);
+  const std::vector<float> alone = FirstChannel(out_of, 12, 5), other = FirstChannel(into, 12, 5);
+  for (std::size_t frame = 0; frame < 12; ++frame) {
+    EXPECT_NEAR(alone[frame] * alone[frame] + other[frame] * other[frame], 1, 1e-6) << frame;
+  }
+  EXPECT_NEAR(alone[6], std::cos(0.25 * M_PI), 1e-6);
   // One side without sound is silence.
-  ConstantSound to(0.5f, 20);
-  Crossfade only_to(nullptr, &to, 4, 4);
+  ListedSound to(Constant(0.5f, 20));
+  Crossfade only_to(nullptr, &to, 4, 4, GainCurve::Linear);
   const std::vector<float> channel = FirstChannel(only_to, 12, 3);
   EXPECT_FLOAT_EQ(channel[2], 0);
   EXPECT_FLOAT_EQ(channel[6], 0.25f);
   EXPECT_FLOAT_EQ(channel[11], 0.5f);
 }
 
-TEST(SoundMix, SoundtrackIsCutWithAFadeOutOrPaddedWithSilence) {
-  ConstantSound long_track(1.0f, 100);
-  FadedSoundtrack cut(long_track, 10, 4);
-  const std::vector<float> expected = {1, 1, 1, 1, 1, 1, 1, 0.75f, 0.5f, 0.25f};
-  EXPECT_EQ(FirstChannel(cut, 10, 3), expected);
-  ConstantSound short_track(1.0f, 3);
-  FadedSoundtrack padded(short_track, 10, 4);
-  const std::vector<float> channel = FirstChannel(padded, 10, 4);
-  EXPECT_FLOAT_EQ(channel[2], 1);
-  EXPECT_FLOAT_EQ(channel[3], 0);
-  EXPECT_FLOAT_EQ(channel[9], 0);
+TEST(SoundMix, SoundtrackIsCutWithAFadeOutOrPlayedAgainAcrossACrossfade) {
+  const struct {
+    const char* name;
+    std::vector<float> track;
+    int64_t total, fade, join;
+    GainCurve curve;
+    std::vector<float> expected;
+  } cases[] = {
+      {"cut", Constant(1.0f, 100), 10, 4, 2, GainCurve::EqualPower, {1, 1, 1, 1, 1, 1, 1, 0.75f, 0.5f, 0.25f}},
+      // Frames 1 to 6 in a show of 10: each play starts two frames before
+      // the last ends, faded in and out across them.
+      {"again",
+       {1, 2, 3, 4, 5, 6},
+       10,
+       1,
+       2,
+       GainCurve::Linear,
+       {1, 2, 3, 4, 5 * 1.0f + 1 * 0.0f, 6 * 0.5f + 2 * 0.5f, 3, 4, 5, 6 * 0.5f + 2 * 0.5f}},
+      // A join of 10 across a track of 5 is half of it, 2 frames.
+      {"half the track",
+       {1, 2, 3, 4, 5},
+       9,
+       0,
+       10,
+       GainCurve::Linear,
+       {1, 2, 3, 4, 5 * 0.5f + 2 * 0.5f, 3, 4, 5 * 0.5f + 2 * 0.5f, 3}},
+      {"no sound", {}, 4, 2, 2, GainCurve::Linear, {0, 0, 0, 0}},
+  };
+  for (const auto& test : cases) {
+    for (const int64_t piece : {100, 3, 1}) {
+      const auto open = [&test](std::unique_ptr<SampleReader>& out) -> std::optional<Failure> {
+        out = std::make_unique<ListedSound>(test.track);
+        return std::nullopt;
+      };
+      FittedSoundtrack fitted(std::make_unique<ListedSound>(test.track), open, test.total, test.fade, test.join,
+                              test.curve);
+      const std::vector<float> channel = FirstChannel(fitted, test.total, piece);
+      for (std::size_t frame = 0; frame < test.expected.size(); ++frame) {
+        EXPECT_FLOAT_EQ(channel[frame], test.expected[frame]) << test.name << ", frame " << frame << " in pieces of "
+                                                              << piece;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -119,11 +119,14 @@ class FittedSoundtrack : public SampleReader {
  private:
   struct Play {
     std::unique_ptr<SampleReader> reader;
-    Sound ahead;           // decoded, not yet mixed
+    Sound ahead;  // decoded, from `mixed` on not yet mixed
+    std::size_t mixed = 0;
     int64_t position = 0;  // frames of it mixed
     int64_t fade_in = 0;   // the join it starts with
     bool ended = false;    // its reader has nothing more
   };
+  // Frames of the play decoded and not yet mixed.
+  static int64_t Ahead(const Play& play);
   // Reads on until `frames` are decoded ahead or the play has ended.
   [[nodiscard]] std::optional<Failure> ReadAhead(Play& play, int64_t frames);
   // Adds `count` frames of the play into `out`, faded in at its start and,

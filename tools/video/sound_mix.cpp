@@ -26,13 +26,11 @@ std::pair<float, float> Gains(GainCurve curve, double share) {
   return {static_cast<float>(std::cos(share * kQuarterTurn)), static_cast<float>(std::sin(share * kQuarterTurn))};
 }
 
-// Sample frames a play of the soundtrack is read by at least, so that its
-// decoder is not asked for a frame at a time.
+// Sample frames a play of the soundtrack is read by, so that its decoder is
+// not asked for a frame at a time.
 constexpr int64_t kReadPiece = 4096;
 
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
-
-int64_t FramesIn(const Sound& sound) { return static_cast<int64_t>(sound.size() / kSoundChannels); }
 
 }  // namespace
 
@@ -74,10 +72,21 @@ FittedSoundtrack::FittedSoundtrack(std::unique_ptr<SampleReader> first, Opener a
   current_->ended = current_->reader == nullptr;
 }
 
+int64_t FittedSoundtrack::Ahead(const Play& play) {
+  return static_cast<int64_t>((play.ahead.size() - play.mixed) / kSoundChannels);
+}
+
 std::optional<Failure> FittedSoundtrack::ReadAhead(Play& play, int64_t frames) {
-  while (!play.ended && FramesIn(play.ahead) < frames) {
+  while (!play.ended && Ahead(play) < frames) {
+    // What is mixed is let go of once it is the larger part, so that each
+    // sample is moved no more than about once however long the join.
+    if (play.mixed >= play.ahead.size() / 2) {
+      play.ahead.erase(play.ahead.begin(), play.ahead.begin() + static_cast<std::ptrdiff_t>(play.mixed));
+      play.mixed = 0;
+    }
     const std::size_t start = play.ahead.size();
-    const int64_t piece = std::max(kReadPiece, frames - FramesIn(play.ahead));
+    // A piece at a time: a short track must not cost a long join's room.
+    const int64_t piece = kReadPiece;
     play.ahead.resize(start + static_cast<std::size_t>(piece) * kSoundChannels);
     int64_t held = 0;
     if (auto failure = play.reader->ReadHeld(piece, play.ahead.data() + start, held)) return failure;
@@ -90,22 +99,23 @@ std::optional<Failure> FittedSoundtrack::ReadAhead(Play& play, int64_t frames) {
   return std::nullopt;
 }
 
-void FittedSoundtrack::MixInto(Play& play, int64_t count, float* out, int64_t fade_out_start,
-                               int64_t fade_out) const {
-  const int64_t mixed = std::min(count, FramesIn(play.ahead));
+void FittedSoundtrack::MixInto(Play& play, int64_t count, float* out, int64_t fade_out_start, int64_t fade_out) const {
+  const int64_t mixed = std::min(count, Ahead(play));
+  const float* ahead = play.ahead.data() + play.mixed;
   for (int64_t i = 0; i < mixed; ++i) {
     const int64_t frame = play.position + i;
     float gain = 1;
-    if (frame < play.fade_in) gain = Gains(curve_, static_cast<double>(frame) / static_cast<double>(play.fade_in)).second;
+    if (frame < play.fade_in)
+      gain = Gains(curve_, static_cast<double>(frame) / static_cast<double>(play.fade_in)).second;
     if (frame >= fade_out_start) {
       gain = Gains(curve_, static_cast<double>(frame - fade_out_start) / static_cast<double>(fade_out)).first;
     }
     for (int channel = 0; channel < kSoundChannels; ++channel) {
       const std::size_t at = static_cast<std::size_t>(i) * kSoundChannels + channel;
-      out[at] += play.ahead[at] * gain;
+      out[at] += ahead[at] * gain;
     }
   }
-  play.ahead.erase(play.ahead.begin(), play.ahead.begin() + static_cast<std::ptrdiff_t>(mixed) * kSoundChannels);
+  play.mixed += static_cast<std::size_t>(mixed) * kSoundChannels;
   play.position += mixed;
 }
 
@@ -122,9 +132,9 @@ std::optional<Failure> FittedSoundtrack::ReadHeld(int64_t frames, float* out, in
     if (!play.ended) {
       // Nothing up to a join before the last frame decoded can be in the
       // fade into the next play.
-      count = std::min(count, FramesIn(play.ahead) - join_);
+      count = std::min(count, Ahead(play) - join_);
     } else {
-      const int64_t length = play.position + FramesIn(play.ahead);
+      const int64_t length = play.position + Ahead(play);
       const int64_t join = std::min(join_, length / 2);
       // The next play starts with this one's join, if the show lasts until
       // then; a track of no sound is not played again.

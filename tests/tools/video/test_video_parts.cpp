@@ -128,7 +128,8 @@ TEST(SoundMix, CrossfadeGoesFromOneSideToTheOtherAlongItsCurveAndSilenceFillsThe
   }
   // Equal power: the gains' squares add to 1 all through.
   ListedSound ones(Constant(1.0f, 12)), other_ones(Constant(1.0f, 12));
-  Crossfade out_of(&ones, nullptr, 4, 4, GainCurve::EqualPower), into(nullptr, &other_ones, 4, 4, GainCurve::EqualPower);
+  Crossfade out_of(&ones, nullptr, 4, 4, GainCurve::EqualPower),
+      into(nullptr, &other_ones, 4, 4, GainCurve::EqualPower);
   const std::vector<float> alone = FirstChannel(out_of, 12, 5), other = FirstChannel(into, 12, 5);
   for (std::size_t frame = 0; frame < 12; ++frame) {
     EXPECT_NEAR(alone[frame] * alone[frame] + other[frame] * other[frame], 1, 1e-6) << frame;
@@ -181,8 +182,8 @@ TEST(SoundMix, SoundtrackIsCutWithAFadeOutOrPlayedAgainAcrossACrossfade) {
                               test.curve);
       const std::vector<float> channel = FirstChannel(fitted, test.total, piece);
       for (std::size_t frame = 0; frame < test.expected.size(); ++frame) {
-        EXPECT_FLOAT_EQ(channel[frame], test.expected[frame]) << test.name << ", frame " << frame << " in pieces of "
-                                                              << piece;
+        EXPECT_FLOAT_EQ(channel[frame], test.expected[frame])
+            << test.name << ", frame " << frame << " in pieces of " << piece;
       }
     }
   }

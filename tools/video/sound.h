@@ -107,7 +107,9 @@ class Crossfade : public SampleReader {
 // the last `fade` frames, and silence after them. Each play is a reader of
 // its own, `first` and then what `again` opens, decoded only a join's length
 // ahead of the mix (enough to see its end coming), so a long track costs no
-// more memory than a short one.
+// more memory than a short one; a track of up to kHeldTrackFrames is kept
+// from its first play instead, so that one of a few samples is not opened
+// again for every few samples of the show.
 class FittedSoundtrack : public SampleReader {
  public:
   // The track from its start once more.
@@ -116,6 +118,8 @@ class FittedSoundtrack : public SampleReader {
                    GainCurve curve);
   [[nodiscard]] std::optional<Failure> ReadHeld(int64_t frames, float* out, int64_t& held) override;
 
+  static constexpr int64_t kHeldTrackFrames = 10 * kSoundRate;
+
  private:
   struct Play {
     std::unique_ptr<SampleReader> reader;
@@ -123,6 +127,7 @@ class FittedSoundtrack : public SampleReader {
     std::size_t mixed = 0;
     int64_t position = 0;  // frames of it mixed
     int64_t fade_in = 0;   // the join it starts with
+    bool whole = true;     // `ahead` holds it from its start
     bool ended = false;    // its reader has nothing more
   };
   // Frames of the play decoded and not yet mixed.

@@ -80,18 +80,20 @@ std::optional<Failure> FittedSoundtrack::ReadAhead(Play& play, int64_t frames) {
   while (!play.ended && Ahead(play) < frames) {
     // What is mixed is let go of once it is the larger part, so that each
     // sample is moved no more than about once however long the join.
-    if (play.mixed >= play.ahead.size() / 2) {
+    // A short track is kept whole for the plays after it.
+    const bool short_so_far = play.ahead.size() <= static_cast<std::size_t>(kHeldTrackFrames) * kSoundChannels;
+    if (play.mixed > 0 && play.mixed >= play.ahead.size() / 2 && !(play.whole && short_so_far)) {
+      play.whole = false;
       play.ahead.erase(play.ahead.begin(), play.ahead.begin() + static_cast<std::ptrdiff_t>(play.mixed));
       play.mixed = 0;
     }
-    const std::size_t start = play.ahead.size();
     // A piece at a time: a short track must not cost a long join's room.
-    const int64_t piece = kReadPiece;
-    play.ahead.resize(start + static_cast<std::size_t>(piece) * kSoundChannels);
+    const std::size_t start = play.ahead.size();
+    play.ahead.resize(start + static_cast<std::size_t>(kReadPiece) * kSoundChannels);
     int64_t held = 0;
-    if (auto failure = play.reader->ReadHeld(piece, play.ahead.data() + start, held)) return failure;
+    if (auto failure = play.reader->ReadHeld(kReadPiece, play.ahead.data() + start, held)) return failure;
     play.ahead.resize(start + static_cast<std::size_t>(held) * kSoundChannels);
-    if (held < piece) {
+    if (held < kReadPiece) {
       play.ended = true;
       play.reader.reset();
     }
@@ -148,8 +150,13 @@ std::optional<Failure> FittedSoundtrack::ReadHeld(int64_t frames, float* out, in
         if (!next_) {
           next_.emplace();
           next_->fade_in = join;
-          if (auto failure = again_(next_->reader)) return failure;
-          next_->ended = next_->reader == nullptr;
+          if (play.whole && length <= kHeldTrackFrames) {
+            next_->ahead = play.ahead;
+            next_->ended = true;
+          } else {
+            if (auto failure = again_(next_->reader)) return failure;
+            next_->ended = next_->reader == nullptr;
+          }
         }
       }
       if (count == 0) {

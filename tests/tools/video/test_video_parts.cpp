@@ -174,8 +174,9 @@ TEST(SoundMix, SoundtrackIsCutWithAFadeOutOrPlayedAgainAcrossACrossfade) {
   };
   for (const auto& test : cases) {
     for (const int64_t piece : {100, 3, 1}) {
-      const auto open = [&test](std::unique_ptr<SampleReader>& out) -> std::optional<Failure> {
-        out = std::make_unique<ListedSound>(test.track);
+      // A track this short is kept from its first play, not read again.
+      const auto open = [](std::unique_ptr<SampleReader>&) -> std::optional<Failure> {
+        ADD_FAILURE() << "a short track opened again";
         return std::nullopt;
       };
       FittedSoundtrack fitted(std::make_unique<ListedSound>(test.track), open, test.total, test.fade, test.join,
@@ -185,6 +186,32 @@ TEST(SoundMix, SoundtrackIsCutWithAFadeOutOrPlayedAgainAcrossACrossfade) {
         EXPECT_FLOAT_EQ(channel[frame], test.expected[frame])
             << test.name << ", frame " << frame << " in pieces of " << piece;
       }
+    }
+  }
+}
+
+// A track too long to keep is decoded again for each play, and mixed the
+// same across the join as a short one.
+TEST(SoundMix, ALongSoundtrackIsReadAgainFromItsStartForEachPlay) {
+  const int64_t length = FittedSoundtrack::kHeldTrackFrames + 10;
+  std::vector<float> track(static_cast<std::size_t>(length));
+  for (std::size_t frame = 0; frame < track.size(); ++frame) track[frame] = static_cast<float>(frame + 1);
+  for (const int64_t piece : {100000, 333}) {
+    int opened = 0;
+    const auto open = [&](std::unique_ptr<SampleReader>& out) -> std::optional<Failure> {
+      ++opened;
+      out = std::make_unique<ListedSound>(track);
+      return std::nullopt;
+    };
+    FittedSoundtrack fitted(std::make_unique<ListedSound>(track), open, length + 5, 0, 2, GainCurve::Linear);
+    const std::vector<float> channel = FirstChannel(fitted, length + 5, piece);
+    EXPECT_EQ(opened, 1) << "in pieces of " << piece;
+    // The last three frames of the first play, the join over its last two.
+    const auto end = [&](int64_t from_end) { return static_cast<float>(length - from_end); };
+    const float expected[] = {end(2), end(1) * 1.0f + 1 * 0.0f, end(0) * 0.5f + 2 * 0.5f, 3, 4, 5, 6, 7};
+    for (std::size_t k = 0; k < std::size(expected); ++k) {
+      EXPECT_FLOAT_EQ(channel[static_cast<std::size_t>(length - 3) + k], expected[k])
+          << "frame " << length - 3 + static_cast<int64_t>(k) << " in pieces of " << piece;
     }
   }
 }

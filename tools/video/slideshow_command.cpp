@@ -161,22 +161,20 @@ std::optional<Failure> Render(const video::Show& show, const video::ShowSpan& sp
 std::optional<Failure> RunSlideshow(SlideshowOptions& options) {
   video::Show& show = options.show;
   video::VideoSettings& output = show.output;
-  // The first picture gives the size of every segment, whichever it starts
-  // with.
-  Bitmap first;
-  if (auto failure = Decode(show.pictures[0], first)) return failure;
-  output.width = show.size ? show.size->first : first.Width();
-  output.height = show.size ? show.size->second : first.Height();
-  video::MakeSidesFit(output, "slideshow");
-  if (options.join) return video::JoinSegments(show, *options.join);
-
   const video::ShowSpan span =
       options.segment ? video::Segment(show, options.segment->first, options.segment->second) : video::WholeShow(show);
+  // Without --size the first picture gives the size of every segment,
+  // whichever picture it starts with.
   Bitmap current;
-  if (span.first_picture == 0) {
-    current = std::move(first);
-  } else if (auto failure = Decode(show.pictures[static_cast<std::size_t>(span.first_picture)], current)) {
-    return failure;
+  if (!show.size || span.first_picture == 0) {
+    if (auto failure = Decode(show.pictures[0], current)) return failure;
+  }
+  output.width = show.size ? show.size->first : current.Width();
+  output.height = show.size ? show.size->second : current.Height();
+  video::MakeSidesFit(output, "slideshow");
+  if (options.join) return video::JoinSegments(show, *options.join);
+  if (span.first_picture != 0) {
+    if (auto failure = Decode(show.pictures[static_cast<std::size_t>(span.first_picture)], current)) return failure;
   }
   current = Fit(show, current);
 

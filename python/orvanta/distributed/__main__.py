@@ -29,7 +29,7 @@ def main(arguments=None):
                            help="how many segments: at most one a picture, and about the cluster's threads")
     slideshow.add_argument("--renderer", metavar="PATH", help="orvanta-cli on the workers (default: their PATH)")
     slideshow.add_argument("-o", "--out", required=True, metavar="OUT", help="the video, as orvanta-cli's --out")
-    options, words = slideshow.parse_known_args(arguments)
+    options, words = parser.parse_known_args(arguments)
     if "-" in words:
         parser.exit(2, f"{PROGRAM} slideshow: standard input cannot reach the workers: give pictures as paths\n")
     if options.segments < 1:

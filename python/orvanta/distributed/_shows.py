@@ -6,7 +6,7 @@ import shutil
 import tempfile
 import uuid
 
-from ._renderer import Attached, render
+from ._renderer import Attached, ShowFailed, render
 
 
 def _input(item):
@@ -104,7 +104,11 @@ def _render_in_segments(client, words, out, cwd, segments, renderer):
         return client.submit(render, ["--out", out] + words, cwd, renderer, key=_task_key("show"),
                              pure=False).result()
     here = pathlib.Path(cwd, out)
-    folder = tempfile.mkdtemp(prefix=f".{here.name}.segments-", dir=here.parent)
+    try:
+        folder = tempfile.mkdtemp(prefix=f".{here.name}.segments-", dir=here.parent)
+    except OSError as error:
+        raise ShowFailed(f"orvanta-cli slideshow: {out}: no folder for the segments beside it ({error.strerror})",
+                         4) from error
     futures = []
     try:
         for index in range(1, segments + 1):

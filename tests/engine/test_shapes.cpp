@@ -210,7 +210,7 @@ TEST(Shapes, HandlesOfDifferentParityTurnTheOtherWay) {
     Proc(number)(clockwise, picture, 21, 15, 8, 6, 10);
     picture.SetHandle(kOddHandle);
     Proc(number)(anticlockwise, picture, 21, 15, 8, 6, 10);
-    EXPECT_FALSE(testing::BitmapsEqual(clockwise, anticlockwise)) << number;
+    EXPECT_FALSE(testing::SamePixels(clockwise, anticlockwise)) << number;
   }
 }
 

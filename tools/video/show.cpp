@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
-#include "engine/frame_plan.h"
 #include "orvanta/effects.hpp"
 #include "tools/effect_selection.h"
 #include "tools/video/video_flags.h"
@@ -72,29 +72,17 @@ std::optional<Failure> ReadShow(const CommandLine& line, Show& show) {
   }
   line.ApplyTo(show.effect);
   if (auto failure = ReadEffects(line, show)) return failure;
-  show.size = line.Size("size");
+  show.size = *line.Size("size");
   show.rate = *ReadRate(line);
   show.hold = *line.Number("hold");
   show.duration = *line.Number("duration");
   show.clear_rgb = static_cast<uint32_t>(*line.Integer("clear"));
   show.contain = line.Text("fit") == "contain";
   show.audio = line.Text("audio");
-  ReadEncoding(line, show.output);
   show.output.rate = show.rate;
-  const double transition_frames = show.duration * av_q2d(show.rate);
-  if (transition_frames < kFewestPlannedFrames || transition_frames > kMostPlannedFrames) {
-    return Failure{kExitUsage, "--duration must give a transition of 2 to 10000 frames at this rate"};
-  }
-  return std::nullopt;
-}
-
-std::optional<Failure> ShowSoundtrack(const Show& show, std::optional<Sound>& out) {
-  std::optional<Sound> track;
-  if (auto failure = DecodeSound(*show.audio, track)) return failure;
-  if (!track) return Failure{kExitInput, *show.audio + ": has no sound"};
-  const int64_t sound_frames = av_rescale_q(FrameCount(show), av_inv_q(show.rate), AVRational{1, kSoundRate});
-  out = FitSoundtrack(*track, sound_frames, std::min<int64_t>(kSoundRate, sound_frames));
-  return std::nullopt;
+  if (auto failure = ReadEncoding(line, show.output)) return failure;
+  return DurationOutOfRange(show.duration, show.duration * av_q2d(show.rate), show.rate,
+                            std::numeric_limits<double>::infinity());
 }
 
 int32_t FrameCount(const Show& show) {

@@ -22,7 +22,7 @@ namespace orvanta::cli::video {
 
 struct Show {
   std::vector<std::string> pictures;
-  std::optional<std::pair<int32_t, int32_t>> size;  // nothing: the first picture's
+  std::pair<int32_t, int32_t> size;
   AVRational rate{25, 1};
   double hold = 3;
   double duration = 1;

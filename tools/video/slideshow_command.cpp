@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "orvanta/transition.hpp"
@@ -161,21 +162,13 @@ std::optional<Failure> Render(const video::Show& show, const video::ShowSpan& sp
 std::optional<Failure> RunSlideshow(SlideshowOptions& options) {
   video::Show& show = options.show;
   video::VideoSettings& output = show.output;
-  const video::ShowSpan span =
-      options.segment ? video::Segment(show, options.segment->first, options.segment->second) : video::WholeShow(show);
-  // Without --size the first picture gives the size of every segment,
-  // whichever picture it starts with.
-  Bitmap current;
-  if (!show.size || span.first_picture == 0) {
-    if (auto failure = Decode(show.pictures[0], current)) return failure;
-  }
-  output.width = show.size ? show.size->first : current.Width();
-  output.height = show.size ? show.size->second : current.Height();
+  std::tie(output.width, output.height) = show.size;
   video::MakeSidesFit(output, "slideshow");
   if (options.join) return video::JoinSegments(show, *options.join);
-  if (span.first_picture != 0) {
-    if (auto failure = Decode(show.pictures[static_cast<std::size_t>(span.first_picture)], current)) return failure;
-  }
+  const video::ShowSpan span =
+      options.segment ? video::Segment(show, options.segment->first, options.segment->second) : video::WholeShow(show);
+  Bitmap current;
+  if (auto failure = Decode(show.pictures[static_cast<std::size_t>(span.first_picture)], current)) return failure;
   current = Fit(show, current);
 
   // A segment is silent: the join lays the soundtrack over all of them.

@@ -85,6 +85,15 @@ std::optional<Failure> ReadShow(const CommandLine& line, Show& show) {
                             std::numeric_limits<double>::infinity());
 }
 
+std::optional<Failure> ShowSoundtrack(const Show& show, std::optional<Sound>& out) {
+  std::optional<Sound> track;
+  if (auto failure = DecodeSound(*show.audio, track)) return failure;
+  if (!track) return Failure{kExitInput, *show.audio + ": has no sound"};
+  const int64_t sound_frames = av_rescale_q(FrameCount(show), av_inv_q(show.rate), AVRational{1, kSoundRate});
+  out = FitSoundtrack(*track, sound_frames, std::min<int64_t>(kSoundRate, sound_frames));
+  return std::nullopt;
+}
+
 int32_t FrameCount(const Show& show) {
   const int32_t count = PictureCount(show);
   const double seconds = count * show.hold + (count - 1) * show.duration;

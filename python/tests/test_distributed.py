@@ -101,7 +101,7 @@ def test_shows_as_tasks_fail_one_by_one(client, tmp_path):
     bad.write_bytes(b"not a picture")
     out = tmp_path / "out"
     out.mkdir()
-    flags = dict(hold=0.08, duration=0.08, effects="fade", crf=0)
+    flags = dict(size=(32, 18), hold=0.08, duration=0.08, effects="fade", crf=0)
     shows = [Slideshow([pictures[index % 3], pictures[(index + 1) % 3]], out / f"{index}.mkv", **flags)
              for index in range(20)]
     shows[13] = Slideshow([pictures[0], bad], out / "13.mkv", **flags)
@@ -137,7 +137,7 @@ def test_a_worker_killed_mid_render_is_replaced_by_a_retry(client, tmp_path):
     pictures = write_pictures(tmp_path / "pictures", 6, (320, 180))
     out = tmp_path / "out"
     out.mkdir()
-    show = Slideshow(pictures, out / "show.mkv", hold=2, duration=1, effects="random", crf=0)
+    show = Slideshow(pictures, out / "show.mkv", size=(320, 180), hold=2, duration=1, effects="random", crf=0)
     whole = tmp_path / "whole.mkv"
     render_whole(show, whole)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/seeded_frame.h"
 
 #include <exception>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/in_place_rows.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every frame of every effect, at an even and an odd size, hashed and
 // compared with the hashes recorded in frame_checksums.txt. The fast paths
 // of the raster layer and the effects must leave every pixel as it was; a
@@ -62,10 +63,8 @@ std::string RunLine(const EffectInfo& info, int32_t width, int32_t height) {
 std::vector<std::string> AllLines() {
   std::vector<std::string> lines;
   for (const auto& [width, height] : kSizes) {
-    for (int number = 1; number <= kEffectCount; ++number) {
-      const std::optional<EffectInfo> info = LookupEffect(number);
-      if (info && info->proc != nullptr) lines.push_back(RunLine(*info, width, height));
-    }
+    for (int number = 1; number <= kEffectCount; ++number)
+      lines.push_back(RunLine(*LookupEffect(number), width, height));
   }
   return lines;
 }

@@ -13,39 +13,27 @@
 namespace orvanta::cli::video {
 namespace {
 
-// Every built effect, for random choice without a list.
-std::vector<int32_t> BuiltEffects() {
-  std::vector<int32_t> built;
-  for (const api::EffectDescription& effect : api::ListEffects()) {
-    if (effect.built) built.push_back(effect.number);
-  }
-  return built;
+// Every effect, for random choice without a list.
+std::vector<int32_t> AllEffects() {
+  std::vector<int32_t> all;
+  for (const api::EffectDescription& effect : api::ListEffects()) all.push_back(effect.number);
+  return all;
 }
 
-// --effects: a list, "random" (every built effect) or "random:LIST", turned
-// into the effect of each transition.
-std::optional<Failure> ReadEffects(const CommandLine& line, Show& show) {
+// --effects: a list, "random" (every effect) or "random:LIST", turned into
+// the effect of each transition.
+void ReadEffects(const CommandLine& line, Show& show) {
   std::string list = *line.Text("effects");
   const bool random = list == "random" || list.rfind("random:", 0) == 0;
   if (random) list = list == "random" ? std::string() : list.substr(7);
-  std::vector<int32_t> effects;
-  if (random && list.empty()) {
-    effects = BuiltEffects();
-  } else {
-    // The list was checked as the command line was read.
-    effects = *ParseEffectSelection(list);
-    for (const int32_t number : effects) {
-      if (!api::DescribeEffect(number)->built)
-        return Failure{kExitUsage, "effect " + std::to_string(number) + " is not built yet"};
-    }
-  }
+  // The list was checked as the command line was read.
+  const std::vector<int32_t> effects = random && list.empty() ? AllEffects() : *ParseEffectSelection(list);
   std::mt19937 chooser(show.effect.seed);
   for (std::size_t k = 0; k + 1 < show.pictures.size(); ++k) {
     show.transition_effects.push_back(
         random ? effects[std::uniform_int_distribution<std::size_t>(0, effects.size() - 1)(chooser)]
                : effects[k % effects.size()]);
   }
-  return std::nullopt;
 }
 
 // The first frame at or after a point in time.
@@ -71,7 +59,7 @@ std::optional<Failure> ReadShow(const CommandLine& line, Show& show) {
     return Failure{kExitUsage, show.output.out + ": a slideshow is written as NAME.mp4, .mkv, .webm or .mov"};
   }
   line.ApplyTo(show.effect);
-  if (auto failure = ReadEffects(line, show)) return failure;
+  ReadEffects(line, show);
   show.size = *line.Size("size");
   show.rate = *ReadRate(line);
   show.hold = *line.Number("hold");

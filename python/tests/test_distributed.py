@@ -10,6 +10,7 @@ import os
 import pathlib
 import signal
 import subprocess
+import sys
 import time
 
 import numpy
@@ -119,6 +120,27 @@ def test_shows_as_tasks_fail_one_by_one(client, tmp_path):
     assert sorted(os.listdir(out)) == sorted(f"{index}.mkv" for index in range(20) if index != 13)
     assert futures[0].result() == str(out / "0.mkv")
     assert decoded(out / "1.mkv") == decoded(out / "0.mkv")
+
+
+def test_the_shell_form_passes_the_command_its_flags_and_relative_paths(client, tmp_path):
+    write_pictures(tmp_path / "pictures", 4, (32, 18))
+    (tmp_path / "out").mkdir()
+    words = ["--size", "32x18", "--hold", "0.08", "--duration=0.08", "--crf", "0", "pictures/0.png", "pictures/1.png",
+             "--effects", "84", "--", "pictures/2.png", "pictures/3.png"]
+    shell = [sys.executable, "-m", "orvanta.distributed", "slideshow", "--scheduler", client.scheduler.address,
+             "--renderer", CLI]
+    done = subprocess.run(shell + ["--segments", "2", "-o", "out/show.mkv"] + words, cwd=tmp_path,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout == "out/show.mkv\n"
+    subprocess.run([CLI, "slideshow", "--out", "whole.mkv"] + words, cwd=tmp_path, check=True)
+    assert decoded(tmp_path / "out" / "show.mkv") == decoded(tmp_path / "whole.mkv")
+
+    refused = subprocess.run(shell + ["--segments", "5", "--out", "out/more.mkv"] + words, cwd=tmp_path,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    assert refused.returncode == 2
+    assert refused.stderr.splitlines()[-1].startswith("orvanta-cli slideshow: --segment takes I/N")
+    assert os.listdir(tmp_path / "out") == ["show.mkv"]
 
 
 def renderers_writing(folder):

@@ -67,6 +67,7 @@ std::optional<Failure> ReadShow(const CommandLine& line, Show& show) {
   show.clear_rgb = static_cast<uint32_t>(*line.Integer("clear"));
   show.contain = line.Text("fit") == "contain";
   show.audio = line.Text("audio");
+  show.audio_curve = GainCurveOf(line);
   show.output.rate = show.rate;
   if (auto failure = ReadEncoding(line, show.output)) return failure;
   return DurationOutOfRange(show.duration, show.duration * av_q2d(show.rate), show.rate,
@@ -78,7 +79,8 @@ std::optional<Failure> ShowSoundtrack(const Show& show, std::optional<Sound>& ou
   if (auto failure = DecodeSound(*show.audio, track)) return failure;
   if (!track) return Failure{kExitInput, *show.audio + ": has no sound"};
   const int64_t sound_frames = av_rescale_q(FrameCount(show), av_inv_q(show.rate), AVRational{1, kSoundRate});
-  out = FitSoundtrack(*track, sound_frames, std::min<int64_t>(kSoundRate, sound_frames));
+  const auto join = static_cast<int64_t>(std::llround(show.duration * kSoundRate));
+  out = FitSoundtrack(*track, sound_frames, std::min<int64_t>(kSoundRate, sound_frames), join, show.audio_curve);
   return std::nullopt;
 }
 

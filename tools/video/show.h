@@ -31,6 +31,7 @@ struct Show {
   std::vector<int32_t> transition_effects;
   api::Options effect;  // easing, seed and the rest the transitions share
   std::optional<std::string> audio;
+  GainCurve audio_curve = GainCurve::EqualPower;
   bool contain = false;
   uint32_t clear_rgb = 0;
   VideoSettings output;
@@ -39,8 +40,9 @@ struct Show {
 // The show the slideshow command's flags and pictures describe.
 [[nodiscard]] std::optional<Failure> ReadShow(const CommandLine& line, Show& show);
 
-// The soundtrack read from --audio and fitted to the show's length, with
-// a fade-out over its last second.
+// The soundtrack read from --audio and fitted to the show's length: a short
+// one started again, its end crossfaded into its start over a transition's
+// time, and a fade-out over the last second.
 [[nodiscard]] std::optional<Failure> ShowSoundtrack(const Show& show, std::optional<Sound>& out);
 
 // A run of whole pictures: each one's held frames and the transition after

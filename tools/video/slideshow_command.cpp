@@ -15,7 +15,7 @@
 #include "tools/fit.h"
 #include "tools/picture_input.h"
 #include "tools/progress_bar.h"
-#include "tools/video/bitmap_image.h"
+#include "tools/video/parallel_frames.h"
 #include "tools/video/segment_join.h"
 #include "tools/video/show.h"
 #include "tools/video/sound.h"
@@ -136,24 +136,19 @@ std::optional<Failure> Render(const video::Show& show, const video::ShowSpan& sp
     const int32_t transition_end = video::HoldStart(show, k + 1);
     api::Options effect = show.effect;
     effect.effect = show.transition_effects[static_cast<std::size_t>(k)];
-    effect.frames = transition_end - transition_start;
-    // Both pictures stand still, so one run in order draws the frames that
-    // frames on demand would, each from the one before instead of from the
-    // start.
-    Bitmap display = current;
-    api::Result<api::Transition> run = api::Transition::Create(video::ImageOf(display), video::ImageOf(next), effect);
-    if (!run)
-      return Failure{kExitOutput, "cannot run effect " + std::to_string(effect.effect) + ": " + run.Failure().message};
-    for (; frame < transition_end; ++frame) {
-      const api::Result<api::Frame> drawn = run->NextFrame();
-      // A frame whose effect failed ends the show, as any frame not drawn.
-      if (!drawn && drawn.Failure().status == api::Status::EffectFailed) {
-        return Failure{kExitOutput, drawn.Failure().message};
+    // The transition's frames are the positions k / transition of the time
+    // mapping; the next picture's hold is position 1.
+    const int32_t transition = transition_end - transition_start;
+    effect.frames = transition + 1;
+    video::ParallelFrames drawing(effect, show.output.width, show.output.height);
+    Bitmap drawn;
+    for (int32_t step = 0; step < transition; ++step, ++frame) {
+      drawing.Start(current, next, step);
+      // Written as they are done, in order, all of them by the last.
+      while (drawing.Full() || (step + 1 == transition && !drawing.Empty())) {
+        if (auto failure = drawing.TakeOldest(drawn)) return failure;
+        if (auto failure = video.Write(drawn)) return failure;
       }
-      if (!drawn) {
-        return Failure{kExitOutput, "cannot draw frame " + std::to_string(frame + 1) + ": " + drawn.Failure().message};
-      }
-      if (auto failure = video.Write(display)) return failure;
       progress.Update(frame + 1 - span.first_frame);
     }
     current = std::move(next);

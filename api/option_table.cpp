@@ -482,6 +482,24 @@ constexpr OptionRow kRows[] = {
       .default_value = "cover",
       .choices = kFits,
       .summary = "crop each picture to the size, or letterbox it whole on the --clear colour"}},
+    {{.name = "segment",
+      .type = Text,
+      .interfaces = Only(Slideshow),
+      .value_name = "I/N",
+      .summary = "only segment I of N into --out: a run of whole pictures, silent, for --join",
+      .details = "The pictures are shared out as evenly as whole ones go, N at most their number; each picture brings "
+                 "its hold and the transition after it. A segment starts on a key frame and is encoded as the whole "
+                 "show would be, so that the segments of one show, written as FOLDER/1.EXT to FOLDER/N.EXT (EXT "
+                 "the show's own), join into it without re-encoding."}},
+    {{.name = "join",
+      .type = Path,
+      .interfaces = Only(Slideshow),
+      .value_name = "FOLDER",
+      .summary = "put the segments FOLDER/1.EXT, 2.EXT ... together into --out, with the soundtrack, re-encoding "
+                 "nothing",
+      .details = "Given the same flags and pictures the segments were rendered with. A segment that is missing, "
+                 "encoded otherwise than the first, or holds other frames than the show gives it is refused, and "
+                 "nothing is written."}},
     {{.name = "jobs",
       .type = Integer,
       .interfaces = Only(Gallery),

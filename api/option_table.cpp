@@ -96,6 +96,9 @@ constexpr const char* kChromas[] = {"420", "444"};
 constexpr const char* kFits[] = {"cover", "contain"};
 constexpr const char* kLayouts[] = {"rgb", "rgba", "bgr", "bgra"};
 constexpr const char* kRandom[] = {"random"};
+// x264's presets, fastest first; VP9 gets speed settings to match.
+constexpr const char* kPresets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+                                    "medium",    "slow",      "slower",   "veryslow", "placebo"};
 
 static_assert(static_cast<std::size_t>(Easing::EaseInOut) + 1 == std::size(kEasings));
 
@@ -137,7 +140,8 @@ constexpr OptionRow kRows[] = {
       .value_name = "A",
       .summary = "the picture shown before the transition (with a video --out also a clip); - reads standard input",
       .details = "Without it render starts from black (or the --clear colour) and gallery from a bundled photograph. "
-                 "Pictures are JPEG or PNG; render places A at the top left of the run without --size."}},
+                 "Pictures are JPEG, PNG, WebP, HEIF, AVIF or TIFF, turned upright as their camera tagged them; "
+                 "render places A at the top left of the run without --size."}},
     {{.name = "to",
       .type = Path,
       .interfaces = kRenderEither | Gallery,
@@ -178,13 +182,22 @@ constexpr OptionRow kRows[] = {
       .summary = "the folder that receives index.html and its previews"}},
     {{.name = "size",
       .type = Size,
-      .interfaces = kRenderEither | Slideshow,
+      .interfaces = kRenderEither,
       .maximum = 16384,
       .short_flag = 's',
       .value_name = "WxH",
       .summary = "scale both pictures to cover WxH and crop them to its middle",
-      .details = "Without it the run has B's size (a video A's, a slideshow its first picture's). A video's odd sides "
-                 "are rounded down to even ones for 4:2:0."}},
+      .details = "Without it the run has B's size (a video A's). A video's odd sides are rounded down to even ones "
+                 "for 4:2:0."}},
+    {{.name = "size",
+      .type = Size,
+      .interfaces = Only(Slideshow),
+      .default_value = "1920x1080",
+      .maximum = 16384,
+      .short_flag = 's',
+      .value_name = "WxH",
+      .summary = "the video's size, which each picture covers (cropped to its middle) or, with --fit contain, fits in",
+      .details = "Odd sides are rounded down to even ones for 4:2:0."}},
     {{.name = "size",
       .type = Size,
       .interfaces = Only(Luma),
@@ -233,8 +246,10 @@ constexpr OptionRow kRows[] = {
       .minimum = kFewestPlannedFrames,
       .maximum = kMostPlannedFrames,
       .value_name = "N",
-      .summary = "exactly N frames, the first showing nothing and the last the whole picture",
-      .details = "Without it (0 in the library's options) the step gives the frames; render refuses it with --step."},
+      .summary = "exactly N frames, the first showing nothing and the last the effect's last",
+      .details = "The effect's last frame is the whole picture for all but a few effects, which leave a line, a "
+                 "corner or a ring of the old one at some sizes. Without it (0 in the library's options) the step "
+                 "gives the frames; render refuses it with --step."},
      Field<&Options::frames>()},
     {{.name = "frames",
       .type = Integer,
@@ -250,7 +265,7 @@ constexpr OptionRow kRows[] = {
       .interfaces = Only(Python),
       .minimum = kFewestPlannedFrames,
       .maximum = kMostPlannedFrames,
-      .summary = "the frames of the plan, the first showing nothing and the last the whole picture",
+      .summary = "the frames of the plan, the first showing nothing and the last the effect's last",
       .details = "None: as the step gives them."},
      Field<&Options::frames>()},
     {{.name = "easing",
@@ -349,12 +364,23 @@ constexpr OptionRow kRows[] = {
       .details = "Without it, A's length less the duration. An offset past A's end is refused."}},
     {{.name = "duration",
       .type = Seconds,
-      .interfaces = RenderVideo | Slideshow,
+      .interfaces = Only(RenderVideo),
       .default_value = "1",
       .minimum = 0,
       .maximum = kNoEnd,
       .value_name = "SEC",
-      .summary = "how long the transition lasts: 2 to 10000 frames at the output's rate"}},
+      .summary = "how long the transition lasts: 2 to 10000 frames at the output's rate, and no longer than the "
+                 "longer clip",
+      .details = "A clip shorter than the transition shows its last picture for the rest of it; a duration longer "
+                 "than both clips is refused with the range it may take."}},
+    {{.name = "duration",
+      .type = Seconds,
+      .interfaces = Only(Slideshow),
+      .default_value = "1",
+      .minimum = 0,
+      .maximum = kNoEnd,
+      .value_name = "SEC",
+      .summary = "how long each transition lasts: 2 to 10000 frames at the output's rate"}},
     {{.name = "fps",
       .type = Rate,
       .interfaces = Only(RenderVideo),
@@ -373,15 +399,28 @@ constexpr OptionRow kRows[] = {
       .minimum = 0,
       .maximum = 63,
       .value_name = "Q",
-      .summary = "the encoder's quality, lower is better",
-      .details = "Without it 23 for H.264 and 31 for VP9; 0 in MKV writes lossless FFV1 in RGB."}},
+      .summary = "the encoder's quality, lower is better: up to 51 for H.264, whole numbers for VP9 (.webm)",
+      .details = "Without it 23 for H.264 and 31 for VP9; 0 in MKV writes lossless FFV1 in RGB. A value outside the "
+                 "codec's range is refused."}},
     {{.name = "preset",
-      .type = Text,
+      .type = Choice,
       .interfaces = RenderVideo | Slideshow,
+      .default_value = "medium",
+      .choices = kPresets,
       .value_name = "P",
-      .summary = "the H.264 encoder's preset",
-      .details = "Without it, medium."}},
+      .summary = "how hard the encoder works: the faster, the larger the file at the same --crf",
+      .details = "H.264 takes x264's preset of that name; VP9 (.webm) a deadline and cpu-used of libvpx to match, "
+                 "with rows encoded in parallel."}},
     {{.name = "no_audio", .type = Switch, .interfaces = Only(RenderVideo), .summary = "leave the clips' sound out"}},
+    {{.name = "hold",
+      .type = Seconds,
+      .interfaces = Only(RenderVideo),
+      .minimum = 0,
+      .maximum = kNoEnd,
+      .value_name = "SEC",
+      .summary = "how long a still picture lasts, the transition included, so that a clip can end on a title card",
+      .details = "Without it a still lasts as long as the transition. A still B shows whole for SEC less the "
+                 "duration after the transition; a still A before it."}},
     {{.name = "hold",
       .type = Seconds,
       .interfaces = Only(Slideshow),

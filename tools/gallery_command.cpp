@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "platform/program_prefix.h"
 #include "tools/child_processes.h"
 #include "tools/commands.h"
 #include "tools/frame_sink.h"
@@ -34,14 +35,6 @@ std::optional<fs::path> FirstHolding(const std::vector<fs::path>& candidates, co
     if (fs::is_regular_file(candidate / marker, error)) return candidate;
   }
   return std::nullopt;
-}
-
-// PREFIX for a program installed in PREFIX/bin, the build folder for one
-// built in build/PRESET/tools; empty when the program cannot be found.
-fs::path ProgramPrefix() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : program.parent_path().parent_path();
 }
 
 // The bundled photographs: installed beside the program, or in the source

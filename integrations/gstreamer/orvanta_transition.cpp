@@ -32,6 +32,13 @@ struct _GstOrvantaTransition {
   GMutex negotiation_lock;
   GstCaps* leaving_caps;
   GstCaps* entering_caps;
+  // While sink_1's upstream has been asked to negotiate sink_0's shape and
+  // has not: the count of sink_1's buffers at the request, against the
+  // count so far. Once sink_1 is refused its frames are never shown.
+  gboolean renegotiation_asked;
+  guint64 entering_buffers_at_request;
+  guint64 entering_buffers;
+  gboolean entering_refused;
 
   GstBuffer* black;
   GstVideoInfo black_info;
@@ -115,7 +122,37 @@ Settings ReadSettings(GstOrvantaTransition* self) {
 
 }  // namespace
 
-G_DEFINE_TYPE(GstOrvantaTransition, gst_orvanta_transition, GST_TYPE_VIDEO_AGGREGATOR)
+namespace {
+
+// The inputs as children, as compositor offers its pads, so that their
+// properties can be set by name: sink_1::offset shifts the entering stream.
+GObject* ChildByIndex(GstChildProxy* proxy, guint index) {
+  GstElement* element = GST_ELEMENT(proxy);
+  GST_OBJECT_LOCK(element);
+  auto* pad = static_cast<GstObject*>(g_list_nth_data(element->sinkpads, index));
+  if (pad) gst_object_ref(pad);
+  GST_OBJECT_UNLOCK(element);
+  return G_OBJECT(pad);
+}
+
+guint ChildrenCount(GstChildProxy* proxy) {
+  GstElement* element = GST_ELEMENT(proxy);
+  GST_OBJECT_LOCK(element);
+  const guint count = element->numsinkpads;
+  GST_OBJECT_UNLOCK(element);
+  return count;
+}
+
+void ChildProxyInit(gpointer interface, gpointer) {
+  auto* proxy = static_cast<GstChildProxyInterface*>(interface);
+  proxy->get_child_by_index = ChildByIndex;
+  proxy->get_children_count = ChildrenCount;
+}
+
+}  // namespace
+
+G_DEFINE_TYPE_WITH_CODE(GstOrvantaTransition, gst_orvanta_transition, GST_TYPE_VIDEO_AGGREGATOR,
+                        G_IMPLEMENT_INTERFACE(GST_TYPE_CHILD_PROXY, ChildProxyInit))
 GST_ELEMENT_REGISTER_DEFINE(orvantatransition, "orvantatransition", GST_RANK_NONE, GST_TYPE_ORVANTA_TRANSITION)
 
 #define PARENT_AGGREGATOR_CLASS GST_AGGREGATOR_CLASS(gst_orvanta_transition_parent_class)
@@ -173,24 +210,56 @@ bool EnteringCanGive(GstOrvantaTransition* self, GstCaps* shape) {
 void RenegotiateEntering(GstOrvantaTransition* self) {
   if (const PadRef entering = InputPad(self, kEnteringPad)) {
     GST_INFO_OBJECT(self, "asking sink_1's upstream to negotiate sink_0's shape");
+    self->renegotiation_asked = TRUE;
+    self->entering_buffers_at_request = self->entering_buffers;
     gst_pad_push_event(GST_PAD(entering.get()), gst_event_new_reconfigure());
   }
 }
 
+void RefuseEntering(GstOrvantaTransition* self, const GstCaps* entering, const GstCaps* leaving_shape) {
+  self->entering_refused = TRUE;
+  PostMismatch(self, entering, leaving_shape);
+}
+
 // sink_1's caps may differ from sink_0's for a while: its upstream may have
 // chosen them before sink_0 had caps. Then it is asked to negotiate again,
-// and its frames wait for that; only when it cannot give sink_0's shape at
-// all are its caps refused.
+// and its frames wait for that; when it cannot give sink_0's shape at all,
+// or gives other caps again after the request, its caps are refused.
 bool AcceptEnteringCaps(GstOrvantaTransition* self, GstCaps* caps) {
   const CapsRef shape = LeavingShape(self);
   const bool matches = !shape || gst_caps_can_intersect(caps, shape.get());
-  if (!matches && !EnteringCanGive(self, shape.get())) {
-    PostMismatch(self, caps, shape.get());
+  if (!matches && (self->renegotiation_asked || !EnteringCanGive(self, shape.get()))) {
+    RefuseEntering(self, caps, shape.get());
     return false;
   }
   RecordCaps(self, &self->entering_caps, caps);
+  if (matches) self->renegotiation_asked = FALSE;
   if (!matches) RenegotiateEntering(self);
   return true;
+}
+
+// An upstream whose caps query promises any size (a decoder's, before it
+// knows its stream) may not be able to give sink_0's after all: it then
+// sends no new caps, only frames of the old ones. A frame that passed
+// through it after the request (the one after the request's own, which may
+// have been under way already) in the old caps says so.
+GstPadProbeReturn CheckEnteringBuffer(GstPad*, GstPadProbeInfo*, gpointer element) {
+  auto* self = GST_ORVANTA_TRANSITION(element);
+  g_mutex_lock(&self->negotiation_lock);
+  ++self->entering_buffers;
+  bool refused = self->entering_refused != FALSE;
+  if (!refused && self->renegotiation_asked && self->entering_buffers > self->entering_buffers_at_request + 1) {
+    GST_OBJECT_LOCK(self);
+    const CapsRef entering(self->entering_caps ? gst_caps_ref(self->entering_caps) : nullptr);
+    GST_OBJECT_UNLOCK(self);
+    const CapsRef shape = LeavingShape(self);
+    if (entering && shape && !gst_caps_can_intersect(entering.get(), shape.get())) {
+      RefuseEntering(self, entering.get(), shape.get());
+      refused = true;
+    }
+  }
+  g_mutex_unlock(&self->negotiation_lock);
+  return refused ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
 }
 
 bool AcceptLeavingCaps(GstOrvantaTransition* self, GstCaps* caps) {
@@ -200,11 +269,12 @@ bool AcceptLeavingCaps(GstOrvantaTransition* self, GstCaps* caps) {
   const CapsRef shape(og::ShapeOf(caps));
   const bool matches = !entering || gst_caps_can_intersect(entering.get(), shape.get());
   if (!matches && !EnteringCanGive(self, shape.get())) {
-    PostMismatch(self, entering.get(), shape.get());
+    RefuseEntering(self, entering.get(), shape.get());
     return false;
   }
   // Recorded first: the renegotiation reads it from sink_1's caps queries.
   RecordCaps(self, &self->leaving_caps, caps);
+  if (matches) self->renegotiation_asked = FALSE;
   if (!matches) RenegotiateEntering(self);
   return true;
 }
@@ -371,6 +441,10 @@ GstFlowReturn AggregateFrames(GstVideoAggregator* aggregator, GstBuffer* outbuf)
   const GstClockTime now = GST_CLOCK_TIME_IS_VALID(stream_time) ? stream_time : running_time;
   gst_object_sync_values(GST_OBJECT(self), now);
   const Settings settings = ReadSettings(self);
+  g_mutex_lock(&self->negotiation_lock);
+  const bool refused = self->entering_refused != FALSE;
+  g_mutex_unlock(&self->negotiation_lock);
+  if (refused) return GST_FLOW_NOT_NEGOTIATED;
 
   const GstVideoInfo& info = aggregator->info;
   const int32_t plan_frames =
@@ -439,6 +513,10 @@ GstPad* RequestNewPad(GstElement* element, GstPadTemplate* templ, const gchar* n
   GstPad* pad = GST_ELEMENT_CLASS(gst_orvanta_transition_parent_class)->request_new_pad(element, templ, wanted, caps);
   // A stream that ends during the transition keeps its last frame there.
   if (pad) g_object_set(pad, "repeat-after-eos", TRUE, nullptr);
+  if (pad && g_strcmp0(wanted, kEnteringPad) == 0) {
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, CheckEnteringBuffer, self, nullptr);
+  }
+  if (pad) gst_child_proxy_child_added(GST_CHILD_PROXY(element), G_OBJECT(pad), GST_OBJECT_NAME(pad));
   return pad;
 }
 
@@ -447,6 +525,7 @@ void ReleasePad(GstElement* element, GstPad* pad) {
   g_mutex_lock(&self->negotiation_lock);
   RecordCaps(self, IsPad(GST_AGGREGATOR_PAD(pad), kLeavingPad) ? &self->leaving_caps : &self->entering_caps, nullptr);
   g_mutex_unlock(&self->negotiation_lock);
+  gst_child_proxy_child_removed(GST_CHILD_PROXY(element), G_OBJECT(pad), GST_OBJECT_NAME(pad));
   GST_ELEMENT_CLASS(gst_orvanta_transition_parent_class)->release_pad(element, pad);
 }
 
@@ -455,6 +534,9 @@ gboolean Stop(GstAggregator* aggregator) {
   g_mutex_lock(&self->negotiation_lock);
   RecordCaps(self, &self->leaving_caps, nullptr);
   RecordCaps(self, &self->entering_caps, nullptr);
+  self->renegotiation_asked = FALSE;
+  self->entering_buffers = self->entering_buffers_at_request = 0;
+  self->entering_refused = FALSE;
   g_mutex_unlock(&self->negotiation_lock);
   gst_clear_buffer(&self->black);
   // A stopped element holds no frame's memory; the next start takes it anew.

@@ -249,6 +249,26 @@ TEST(FramesOnDemandTest, APositionIsThePlansNearestFrameAndOutsideTheRunAPicture
   }
 }
 
+// The last frame of a plan is the effect's own last frame: the whole new
+// picture for all but these effects, which leave a line, a corner or a
+// ring of the old one at 420 x 275 (six of them still at 1920 x 1080), as
+// README says of --frames.
+TEST(FramesOnDemandTest, TheLastFrameIsTheWholeNewPictureExceptForFifteenEffects) {
+  const Layout layout{PixelLayout::Bgr24, RowOrder::TopDown, 0};
+  CallerImage from = RandomImage(420, 275, layout, 1), to = RandomImage(420, 275, layout, 2);
+  const std::vector<uint8_t> whole = PixelBytes(to);
+  std::vector<int32_t> short_of_whole;
+  for (const api::EffectDescription& effect : api::ListEffects()) {
+    api::Options options;
+    options.effect = effect.number;
+    options.frames = 26;
+    CallerImage out = from;
+    ASSERT_TRUE(api::DrawFrame(from.Wrap(), to.Wrap(), options, 25, out.Wrap()));
+    if (PixelBytes(out) != whole) short_of_whole.push_back(effect.number);
+  }
+  EXPECT_EQ(short_of_whole, (std::vector<int32_t>{29, 30, 55, 56, 57, 78, 79, 120, 121, 122, 123, 150, 152, 160, 167}));
+}
+
 TEST(FramesOnDemandTest, MisuseIsRefusedWithAStatusAndAMessage) {
   const Layout layout{PixelLayout::Bgra32, RowOrder::TopDown, 0};
   CallerImage from = RandomImage(6, 4, layout, 1), to = RandomImage(6, 4, layout, 2),

@@ -100,7 +100,7 @@ TEST_F(RendererTest, BadInputExitsWithAClearMessageAndLeavesNothingBehind) {
       {"missing file", "render --effect 1 --from " + (folder_ / "none.jpg").string() + " --to " + a + out, 3,
        "none.jpg: No such file or directory"},
       {"text named .jpg", "render --effect 1 --from " + a + " --to " + (folder_ / "text.jpg").string() + out, 3,
-       "text.jpg: not a JPEG or PNG picture"},
+       "text.jpg: not a JPEG, PNG, WebP, HEIF, AVIF or TIFF picture"},
       {"folder named .jpg", "render --effect 1 --from " + (folder_ / "folder.jpg").string() + " --to " + a + out, 3,
        "folder.jpg: not a regular file"},
       {"output folder not empty", "render --effect 1" + pictures + " --out " + (folder_ / "full").string(), 4,

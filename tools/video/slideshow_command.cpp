@@ -2,10 +2,12 @@
 #include <cmath>
 #include <cstdio>
 #include <future>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/frame_plan.h"
@@ -32,7 +34,7 @@ namespace {
 
 struct SlideshowOptions {
   std::vector<std::string> pictures;
-  std::optional<std::pair<int32_t, int32_t>> size;
+  std::pair<int32_t, int32_t> size;
   AVRational rate{25, 1};
   double hold = 3;
   double duration = 1;
@@ -86,19 +88,16 @@ std::optional<Failure> ReadOptions(const CommandLine& line, SlideshowOptions& op
   }
   line.ApplyTo(options.effect);
   if (auto failure = ReadEffects(line, options)) return failure;
-  options.size = line.Size("size");
+  options.size = *line.Size("size");
   options.rate = *video::ReadRate(line);
   options.hold = *line.Number("hold");
   options.duration = *line.Number("duration");
   options.clear_rgb = static_cast<uint32_t>(*line.Integer("clear"));
   options.contain = line.Text("fit") == "contain";
   options.audio = line.Text("audio");
-  video::ReadEncoding(line, options.output);
-  const double transition_frames = options.duration * av_q2d(options.rate);
-  if (transition_frames < kFewestPlannedFrames || transition_frames > kMostPlannedFrames) {
-    return Failure{kExitUsage, "--duration must give a transition of 2 to 10000 frames at this rate"};
-  }
-  return std::nullopt;
+  if (auto failure = video::ReadEncoding(line, options.output)) return failure;
+  return video::DurationOutOfRange(options.duration, options.duration * av_q2d(options.rate), options.rate,
+                                   std::numeric_limits<double>::infinity());
 }
 
 // The whole picture scaled to fit inside the size, centred on the colour.
@@ -151,8 +150,7 @@ std::optional<Failure> Show(SlideshowOptions& options) {
   output.rate = options.rate;
   Bitmap current;
   if (auto failure = Decode(options.pictures[0], current)) return failure;
-  output.width = options.size ? options.size->first : current.Width();
-  output.height = options.size ? options.size->second : current.Height();
+  std::tie(output.width, output.height) = options.size;
   video::MakeSidesFit(output, "slideshow");
   current = Fit(options, current);
 

@@ -1,12 +1,57 @@
 #include "tools/video/video_flags.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/frame_plan.h"
 #include "tools/video/time_arguments.h"
 
 namespace orvanta::cli::video {
+namespace {
 
-void ReadEncoding(const CommandLine& line, VideoSettings& out) {
-  if (const std::optional<double> crf = line.Number("crf")) out.crf = *crf;
+std::string Decimal(double value, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", digits, value);
+  return text;
+}
+
+}  // namespace
+
+std::optional<Failure> ReadEncoding(const CommandLine& line, VideoSettings& out) {
+  if (const std::optional<double> crf = line.Number("crf")) {
+    char given[32];
+    std::snprintf(given, sizeof given, "%g", *crf);
+    if (WritesVp9(out.out) && *crf != std::floor(*crf)) {
+      return Failure{kExitUsage, std::string("--crf ") + given + ": VP9 (.webm) takes a whole number from 0 to 63"};
+    }
+    // x264 would quietly take 51 for anything above.
+    if (!WritesVp9(out.out) && *crf > 51) {
+      return Failure{kExitUsage, std::string("--crf ") + given +
+                                     " is outside 0 to 51, the range of H.264 (.mp4, .mkv, .mov); VP9 (.webm) takes "
+                                     "0 to 63"};
+    }
+    out.crf = *crf;
+  }
   if (const std::optional<std::string> preset = line.Text("preset")) out.preset = *preset;
+  return std::nullopt;
+}
+
+std::optional<Failure> DurationOutOfRange(double duration, double frames, AVRational rate, double longest,
+                                          const std::string& sides) {
+  const bool too_long = duration > longest + 1e-9;
+  if (!too_long && frames >= kFewestPlannedFrames && frames <= kMostPlannedFrames) return std::nullopt;
+  char given[48];
+  std::snprintf(given, sizeof given, "%g", frames);
+  std::string text = "--duration " + Decimal(duration, 3) + " ";
+  char fps[48];
+  std::snprintf(fps, sizeof fps, "%g", av_q2d(rate));
+  text += too_long ? "is longer than " + sides
+                   : std::string("gives ") + given + (frames == 1 ? " frame" : " frames") + " at " + fps + " fps";
+  const double shortest = kFewestPlannedFrames / av_q2d(rate);
+  const double most = std::min(kMostPlannedFrames / av_q2d(rate), longest);
+  return Failure{kExitUsage, text + "; give " + Decimal(shortest, 3) + " to " + Decimal(most, 3) +
+                                 " seconds (a transition has 2 to 10000 frames)"};
 }
 
 std::optional<AVRational> ReadRate(const CommandLine& line) {

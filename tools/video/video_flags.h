@@ -14,8 +14,17 @@ extern "C" {
 
 namespace orvanta::cli::video {
 
-// --crf and --preset.
-void ReadEncoding(const CommandLine& line, VideoSettings& out);
+// --crf and --preset, for the codec out.out chooses: a --crf outside its
+// range is refused with that range.
+[[nodiscard]] std::optional<Failure> ReadEncoding(const CommandLine& line, VideoSettings& out);
+
+// The refusal of a --duration whose transition, `frames` long at the rate
+// (as the command counts them), is outside 2 to 10000 frames or runs longer
+// than `longest` seconds, the length of the longer side (infinity: nothing
+// bounds it, as `sides` then need not say), naming the range of seconds it
+// may take; nothing when it fits.
+[[nodiscard]] std::optional<Failure> DurationOutOfRange(double duration, double frames, AVRational rate,
+                                                        double longest, const std::string& sides = "");
 
 // --fps, when it was given or has a default.
 std::optional<AVRational> ReadRate(const CommandLine& line);

@@ -31,6 +31,7 @@ struct VideoRenderOptions {
   std::string from, to;
   std::optional<double> offset;
   double duration = 1;
+  std::optional<double> hold;  // a still's length; the duration's without it
   std::optional<AVRational> rate;
   std::optional<std::pair<int32_t, int32_t>> size;
   bool sound = true;
@@ -47,11 +48,11 @@ std::optional<Failure> ReadOptions(const CommandLine& line, VideoRenderOptions& 
   options.output.out = *line.Text("out");
   options.offset = line.Number("offset");
   options.duration = *line.Number("duration");
+  options.hold = line.Number("hold");
   options.rate = video::ReadRate(line);
   options.size = line.Size("size");
   options.sound = !line.Switch("no_audio").value_or(false);
-  video::ReadEncoding(line, options.output);
-  return std::nullopt;
+  return video::ReadEncoding(line, options.output);
 }
 
 int32_t FramesIn(double seconds, AVRational rate) { return static_cast<int32_t>(std::llround(seconds * av_q2d(rate))); }
@@ -81,8 +82,9 @@ std::optional<Failure> MixSound(const VideoRenderOptions& options, const video::
 
 std::optional<Failure> Render(VideoRenderOptions& options) {
   std::unique_ptr<video::ClipSource> from, to;
-  if (auto failure = video::ClipSource::Open(options.from, options.duration, from)) return failure;
-  if (auto failure = video::ClipSource::Open(options.to, options.duration, to)) return failure;
+  const double still_seconds = options.hold.value_or(options.duration);
+  if (auto failure = video::ClipSource::Open(options.from, still_seconds, from)) return failure;
+  if (auto failure = video::ClipSource::Open(options.to, still_seconds, to)) return failure;
 
   const AVRational rate = options.rate   ? *options.rate
                           : from->Rate() ? *from->Rate()
@@ -93,12 +95,17 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
     std::snprintf(text, sizeof text, ": --offset %.3f is past the end of the clip (%.3f s)", offset, from->Seconds());
     return Failure{kExitInput, options.from + text};
   }
-  const int32_t before = FramesIn(offset, rate);
+  // A clip shorter than the transition shows its last picture for the rest
+  // of it; a transition longer than both sides would show only that.
+  char lengths[200];
+  std::snprintf(lengths, sizeof lengths, "both sides (%s: %.3f s, %s: %.3f s)", options.from.c_str(),
+                from->Seconds(), options.to.c_str(), to->Seconds());
   const int32_t transition = FramesIn(options.duration, rate);
-  if (transition < kFewestPlannedFrames || transition > kMostPlannedFrames) {
-    return Failure{kExitUsage, "--duration gives " + std::to_string(transition) +
-                                   " frames at this rate; a transition has 2 to 10000"};
+  if (auto failure = video::DurationOutOfRange(options.duration, transition, rate,
+                                               std::max(from->Seconds(), to->Seconds()), lengths)) {
+    return failure;
   }
+  const int32_t before = FramesIn(offset, rate);
   const int32_t total = before + std::max(FramesIn(to->Seconds(), rate), transition);
 
   video::VideoSettings& output = options.output;

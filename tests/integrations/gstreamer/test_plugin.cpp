@@ -245,9 +245,11 @@ double MeanDifference(const Picture& a, const Picture& b) {
   return sum / static_cast<double>(a.bytes.size());
 }
 
+// The file's frames, scaled to 320 x 240 as the pipeline scales b.
 std::vector<Picture> Decode(const std::string& file) {
   return Play("filesrc location=" + file +
-              " ! decodebin ! videoconvert ! video/x-raw,format=BGRx ! appsink name=out sync=false")
+              " ! decodebin ! videoconvert ! videoscale ! video/x-raw,format=BGRx,width=320,height=240 ! appsink "
+              "name=out sync=false")
       .pictures;
 }
 
@@ -258,9 +260,10 @@ TEST(GStreamerReadme, TheReadmePipelineWritesAnMp4WithTheTransition) {
   ASSERT_NE(folder, nullptr);
   const std::string dir = folder;
   g_free(folder);
-  // Three seconds each: the transition from 1 s to 2 s, then b alone.
-  for (const auto& [name, source] : {std::pair{"a.mp4", "pattern=ball ! video/x-raw,width=320,height=240"},
-                                     std::pair{"b.mp4", "pattern=smpte ! video/x-raw,width=640,height=360"}}) {
+  // Three seconds each, both moving: a's ball and b's bars sliding along.
+  for (const auto& [name, source] :
+       {std::pair{"a.mp4", "pattern=ball ! video/x-raw,width=320,height=240"},
+        std::pair{"b.mp4", "pattern=smpte horizontal-speed=4 ! video/x-raw,width=640,height=360"}}) {
     const PipelineResult made =
         Play("videotestsrc num-buffers=75 " + std::string(source) +
              ",framerate=25/1 ! videoconvert ! video/x-raw,format=I420 ! x264enc ! mp4mux ! filesink "
@@ -272,15 +275,21 @@ TEST(GStreamerReadme, TheReadmePipelineWritesAnMp4WithTheTransition) {
   EXPECT_EQ(run.error, "");
   EXPECT_TRUE(run.ended);
 
+  // As the text says: a's first second, the fade into b from b's start,
+  // then the rest of b, 25 frames plus b's 75.
   const std::vector<Picture> out = Decode(dir + "/out.mp4");
   const std::vector<Picture> a = Decode(dir + "/a.mp4");
-  ASSERT_EQ(out.size(), 75u);
+  const std::vector<Picture> b = Decode(dir + "/b.mp4");
+  ASSERT_EQ(out.size(), 100u);
   ASSERT_EQ(a.size(), 75u);
+  ASSERT_EQ(b.size(), 75u);
   EXPECT_EQ(out[0].width, 320);
   EXPECT_EQ(out[0].height, 240);
-  // a before the transition, b after it, through two lossy encodings.
+  // Through two lossy encodings: a before the fade; after it b's frame of
+  // 25 frames earlier, not b's frame of the same time.
   EXPECT_LT(MeanDifference(out[12], a[12]), 4.0);
-  EXPECT_GT(MeanDifference(out[62], a[62]), 40.0);
+  EXPECT_LT(MeanDifference(out[62], b[37]), 4.0);
+  EXPECT_GT(MeanDifference(out[62], b[62]), 4.0 * MeanDifference(out[62], b[37]));
   for (const char* name : {"a.mp4", "b.mp4", "out.mp4"}) g_remove((dir + "/" + name).c_str());
   g_rmdir(dir.c_str());
 }

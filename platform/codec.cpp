@@ -127,19 +127,14 @@ uint32_t BigEndian32(const uint8_t* bytes) {
 
 constexpr std::size_t kPngSignatureBytes = 8, kPngChunkHeaderBytes = 8, kPngCrcBytes = 4;
 
-// The chunks the decoder handles itself, found on the walk below.
-struct PngChunks {
-  // Where the gamma chunk is, whole, when there is one.
-  std::size_t gamma_offset = 0, gamma_bytes = 0;
-  std::span<const uint8_t> exif;  // the eXIf chunk's data
-};
+}  // namespace
 
-// libpng allocates a chunk's declared length before it reads the chunk, and
-// only warns when the length is beyond its own limits, so an 88-byte file
-// declaring a text chunk of 2 GiB gets 2 GiB of memory. The chunk layout is
-// walked first: every chunk must fit in what is left of the file, and an
-// ancillary chunk must stay under kMaxAncillaryChunkBytes. A file cut short
-// inside a chunk header is left for the decoder to report.
+namespace decoding {
+
+// libpng only warns when a chunk's length is beyond its own limits, so an
+// 88-byte file declaring a text chunk of 2 GiB gets 2 GiB of memory. The
+// chunk layout is walked first; a file cut short inside a chunk header is
+// left for the decoder to report.
 std::optional<DecodeResult> CheckPngChunks(const uint8_t* data, std::size_t size, const std::string& name,
                                            PngChunks& found) {
   constexpr std::size_t kHeaderBytes = kPngChunkHeaderBytes, kCrcBytes = kPngCrcBytes;
@@ -171,19 +166,43 @@ std::optional<DecodeResult> CheckPngChunks(const uint8_t* data, std::size_t size
   return std::nullopt;
 }
 
+std::optional<DecodeResult> ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    const int error = errno;
+    const DecodeStatus status = error == ENOENT || error == ENOTDIR ? DecodeStatus::NotFound : DecodeStatus::Unreadable;
+    return Failure(status, path, std::strerror(error));
+  }
+  if (!S_ISREG(info.st_mode)) return Failure(DecodeStatus::NotAFile, path, "not a regular file");
+  if (static_cast<std::size_t>(info.st_size) > kMaxFileBytes) {
+    return Failure(DecodeStatus::TooLarge, path, "file is larger than 1 GiB");
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return Failure(DecodeStatus::Unreadable, path, std::strerror(errno));
+  bytes.resize(static_cast<std::size_t>(info.st_size));
+  const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
+  if (std::ferror(file.get())) return Failure(DecodeStatus::Unreadable, path, "read error");
+  bytes.resize(read);
+  return std::nullopt;
+}
+
+}  // namespace decoding
+
+namespace {
+
 // Pixels pass through as they are stored, as video tools read them: a
 // gamma chunk (written, for one, into frames taken from tagged video) would
 // make libpng convert every pixel to the display's gamma. Its reader has no
 // switch for that, so it reads a copy without the chunk.
-std::vector<uint8_t> WithoutGammaChunk(const uint8_t* data, std::size_t size, const PngChunks& found) {
+std::vector<uint8_t> WithoutGammaChunk(const uint8_t* data, std::size_t size, const decoding::PngChunks& found) {
   std::vector<uint8_t> copy(data, data + found.gamma_offset);
   copy.insert(copy.end(), data + found.gamma_offset + found.gamma_bytes, data + size);
   return copy;
 }
 
 DecodeResult DecodePng(const uint8_t* data, std::size_t size, const std::string& name) {
-  PngChunks found;
-  if (std::optional<DecodeResult> refusal = CheckPngChunks(data, size, name, found)) return std::move(*refusal);
+  decoding::PngChunks found;
+  if (std::optional<DecodeResult> refusal = decoding::CheckPngChunks(data, size, name, found)) return std::move(*refusal);
   std::vector<uint8_t> without_gamma;
   if (found.gamma_bytes != 0) {
     without_gamma = WithoutGammaChunk(data, size, found);
@@ -246,23 +265,8 @@ DecodeResult DecodeBytes(const uint8_t* data, std::size_t size, const std::strin
 }
 
 DecodeResult ReadAndDecode(const std::string& path, std::optional<CoverSize> cover, Damage damage) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) {
-    const int error = errno;
-    const DecodeStatus status = error == ENOENT || error == ENOTDIR ? DecodeStatus::NotFound : DecodeStatus::Unreadable;
-    return Failure(status, path, std::strerror(error));
-  }
-  if (!S_ISREG(info.st_mode)) return Failure(DecodeStatus::NotAFile, path, "not a regular file");
-  if (static_cast<std::size_t>(info.st_size) > kMaxFileBytes) {
-    return Failure(DecodeStatus::TooLarge, path, "file is larger than 1 GiB");
-  }
-
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return Failure(DecodeStatus::Unreadable, path, std::strerror(errno));
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-  const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
-  if (std::ferror(file.get())) return Failure(DecodeStatus::Unreadable, path, "read error");
-  bytes.resize(read);
+  std::vector<uint8_t> bytes;
+  if (std::optional<DecodeResult> failure = decoding::ReadFileBytes(path, bytes)) return std::move(*failure);
   return DecodeBytes(bytes.data(), bytes.size(), path, cover, damage);
 }
 

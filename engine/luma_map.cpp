@@ -50,6 +50,8 @@ LumaMap MakeLumaMap(int32_t W, int32_t H, std::vector<uint16_t> luma, std::vecto
   const int32_t blocks = map.BlocksPerRow();
   map.block_start.resize(static_cast<std::size_t>(blocks) * H);
   map.block_end.resize(map.block_start.size());
+  map.row_start.assign(static_cast<std::size_t>(H), 65535);
+  map.row_end.assign(static_cast<std::size_t>(H), 0);
   for (int32_t y = 0; y < H; ++y) {
     for (int32_t block = 0; block < blocks; ++block) {
       int32_t start = 65535, end = 0;
@@ -63,6 +65,8 @@ LumaMap MakeLumaMap(int32_t W, int32_t H, std::vector<uint16_t> luma, std::vecto
       const std::size_t b = static_cast<std::size_t>(y) * blocks + block;
       map.block_start[b] = static_cast<uint16_t>(std::max(start, 0));
       map.block_end[b] = static_cast<uint16_t>(std::min(end, 65535));
+      map.row_start[y] = std::min(map.row_start[y], map.block_start[b]);
+      map.row_end[y] = std::max(map.row_end[y], map.block_end[b]);
     }
   }
   return map;

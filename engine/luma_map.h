@@ -39,10 +39,13 @@ struct LumaMap {
   // Per run of pixels, row by row: the earliest time any of its pixels
   // starts to turn and the latest time any of them finishes.
   std::vector<uint16_t> block_start, block_end;
+  // The same for whole rows.
+  std::vector<uint16_t> row_start, row_end;
 
   int32_t BlocksPerRow() const { return (W + kBlockPixels - 1) / kBlockPixels; }
   std::size_t Bytes() const {
-    return (luma.size() + edge.size() + block_start.size() + block_end.size()) * sizeof(uint16_t);
+    return (luma.size() + edge.size() + block_start.size() + block_end.size() + row_start.size() + row_end.size()) *
+           sizeof(uint16_t);
   }
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/effects/pixel_effects.h"
 
 #include <algorithm>
@@ -337,18 +338,18 @@ int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold -
 
 #if defined(ORVANTA_X86_64)
 // The SSE2 walk below with eight lanes to a register, with AVX2: one
-// instruction gives the low 32 bits of eight products. `to` and `from`
-// point at pixel `first`; the walk starts at pixel `start`. Returns the
-// pixel it stopped at.
+// instruction gives the low 32 bits of eight products. to and from point at
+// pixel base; the walk starts at pixel first. Returns the pixel it stopped
+// at.
 [[gnu::target("avx2")]] std::size_t DissolvePixelsAvx2(uint32_t* to, const uint32_t* from, uint32_t seed,
-                                                       std::size_t first, std::size_t start, std::size_t end,
+                                                       std::size_t base, std::size_t first, std::size_t end,
                                                        int64_t threshold) {
   constexpr std::size_t kRegisters = 4;
   constexpr std::size_t kVectorLanes = 8 * kRegisters;
   constexpr Jump kVectorJump = JumpOf(kVectorLanes);
-  std::size_t item = start;
-  if (end - start < kVectorLanes) return item;
-  const std::array<uint32_t, kVectorLanes> lane = LanesAt<kVectorLanes>(seed, start);
+  std::size_t item = first;
+  if (end - first < kVectorLanes) return item;
+  const std::array<uint32_t, kVectorLanes> lane = LanesAt<kVectorLanes>(seed, first);
   __m256i state[kRegisters];
   for (std::size_t index = 0; index < kRegisters; ++index) {
     state[index] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lane.data() + 8 * index));
@@ -360,8 +361,8 @@ int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold -
   for (; item + kVectorLanes <= end; item += kVectorLanes) {
     for (std::size_t index = 0; index < kRegisters; ++index) {
       const __m256i revealed = _mm256_cmpgt_epi32(limit, _mm256_xor_si256(state[index], sign));
-      __m256i* out = reinterpret_cast<__m256i*>(to + (item - first) + 8 * index);
-      const __m256i incoming = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + (item - first) + 8 * index));
+      __m256i* out = reinterpret_cast<__m256i*>(to + (item - base) + 8 * index);
+      const __m256i incoming = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + (item - base) + 8 * index));
       _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out), incoming, revealed));
       state[index] = _mm256_add_epi32(_mm256_mullo_epi32(state[index], multiplier), increment);
     }
@@ -370,13 +371,13 @@ int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold -
 }
 #endif
 
-// Pixels on from `start` by four lanes to an SSE2 register, which steps them
-// all at once and picks four pixels with one mask; four registers side by
-// side keep the multiplier busy while each waits on its own chain. `to` and
-// `from` point at pixel `first`. Returns the pixel it stopped at.
-std::size_t DissolvePixelsSse2(uint32_t* to, const uint32_t* from, uint32_t seed, std::size_t first,
-                               std::size_t start, std::size_t end, int64_t threshold) {
-  std::size_t item = start;
+// Pixels first on by four lanes to an SSE2 register, which steps them all at
+// once and picks four pixels with one mask; four registers side by side keep
+// the multiplier busy while each waits on its own chain. to and from point
+// at pixel base. Returns the pixel it stopped at.
+std::size_t DissolvePixelsSse2(uint32_t* to, const uint32_t* from, uint32_t seed, std::size_t base, std::size_t first,
+                               std::size_t end, int64_t threshold) {
+  std::size_t item = first;
   constexpr std::size_t kRegisters = 4;
   constexpr std::size_t kVectorLanes = 4 * kRegisters;
   constexpr Jump kVectorJump = JumpOf(kVectorLanes);
@@ -392,8 +393,8 @@ std::size_t DissolvePixelsSse2(uint32_t* to, const uint32_t* from, uint32_t seed
   for (; item + kVectorLanes <= end; item += kVectorLanes) {
     for (std::size_t index = 0; index < kRegisters; ++index) {
       const __m128i revealed = _mm_cmplt_epi32(_mm_xor_si128(state[index], sign), limit);
-      __m128i* out = reinterpret_cast<__m128i*>(to + (item - first) + 4 * index);
-      const __m128i incoming = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + (item - first) + 4 * index));
+      __m128i* out = reinterpret_cast<__m128i*>(to + (item - base) + 4 * index);
+      const __m128i incoming = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + (item - base) + 4 * index));
       _mm_storeu_si128(
           out, _mm_or_si128(_mm_and_si128(revealed, incoming), _mm_andnot_si128(revealed, _mm_loadu_si128(out))));
       state[index] = _mm_add_epi32(MultiplyLanes(state[index], multiplier), increment);
@@ -403,11 +404,11 @@ std::size_t DissolvePixelsSse2(uint32_t* to, const uint32_t* from, uint32_t seed
 }
 #endif
 
-// Pixels first to end - 1 of storage order: by the vector walks where the
-// tier has them, the last few pixels (or all of them) one lane at a time.
+// Pixels first to end - 1 of storage order, to and from pointing at pixel
+// first: by the vector walks where the tier has them, the last few pixels
+// (or all of them) one lane at a time.
 void DissolvePixels(uint32_t* to, const uint32_t* from, uint32_t seed, std::size_t first, std::size_t end,
                     int32_t Progress) {
-  // to and from point at pixel `first`.
   const int64_t threshold = DrawThreshold(Progress);
   // No draw is below Progress 0: nothing to reveal.
   if (first >= end || threshold == 0) return;

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * transition_orvanta: any Orvanta effect between MLT's two tracks. Each
  * frame is drawn on demand from the two tracks' current images, at the
@@ -135,12 +136,12 @@ static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_fo
   const orvanta_image from = wrap(a_image, *width, *height, rgba);
   const orvanta_image to = wrap(b_image, *width, *height, rgba);
   orvanta_image result = wrap(out, *width, *height, rgba);
+  /* A frame whose effect failed is an error of that frame, as any frame
+     that cannot be drawn. */
   orvanta_frame_drawer* drawer = take_drawer(transition);
   const orvanta_status drawn = drawer != NULL
                                    ? orvanta_frame_drawer_draw_at(drawer, &from, &to, &options, position, &result)
                                    : orvanta_draw_at(&from, &to, &options, position, &result);
-  /* A frame whose effect failed is an error of that frame, as any frame
-     that cannot be drawn. */
   if (drawn != ORVANTA_OK) log_error(transition, "", orvanta_last_error());
   if (drawer != NULL) give_back(transition, drawer);
   if (drawn != ORVANTA_OK) {

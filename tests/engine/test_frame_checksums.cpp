@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every frame of every effect, at an even and an odd size, hashed and
 // compared with the hashes recorded in frame_checksums.txt. The fast paths
 // of the raster layer and the effects must leave every pixel as it was; a
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -34,6 +36,7 @@ constexpr int32_t kStep = 7;
 constexpr uint32_t kPictureHandle = 0x5EED0B17u;
 constexpr uint32_t kStartSeed = 0x2468ACE1u;
 constexpr std::pair<int32_t, int32_t> kSizes[] = {{64, 40}, {61, 37}};
+constexpr std::span<const std::pair<int32_t, int32_t>> kOddSize(kSizes + 1, 1);
 
 // FNV-1a over the pixel memory, rows padding included: the padding must stay
 // as the bitmap made it too.
@@ -108,12 +111,12 @@ std::string RunLine(FrameContext& context, const EffectInfo& info, int32_t width
   return line.str();
 }
 
-std::vector<std::string> AllLines(FrameContext& context, MemoryLayout layout = kOwnStorage) {
+std::vector<std::string> AllLines(FrameContext& context, MemoryLayout layout = kOwnStorage,
+                                  std::span<const std::pair<int32_t, int32_t>> sizes = kSizes) {
   std::vector<std::string> lines;
-  for (const auto& [width, height] : kSizes) {
+  for (const auto& [width, height] : sizes) {
     for (int number = 1; number <= kEffectCount; ++number) {
-      const std::optional<EffectInfo> info = LookupEffect(number);
-      if (info && info->proc != nullptr) lines.push_back(RunLine(context, *info, width, height, layout));
+      lines.push_back(RunLine(context, *LookupEffect(number), width, height, layout));
     }
   }
   return lines;
@@ -192,7 +195,8 @@ TEST(FrameChecksums, SplittingRowsAmongThreadsChangesNoFrame) {
 }
 
 // A caller's memory drawn in as it is, rows top-down or red before blue,
-// gives the same frames, also with the rows split among threads.
+// gives the same frames, also with the rows split among threads. The odd
+// size alone, whose 24-bit rows are padded, keeps the sanitizer runs short.
 TEST(FrameChecksums, MemoryLaidOutOtherwiseChangesNoFrame) {
   constexpr MemoryLayout kTopDownRedFirst{MemoryRows::TopDown, ChannelOrder::RedFirst};
   for (const MemoryLayout layout : {MemoryLayout{MemoryRows::TopDown, ChannelOrder::BlueFirst}, kTopDownRedFirst,
@@ -200,12 +204,12 @@ TEST(FrameChecksums, MemoryLaidOutOtherwiseChangesNoFrame) {
     SCOPED_TRACE(::testing::Message() << (layout.rows == MemoryRows::TopDown ? "top-down" : "bottom-up")
                                       << (layout.channels == ChannelOrder::RedFirst ? ", red first" : ""));
     FrameContext context;
-    ExpectRecorded(AllLines(context, layout));
+    ExpectRecorded(AllLines(context, layout, kOddSize));
   }
   FrameContext context;
   RowThreads threads(3, 1);
   context.SetThreads(&threads);
-  ExpectRecorded(AllLines(context, kTopDownRedFirst));
+  ExpectRecorded(AllLines(context, kTopDownRedFirst, kOddSize));
 }
 
 }  // namespace

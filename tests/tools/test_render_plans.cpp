@@ -82,7 +82,12 @@ TEST_F(RendererTest, ScheduleFlagsAreChecked) {
       {" --step 4 --frames 5", "--step and --frames cannot both be given"},
       {" --frames 1", "--frames must be a whole number from 2 to 10000, not 1"},
       {" --frames 10001", "--frames must be a whole number from 2 to 10000, not 10001"},
-      {" --easing smooth", "--easing must be linear, ease-in, ease-out or ease-in-out, not smooth"},
+      {" --easing smooth",
+       "--easing must be linear, ease-in, ease-out, ease-in-out, ease or cubic-bezier(x1, y1, x2, y2) with each number "
+       "from 0 to 1, not smooth"},
+      {" --easing 'cubic-bezier(0.2, 1.5, 0.3, 1)'",
+       "--easing must be linear, ease-in, ease-out, ease-in-out, ease or cubic-bezier(x1, y1, x2, y2) with each "
+       "number from 0 to 1, not cubic-bezier(0.2, 1.5, 0.3, 1)"},
       {" --threads 0", "--threads must be a whole number from 1 to 256, not 0"},
   };
   for (const Case& c : cases) {

@@ -51,12 +51,13 @@ uint32_t CodeAt(const uint8_t* pixel) { return pixel[0] | uint32_t{pixel[1]} << 
 bool DrawsThroughRegionsOnly(RasterContext& context, const EffectInfo& effect, const RevealRun& run) {
   Bitmap display(run.W, run.H, effect.format);
   Bitmap picture(run.W, run.H, effect.format);
-  std::ranges::fill(picture.Bits(), 0xFF);
+  std::fill(picture.Bits().begin(), picture.Bits().end(), uint8_t{0xFF});
   FrameContext probe(run.pattern_seed, run.seed);
   probe.SetThreads(context.Threads());
   const RegionCollector collector(probe);
   DrawFrame(probe, effect, run, run.plan.FrameCount() - 1, display, picture);
-  return std::ranges::all_of(display.Bits(), [](uint8_t byte) { return byte == 0; });
+  const std::span<const uint8_t> bytes = display.Bits();
+  return std::all_of(bytes.begin(), bytes.end(), [](uint8_t byte) { return byte == 0; });
 }
 
 // Frame by frame, the part of the frame's region that no frame before it

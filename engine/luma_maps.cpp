@@ -13,7 +13,8 @@ std::shared_ptr<const LumaMap> LumaMaps::Map(RasterContext& context, const Key& 
   std::shared_future<std::shared_ptr<const LumaMap>> waiting;
   {
     const std::lock_guard lock(mutex_);
-    const auto found = std::ranges::find(entries_, key, &Entry::key);
+    const auto found =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.key == key; });
     if (found != entries_.end()) {
       entries_.splice(entries_.begin(), entries_, found);
       waiting = found->map;
@@ -26,7 +27,8 @@ std::shared_ptr<const LumaMap> LumaMaps::Map(RasterContext& context, const Key& 
     auto map = std::make_shared<const LumaMap>(EffectLumaMap(context, *LookupEffect(key.effect), key.run, key.smooth));
     promise.set_value(map);
     const std::lock_guard lock(mutex_);
-    const auto entry = std::ranges::find(entries_, key, &Entry::key);
+    const auto entry =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& other) { return other.key == key; });
     if (entry != entries_.end()) entry->bytes = map->Bytes();
     KeepWithinBudget();
     return map;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/greyscale_picture.h"
+#include "platform/greyscale_decoding.h"
 
 #include <cctype>
 #include <csetjmp>

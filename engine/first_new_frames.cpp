@@ -107,7 +107,9 @@ void ReadCodes(const Bitmap& display, std::vector<uint16_t>& first, Note&& note)
 // it revealed, and they draw nothing at random) are drawn from the last to
 // the first, which leaves each pixel the first frame that wrote it; the
 // others in order, each pixel noted when it first shows its frame.
-void DrawCodedFrames(RasterContext& context, const EffectInfo& effect, const RevealRun& run,
+// With `in_order`, every effect's frames are drawn first to last, so that
+// the first frame to fail is the one named.
+void DrawCodedFrames(RasterContext& context, const EffectInfo& effect, const RevealRun& run, bool in_order,
                      std::vector<uint16_t>& first) {
   constexpr uint32_t kOldCode = 0xFFFFFF;  // no frame's number
   Bitmap display(run.W, run.H, effect.format);
@@ -116,7 +118,7 @@ void DrawCodedFrames(RasterContext& context, const EffectInfo& effect, const Rev
   FrameContext frames(run.pattern_seed, run.seed);
   frames.SetThreads(context.Threads());
   const int32_t count = run.plan.FrameCount();
-  if (effect.on_demand == OnDemandMethod::Direct) {
+  if (effect.on_demand == OnDemandMethod::Direct && !in_order) {
     for (int32_t index = count - 1; index >= 0; --index) {
       Fill(picture, static_cast<uint32_t>(index));
       DrawFrame(frames, effect, run, index, display, picture);
@@ -141,10 +143,17 @@ void DrawCodedFrames(RasterContext& context, const EffectInfo& effect, const Rev
 std::vector<uint16_t> FirstNewFrames(RasterContext& context, const EffectInfo& effect, const RevealRun& run) {
   std::vector<uint16_t> first(PixelCount(run), kNeverNew);
   if (first.empty()) return first;
-  if (DrawsThroughRegionsOnly(context, effect, run)) {
-    CollectRegions(context, effect, run, first);
-  } else {
-    DrawCodedFrames(context, effect, run, first);
+  try {
+    if (DrawsThroughRegionsOnly(context, effect, run)) {
+      CollectRegions(context, effect, run, first);
+    } else {
+      DrawCodedFrames(context, effect, run, false, first);
+    }
+  } catch (const std::runtime_error&) {
+    // A frame failed, perhaps out of order: the run again in order names
+    // the first that fails, as a run would.
+    std::fill(first.begin(), first.end(), kNeverNew);
+    DrawCodedFrames(context, effect, run, true, first);
   }
   return first;
 }

@@ -2,16 +2,19 @@
 #include "orvanta/orvanta.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <span>
 #include <string>
 #include <utility>
 
+#include "api/last_error.h"
 #include "api/option_table.h"
 #include "api/run_options.h"
 #include "orvanta/effects.hpp"
 #include "orvanta/frame.hpp"
+#include "orvanta/luma.hpp"
 #include "orvanta/options.hpp"
 #include "orvanta/transition.hpp"
 
@@ -41,6 +44,14 @@ static_assert(ORVANTA_BGRA32 == static_cast<int>(PixelLayout::Bgra32) &&
               ORVANTA_BGR24 == static_cast<int>(PixelLayout::Bgr24) &&
               ORVANTA_RGBA32 == static_cast<int>(PixelLayout::Rgba32) &&
               ORVANTA_RGB24 == static_cast<int>(PixelLayout::Rgb24));
+
+// Options::luma is the caller's orvanta_luma_picture, read as it is.
+static_assert(sizeof(orvanta_luma_picture) == sizeof(LumaPicture) &&
+              offsetof(orvanta_luma_picture, levels) == offsetof(LumaPicture, levels) &&
+              offsetof(orvanta_luma_picture, width) == offsetof(LumaPicture, width) &&
+              offsetof(orvanta_luma_picture, height) == offsetof(LumaPicture, height) &&
+              offsetof(orvanta_luma_picture, stride) == offsetof(LumaPicture, stride) &&
+              offsetof(orvanta_luma_picture, bits) == offsetof(LumaPicture, bits));
 
 thread_local std::string last_error;
 
@@ -105,7 +116,11 @@ Options OptionsFrom(const orvanta_options& options) {
           {pattern_seed},
           options.alpha != 0,
           {options.cubic_bezier[0], options.cubic_bezier[1], options.cubic_bezier[2], options.cubic_bezier[3]},
-          options.reverse != 0};
+          options.reverse != 0,
+          options.softness,
+          options.smooth != 0,
+          options.invert != 0,
+          reinterpret_cast<const LumaPicture*>(options.luma)};
 }
 
 orvanta_options OptionsOf(const Options& options) {
@@ -122,6 +137,10 @@ orvanta_options OptionsOf(const Options& options) {
   converted.alpha = options.alpha ? 1 : 0;
   std::copy(options.cubic_bezier.begin(), options.cubic_bezier.end(), converted.cubic_bezier);
   converted.reverse = options.reverse ? 1 : 0;
+  converted.softness = options.softness;
+  converted.smooth = options.smooth ? 1 : 0;
+  converted.invert = options.invert ? 1 : 0;
+  converted.luma = reinterpret_cast<const orvanta_luma_picture*>(options.luma);
   return converted;
 }
 
@@ -175,6 +194,9 @@ void CopyFrame(const Frame& from, orvanta_frame* to) {
 }
 
 }  // namespace
+
+void SetLastError(std::string message) { last_error = std::move(message); }
+
 }  // namespace orvanta::api
 
 using namespace orvanta::api;
@@ -359,6 +381,20 @@ orvanta_status orvanta_frame_drawer_draw_at(orvanta_frame_drawer* drawer, const 
 
 void orvanta_frame_drawer_release_memory(orvanta_frame_drawer* drawer) {
   if (drawer != nullptr) drawer->drawer.ReleaseMemory();
+}
+
+orvanta_status orvanta_luma_map(int32_t effect, int32_t width, int32_t height, const orvanta_options* options,
+                                uint16_t* out16) {
+  if (options == nullptr || out16 == nullptr)
+    return Refuse(ORVANTA_INVALID_ARGUMENT, "options and out16 must not be null");
+  return Guarded([&] {
+    const Result<Options> read = ReadOptions(*options);
+    if (!read) return Report(read.Failure());
+    const Result<std::vector<uint16_t>> map = LumaMapOf(effect, width, height, *read);
+    if (!map) return Report(map.Failure());
+    std::copy(map->begin(), map->end(), out16);
+    return ORVANTA_OK;
+  });
 }
 
 orvanta_status orvanta_transition_create(const orvanta_image* display, const orvanta_image* picture,

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "api/luma_frames.h"
 #include "api/pixel_rows.h"
 #include "api/run_options.h"
 #include "api/time_mapping.h"
 #include "engine/catalogue.h"
 #include "engine/frame_on_demand.h"
 #include "orvanta/frame.hpp"
+#include "platform/raster.h"
 #include "platform/row_split.h"
 
 namespace orvanta::api {
@@ -38,21 +40,22 @@ class FrameDrawer::State {
     return kept;
   }
 
-  // Draws one plane of the frame into `out`. The Display starts as `from`;
-  // the cleared colour of the alpha plane is opaque.
+  // Draws one plane of the frame into `out` with draw(start, display,
+  // picture). The Display starts as `from`; the cleared colour of the alpha
+  // plane is opaque.
+  template <typename Draw>
   std::optional<std::string> DrawPlane(Plane plane, const Image& from, const Image& to, const Options& options,
-                                       const EffectInfo& effect, const FramePlan& plan, int32_t index,
-                                       const Image& out) {
+                                       PixelFormat format, const Draw& draw, const Image& out) {
     std::optional<Bitmap> borrowed_out, borrowed_to;
-    if (plane == Plane::Colour) borrowed_out = BorrowIfUsable(out, effect.format);
+    if (plane == Plane::Colour) borrowed_out = BorrowIfUsable(out, format);
     const bool draws_into_out = borrowed_out.has_value();
-    Bitmap& display = draws_into_out ? *borrowed_out : Working(display_copy, out.Width(), out.Height(), effect.format);
+    Bitmap& display = draws_into_out ? *borrowed_out : Working(display_copy, out.Width(), out.Height(), format);
     ImportPlane(context, from, plane, display);
     // The Picture is read where it is when its bytes mean what the
     // Display's do.
-    if (plane == Plane::Colour) borrowed_to = BorrowIfUsable(to, effect.format);
+    if (plane == Plane::Colour) borrowed_to = BorrowIfUsable(to, format);
     if (borrowed_to && borrowed_to->Channels() != display.Channels()) borrowed_to.reset();
-    Bitmap& picture = borrowed_to ? *borrowed_to : Working(picture_copy, to.Width(), to.Height(), effect.format);
+    Bitmap& picture = borrowed_to ? *borrowed_to : Working(picture_copy, to.Width(), to.Height(), format);
     if (!borrowed_to) {
       picture.SetChannels(display.Channels());
       ImportPlane(context, to, plane, picture);
@@ -61,12 +64,11 @@ class FrameDrawer::State {
     if (options.clear) start.clear = plane == Plane::Colour ? EngineColor(options.clear_rgb) : Color{0xFFFFFF};
     start.seed = options.seed;
     start.pattern_seed = PatternSeedOf(options);
-    std::optional<std::string> failure =
-        DrawFrameOnDemand(context, effect, plan, start, index, display, picture);
+    std::optional<std::string> failure = draw(start, display, picture);
     if (draws_into_out) return failure;
     // What an in-order run leaves in the fourth bytes of a 24-bit effect's
     // Display: its own, unless alpha is drawn too.
-    if (plane == Plane::Colour && effect.format == PixelFormat::Bits24 && out.BytesPerPixel() == 4 && !options.alpha) {
+    if (plane == Plane::Colour && format == PixelFormat::Bits24 && out.BytesPerPixel() == 4 && !options.alpha) {
       ExportColourWithFourth(context, display, from, out);
     } else {
       ExportPlane(context, display, plane, out);
@@ -74,19 +76,45 @@ class FrameDrawer::State {
     return failure;
   }
 
-  // Both planes of frame `index` of `plan` into `out`; the message of the
-  // effect's failure, if it raised one.
-  std::optional<std::string> DrawPlanned(const Image& from, const Image& to, const Options& options,
-                                         const FramePlan& plan, int32_t index, const Image& out) {
-    const EffectInfo effect = *LookupEffect(options.effect);
-    std::optional<std::string> failure = DrawPlane(Plane::Colour, from, to, options, effect, plan, index, out);
+  // Both planes of the frame into `out`: the colour, and the alpha when
+  // there is one to draw; the first failure's message.
+  template <typename Draw>
+  std::optional<std::string> DrawPlanes(const Image& from, const Image& to, const Options& options, PixelFormat format,
+                                        const Draw& draw, const Image& out) {
+    std::optional<std::string> failure = DrawPlane(Plane::Colour, from, to, options, format, draw, out);
     if (options.alpha && out.BytesPerPixel() == 4) {
-      if (std::optional<std::string> alpha_failure =
-              DrawPlane(Plane::Alpha, from, to, options, effect, plan, index, out)) {
+      if (std::optional<std::string> alpha_failure = DrawPlane(Plane::Alpha, from, to, options, format, draw, out)) {
         if (!failure) failure = std::move(alpha_failure);
       }
     }
     return failure;
+  }
+
+  // Frame `index` of `plan` into `out`.
+  std::optional<std::string> DrawPlanned(const Image& from, const Image& to, const Options& options,
+                                         const FramePlan& plan, int32_t index, const Image& out) {
+    const EffectInfo effect = *LookupEffect(options.effect);
+    return DrawPlanes(
+        from, to, options, effect.format,
+        [&](const RunStart& start, Bitmap& display, const Bitmap& picture) {
+          return DrawFrameOnDemand(context, effect, plan, start, index, display, picture);
+        },
+        out);
+  }
+
+  // The luma frame at `position` into `out` (luma_frames.h).
+  void DrawLuma(const Image& from, const Image& to, const Options& options, double position, LumaTime time,
+                const Image& out) {
+    const std::shared_ptr<const LumaMap> map = LumaMapFor(context, maps, options, out.Width(), out.Height(), time);
+    const LumaSettings settings = LumaSettingsAt(options, position);
+    DrawPlanes(
+        from, to, options, EffectPixelFormat(options.effect),
+        [&](const RunStart& start, Bitmap& display, const Bitmap& picture) -> std::optional<std::string> {
+          if (start.clear) FillRect(context, display, Rect{0, 0, display.Width(), display.Height()}, *start.clear);
+          DrawLumaFrame(context, *map, settings, display, picture);
+          return std::nullopt;
+        },
+        out);
   }
 
   // Copies a whole picture into `out`, fourth byte included (255 where there
@@ -118,6 +146,7 @@ class FrameDrawer::State {
 
   std::optional<RowThreads> row_threads;
   FrameContext context;
+  LumaMaps maps;
   Bitmap display_copy, picture_copy;
   std::atomic<bool> drawing{false};
 };
@@ -198,6 +227,11 @@ Outcome FrameDrawer::DrawFrame(const Image& from, const Image& to, const Options
             "frame " + std::to_string(index) + " is not from 0 to " + std::to_string(count - 1)};
   }
   return Taken(state_->drawing, [&]() -> Outcome {
+    if (TakesLumaPath(options)) {
+      state_->DrawLuma(from, to, options, count > 1 ? static_cast<double>(index) / (count - 1) : 1.0, LumaTime::Plan,
+                       out);
+      return {};
+    }
     // Backwards, frame k is the forward frame count - 1 - k from `to` to
     // `from`.
     const std::optional<std::string> failure =
@@ -214,6 +248,11 @@ Outcome FrameDrawer::DrawAt(const Image& from, const Image& to, const Options& o
   if (std::isnan(position)) return {Status::InvalidArgument, "the position is not a number"};
   if (std::optional<Outcome> refusal = CheckFrame(from, to, options, out)) return *refusal;
   return Taken(state_->drawing, [&]() -> Outcome {
+    // Position 0 and 1 are the two pictures, whatever the softness.
+    if (TakesLumaPath(options) && position > 0 && position < 1) {
+      state_->DrawLuma(from, to, options, position, LumaTime::Timeline, out);
+      return {};
+    }
     const TimeMapping mapping =
         MappingFor({options.effect, CurveOf(options).value(), options.reverse, PlanOf(options).FrameCount() - 1,
                     out.Width(), out.Height(), options.seed, PatternSeedOf(options)});
@@ -241,7 +280,8 @@ Outcome FrameDrawer::DrawAt(const Image& from, const Image& to, const Options& o
 
 std::size_t FrameDrawer::MemoryHeld() const {
   if (!state_) return 0;
-  return state_->display_copy.Bits().size() + state_->picture_copy.Bits().size() + state_->context.ScratchBytes();
+  return state_->display_copy.Bits().size() + state_->picture_copy.Bits().size() + state_->context.ScratchBytes() +
+         state_->maps.Bytes();
 }
 
 void FrameDrawer::ReleaseMemory() {
@@ -250,6 +290,7 @@ void FrameDrawer::ReleaseMemory() {
     state_->display_copy = Bitmap();
     state_->picture_copy = Bitmap();
     state_->context.ReleaseScratch();
+    state_->maps.Release();
     return {};
   }));
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "api/run_options.h"
 
+#include "api/luma_frames.h"
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -37,7 +39,7 @@ std::optional<Outcome> CheckOptions(const Options& options) {
     return Outcome{Status::StepOutOfRange, "the step must be at least 1 (and at most " + std::to_string(kLargestStep) +
                                                "), not " + std::to_string(options.step)};
   }
-  return std::nullopt;
+  return CheckLumaOptions(options);
 }
 
 std::optional<Outcome> CheckRun(const Options& options, const Image& display, const Image& picture) {

@@ -74,8 +74,7 @@ double MeanDifference(const Bitmap& a, const Bitmap& b) {
 void DrawNextFrame(const EffectInfo& effect, int32_t Progress, int32_t revealed, Bitmap& display,
                    const Bitmap& picture) {
   FrameContext context;
-  DrawFramesInOrder(context, effect, FramePlan::Listed({{revealed, Progress}}), RunStart{}, display, picture,
-                    ToTheEnd);
+  DrawFramesInOrder(context, effect, FramePlan::Listed({{revealed, Progress}}), RunStart{}, display, picture, ToTheEnd);
 }
 
 // The Progress of each frame of a compounded blend over `intervals`: the

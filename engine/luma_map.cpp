@@ -87,6 +87,26 @@ LumaMap EffectLumaMap(RasterContext& context, const EffectInfo& effect, const Re
   return MakeLumaMap(run.W, run.H, LumaOfFirstFrames(first, frames));
 }
 
+LumaMap SpreadLumaMap(const LumaMap& map, int32_t frames) {
+  int64_t first = 65535, last = 0;
+  for (std::size_t i = 0; i < map.luma.size(); ++i) {
+    const int64_t half = map.edge.empty() ? 0 : map.edge[i] / 2;
+    first = std::min<int64_t>(first, map.luma[i] - half);
+    last = std::max<int64_t>(last, map.luma[i] + half);
+  }
+  if (map.edge.empty()) first -= std::lround(65535.0 / (frames - 1));
+  first = std::max<int64_t>(first, 0);
+  if (last <= first) return map;
+  const double scale = 65535.0 / static_cast<double>(last - first);
+  const auto spread = [&](double value) {
+    return static_cast<uint16_t>(std::clamp(std::lround(value * scale), 0L, 65535L));
+  };
+  std::vector<uint16_t> luma(map.luma.size()), edge(map.edge.size());
+  for (std::size_t i = 0; i < luma.size(); ++i) luma[i] = spread(static_cast<double>(map.luma[i] - first));
+  for (std::size_t i = 0; i < edge.size(); ++i) edge[i] = spread(map.edge[i]);
+  return MakeLumaMap(map.W, map.H, std::move(luma), std::move(edge));
+}
+
 LumaMap FittedLumaMap(std::span<const uint16_t> values, int32_t width, int32_t height, int32_t W, int32_t H) {
   // Picture pixels per map pixel: the smaller ratio covers both sides; the
   // rest of the other side is cut evenly from its two ends.

@@ -58,6 +58,14 @@ LumaMap MakeLumaMap(int32_t W, int32_t H, std::vector<uint16_t> luma, std::vecto
 // every pixel (smooth_edges.h).
 LumaMap EffectLumaMap(RasterContext& context, const EffectInfo& effect, const RevealRun& run, bool smooth);
 
+// The map spread over the whole transition, as a timeline plays an effect
+// (api/time_mapping.h): the last time at which no pixel has begun to turn
+// becomes 0 and the time the last one has turned 65535, so that the
+// effect's visible change fills the transition. For an exact map of a plan
+// of `frames` frames the former is the frame before the first that shows a
+// pixel new.
+LumaMap SpreadLumaMap(const LumaMap& map, int32_t frames);
+
 // A greyscale picture as a map of a W x H frame, fitted as pictures are:
 // scaled to cover the frame and cut to its middle. Shrinking averages the
 // picture's pixels over each of the map's, enlarging interpolates between

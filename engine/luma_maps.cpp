@@ -24,7 +24,9 @@ std::shared_ptr<const LumaMap> LumaMaps::Map(RasterContext& context, const Key& 
   }
   if (waiting.valid()) return waiting.get();
   try {
-    auto map = std::make_shared<const LumaMap>(EffectLumaMap(context, *LookupEffect(key.effect), key.run, key.smooth));
+    LumaMap made = EffectLumaMap(context, *LookupEffect(key.effect), key.run, key.smooth);
+    if (key.spread) made = SpreadLumaMap(made, key.run.plan.FrameCount());
+    auto map = std::make_shared<const LumaMap>(std::move(made));
     promise.set_value(map);
     const std::lock_guard lock(mutex_);
     const auto entry =

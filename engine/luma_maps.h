@@ -35,6 +35,7 @@ class LumaMaps {
     int32_t effect = 0;
     RevealRun run;
     bool smooth = false;
+    bool spread = false;  // SpreadLumaMap
     friend bool operator==(const Key&, const Key&) = default;
   };
 

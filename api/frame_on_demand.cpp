@@ -21,9 +21,28 @@
 
 namespace orvanta::api {
 
+class LumaCache::State {
+ public:
+  explicit State(std::size_t bytes) : maps(bytes) {}
+  LumaMaps maps;
+};
+
+LumaCache::LumaCache(std::unique_ptr<State> state) : state_(std::move(state)) {}
+LumaCache::~LumaCache() = default;
+
+std::shared_ptr<LumaCache> LumaCache::Create(std::size_t bytes) {
+  return std::shared_ptr<LumaCache>(new LumaCache(std::make_unique<State>(bytes)));
+}
+
+std::size_t LumaCache::Bytes() const { return state_->maps.Bytes(); }
+void LumaCache::Release() { state_->maps.Release(); }
+
 class FrameDrawer::State {
  public:
-  explicit State(int32_t threads) {
+  State(int32_t threads, std::shared_ptr<LumaCache> shared)
+      : own_cache(!shared),
+        luma_cache(shared ? std::move(shared) : LumaCache::Create()),
+        maps(luma_cache->state_->maps) {
     if (threads > 1) row_threads.emplace(threads);
     context.SetThreads(row_threads ? &*row_threads : nullptr);
   }
@@ -146,7 +165,11 @@ class FrameDrawer::State {
 
   std::optional<RowThreads> row_threads;
   FrameContext context;
-  LumaMaps maps;
+  // The luma maps: the drawer's own, or a cache it shares, which its
+  // ReleaseMemory leaves to the others.
+  bool own_cache;
+  std::shared_ptr<LumaCache> luma_cache;
+  LumaMaps& maps;
   Bitmap display_copy, picture_copy;
   std::atomic<bool> drawing{false};
 };
@@ -199,13 +222,13 @@ Result<int32_t> PlanFrameCount(const Options& options) {
   return PlanOf(options).FrameCount();
 }
 
-Result<FrameDrawer> FrameDrawer::Create(int32_t threads) {
+Result<FrameDrawer> FrameDrawer::Create(int32_t threads, std::shared_ptr<LumaCache> maps) {
   if (threads < 1 || threads > kMostDrawerThreads) {
     return Outcome{Status::InvalidArgument, "threads must be from 1 to " + std::to_string(kMostDrawerThreads) +
                                                 ", not " + std::to_string(threads)};
   }
   try {
-    return FrameDrawer(std::make_unique<State>(threads));
+    return FrameDrawer(std::make_unique<State>(threads, std::move(maps)));
   } catch (const std::exception& error) {
     return Outcome{Status::OutOfMemory, std::string("cannot start the drawer's threads: ") + error.what()};
   }
@@ -281,7 +304,7 @@ Outcome FrameDrawer::DrawAt(const Image& from, const Image& to, const Options& o
 std::size_t FrameDrawer::MemoryHeld() const {
   if (!state_) return 0;
   return state_->display_copy.Bits().size() + state_->picture_copy.Bits().size() + state_->context.ScratchBytes() +
-         state_->maps.Bytes();
+         (state_->own_cache ? state_->maps.Bytes() : 0);
 }
 
 void FrameDrawer::ReleaseMemory() {
@@ -290,7 +313,7 @@ void FrameDrawer::ReleaseMemory() {
     state_->display_copy = Bitmap();
     state_->picture_copy = Bitmap();
     state_->context.ReleaseScratch();
-    state_->maps.Release();
+    if (state_->own_cache) state_->maps.Release();
     return {};
   }));
 }

@@ -95,12 +95,39 @@ ORVANTA_API Outcome DrawAt(const Image& from, const Image& to, const Options& op
 // A drawer draws one frame at a time: a call while another thread draws
 // with the same drawer is refused with Busy. Several drawers draw on several
 // threads at once.
+//
+// The luma maps of soft and smooth frames (orvanta/luma.hpp) are computed
+// once per effect, size and plan and kept in the drawer's LumaCache: its
+// own, or one the caller shares among drawers that draw the same
+// transitions on several threads.
+// A cache of luma maps that drawers on several threads share: each map is
+// computed by the first drawer that needs it while the others wait, and
+// kept while the maps kept stay within `bytes`, the least recently used
+// leaving first. Thread-safe; nothing is kept outside it.
+class ORVANTA_API LumaCache {
+ public:
+  static std::shared_ptr<LumaCache> Create(std::size_t bytes = std::size_t{64} << 20);
+  ~LumaCache();
+  LumaCache(const LumaCache&) = delete;
+  LumaCache& operator=(const LumaCache&) = delete;
+
+  std::size_t Bytes() const;  // of the maps kept
+  void Release();             // lets every map go
+
+ private:
+  friend class FrameDrawer;
+  class State;
+  explicit LumaCache(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
 class ORVANTA_API FrameDrawer {
  public:
   // threads: how many threads share one frame's pixel work, the calling
   // thread among them: 1 to 64. InvalidArgument outside that, OutOfMemory
-  // when the threads cannot be started.
-  static Result<FrameDrawer> Create(int32_t threads = 1);
+  // when the threads cannot be started. `maps`: the cache of luma maps to
+  // share, or none for one of the drawer's own.
+  static Result<FrameDrawer> Create(int32_t threads = 1, std::shared_ptr<LumaCache> maps = nullptr);
 
   FrameDrawer(FrameDrawer&& other) noexcept;
   FrameDrawer& operator=(FrameDrawer&& other) noexcept;

@@ -361,9 +361,13 @@ TEST_F(MeltTest, TheMetadataListsEveryOptionWithItsValues) {
     const std::size_t start = metadata.find("identifier: " + std::string(option.name) + "\n");
     ASSERT_NE(start, std::string::npos) << metadata;
     const std::string block = metadata.substr(start, metadata.find("identifier:", start + 1) - start);
-    const std::string fallback =
-        orvanta::api::OptionText(option, *orvanta::api::ParseOptionValue(option, option.default_value, option.name));
-    EXPECT_NE(block.find("default: " + fallback + "\n"), std::string::npos) << block;
+    if (option.default_value.empty()) {
+      EXPECT_EQ(block.find("default:"), std::string::npos) << block;
+    } else {
+      const std::string fallback =
+          orvanta::api::OptionText(option, *orvanta::api::ParseOptionValue(option, option.default_value, option.name));
+      EXPECT_NE(block.find("default: " + fallback + "\n"), std::string::npos) << block;
+    }
     std::vector<std::string> values;
     if (option.type == orvanta::api::OptionType::Effect) {
       for (const orvanta::api::EffectDescription& effect : orvanta::api::ListEffects())

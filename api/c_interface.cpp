@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
 
 #include "api/last_error.h"
+#include "api/luma_frames.h"
 #include "api/option_table.h"
 #include "api/run_options.h"
 #include "orvanta/effects.hpp"
@@ -24,6 +26,10 @@ struct orvanta_transition {
 
 struct orvanta_frame_drawer {
   orvanta::api::FrameDrawer drawer;
+};
+
+struct orvanta_luma_cache {
+  std::shared_ptr<orvanta::api::LumaCache> cache;
 };
 
 namespace orvanta::api {
@@ -43,7 +49,8 @@ static_assert(ORVANTA_OK == static_cast<int>(Status::Ok) && ORVANTA_DONE == stat
 static_assert(ORVANTA_BGRA32 == static_cast<int>(PixelLayout::Bgra32) &&
               ORVANTA_BGR24 == static_cast<int>(PixelLayout::Bgr24) &&
               ORVANTA_RGBA32 == static_cast<int>(PixelLayout::Rgba32) &&
-              ORVANTA_RGB24 == static_cast<int>(PixelLayout::Rgb24));
+              ORVANTA_RGB24 == static_cast<int>(PixelLayout::Rgb24) &&
+              ORVANTA_YUYV422 == static_cast<int>(PixelLayout::Yuyv422));
 
 // Options::luma is the caller's orvanta_luma_picture, read as it is.
 static_assert(sizeof(orvanta_luma_picture) == sizeof(LumaPicture) &&
@@ -381,6 +388,35 @@ orvanta_status orvanta_frame_drawer_draw_at(orvanta_frame_drawer* drawer, const 
 
 void orvanta_frame_drawer_release_memory(orvanta_frame_drawer* drawer) {
   if (drawer != nullptr) drawer->drawer.ReleaseMemory();
+}
+
+orvanta_status orvanta_luma_cache_create(size_t bytes, orvanta_luma_cache** out) {
+  if (out == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "out must not be null");
+  *out = nullptr;
+  return Guarded([&] {
+    *out = new orvanta_luma_cache{bytes == 0 ? LumaCache::Create() : LumaCache::Create(bytes)};
+    return ORVANTA_OK;
+  });
+}
+
+void orvanta_luma_cache_destroy(orvanta_luma_cache* cache) { delete cache; }
+
+orvanta_status orvanta_frame_drawer_create_sharing(int32_t threads, orvanta_luma_cache* cache,
+                                                   orvanta_frame_drawer** out) {
+  if (out == nullptr || cache == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "cache and out must not be null");
+  *out = nullptr;
+  return Guarded([&] {
+    Result<FrameDrawer> drawer = FrameDrawer::Create(threads, cache->cache);
+    if (!drawer) return Report(drawer.Failure());
+    *out = new orvanta_frame_drawer{std::move(*drawer)};
+    return ORVANTA_OK;
+  });
+}
+
+int32_t orvanta_options_draw_luma_frames(const orvanta_options* options) {
+  if (options == nullptr) return 0;
+  const Result<Options> read = ReadOptions(*options);
+  return read && TakesLumaPath(*read) ? 1 : 0;
 }
 
 orvanta_status orvanta_luma_map(int32_t effect, int32_t width, int32_t height, const orvanta_options* options,

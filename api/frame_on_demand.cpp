@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -136,6 +137,30 @@ class FrameDrawer::State {
         out);
   }
 
+  // The luma frame at `position` over images of two-byte pixels
+  // (PixelLayout::Yuyv422), mixed where they are: `out` first takes `from`,
+  // or at either end the picture shown there.
+  void DrawLumaBytes(const Image& from, const Image& to, const Options& options, double position, LumaTime time,
+                     const Image& out) {
+    const auto first_row = [](const Image& image) {
+      auto* bytes = static_cast<uint8_t*>(image.Pixels());
+      return image.Rows() == RowOrder::TopDown ? bytes : bytes + (image.Height() - 1) * image.Stride();
+    };
+    const auto step = [](const Image& image) {
+      const auto stride = static_cast<std::ptrdiff_t>(image.Stride());
+      return image.Rows() == RowOrder::TopDown ? stride : -stride;
+    };
+    const Image& start = position >= 1 ? to : from;
+    const auto row_bytes = static_cast<std::size_t>(out.Width()) * 2;
+    for (int32_t y = 0; y < out.Height(); ++y) {
+      std::memcpy(first_row(out) + y * step(out), first_row(start) + y * step(start), row_bytes);
+    }
+    if (position <= 0 || position >= 1) return;
+    const std::shared_ptr<const LumaMap> map = LumaMapFor(context, maps, options, out.Width(), out.Height(), time);
+    DrawLumaRows(context, *map, LumaSettingsAt(options, position),
+                 {first_row(out), step(out), first_row(to), step(to), 2});
+  }
+
   // Copies a whole picture into `out`, fourth byte included (255 where there
   // is none).
   void CopyPicture(const Image& picture, const Image& out) {
@@ -190,6 +215,14 @@ std::optional<Outcome> CheckFrame(const Image& from, const Image& to, const Opti
   }
   if (SharesMemory(out, from) || SharesMemory(out, to)) {
     return Outcome{Status::InvalidArgument, "out shares memory with from or to"};
+  }
+  const auto yuyv = [](const Image& image) { return image.Layout() == PixelLayout::Yuyv422; };
+  if (yuyv(from) || yuyv(to) || yuyv(out)) {
+    if (!(yuyv(from) && yuyv(to) && yuyv(out)) || !TakesLumaPath(options) || options.clear) {
+      return Outcome{Status::InvalidArgument,
+                     "Yuyv422 images are drawn as luma frames alone (softness, smooth edges, an inverted wipe or a "
+                     "wipe picture, without clear), all three in it"};
+    }
   }
   return std::nullopt;
 }
@@ -250,6 +283,11 @@ Outcome FrameDrawer::DrawFrame(const Image& from, const Image& to, const Options
             "frame " + std::to_string(index) + " is not from 0 to " + std::to_string(count - 1)};
   }
   return Taken(state_->drawing, [&]() -> Outcome {
+    if (out.Layout() == PixelLayout::Yuyv422) {
+      state_->DrawLumaBytes(from, to, options, count > 1 ? static_cast<double>(index) / (count - 1) : 1.0,
+                            LumaTime::Plan, out);
+      return {};
+    }
     if (TakesLumaPath(options)) {
       state_->DrawLuma(from, to, options, count > 1 ? static_cast<double>(index) / (count - 1) : 1.0, LumaTime::Plan,
                        out);
@@ -271,6 +309,10 @@ Outcome FrameDrawer::DrawAt(const Image& from, const Image& to, const Options& o
   if (std::isnan(position)) return {Status::InvalidArgument, "the position is not a number"};
   if (std::optional<Outcome> refusal = CheckFrame(from, to, options, out)) return *refusal;
   return Taken(state_->drawing, [&]() -> Outcome {
+    if (out.Layout() == PixelLayout::Yuyv422) {
+      state_->DrawLumaBytes(from, to, options, position, LumaTime::Timeline, out);
+      return {};
+    }
     // Position 0 and 1 are the two pictures, whatever the softness.
     if (TakesLumaPath(options) && position > 0 && position < 1) {
       state_->DrawLuma(from, to, options, position, LumaTime::Timeline, out);

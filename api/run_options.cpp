@@ -53,6 +53,9 @@ std::optional<Outcome> CheckRun(const Options& options, const Image& display, co
   if (SharesMemory(display, picture)) {
     return Outcome{Status::InvalidArgument, "the Display and the Picture share memory"};
   }
+  if (display.Layout() == PixelLayout::Yuyv422 || picture.Layout() == PixelLayout::Yuyv422) {
+    return Outcome{Status::InvalidArgument, "a run draws colour: Yuyv422 images are for luma frames on demand"};
+  }
   return std::nullopt;
 }
 

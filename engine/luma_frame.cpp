@@ -230,22 +230,27 @@ int32_t LumaShare(const LumaTimes& times, int32_t luma, int32_t edge) {
 
 void DrawLumaFrame(RasterContext& context, const LumaMap& map, const LumaSettings& settings, Bitmap& display,
                    const Bitmap& picture) {
+  DrawLumaRows(context, map, settings,
+               {display.Row(0), display.RowStep(), picture.Row(0), picture.RowStep(),
+                static_cast<std::size_t>(display.BytesPerPixel())});
+}
+
+void DrawLumaRows(RasterContext& context, const LumaMap& map, const LumaSettings& settings, const LumaRows& rows) {
   const LumaTimes times = TimesOf(settings);
   const ExactCurve curve(times.softness);
   const bool invert = settings.invert;
   const int32_t W = map.W;
-  const auto bytes = static_cast<std::size_t>(display.BytesPerPixel());
+  const std::size_t bytes = rows.bytes;
   const int32_t blocks = map.BlocksPerRow();
   SplitRows(context.Threads(), map.H, W, [&](int32_t first_row, int32_t end_row) {
     uint16_t shares[LumaMap::kBlockPixels];
-    // Rows in the order the display's memory holds them: upwards through
-    // memory, as the processor's prefetchers follow best, for bitmaps
-    // stored bottom-up.
-    const bool upwards = display.BottomUp();
+    // Rows in the order the memory holds them: upwards through memory, as
+    // the processor's prefetchers follow best, for rows stored bottom-up.
+    const bool upwards = rows.out_step < 0;
     for (int32_t row = first_row; row < end_row; ++row) {
       const int32_t y = upwards ? end_row - 1 - (row - first_row) : row;
-      uint8_t* out = display.Row(y);
-      const uint8_t* in = picture.Row(y);
+      uint8_t* out = rows.out + y * rows.out_step;
+      const uint8_t* in = rows.in + y * rows.in_step;
       const int32_t row_start = invert ? 65535 - map.row_end[y] : map.row_start[y];
       const int32_t row_end = invert ? 65535 - map.row_start[y] : map.row_end[y];
       if (times.position < row_start) continue;          // all old

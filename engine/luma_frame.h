@@ -26,6 +26,7 @@
 // 65535ths and the shares in 16384ths, so that every processor and every
 // vector tier draws the same bytes.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +60,19 @@ int32_t LumaShare(const LumaTimes& times, int32_t luma, int32_t edge);
 // rows.
 void DrawLumaFrame(RasterContext& context, const LumaMap& map, const LumaSettings& settings, Bitmap& display,
                    const Bitmap& picture);
+
+// The same over rows of any pixels of `bytes` bytes each, every byte mixed
+// by its pixel's share (YUYV's chroma by the pixel it sits at, as MLT's
+// luma transition mixes it): row y of the old picture, turned into the
+// frame, at out + y * out_step, of the new at in + y * in_step.
+struct LumaRows {
+  uint8_t* out;
+  std::ptrdiff_t out_step;
+  const uint8_t* in;
+  std::ptrdiff_t in_step;
+  std::size_t bytes;
+};
+void DrawLumaRows(RasterContext& context, const LumaMap& map, const LumaSettings& settings, const LumaRows& rows);
 
 // The map an editor's luma transition without softness of its own plays
 // as this one does at softness `softness`: each pixel turns there at the

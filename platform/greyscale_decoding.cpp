@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "platform/greyscale_decoding.h"
 
+#include <algorithm>
 #include <cctype>
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 
 #include <png.h>
+#include <turbojpeg.h>
 
 #include "platform/decoding.h"
 
@@ -119,9 +122,11 @@ GreyscalePicture NotGrey(const std::string& name, int32_t x, int32_t y, uint32_t
                                                       std::to_string(blue));
 }
 
-// 16-bit PNG through libpng's full interface, which hands the samples over
-// as stored: its simplified one turns 16-bit output into linear light.
-GreyscalePicture DecodePng16(const uint8_t* data, std::size_t size, const std::string& name) {
+// PNG of any depth through libpng's full interface, which hands the
+// samples over as stored: its simplified one turns 16-bit output into
+// linear light. Palettes and depths below 8 come out as 8 bits, alpha is
+// dropped.
+GreyscalePicture DecodePng(const uint8_t* data, std::size_t size, const std::string& name) {
   decoding::PngChunks found;
   if (std::optional<DecodeResult> refusal = decoding::CheckPngChunks(data, size, name, found)) return Refused(*refusal);
   struct Reader {
@@ -145,7 +150,7 @@ GreyscalePicture DecodePng16(const uint8_t* data, std::size_t size, const std::s
     from->at += length;
   });
   GreyscalePicture picture;
-  std::vector<uint16_t> samples;
+  std::vector<uint8_t> samples;
   std::vector<png_bytep> rows;
   // libpng reports errors by a long jump back here, so everything it may
   // jump over is made before: the jump leaves it as it is, and it is freed
@@ -157,59 +162,95 @@ GreyscalePicture DecodePng16(const uint8_t* data, std::size_t size, const std::s
   if (std::optional<DecodeResult> refusal = decoding::RefusalOverPixelLimit(name, width, height)) {
     return Refused(*refusal);
   }
+  const bool sixteen = png_get_bit_depth(reader.png, reader.info) == 16;
+  png_set_expand(reader.png);
   png_set_strip_alpha(reader.png);
-  png_set_swap(reader.png);  // the samples in the machine's order
+  if (sixteen) png_set_swap(reader.png);  // the samples in the machine's order
   png_read_update_info(reader.png, reader.info);
-  const int channels = png_get_channels(reader.png, reader.info);
-  samples.resize(static_cast<std::size_t>(width) * height * channels);
+  const std::size_t channels = png_get_channels(reader.png, reader.info);
+  const std::size_t row_bytes = png_get_rowbytes(reader.png, reader.info);
+  samples.resize(row_bytes * height);
   rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) {
-    rows[y] = reinterpret_cast<png_bytep>(samples.data() + static_cast<std::size_t>(y) * width * channels);
-  }
+  for (png_uint_32 y = 0; y < height; ++y) rows[y] = samples.data() + y * row_bytes;
   png_read_image(reader.png, rows.data());
-  picture.width = static_cast<int32_t>(width), picture.height = static_cast<int32_t>(height), picture.bits = 16;
+  picture.width = static_cast<int32_t>(width), picture.height = static_cast<int32_t>(height);
+  picture.bits = sixteen ? 16 : 8;
   picture.values.resize(static_cast<std::size_t>(width) * height);
-  for (std::size_t i = 0; i < picture.values.size(); ++i) {
-    const uint16_t* pixel = samples.data() + i * channels;
-    if (channels == 3 && (pixel[0] != pixel[1] || pixel[1] != pixel[2])) {
-      return NotGrey(name, static_cast<int32_t>(i % width), static_cast<int32_t>(i / width), pixel[0], pixel[1],
-                     pixel[2]);
+  for (png_uint_32 y = 0; y < height; ++y) {
+    for (png_uint_32 x = 0; x < width; ++x) {
+      uint32_t level[3];
+      for (std::size_t c = 0; c < channels; ++c) {
+        const std::size_t at = y * row_bytes + (x * channels + c) * (sixteen ? 2 : 1);
+        uint16_t sample;
+        if (sixteen) {
+          std::memcpy(&sample, samples.data() + at, sizeof sample);
+        } else {
+          sample = samples[at];
+        }
+        level[c] = sample;
+      }
+      if (channels == 3 && (level[0] != level[1] || level[1] != level[2])) {
+        return NotGrey(name, static_cast<int32_t>(x), static_cast<int32_t>(y), level[0], level[1], level[2]);
+      }
+      picture.values[static_cast<std::size_t>(y) * width + x] =
+          sixteen ? static_cast<uint16_t>(level[0]) : Scaled(level[0], 255);
     }
-    picture.values[i] = pixel[0];
   }
   return picture;
 }
 
-bool IsPng16(const uint8_t* data, std::size_t size) {
-  static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  // The bit depth is the ninth byte of the header chunk, which comes first.
-  constexpr std::size_t kDepthOffset = 8 + 8 + 8;
-  return size > kDepthOffset && std::memcmp(data, kSignature, sizeof kSignature) == 0 &&
-         std::memcmp(data + 12, "IHDR", 4) == 0 && data[kDepthOffset] == 16;
-}
-
-// Any other picture at 8 bits, as codec.h reads it.
-GreyscalePicture DecodeEightBit(const uint8_t* data, std::size_t size, const std::string& name) {
-  const DecodeResult decoded = DecodeImageMemory(data, size, name);
-  if (decoded.status != DecodeStatus::Ok) return Refused(decoded);
-  const Bitmap& bitmap = *decoded.bitmap;
+// JPEG: grey ones as they are, colour ones when every pixel is grey to
+// within the coder's rounding of its chroma.
+GreyscalePicture DecodeJpeg(const uint8_t* data, std::size_t size, const std::string& name) {
+  constexpr int kRounding = 8;  // how far a grey pixel's channels may part in a colour JPEG
+  std::unique_ptr<void, int (*)(tjhandle)> decoder(tjInitDecompress(), &tjDestroy);
+  if (!decoder) return Refused(DecodeStatus::TooLarge, name + ": not enough memory to decode the picture");
+  int width = 0, height = 0, subsampling = 0, colours = 0;
+  if (tjDecompressHeader3(decoder.get(), data, static_cast<unsigned long>(size), &width, &height, &subsampling,
+                          &colours) != 0) {
+    return Refused(DecodeStatus::Corrupt, name + ": not a readable JPEG: " + tjGetErrorStr2(decoder.get()));
+  }
+  if (std::optional<DecodeResult> refusal = decoding::RefusalOverPixelLimit(name, width, height)) {
+    return Refused(*refusal);
+  }
+  const bool grey = colours == TJCS_GRAY;
+  const int channels = grey ? 1 : 3;
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * height * channels);
+  if (tjDecompress2(decoder.get(), data, static_cast<unsigned long>(size), pixels.data(), width, 0, height,
+                    grey ? TJPF_GRAY : TJPF_RGB, 0) != 0) {
+    return Refused(DecodeStatus::Corrupt, name + ": JPEG data is damaged: " + tjGetErrorStr2(decoder.get()));
+  }
   GreyscalePicture picture;
-  picture.width = bitmap.Width(), picture.height = bitmap.Height();
-  picture.values.resize(static_cast<std::size_t>(picture.width) * picture.height);
-  for (int32_t y = 0; y < picture.height; ++y) {
-    const uint8_t* pixel = bitmap.Row(y);
-    for (int32_t x = 0; x < picture.width; ++x, pixel += 3) {
-      if (pixel[0] != pixel[1] || pixel[1] != pixel[2]) return NotGrey(name, x, y, pixel[2], pixel[1], pixel[0]);
-      picture.values[static_cast<std::size_t>(y) * picture.width + x] = Scaled(pixel[0], 255);
+  picture.width = width, picture.height = height;
+  picture.values.resize(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < picture.values.size(); ++i) {
+    const uint8_t* pixel = pixels.data() + i * channels;
+    if (!grey) {
+      const auto [low, high] = std::minmax({pixel[0], pixel[1], pixel[2]});
+      if (high - low > kRounding) {
+        return NotGrey(name, static_cast<int32_t>(i % width), static_cast<int32_t>(i / width), pixel[0], pixel[1],
+                       pixel[2]);
+      }
     }
+    const uint32_t level = grey ? pixel[0] : (pixel[0] + pixel[1] + pixel[2] + 1) / 3;
+    picture.values[i] = Scaled(level, 255);
   }
   return picture;
 }
 
 GreyscalePicture Decode(const uint8_t* data, std::size_t size, const std::string& name) {
-  if (size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '2')) return DecodePgm(data, size, name);
-  if (IsPng16(data, size)) return DecodePng16(data, size, name);
-  GreyscalePicture picture = DecodeEightBit(data, size, name);
+  static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  GreyscalePicture picture;
+  if (size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '2')) {
+    picture = DecodePgm(data, size, name);
+  } else if (size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0) {
+    picture = DecodePng(data, size, name);
+  } else if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+    picture = DecodeJpeg(data, size, name);
+  } else {
+    return Refused(DecodeStatus::UnsupportedFormat,
+                   name + (size == 0 ? ": file is empty" : ": not a PGM, PNG or JPEG picture"));
+  }
   if (picture.status == DecodeStatus::Ok && (picture.width == 0 || picture.height == 0)) {
     return Refused(DecodeStatus::Corrupt, name + ": the picture has no pixels");
   }

@@ -3,15 +3,18 @@
 
 // Greyscale pictures read for their grey levels at the depth they are
 // stored with: wipe pictures, whose levels are times. Binary and plain PGM
-// (any maxval up to 65535), PNG of any depth, and JPEG and the other
-// formats codec.h reads, which are 8-bit. A picture stored as colour is
-// taken when every pixel is grey, as editors' luma files sometimes are.
+// (any maxval up to 65535), PNG of any depth and JPEG, the formats editors
+// keep their luma files in. A picture stored as colour is taken when every
+// pixel is grey (a colour JPEG's to within its coder's rounding), as
+// editors' luma files sometimes are. Only libpng and libjpeg-turbo are
+// needed, so that the library can read wipe pictures without the
+// renderer's other decoders.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/codec.h"
+#include "platform/codec.h"  // DecodeStatus
 
 namespace orvanta {
 

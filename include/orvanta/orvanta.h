@@ -73,7 +73,12 @@ typedef enum orvanta_pixel_layout {
   ORVANTA_BGRA32 = 0, /* blue, green, red and a fourth byte, alpha when options.alpha is set */
   ORVANTA_BGR24 = 1,
   ORVANTA_RGBA32 = 2, /* red, green, blue and a fourth byte */
-  ORVANTA_RGB24 = 3
+  ORVANTA_RGB24 = 3,
+  /* Two bytes a pixel, its luma and one of the chroma samples it shares
+     with its neighbour (MLT's yuv422): for luma frames on demand alone
+     (soft or smooth edges, an inverted wipe, a wipe picture), all three
+     images in it */
+  ORVANTA_YUYV422 = 4
 } orvanta_pixel_layout;
 
 typedef enum orvanta_row_order {
@@ -170,6 +175,7 @@ typedef struct orvanta_frame {
 
 typedef struct orvanta_transition orvanta_transition;
 typedef struct orvanta_frame_drawer orvanta_frame_drawer;
+typedef struct orvanta_luma_cache orvanta_luma_cache;
 
 /* Called on the library's worker after each frame, once the display holds
    it. Starting, stopping, waiting for or destroying its own transition there
@@ -317,6 +323,20 @@ ORVANTA_API orvanta_status orvanta_frame_drawer_draw_at(orvanta_frame_drawer* dr
                                                         const orvanta_image* to, const orvanta_options* options,
                                                         double position, orvanta_image* out);
 ORVANTA_API void orvanta_frame_drawer_release_memory(orvanta_frame_drawer* drawer);
+
+/* A cache of luma maps (see orvanta/frame.hpp's LumaCache) for drawers that
+   draw the same transitions on several threads: each map is computed once
+   for all of them and kept while the maps kept stay within `bytes` (0: 64
+   MiB). A drawer made with it shares it; destroying the cache lets the
+   drawers keep it while they live. */
+ORVANTA_API orvanta_status orvanta_luma_cache_create(size_t bytes, orvanta_luma_cache** out);
+ORVANTA_API void orvanta_luma_cache_destroy(orvanta_luma_cache* cache); /* NULL is allowed */
+ORVANTA_API orvanta_status orvanta_frame_drawer_create_sharing(int32_t threads, orvanta_luma_cache* cache,
+                                                              orvanta_frame_drawer** out);
+/* 1 when frames drawn with the options are luma frames (a luma effect with
+   softness, smooth edges or the wipe inverted, or a wipe picture), which
+   are drawn in ORVANTA_YUYV422 images too; else 0. */
+ORVANTA_API int32_t orvanta_options_draw_luma_frames(const orvanta_options* options);
 
 /* Luma wipes (see orvanta/luma.hpp).
 

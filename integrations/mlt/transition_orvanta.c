@@ -46,8 +46,8 @@ static orvanta_frame_drawer* take_drawer(mlt_transition transition) {
   orvanta_luma_cache* maps = pool != NULL ? pool->maps : NULL;
   mlt_service_unlock(MLT_TRANSITION_SERVICE(transition));
   if (drawer == NULL) {
-    const orvanta_status made = maps != NULL ? orvanta_frame_drawer_create_sharing(1, maps, &drawer)
-                                             : orvanta_frame_drawer_create(1, &drawer);
+    const orvanta_status made =
+        maps != NULL ? orvanta_frame_drawer_create_sharing(1, maps, &drawer) : orvanta_frame_drawer_create(1, &drawer);
     if (made != ORVANTA_OK) drawer = NULL;
   }
   return drawer;

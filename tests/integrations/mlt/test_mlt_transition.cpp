@@ -102,8 +102,10 @@ class MeltTest : public ::testing::Test {
   // The clips' frames as raw pixels of the consumer's pix_fmt.
   std::string Melt(const std::string& arguments, const std::string& pix_fmt, const std::string& out) {
     const fs::path path = folder_ / out;
-    const std::uintmax_t bytes = static_cast<std::uintmax_t>(kWidth * kHeight * kClipFrames) *
-                                 (pix_fmt == "rgba" ? 4 : pix_fmt == "yuyv422" ? 2 : 3);
+    const std::uintmax_t bytes =
+        static_cast<std::uintmax_t>(kWidth * kHeight * kClipFrames) * (pix_fmt == "rgba"      ? 4
+                                                                       : pix_fmt == "yuyv422" ? 2
+                                                                                              : 3);
     EXPECT_EQ(Run("-quiet -profile " + (folder_ / "profile").string() + " " + arguments +
                       " -consumer avformat:" + path.string() + " f=rawvideo real_time=0 pix_fmt=" + pix_fmt,
                   {}, path, bytes),
@@ -116,9 +118,8 @@ class MeltTest : public ::testing::Test {
   // ones.
   void MakeClips(bool translucent = true) {
     const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-    for (const auto& [name, source, alpha] :
-         {std::tuple{"a.mkv", "testsrc2", translucent ? "128+X" : "255"},
-          std::tuple{"b.mkv", "mandelbrot", translucent ? "255-4*Y" : "255"}}) {
+    for (const auto& [name, source, alpha] : {std::tuple{"a.mkv", "testsrc2", translucent ? "128+X" : "255"},
+                                              std::tuple{"b.mkv", "mandelbrot", translucent ? "255-4*Y" : "255"}}) {
       const std::string command = std::string(FFMPEG_PATH) + " -loglevel error -y -f lavfi -i " + source +
                                   "=size=" + size + ":rate=25 -frames:v " + std::to_string(kClipFrames) +
                                   " -vf \"format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='" + alpha +
@@ -441,10 +442,9 @@ TEST_F(MeltTest, SoftWipesAreMltsLumaWithOurMap) {
     std::vector<uint16_t> map(static_cast<std::size_t>(kWidth) * kHeight);
     ASSERT_EQ(orvanta_luma_map(84, kWidth, kHeight, &options, map.data()), ORVANTA_OK) << orvanta_last_error();
     WritePgm(folder_ / "map.pgm", map, 16);
-    const std::string theirs =
-        Melt(clips + Transition("luma resource=" + (folder_ / "map.pgm").string() + " progressive=1 softness=" +
-                                softness),
-             "yuyv422", "luma.raw");
+    const std::string theirs = Melt(
+        clips + Transition("luma resource=" + (folder_ / "map.pgm").string() + " progressive=1 softness=" + softness),
+        "yuyv422", "luma.raw");
     const std::string ours =
         Melt(clips + Transition(std::string("orvanta effect=84 softness=") + softness), "yuyv422", "ours.raw");
     ExpectWithinOne(ours, theirs);
@@ -471,9 +471,8 @@ TEST_F(MeltTest, WipePicturesPlayAsInMltsLuma) {
       SCOPED_TRACE(std::string(name) + " at " + std::to_string(bits) + " bits");
       const fs::path wipe = folder_ / (std::string(name) + std::to_string(bits) + ".pgm");
       WritePgm(wipe, levels, bits);
-      const std::string theirs =
-          Melt(clips + Transition("luma resource=" + wipe.string() + " progressive=1 softness=0.2"), "yuyv422",
-               "luma.raw");
+      const std::string theirs = Melt(
+          clips + Transition("luma resource=" + wipe.string() + " progressive=1 softness=0.2"), "yuyv422", "luma.raw");
       const std::string ours =
           Melt(clips + Transition("orvanta luma=" + wipe.string() + " softness=0.2"), "yuyv422", "ours.raw");
       ExpectWithinOne(ours, theirs);

@@ -156,7 +156,25 @@ orvanta_options OptionsOf(const Options& options) {
 // the library read may not be the caller's.
 constexpr std::size_t kLargestOptionsSize = 1024;
 
-bool OptionsSizeFits(std::size_t size) { return size >= sizeof(orvanta_options) && size <= kLargestOptionsSize; }
+// Callers built with the header before softness, smooth, invert and luma
+// pass a struct that ends there; those fields are then the defaults.
+constexpr std::size_t kSmallestOptionsSize = offsetof(orvanta_options, softness);
+
+bool OptionsSizeFits(std::size_t size) { return size >= kSmallestOptionsSize && size <= kLargestOptionsSize; }
+
+// The caller's struct as this header's, its first `size` bytes and, where a
+// smaller struct ends, the defaults.
+orvanta_options Widened(const orvanta_options& options) {
+  orvanta_options wide = OptionsOf(Options{});
+  std::memcpy(&wide, &options, std::min<std::size_t>(options.size, sizeof wide));
+  return wide;
+}
+
+// Writes this header's struct into the caller's, as far as its size goes.
+void Narrowed(const orvanta_options& wide, orvanta_options& options, uint32_t size) {
+  std::memcpy(&options, &wide, std::min<std::size_t>(size, sizeof wide));
+  options.size = size;
+}
 
 // The options as far as their size says; a caller's struct holds at least
 // this library's fields. Refuses a size that no orvanta_options_init gave
@@ -168,13 +186,13 @@ Result<Options> ReadOptions(const orvanta_options& options) {
                                                 "orvanta_options_init"};
   }
   const auto* later_fields = reinterpret_cast<const unsigned char*>(&options) + sizeof(orvanta_options);
-  for (std::size_t byte = 0; byte < options.size - sizeof(orvanta_options); ++byte) {
+  for (std::size_t byte = 0; byte + sizeof(orvanta_options) < options.size; ++byte) {
     if (later_fields[byte] != 0) {
       return Outcome{Status::InvalidArgument, "the options set fields that this library (" +
                                                   std::string(ORVANTA_VERSION_STRING) + ") does not know"};
     }
   }
-  return OptionsFrom(options);
+  return OptionsFrom(Widened(options));
 }
 
 // Wraps the three images of an on-demand frame and draws it.
@@ -256,8 +274,7 @@ orvanta_status orvanta_options_init_size(orvanta_options* options, size_t size_b
     return Refuse(ORVANTA_INVALID_ARGUMENT, "the options' size is not one of an orvanta_options");
   }
   std::memset(options, 0, size_bytes);
-  *options = OptionsOf(Options{});
-  options->size = static_cast<uint32_t>(size_bytes);
+  Narrowed(OptionsOf(Options{}), *options, static_cast<uint32_t>(size_bytes));
   return ORVANTA_OK;
 }
 
@@ -306,9 +323,7 @@ orvanta_status orvanta_options_set(orvanta_options* options, const char* name, c
     Result<Options> converted = ReadOptions(*options);
     if (!converted) return Report(converted.Failure());
     if (const Outcome set = SetOption(*converted, name, value); !set) return Report(set);
-    const uint32_t size = options->size;
-    *options = OptionsOf(*converted);
-    options->size = size;
+    Narrowed(OptionsOf(*converted), *options, options->size);
     return ORVANTA_OK;
   });
 }

@@ -72,7 +72,10 @@ ORVANTA_API Outcome DrawFrame(const Image& from, const Image& to, const Options&
 //   that end crossfades with its picture just enough to reach it evenly;
 // - the easing spreads the positions' shares (ease, ease-in, ease-out,
 //   ease-in-out and cubic-bezier curves, as CSS's); reversed, position p is
-//   the forward frame at 1 - p with the two pictures swapped.
+//   the forward frame at 1 - p with the two pictures swapped;
+// - luma frames (soft, smooth or inverted wipes and wipe pictures,
+//   orvanta/luma.hpp) are drawn at the position itself, on the map spread
+//   over the transition, not at the nearest frame's.
 // These are not the test bench's frame numbers: a run there starts with
 // Progress = Step and ends with Progress 100 + Step; DrawFrame draws those.
 // Measuring the effect's change costs one run at the pictures' size the

@@ -143,6 +143,8 @@ typedef struct orvanta_options {
   int32_t reverse;
   /* x1, y1, x2, y2 of ORVANTA_EASING_CUBIC_BEZIER, each from 0 to 1 */
   double cubic_bezier[4];
+  /* The fields from here on came with a later header: a struct of the
+     earlier one, which ends here, is read with them at their defaults. */
   /* Soft edges, 0 to 1, for the luma effects and wipe pictures: each pixel
      turns over this share of the transition, by the curve of MLT's luma
      transition (orvanta/luma.hpp); 0 draws the effect's own frames. */

@@ -29,6 +29,10 @@ struct RenderRun {
   std::shared_ptr<const LumaMap> luma;
   double softness = 0;
   bool invert = false;
+  // Backwards: frame k is the run's frame N - 1 - k, drawn on demand (the
+  // caller gives the two pictures swapped). A luma run is reversed by its
+  // `invert` instead.
+  bool reverse = false;
 };
 
 // Draws every frame of the run and hands it to the sink in order, on this

@@ -157,8 +157,14 @@ std::optional<Failure> Render(RenderOptions& options) {
   std::optional<Color> clear;
   if (options.run.clear) clear = api::EngineColor(options.run.clear_rgb);
   const RunStart start{clear, options.run.seed, api::PatternSeedOf(options.run)};
-  RenderRun run{effect, plan, start, display, *picture, nullptr};
-  if (api::TakesLumaPath(options.run)) {
+  // Backwards, the run of the two pictures swapped, its last frame first.
+  // A luma run reads its map inverted instead, as the library draws it, so
+  // that its frames are the library's to the byte.
+  const bool luma = api::TakesLumaPath(options.run);
+  const bool reverse = options.run.reverse && !luma;
+  RenderRun run{effect, plan, start, reverse ? *picture : display, reverse ? display : *picture, nullptr};
+  run.reverse = reverse;
+  if (luma) {
     // Still frames are the plan's own: its frame k at time k / (N - 1).
     LumaMaps maps;
     try {

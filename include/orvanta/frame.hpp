@@ -48,8 +48,7 @@ ORVANTA_API Outcome DrawFrame(const Image& from, const Image& to, const Options&
                               const Image& out);
 
 // The frame at a position on a timeline, with a FrameDrawer made for the
-// call, as every editor and the renderer's
-// videos place a transition: the options' plan of N frames has the
+// call, as every editor and the renderer's videos place a transition: the options' plan of N frames has the
 // positions k / (N - 1), and `position` goes to the nearest. For a
 // transition of M output frames (positions 0 to (M - 1) / M, the next
 // picture's own first frame at 1) use `frames` = M + 1. The rule:

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/catalogue.h"
+#include "engine/frame_on_demand.h"
 #include "orvanta/orvanta.h"
 #include "orvanta/orvanta.hpp"
 #include "tests/api/caller_image.h"
@@ -166,6 +167,38 @@ TEST(TimeMappingTest, CrossfadesOnlyTheEndsTheEffectWouldCut) {
   EXPECT_EQ(last.start_share, shares(7, true)[1]);
 }
 
+// The mapping's plans are plans like any other for frames on demand: frame
+// k drawn alone is frame k of the plan run in order, for every effect, the
+// paced blends' Progress values and the listed shares included.
+TEST(TimeMappingTest, FramesOnDemandOfAMappingsPlanAreItsRunInOrder) {
+  constexpr int32_t kIntervals = 8, kWidth = 48, kHeight = 30;
+  for (int32_t effect = 1; effect <= kEffectCount; ++effect) {
+    SCOPED_TRACE("effect " + std::to_string(effect));
+    const EffectInfo info = *LookupEffect(effect);
+    const FramePlan plan = MappingFor({effect, EaseInOut, false, kIntervals, kWidth, kHeight, 3, 5}).Plan();
+    const Bitmap from = testing::PatternBitmap(kWidth, kHeight, info.format, 1);
+    const Bitmap to = testing::PatternBitmap(kWidth, kHeight, info.format, 2);
+    RunStart start;
+    start.seed = 3;
+    start.pattern_seed = 5;
+    std::vector<Bitmap> in_order;
+    Bitmap display = from;
+    FrameContext run;
+    DrawFramesInOrder(run, info, plan, start, display, to,
+                      [&](int32_t, const Bitmap& frame, const std::optional<std::string>&) {
+                        in_order.push_back(frame);
+                        return true;
+                      });
+    ASSERT_EQ(in_order.size(), static_cast<std::size_t>(kIntervals));
+    for (int32_t k = 0; k < kIntervals; ++k) {
+      Bitmap alone = from;
+      FrameContext context;
+      EXPECT_FALSE(DrawFrameOnDemand(context, info, plan, start, k, alone, to));
+      EXPECT_TRUE(testing::BitmapsEqual(in_order[k], alone)) << "frame " << k;
+    }
+  }
+}
+
 // Frames as DrawAt draws them, through the C interface.
 
 RgbFrame RgbOf(CallerImage& image) {
@@ -197,7 +230,7 @@ RgbFrame FrameAt(CallerImage& from, CallerImage& to, orvanta_options options, in
 
 TEST(TimelineFramesTest, EveryEffectJoinsItsPicturesWithoutACut) {
   constexpr int32_t kIntervals = 10;
-  CallerImage a = Pattern(160, 100, 1), b = Pattern(160, 100, 2);
+  CallerImage a = Pattern(80, 50, 1), b = Pattern(80, 50, 2);
   const RgbFrame a_rgb = RgbOf(a), b_rgb = RgbOf(b);
   for (int32_t effect = 1; effect <= kEffectCount; ++effect) {
     SCOPED_TRACE("effect " + std::to_string(effect));

@@ -22,8 +22,9 @@ Result<Image> Image::Wrap(void* pixels, std::size_t size_bytes, int32_t width, i
                                                 " x " + std::to_string(height)};
   }
   const bool four_bytes = layout == PixelLayout::Bgra32 || layout == PixelLayout::Rgba32;
-  const std::size_t row_bytes =
-      static_cast<std::size_t>(width) * (layout == PixelLayout::Yuyv422 ? 2u : four_bytes ? 4u : 3u);
+  const std::size_t row_bytes = static_cast<std::size_t>(width) * (layout == PixelLayout::Yuyv422 ? 2u
+                                                                   : four_bytes                   ? 4u
+                                                                                                  : 3u);
   if (stride < row_bytes) {
     return Outcome{Status::InvalidArgument, "the stride of " + std::to_string(stride) +
                                                 " bytes is smaller than a row of " + std::to_string(row_bytes)};

@@ -124,10 +124,9 @@ std::string GalleryPage(const std::vector<GalleryCard>& cards, std::pair<int32_t
               EscapeHtml(EffectSlug(card.effect.number)) + "\" data-name=\"" + EscapeHtml(lower_name) +
               "\" data-large=\"" + EscapeHtml(card.large) + "\"" +
               (card.smooth.empty() ? std::string() : " data-smooth=\"" + EscapeHtml(card.smooth) + "\"") +
-              "><img src=\"" + EscapeHtml(card.preview) +
-              "\" width=\"" + std::to_string(preview_size.first) + "\" height=\"" +
-              std::to_string(preview_size.second) + "\" alt=\"" + EscapeHtml(card.effect.name) + "\"><figcaption><b>" +
-              std::to_string(card.effect.number) + "</b> " + EscapeHtml(card.effect.name) +
+              "><img src=\"" + EscapeHtml(card.preview) + "\" width=\"" + std::to_string(preview_size.first) +
+              "\" height=\"" + std::to_string(preview_size.second) + "\" alt=\"" + EscapeHtml(card.effect.name) +
+              "\"><figcaption><b>" + std::to_string(card.effect.number) + "</b> " + EscapeHtml(card.effect.name) +
               "<br><span class=\"bits\">" + EscapeHtml(FamilyName(card.effect.family)) + " · " +
               std::to_string(static_cast<int>(card.effect.format)) + "-bit</span></figcaption></figure>\n";
     }

@@ -334,7 +334,7 @@ ORVANTA_API void orvanta_frame_drawer_release_memory(orvanta_frame_drawer* drawe
 ORVANTA_API orvanta_status orvanta_luma_cache_create(size_t bytes, orvanta_luma_cache** out);
 ORVANTA_API void orvanta_luma_cache_destroy(orvanta_luma_cache* cache); /* NULL is allowed */
 ORVANTA_API orvanta_status orvanta_frame_drawer_create_sharing(int32_t threads, orvanta_luma_cache* cache,
-                                                              orvanta_frame_drawer** out);
+                                                               orvanta_frame_drawer** out);
 /* 1 when frames drawn with the options are luma frames (a luma effect with
    softness, smooth edges or the wipe inverted, or a wipe picture), which
    are drawn in ORVANTA_YUYV422 images too; else 0. */

@@ -131,8 +131,8 @@ TEST_F(WipePictureTest, BadWipePicturesAreRefusedWithOneLine) {
   };
   const std::string empty = write("empty.pgm", "P5\n0 0\n255\n");
   const std::string text = write("text.pgm", "not a picture\n");
-  const std::string colour = WritePicture(
-      "colour.png", BitmapFrom(2, 2, PixelFormat::Bits24, [](int32_t, int32_t) { return 0x102030u; }));
+  const std::string colour =
+      WritePicture("colour.png", BitmapFrom(2, 2, PixelFormat::Bits24, [](int32_t, int32_t) { return 0x102030u; }));
   const std::string missing = (folder_ / "missing.pgm").string();
   const std::pair<std::string, std::string> cases[] = {
       {empty, empty + ": the picture has no pixels"},

@@ -83,25 +83,6 @@ ORVANTA_API Outcome DrawFrame(const Image& from, const Image& to, const Options&
 ORVANTA_API Outcome DrawAt(const Image& from, const Image& to, const Options& options, double position,
                            const Image& out);
 
-// Frames on demand for a caller that draws many of them, such as an editor
-// or a pipeline element. Where `out` and `to` are laid out as the effect's
-// own bitmaps are (its pixel format, either row order, either channel
-// order), the effect draws straight into `out` and reads `to` where it is;
-// otherwise the frame is drawn into working copies that the drawer keeps
-// from call to call while the size and format stay, so that a stream of
-// frames does not allocate a frame's memory for each one. The drawer also
-// holds the threads that share each frame's pixel work. Everything it holds
-// goes with it, or earlier with ReleaseMemory. Frames are those of DrawFrame
-// and DrawAt, bit for bit, whatever the drawer drew before.
-//
-// A drawer draws one frame at a time: a call while another thread draws
-// with the same drawer is refused with Busy. Several drawers draw on several
-// threads at once.
-//
-// The luma maps of soft and smooth frames (orvanta/luma.hpp) are computed
-// once per effect, size and plan and kept in the drawer's LumaCache: its
-// own, or one the caller shares among drawers that draw the same
-// transitions on several threads.
 // A cache of luma maps that drawers on several threads share: each map is
 // computed by the first drawer that needs it while the others wait, and
 // kept while the maps kept stay within `bytes`, the least recently used
@@ -123,6 +104,25 @@ class ORVANTA_API LumaCache {
   std::unique_ptr<State> state_;
 };
 
+// Frames on demand for a caller that draws many of them, such as an editor
+// or a pipeline element. Where `out` and `to` are laid out as the effect's
+// own bitmaps are (its pixel format, either row order, either channel
+// order), the effect draws straight into `out` and reads `to` where it is;
+// otherwise the frame is drawn into working copies that the drawer keeps
+// from call to call while the size and format stay, so that a stream of
+// frames does not allocate a frame's memory for each one. The drawer also
+// holds the threads that share each frame's pixel work. Everything it holds
+// goes with it, or earlier with ReleaseMemory. Frames are those of DrawFrame
+// and DrawAt, bit for bit, whatever the drawer drew before.
+//
+// A drawer draws one frame at a time: a call while another thread draws
+// with the same drawer is refused with Busy. Several drawers draw on several
+// threads at once.
+//
+// The luma maps of soft and smooth frames (orvanta/luma.hpp) are computed
+// once per effect, size and plan and kept in the drawer's LumaCache: its
+// own, or one the caller shares among drawers that draw the same
+// transitions on several threads.
 class ORVANTA_API FrameDrawer {
  public:
   // threads: how many threads share one frame's pixel work, the calling

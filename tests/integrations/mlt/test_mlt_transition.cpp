@@ -390,9 +390,6 @@ TEST_F(MeltTest, TheMetadataListsEveryOptionWithItsValues) {
   }
 }
 
-// Installed into a prefix, the module and its metadata sit where MLT keeps
-// its own, relative to the prefix, and load from a folder MLT_REPOSITORY
-// names.
 // A 16-bit (or 8-bit) binary PGM of the levels, top row first.
 void WritePgm(const fs::path& path, const std::vector<uint16_t>& levels, int bits) {
   std::ofstream out(path, std::ios::binary);
@@ -480,6 +477,9 @@ TEST_F(MeltTest, WipePicturesPlayAsInMltsLuma) {
   }
 }
 
+// Installed into a prefix, the module and its metadata sit where MLT keeps
+// its own, relative to the prefix, and load from a folder MLT_REPOSITORY
+// names.
 TEST_F(MeltTest, InstallPutsTheModuleAndItsMetadataInThePrefixsMltFolders) {
   const fs::path prefix = folder_ / "prefix";
   ASSERT_EQ(std::system((std::string(CMAKE_PATH) + " --install " + ORVANTA_BUILD_DIR + " --prefix " + prefix.string() +

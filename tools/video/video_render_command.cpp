@@ -21,6 +21,7 @@
 #include "tools/video/video_flags.h"
 #include "tools/video/video_output.h"
 #include "tools/video/video_render.h"
+#include "tools/wipe_picture.h"
 
 namespace orvanta::cli {
 namespace {
@@ -37,6 +38,7 @@ struct VideoRenderOptions {
   video::GainCurve audio_curve = video::GainCurve::EqualPower;
   video::VideoSettings output;
   video::InputAccess access;
+  std::unique_ptr<WipePicture> wipe;  // --effect luma:FILE
 };
 
 std::optional<Failure> ReadOptions(const CommandLine& line, VideoRenderOptions& options) {
@@ -55,6 +57,7 @@ std::optional<Failure> ReadOptions(const CommandLine& line, VideoRenderOptions& 
   options.sound = !line.Switch("no_audio").value_or(false);
   options.audio_curve = video::GainCurveOf(line);
   if (auto failure = video::ReadAccess(line, options.access)) return failure;
+  if (auto failure = ReadWipePicture(line, options.wipe, options.effect)) return failure;
   return video::ReadEncoding(line, options.output);
 }
 

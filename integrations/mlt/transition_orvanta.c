@@ -148,7 +148,8 @@ static orvanta_image wrap(uint8_t* pixels, int width, int height, int layout) {
 static int readable_image(mlt_transition transition, const char* track, mlt_frame frame, const uint8_t* image,
                           mlt_image_format format, int width, int height, int luma_frames) {
   char what[160];
-  const int drawable = format == mlt_image_rgb || format == mlt_image_rgba || (luma_frames && format == mlt_image_yuv422);
+  const int drawable =
+      format == mlt_image_rgb || format == mlt_image_rgba || (luma_frames && format == mlt_image_yuv422);
   if (image == NULL || !drawable) {
     snprintf(what, sizeof what, "track %s's image is %s, not %s", track,
              image == NULL ? "missing" : mlt_image_format_name(format),

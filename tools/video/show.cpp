@@ -99,8 +99,7 @@ std::optional<Failure> ReadShow(const CommandLine& line, Show& show) {
   return std::nullopt;
 }
 
-std::optional<Failure> ShowSoundtrack(const Show& show, std::optional<FittedSoundtrack>& out,
-                                      VideoSettings& settings) {
+std::optional<Failure> ShowSoundtrack(const Show& show, std::optional<FittedSoundtrack>& out, VideoSettings& settings) {
   const auto open = [&show](std::unique_ptr<SampleReader>& track) -> std::optional<Failure> {
     std::unique_ptr<SoundDecoder> decoder;
     if (auto failure = SoundDecoder::Open(*show.audio, show.access, decoder)) return failure;

@@ -111,25 +111,34 @@ class MltImages : public ::testing::Test {
 
 const char* Name(mlt_image_format format) { return mlt_image_format_name(format); }
 
-// Every pair of formats the two tracks may answer in, RGBA or RGB asked
-// for: drawn when both answer in one of the transition's two formats (the
-// one A answered in), refused otherwise, never read or written past.
+// Every pair of formats the two tracks may answer in, RGBA, RGB or yuv422
+// asked for: drawn when both answer in one of the formats the transition
+// draws (the one A answered in), refused otherwise, never read or written
+// past. Soft luma frames are drawn in yuv422 too, the effects' own frames
+// only in RGB and RGBA.
 TEST_F(MltImages, EveryFormatATrackAnswersInIsDrawnOrRefused) {
   const mlt_image_format formats[] = {mlt_image_rgb,   mlt_image_rgba,           mlt_image_yuv422,   mlt_image_yuv420p,
                                       mlt_image_movit, mlt_image_opengl_texture, mlt_image_yuv422p16};
-  for (const mlt_image_format asked : {mlt_image_rgba, mlt_image_rgb}) {
-    for (const mlt_image_format a : formats) {
-      for (const mlt_image_format b : formats) {
-        mlt_image_format format = mlt_image_none;
-        int width = 0, height = 0;
-        const std::string logged = Draw(a, kWidth, kHeight, b, kWidth, kHeight, asked, format, width, height);
-        const bool drawable = (a == mlt_image_rgb || a == mlt_image_rgba) && b == a;
-        const std::string pair = std::string(Name(a)) + " and " + Name(b) + ", " + Name(asked) + " asked for";
-        EXPECT_EQ(logged.empty(), drawable) << pair << ": " << logged;
-        if (drawable) {
-          EXPECT_EQ(format, a) << pair;
-          EXPECT_EQ(width, kWidth) << pair;
-          EXPECT_EQ(height, kHeight) << pair;
+  for (const bool luma : {false, true}) {
+    mlt_properties properties = MLT_TRANSITION_PROPERTIES(transition_);
+    mlt_properties_set(properties, "effect", luma ? "84" : "fade");
+    mlt_properties_set(properties, "softness", luma ? "0.3" : "0");
+    for (const mlt_image_format asked : {mlt_image_rgba, mlt_image_rgb, mlt_image_yuv422}) {
+      for (const mlt_image_format a : formats) {
+        for (const mlt_image_format b : formats) {
+          mlt_image_format format = mlt_image_none;
+          int width = 0, height = 0;
+          const std::string logged = Draw(a, kWidth, kHeight, b, kWidth, kHeight, asked, format, width, height);
+          const bool drawable =
+              (a == mlt_image_rgb || a == mlt_image_rgba || (luma && a == mlt_image_yuv422)) && b == a;
+          const std::string pair =
+              std::string(Name(a)) + " and " + Name(b) + ", " + Name(asked) + " asked for" + (luma ? ", soft" : "");
+          EXPECT_EQ(logged.empty(), drawable) << pair << ": " << logged;
+          if (drawable) {
+            EXPECT_EQ(format, a) << pair;
+            EXPECT_EQ(width, kWidth) << pair;
+            EXPECT_EQ(height, kHeight) << pair;
+          }
         }
       }
     }

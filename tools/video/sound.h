@@ -101,6 +101,19 @@ class Crossfade : public SampleReader {
   Sound outgoing_, incoming_;
 };
 
+// One play of a fitted soundtrack, from its start. Outside the class that
+// holds it so that it is complete, default member values and all, where
+// that class keeps it in a std::optional.
+struct SoundtrackPlay {
+  std::unique_ptr<SampleReader> reader;
+  Sound ahead;  // decoded, from `mixed` on not yet mixed
+  std::size_t mixed = 0;
+  int64_t position = 0;  // frames of it mixed
+  int64_t fade_in = 0;   // the join it starts with
+  bool whole = true;     // `ahead` holds it from its start
+  bool ended = false;    // its reader has nothing more
+};
+
 // A soundtrack fitted to `total` sample frames: played again from its start
 // while the show lasts, each end crossfaded along `curve` into the next
 // start over `join` frames (at most half the track), faded out evenly over
@@ -121,15 +134,7 @@ class FittedSoundtrack : public SampleReader {
   static constexpr int64_t kHeldTrackFrames = 10 * kSoundRate;
 
  private:
-  struct Play {
-    std::unique_ptr<SampleReader> reader;
-    Sound ahead;  // decoded, from `mixed` on not yet mixed
-    std::size_t mixed = 0;
-    int64_t position = 0;  // frames of it mixed
-    int64_t fade_in = 0;   // the join it starts with
-    bool whole = true;     // `ahead` holds it from its start
-    bool ended = false;    // its reader has nothing more
-  };
+  using Play = SoundtrackPlay;
   // Frames of the play decoded and not yet mixed.
   static int64_t Ahead(const Play& play);
   // Reads on until `frames` are decoded ahead or the play has ended.

@@ -17,6 +17,10 @@ struct orvanta_transition {
   orvanta::api::Transition run;
 };
 
+struct orvanta_frame_drawer {
+  orvanta::api::FrameDrawer drawer;
+};
+
 namespace orvanta::api {
 namespace {
 
@@ -263,6 +267,43 @@ orvanta_status orvanta_draw_at(const orvanta_image* from, const orvanta_image* t
                       [position](const Image& a, const Image& b, const Options& o, const Image& c) {
                         return DrawAt(a, b, o, position, c);
                       });
+}
+
+orvanta_status orvanta_frame_drawer_create(int32_t threads, orvanta_frame_drawer** out) {
+  if (out == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "out must not be null");
+  *out = nullptr;
+  return Guarded([&] {
+    Result<FrameDrawer> drawer = FrameDrawer::Create(threads);
+    if (!drawer) return Report(drawer.Failure());
+    *out = new orvanta_frame_drawer{std::move(*drawer)};
+    return ORVANTA_OK;
+  });
+}
+
+void orvanta_frame_drawer_destroy(orvanta_frame_drawer* drawer) { delete drawer; }
+
+orvanta_status orvanta_frame_drawer_draw_frame(orvanta_frame_drawer* drawer, const orvanta_image* from,
+                                               const orvanta_image* to, const orvanta_options* options, int32_t index,
+                                               orvanta_image* out) {
+  if (drawer == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "the frame drawer is null");
+  return DrawOnDemand(from, to, options, out,
+                      [drawer, index](const Image& a, const Image& b, const Options& o, const Image& c) {
+                        return drawer->drawer.DrawFrame(a, b, o, index, c);
+                      });
+}
+
+orvanta_status orvanta_frame_drawer_draw_at(orvanta_frame_drawer* drawer, const orvanta_image* from,
+                                            const orvanta_image* to, const orvanta_options* options, double position,
+                                            orvanta_image* out) {
+  if (drawer == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "the frame drawer is null");
+  return DrawOnDemand(from, to, options, out,
+                      [drawer, position](const Image& a, const Image& b, const Options& o, const Image& c) {
+                        return drawer->drawer.DrawAt(a, b, o, position, c);
+                      });
+}
+
+void orvanta_frame_drawer_release_memory(orvanta_frame_drawer* drawer) {
+  if (drawer != nullptr) drawer->drawer.ReleaseMemory();
 }
 
 orvanta_status orvanta_transition_create(const orvanta_image* display, const orvanta_image* picture,

@@ -65,15 +65,16 @@ Figures MeasureEffect(const EffectInfo& effect, const FramePlan& plan, int width
   const Bitmap from = Gradient(width, height, effect.format, 11);
   const Bitmap to = Gradient(width, height, effect.format, 97);
   Bitmap display = from;
+  FrameContext context;
   const double run_ms = MedianMilliseconds(3, [&] {
     std::memcpy(display.Bits().data(), from.Bits().data(), from.Bits().size());
-    DrawFramesInOrder(effect, plan, RunStart{}, display, to, ToTheEnd);
+    DrawFramesInOrder(context, effect, plan, RunStart{}, display, to, ToTheEnd);
   });
   std::vector<double> frames;
   for (int32_t index = 0; index < plan.FrameCount(); ++index) {
     frames.push_back(MedianMilliseconds(3, [&] {
       std::memcpy(display.Bits().data(), from.Bits().data(), from.Bits().size());
-      DrawFrameOnDemand(effect, plan, RunStart{}, index, display, to);
+      DrawFrameOnDemand(context, effect, plan, RunStart{}, index, display, to);
     }));
   }
   return {run_ms / plan.FrameCount(), Median(frames)};
@@ -91,9 +92,10 @@ double FramesPerSecondPerThread(const EffectInfo& effect, const FramePlan& plan,
   for (int thread = 0; thread < threads; ++thread) {
     drawers.emplace_back([&, thread] {
       Bitmap display = from;
+      FrameContext context;
       for (int32_t index = thread; Clock::now() < end; index = (index + 7) % plan.FrameCount()) {
         std::memcpy(display.Bits().data(), from.Bits().data(), from.Bits().size());
-        DrawFrameOnDemand(effect, plan, RunStart{}, index, display, to);
+        DrawFrameOnDemand(context, effect, plan, RunStart{}, index, display, to);
         ++frames;
       }
     });

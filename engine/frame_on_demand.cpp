@@ -4,17 +4,15 @@
 #include <exception>
 #include <new>
 
-#include "engine/random.h"
 #include "engine/region_toolkit.h"
 #include "platform/raster.h"
 
 namespace orvanta {
-namespace {
 
-std::optional<std::string> DrawOneFrame(TEffectProc procedure, const FrameArguments& arguments, Bitmap& display,
-                                        const Bitmap& picture) {
+std::optional<std::string> DrawOneFrame(FrameContext& context, TEffectProc procedure, const FrameArguments& arguments,
+                                        Bitmap& display, const Bitmap& picture) {
   try {
-    procedure(display, picture, picture.Width(), picture.Height(), arguments.PartW, arguments.PartH,
+    procedure(context, display, picture, picture.Width(), picture.Height(), arguments.PartW, arguments.PartH,
               arguments.Progress);
   } catch (const std::bad_alloc&) {
     return "not enough memory to draw the frame";
@@ -26,10 +24,17 @@ std::optional<std::string> DrawOneFrame(TEffectProc procedure, const FrameArgume
   return std::nullopt;
 }
 
-// Clears the Display if the run starts so.
-void Prepare(const RunStart& start, Bitmap& display) {
-  if (start.clear) FillRect(display, Rect{0, 0, display.Width(), display.Height()}, *start.clear);
+namespace {
+
+// Sets the context up for the run and clears the Display if the run starts
+// so.
+void Prepare(FrameContext& context, const RunStart& start, Bitmap& display) {
+  context.SetRandomSeed(start.seed);
+  context.SetPatternSeed(start.pattern_seed);
+  if (start.clear) FillRect(context, display, Rect{0, 0, display.Width(), display.Height()}, *start.clear);
 }
+
+constexpr const char* kCancelled = "the drawing was cancelled";
 
 }  // namespace
 
@@ -38,47 +43,48 @@ std::string EffectFailure(int32_t effect, int32_t index, int32_t frame_count, co
          std::to_string(frame_count) + ": " + why;
 }
 
-void DrawFramesInOrder(const EffectInfo& effect, const FramePlan& plan, const RunStart& start, Bitmap& display,
-                       const Bitmap& picture, const AfterFrame& after_frame) {
-  Prepare(start, display);
-  uint32_t state = start.seed;
-  const GeneratorScope generator(state);
-  for (int32_t index = 0; index < plan.FrameCount(); ++index) {
+void DrawFramesInOrder(FrameContext& context, const EffectInfo& effect, const FramePlan& plan, const RunStart& start,
+                       Bitmap& display, const Bitmap& picture, const AfterFrame& after_frame) {
+  Prepare(context, start, display);
+  for (int32_t index = 0; index < plan.FrameCount() && !context.Cancelled(); ++index) {
     const std::optional<std::string> failure =
-        DrawOneFrame(effect.proc, plan.Frame(index, picture.Width(), picture.Height()), display, picture);
+        DrawOneFrame(context, effect.proc, plan.Frame(index, picture.Width(), picture.Height()), display, picture);
     if (!after_frame(index, display, failure)) return;
   }
 }
 
-std::optional<std::string> DrawFrameOnDemand(const EffectInfo& effect, const FramePlan& plan, const RunStart& start,
-                                             int32_t index, Bitmap& display, const Bitmap& picture) {
+std::optional<std::string> DrawFrameOnDemand(FrameContext& context, const EffectInfo& effect, const FramePlan& plan,
+                                             const RunStart& start, int32_t index, Bitmap& display,
+                                             const Bitmap& picture) {
   index = std::clamp(index, 0, plan.FrameCount() - 1);
   if (effect.on_demand == OnDemandMethod::Direct) {
-    Prepare(start, display);
-    uint32_t state = start.seed;
-    const GeneratorScope generator(state);
-    return DrawOneFrame(effect.proc, plan.Frame(index, picture.Width(), picture.Height()), display, picture);
+    Prepare(context, start, display);
+    return DrawOneFrame(context, effect.proc, plan.Frame(index, picture.Width(), picture.Height()), display, picture);
   }
   std::optional<std::string> last_failure;
+  bool complete = false;
   auto frames_up_to_index = [&] {
-    DrawFramesInOrder(effect, plan, start, display, picture,
+    DrawFramesInOrder(context, effect, plan, start, display, picture,
                       [&](int32_t drawn, const Bitmap&, const std::optional<std::string>& failure) {
                         if (failure) last_failure = failure;
+                        complete = drawn == index;
                         return drawn < index;
                       });
   };
   if (effect.on_demand == OnDemandMethod::Replay) {
     frames_up_to_index();
+    if (!complete) return kCancelled;
     return last_failure;
   }
   // Collect: the same frames with their copies gathered into one region.
   std::optional<Region> revealed;
   {
-    const RegionCollector collector;
+    const RegionCollector collector(context);
     frames_up_to_index();
     revealed = collector.Collected();
   }
-  CopyThroughRegion(display, picture, picture.Width(), picture.Height(), revealed);
+  if (!complete) return kCancelled;
+  CopyThroughRegion(context, display, picture, picture.Width(), picture.Height(), revealed);
   return last_failure;
 }
 

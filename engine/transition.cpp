@@ -88,7 +88,8 @@ void TVexaTransition::StartRun(dataflow::Value& data) {
   if (clear_ > 0) {
     {
       std::unique_lock lock = LockDisplay();
-      FillRect(*display, Rect{0, 0, width, height}, color_);
+      // No worker runs now, so the context is free for this thread.
+      FillRect(context_, *display, Rect{0, 0, width, height}, color_);
     }
     events.onRefresh.Fire();
   }
@@ -97,7 +98,12 @@ void TVexaTransition::StartRun(dataflow::Value& data) {
   driver_.Start(
       std::move(schedule),
       [this, width, height](int32_t, const FrameArguments& arguments) { DrawFrame(arguments, width, height); },
-      [this] { events.onProgress.Fire(int32_t{0}); });
+      [this] {
+        // The scratch memory of a run goes with it: the component may sit
+        // idle between runs for as long as the program lives.
+        context_.ReleaseScratch();
+        events.onProgress.Fire(int32_t{0});
+      });
 }
 
 // An error (exception) raised here ends the frame only: the driver goes on
@@ -111,7 +117,8 @@ void TVexaTransition::DrawFrame(const FrameArguments& arguments, int32_t width, 
   if (!procedure || !FitsRun(display, width, height, format) || !FitsRun(picture, width, height, format)) return;
   {
     std::unique_lock lock = LockDisplay();
-    procedure(*display, *picture, width, height, arguments.PartW, arguments.PartH, arguments.Progress);
+    context_.SetPatternSeed(picture->Handle());
+    procedure(context_, *display, *picture, width, height, arguments.PartW, arguments.PartH, arguments.Progress);
   }
   events.onRefresh.Fire();
   events.onBitmap.Fire(points.Display.Pull().ReadBitmap());

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <exception>
 
 namespace orvanta {
 namespace {
-
-thread_local RowThreads* current_row_threads = nullptr;
 
 // The rows of band `index` of `bands` over [0, rows): the first rows % bands
 // bands get one row more.
@@ -34,14 +33,17 @@ RowThreads::~RowThreads() {
   for (std::thread& helper : helpers_) helper.join();
 }
 
+// A band that throws does not stop the others: the loop waits for every
+// band, so that none still writes when the caller goes on, and the caller
+// then rethrows the first failure (its own band's before a helper's). The
+// helpers are then ready for the next loop as after any other.
 void RowThreads::Run(int32_t rows, int64_t pixels_per_row, BandBody body, void* context) {
   const int64_t worth = std::max<int64_t>(1, rows * std::max<int64_t>(pixels_per_row, 1) / min_band_pixels_);
   const int bands = static_cast<int>(std::min<int64_t>({Count(), worth, rows}));
-  if (bands <= 1 || running_) {
+  if (bands <= 1 || running_.exchange(true)) {
     body(context, 0, rows);
     return;
   }
-  running_ = true;
   {
     std::lock_guard lock(mutex_);
     rows_ = rows;
@@ -52,12 +54,22 @@ void RowThreads::Run(int32_t rows, int64_t pixels_per_row, BandBody body, void* 
     ++generation_;
   }
   start_.notify_all();
-  int32_t first = 0, end = 0;
-  BandRows(rows, bands, 0, first, end);
-  body(context, first, end);
-  std::unique_lock lock(mutex_);
-  done_.wait(lock, [this] { return pending_ == 0; });
+  std::exception_ptr failure;
+  try {
+    int32_t first = 0, end = 0;
+    BandRows(rows, bands, 0, first, end);
+    body(context, first, end);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return pending_ == 0; });
+    if (!failure) failure = helper_failure_;
+    helper_failure_ = nullptr;
+  }
   running_ = false;
+  if (failure) std::rethrow_exception(failure);
 }
 
 void RowThreads::Help(int index) {
@@ -73,16 +85,16 @@ void RowThreads::Help(int index) {
     const BandBody body = body_;
     void* context = context_;
     lock.unlock();
-    body(context, first, end);
+    std::exception_ptr failure;
+    try {
+      body(context, first, end);
+    } catch (...) {
+      failure = std::current_exception();
+    }
     lock.lock();
+    if (failure && !helper_failure_) helper_failure_ = std::move(failure);
     if (--pending_ == 0) done_.notify_one();
   }
 }
-
-ScopedRowThreads::ScopedRowThreads(RowThreads* threads) : saved_(current_row_threads) { current_row_threads = threads; }
-
-ScopedRowThreads::~ScopedRowThreads() { current_row_threads = saved_; }
-
-RowThreads* CurrentRowThreads() { return current_row_threads; }
 
 }  // namespace orvanta

@@ -4,6 +4,7 @@
 // applies.
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -35,23 +36,22 @@ struct SourceRows {
   const uint8_t* Row(int32_t line) const { return first_row + (line - first_line) * row_step; }
 };
 
-SourceRows ReadFrom(const Bitmap& source, bool overwritten, Interval columns, Interval lines) {
+SourceRows ReadFrom(RasterContext& context, const Bitmap& source, bool overwritten, Interval columns, Interval lines) {
   SourceRows rows;
   if (!overwritten) {
     rows.first_row = source.Row(0);
     rows.end = source.Bits().data() + source.Bits().size();
-    rows.row_step = -static_cast<std::ptrdiff_t>(source.Stride());
+    rows.row_step = source.RowStep();
     return rows;
   }
   rows.first_column = static_cast<int32_t>(columns.begin);
   rows.first_line = static_cast<int32_t>(lines.begin);
   const std::size_t row_bytes = ByteOffset(static_cast<int32_t>(columns.end - columns.begin), source.BytesPerPixel());
-  // One buffer per drawing thread, kept from call to call: a squeeze
+  // In the context's scratch memory, kept from call to call: a squeeze
   // stretches a whole frame onto itself every frame, and a frame's worth of
   // fresh memory each time would cost more than the copy into it.
-  thread_local std::vector<uint8_t> scratch;
   const std::size_t bytes = row_bytes * static_cast<std::size_t>(lines.end - lines.begin);
-  if (scratch.size() < bytes) scratch.resize(bytes);
+  const std::span<uint8_t> scratch = context.Scratch(bytes);
   for (int32_t line = rows.first_line; line < lines.end; ++line) {
     std::memcpy(scratch.data() + static_cast<std::size_t>(line - rows.first_line) * row_bytes,
                 source.Row(line) + ByteOffset(rows.first_column, source.BytesPerPixel()), row_bytes);
@@ -117,8 +117,8 @@ struct StretchPlan {
 
 // The lines each axis writes and reads, the destination area, and where the
 // source rows are read from. Nothing when the stretch writes no pixel.
-std::optional<StretchPlan> MapStretch(const Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h,
-                                      const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+std::optional<StretchPlan> MapStretch(RasterContext& context, const Surface& surface, int32_t x, int32_t y, int32_t w,
+                                      int32_t h, const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
   const Bitmap& destination = surface.Pixels();
   StretchPlan plan;
   plan.columns = MapAxis(x, w, sx, sw, destination.Width(), source.Width());
@@ -131,7 +131,7 @@ std::optional<StretchPlan> MapStretch(const Surface& surface, int32_t x, int32_t
   plan.row_by_row = overwritten && h == sh && y == sy && !surface.Clip();
   if (overwritten && !plan.row_by_row && w == sw && !surface.Clip()) plan.rows_in_place = OneSideOf(plan.rows);
   if (plan.rows_in_place) return plan;
-  plan.from = ReadFrom(source, overwritten && !plan.row_by_row, plan.source_columns, source_rows);
+  plan.from = ReadFrom(context, source, overwritten && !plan.row_by_row, plan.source_columns, source_rows);
   if (plan.row_by_row) plan.from.first_column = static_cast<int32_t>(plan.source_columns.begin);
 #if defined(ORVANTA_X86_64)
   if (plan.row_by_row && source.Format() == PixelFormat::Bits24 && HasAvx2()) {
@@ -164,20 +164,21 @@ void PlanColumns(StretchPlan& plan, const Bitmap& destination, const Bitmap& sou
 }
 
 // The pixels of one source row as a mapped span reads them, and how many
-// bytes its buffer holds from there on.
+// bytes its buffer holds from there on. A stretch row by row reads a copy of
+// the row in row_copy, the working memory of the band the row is in.
 struct MappedSource {
   const uint8_t* pixels;
   std::size_t room;
 };
 
 template <int SourceBytes>
-MappedSource MappedSourceRow(const StretchPlan& plan, const Bitmap& source, int32_t source_row) {
+MappedSource MappedSourceRow(const StretchPlan& plan, const Bitmap& source, int32_t source_row,
+                             std::vector<uint8_t>& row_copy) {
   const uint8_t* pixels = plan.from.Row(source_row);
   if (!plan.row_by_row) return {pixels, static_cast<std::size_t>(plan.from.end - pixels)};
   // Slack after the row lets words and shuffles read past its last pixel,
   // as they may within a bitmap's rows.
   constexpr std::size_t kSlack = 16;
-  thread_local std::vector<uint8_t> row_copy;
   const std::size_t bytes =
       ByteOffset(static_cast<int32_t>(plan.source_columns.end - plan.source_columns.begin), SourceBytes);
   if (row_copy.size() < bytes + kSlack) row_copy.resize(bytes + kSlack);
@@ -220,7 +221,7 @@ void CopyMappedColumns(const StretchPlan& plan, uint8_t* area_row, MappedSource 
 // One span of one destination row.
 template <int SourceBytes, int DestinationBytes>
 void StretchSpan(const StretchPlan& plan, Bitmap& destination, const Bitmap& source, int32_t row, int32_t left,
-                 int32_t right, bool repeats_previous_row) {
+                 int32_t right, bool repeats_previous_row, std::vector<uint8_t>& row_copy) {
   uint8_t* to = destination.Row(row) + ByteOffset(left, DestinationBytes);
   const int32_t source_row = plan.rows.SourceLine(row);
   // A magnified row repeats the one below it, drawn just before: copy that
@@ -248,21 +249,22 @@ void StretchSpan(const StretchPlan& plan, Bitmap& destination, const Bitmap& sou
   }
   CopyMappedColumns<SourceBytes, DestinationBytes>(
       plan, destination.Row(row) + ByteOffset(plan.area.left, DestinationBytes),
-      MappedSourceRow<SourceBytes>(plan, source, source_row), index, right - plan.area.left);
+      MappedSourceRow<SourceBytes>(plan, source, source_row, row_copy), index, right - plan.area.left);
 }
 
 }  // namespace
 
-void StretchBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
-                int32_t sy, int32_t sw, int32_t sh) {
+void StretchBlt(RasterContext& context, Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h,
+                const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return;
+  assert(surface.Pixels().Channels() == source.Channels() && "transfers keep the bytes, so both mean the same");
   // An unscaled, unmirrored stretch is a plain copy, which handles overlap
   // without a scratch copy.
   if (w == sw && h == sh && w > 0 && h > 0) {
-    BitBlt(surface, x, y, w, h, source, sx, sy);
+    BitBlt(context, surface, x, y, w, h, source, sx, sy);
     return;
   }
-  std::optional<StretchPlan> plan = MapStretch(surface, x, y, w, h, source, sx, sy, sw, sh);
+  std::optional<StretchPlan> plan = MapStretch(context, surface, x, y, w, h, source, sx, sy, sw, sh);
   if (!plan) return;
   Bitmap& destination = surface.Pixels();
   if (plan->rows_in_place) {
@@ -272,8 +274,8 @@ void StretchBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, co
     const std::size_t row_bytes = ByteOffset(plan->area.right - plan->area.left, bytes);
     const std::size_t first_byte = ByteOffset(static_cast<int32_t>(plan->source_columns.begin), bytes);
     RedrawRowsInPlace(
-        destination, plan->area.top, plan->area.bottom, first_byte, first_byte + row_bytes, *plan->rows_in_place,
-        [&rows = plan->rows](int32_t row) { return rows.SourceLine(row); },
+        context, destination, plan->area.top, plan->area.bottom, first_byte, first_byte + row_bytes,
+        *plan->rows_in_place, [&rows = plan->rows](int32_t row) { return rows.SourceLine(row); },
         [&](int32_t row, const uint8_t* from) {
           // A row may read itself, shifted along.
           std::memmove(destination.Row(row) + ByteOffset(plan->area.left, bytes), from, row_bytes);
@@ -286,18 +288,21 @@ void StretchBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, co
     constexpr int kDestinationBytes = decltype(destination_size)::value;
     // Bottom-up: rows are stored bottom-up, so that walks pixel memory
     // upwards, as the hardware prefetchers follow best.
-    ForEachClippedSpan(surface, plan->area, Direction::Backward, Direction::Forward, Rows::Independent,
-                       [&](int32_t row, int32_t left, int32_t right, bool repeats_previous_row) {
-                         StretchSpan<kSourceBytes, kDestinationBytes>(*plan, destination, source, row, left, right,
-                                                                      repeats_previous_row);
-                       });
+    ForEachClippedSpanByBand(context.Threads(), surface, plan->area, Direction::Backward, Direction::Forward,
+                             Rows::Independent, [&] {
+                               return [&, row_copy = std::vector<uint8_t>()](int32_t row, int32_t left, int32_t right,
+                                                                             bool repeats_previous_row) mutable {
+                                 StretchSpan<kSourceBytes, kDestinationBytes>(*plan, destination, source, row, left,
+                                                                              right, repeats_previous_row, row_copy);
+                               };
+                             });
   });
 }
 
-void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
-                int32_t sy, int32_t sw, int32_t sh) {
+void StretchBlt(RasterContext& context, Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
+                const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
   Surface surface(destination);
-  StretchBlt(surface, x, y, w, h, source, sx, sy, sw, sh);
+  StretchBlt(context, surface, x, y, w, h, source, sx, sy, sw, sh);
 }
 
 }  // namespace orvanta

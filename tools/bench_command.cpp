@@ -108,14 +108,15 @@ std::optional<double> EffectMilliseconds(const EffectInfo& info, const BenchOpti
   const Bitmap picture = Gradient(options.width, options.height, info.format, 97);
   Bitmap display = old_picture;
   RowThreads threads(options.threads);
-  const ScopedRowThreads selected(&threads);
+  FrameContext context;
+  context.SetThreads(&threads);
   std::vector<double> per_frame;
   const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(window);
   const FramePlan plan = FramePlan::Steps(options.step);
   do {
     std::memcpy(display.Bits().data(), old_picture.Bits().data(), old_picture.Bits().size());
     const Clock::time_point start = Clock::now();
-    DrawFramesInOrder(info, plan, RunStart{}, display, picture,
+    DrawFramesInOrder(context, info, plan, RunStart{}, display, picture,
                       [&](int32_t index, const Bitmap&, const std::optional<std::string>& why) {
                         if (why) failure = EffectFailure(info.number, index, plan.FrameCount(), *why);
                         return !failure;

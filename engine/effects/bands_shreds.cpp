@@ -92,13 +92,13 @@ void AddBars(TComplexRegion& list, const Pattern& pattern, int32_t band) {
 // remainder of the picture's size across, so that the last one reaches the
 // far edge. Each strip's length is the extent give or take a tenth of the picture, drawn
 // anew for every strip until the extent reaches the picture.
-void AddShreds(TComplexRegion& list, const Pattern& pattern, int32_t band) {
+void AddShreds(FrameContext& context, TComplexRegion& list, const Pattern& pattern, int32_t band) {
   if (pattern.kind == 0) return;
   const int32_t jitter = pattern.extent < pattern.length ? pattern.length / 10 : 0;
   const int32_t thickness = band + pattern.across % band;
   const int32_t length = pattern.length;
   const int32_t middle = length / 2;
-  RandomDraws draws;
+  RandomDraws draws(context);
   for (int32_t start = 0; start < pattern.across; start += band) {
     const int32_t strip = draws.Int(2 * jitter) - jitter + pattern.extent;
     const int32_t end = start + thickness;
@@ -123,7 +123,7 @@ void AddShreds(TComplexRegion& list, const Pattern& pattern, int32_t band) {
 // front: 2 / i for the nearer three quarters, 1 / i beyond. Bands of cell
 // thickness sit every half cell, so they overlap. Cells are drawn from the
 // farthest to the nearest.
-void AddSpeckles(TComplexRegion& list, const Pattern& pattern) {
+void AddSpeckles(FrameContext& context, TComplexRegion& list, const Pattern& pattern) {
   if (pattern.kind == 0) return;
   const int32_t depth = pattern.extent < pattern.length ? pattern.length / 10 : 0;
   const int32_t cell = std::max(depth / 20, 2);
@@ -132,7 +132,7 @@ void AddSpeckles(TComplexRegion& list, const Pattern& pattern) {
   const int32_t dense = 3 * depth / (4 * cell);
   const bool from_far_edge = pattern.kind == 1;
   const int32_t front = from_far_edge ? pattern.length - pattern.extent : pattern.extent;
-  RandomDraws draws;
+  RandomDraws draws(context);
   for (int32_t start = 0; start < pattern.across; start += step) {
     const int32_t end = start + cell;
     if (from_far_edge) {
@@ -153,53 +153,53 @@ void AddSpeckles(TComplexRegion& list, const Pattern& pattern) {
   }
 }
 
-using PatternRectangles = void (*)(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
-                                   int32_t h_kind, int32_t v_kind);
+using PatternRectangles = void (*)(FrameContext& context, TComplexRegion& list, int32_t h_extent, int32_t v_extent,
+                                   int32_t W, int32_t H, int32_t h_kind, int32_t v_kind);
 
 // One builder per region, freed when it goes out of scope, also when adding
 // throws.
-std::optional<Region> RegionOf(PatternRectangles add, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
-                               int32_t h_kind, int32_t v_kind) {
+std::optional<Region> RegionOf(FrameContext& context, PatternRectangles add, int32_t h_extent, int32_t v_extent,
+                               int32_t W, int32_t H, int32_t h_kind, int32_t v_kind) {
   TComplexRegion list;
-  add(list, h_extent, v_extent, W, H, h_kind, v_kind);
-  return list.CreateRegion();
+  add(context, list, h_extent, v_extent, W, H, h_kind, v_kind);
+  return list.CreateRegion(context);
 }
 
 }  // namespace
 
-void AddBarsRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                       int32_t v_kind) {
+void AddBarsRectangles(FrameContext&, TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
+                       int32_t h_kind, int32_t v_kind) {
   const int32_t band = std::min(W, H) / 50 + 1;
   AddBars(list, RowPattern(h_extent, W, H, h_kind), band);
   AddBars(list, ColumnPattern(v_extent, W, H, v_kind), band);
 }
 
-void AddShredRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                        int32_t v_kind) {
+void AddShredRectangles(FrameContext& context, TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W,
+                        int32_t H, int32_t h_kind, int32_t v_kind) {
   const int32_t band = std::min(W, H) / 200 + 1;
-  AddShreds(list, RowPattern(h_extent, W, H, h_kind), band);
-  AddShreds(list, ColumnPattern(v_extent, W, H, v_kind), band);
+  AddShreds(context, list, RowPattern(h_extent, W, H, h_kind), band);
+  AddShreds(context, list, ColumnPattern(v_extent, W, H, v_kind), band);
 }
 
-void AddSpeckleRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
-                          int32_t h_kind, int32_t v_kind) {
-  AddSpeckles(list, RowPattern(h_extent, W, H, h_kind));
-  AddSpeckles(list, ColumnPattern(v_extent, W, H, v_kind));
+void AddSpeckleRectangles(FrameContext& context, TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W,
+                          int32_t H, int32_t h_kind, int32_t v_kind) {
+  AddSpeckles(context, list, RowPattern(h_extent, W, H, h_kind));
+  AddSpeckles(context, list, ColumnPattern(v_extent, W, H, v_kind));
 }
 
-std::optional<Region> BarsRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                                 int32_t v_kind) {
-  return RegionOf(&AddBarsRectangles, h_extent, v_extent, W, H, h_kind, v_kind);
+std::optional<Region> BarsRegion(FrameContext& context, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
+                                 int32_t h_kind, int32_t v_kind) {
+  return RegionOf(context, &AddBarsRectangles, h_extent, v_extent, W, H, h_kind, v_kind);
 }
 
-std::optional<Region> ShredRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                                  int32_t v_kind) {
-  return RegionOf(&AddShredRectangles, h_extent, v_extent, W, H, h_kind, v_kind);
+std::optional<Region> ShredRegion(FrameContext& context, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
+                                  int32_t h_kind, int32_t v_kind) {
+  return RegionOf(context, &AddShredRectangles, h_extent, v_extent, W, H, h_kind, v_kind);
 }
 
-std::optional<Region> SpeckleRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                                    int32_t v_kind) {
-  return RegionOf(&AddSpeckleRectangles, h_extent, v_extent, W, H, h_kind, v_kind);
+std::optional<Region> SpeckleRegion(FrameContext& context, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
+                                    int32_t h_kind, int32_t v_kind) {
+  return RegionOf(context, &AddSpeckleRectangles, h_extent, v_extent, W, H, h_kind, v_kind);
 }
 
 int32_t MemberExtent(Extent extent, int32_t revealed) {
@@ -217,16 +217,16 @@ int32_t MemberExtent(Extent extent, int32_t revealed) {
 void CrissCrossBottomLeftTopRight(ORVANTA_EFFECT_PARAMS) {
   const int32_t h_extent = MemberExtent(Extent::Twice, PartW);
   const int32_t v_extent = MemberExtent(Extent::Twice, PartH);
-  std::optional<Region> region = BarsRegion(h_extent, v_extent, W, H, 1, 1);
+  std::optional<Region> region = BarsRegion(context, h_extent, v_extent, W, H, 1, 1);
   {
-    const std::optional<Region> second = BarsRegion(h_extent, v_extent, W, H, 2, 2);
+    const std::optional<Region> second = BarsRegion(context, h_extent, v_extent, W, H, 2, 2);
     if (region && second) {
       CombineRgn(*region, *region, *second, RegionOp::And);
     } else {
       region.reset();  // an intersection with nothing reveals nothing
     }
   }
-  CopyThroughRegion(Display, Picture, W, H, std::move(region));
+  CopyThroughRegion(context, Display, Picture, W, H, std::move(region));
 }
 
 }  // namespace orvanta

@@ -34,8 +34,8 @@ Block BlockAlong(MoveAxis axis, int32_t offset, int32_t length, int32_t W, int32
 // the last frame the first transfer's length is negative: a shift then draws
 // nothing, and a mirrored squeeze lands outside the Display or under the
 // strip.
-void MoveFrame(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t PartW, int32_t PartH,
-               MoveAxis axis, MoveDirection direction, MoveKind kind) {
+void MoveFrame(RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t PartW,
+               int32_t PartH, MoveAxis axis, MoveDirection direction, MoveKind kind) {
   const bool horizontal = axis == MoveAxis::Horizontal;
   const bool forward = direction == MoveDirection::Forward;
   const int32_t length = horizontal ? W : H;
@@ -44,17 +44,17 @@ void MoveFrame(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int
 
   const Block old_content = BlockAlong(axis, forward ? part : 0, rest, W, H);
   if (kind == MoveKind::Squeeze) {
-    StretchBlt(Display, old_content.x, old_content.y, old_content.w, old_content.h, Display, 0, 0, W, H);
+    StretchBlt(context, Display, old_content.x, old_content.y, old_content.w, old_content.h, Display, 0, 0, W, H);
   } else {
     const Block from = BlockAlong(axis, forward ? 0 : part, rest, W, H);
-    BitBlt(Display, old_content.x, old_content.y, old_content.w, old_content.h, Display, from.x, from.y);
+    BitBlt(context, Display, old_content.x, old_content.y, old_content.w, old_content.h, Display, from.x, from.y);
   }
 
   const int32_t strip_offset = forward ? 0 : rest;
   const Block strip = BlockAlong(axis, strip_offset, part, W, H);
   const int32_t entering_offset = forward ? rest : 0;
   const Block from = BlockAlong(axis, kind == MoveKind::SlideOut ? strip_offset : entering_offset, part, W, H);
-  BitBlt(Display, strip.x, strip.y, strip.w, strip.h, Picture, from.x, from.y);
+  BitBlt(context, Display, strip.x, strip.y, strip.w, strip.h, Picture, from.x, from.y);
 }
 
 }  // namespace orvanta

@@ -21,10 +21,12 @@ namespace {
 constexpr int kBytesPerPixel = 4;
 
 // The precondition of every walk over pixel memory here: both bitmaps at 32
-// bits and of one size, so that one index reaches the same pixel in both.
+// bits and of one size, so that one index reaches the same pixel in both,
+// and with their bytes in one channel order.
 bool MatchingPixelMemory(const Bitmap& Display, const Bitmap& Picture) {
   return Display.Format() == PixelFormat::Bits32 && Picture.Format() == PixelFormat::Bits32 &&
-         Display.Width() == Picture.Width() && Display.Height() == Picture.Height();
+         Display.Width() == Picture.Width() && Display.Height() == Picture.Height() &&
+         Display.Channels() == Picture.Channels();
 }
 
 // A weight for each byte of a pixel: the blend step's weight for the bytes
@@ -122,21 +124,49 @@ void BlendPixels(uint8_t* to, const uint8_t* from, std::size_t count, const Byte
   }
 }
 
-// The blend of whole frames, split by rows among the row threads.
-void BlendFrame(Bitmap& Display, const Bitmap& Picture, const ByteWeights& weights) {
-  uint8_t* to = Display.Bits().data();
-  const uint8_t* from = Picture.Bits().data();
+// Calls visit(to, from, first, count) for the pixels of rows first_row to
+// end_row - 1 of storage order (storage row r is row H - 1 - r), in runs:
+// `to` and `from` point at pixel `first` of storage order in the Display and
+// the Picture, and the `count` pixels of storage order from there lie one
+// after the other in both. Bitmaps that keep their rows bottom-up, as their
+// own storage does, give one run for all the rows; the caller's memory
+// with its rows top-down gives one run per row, the runs in the Display's
+// memory order: walking memory upwards is what the hardware prefetchers
+// follow best.
+template <typename Visit>
+void ForEachStorageRun(Bitmap& Display, const Bitmap& Picture, int32_t first_row, int32_t end_row, Visit&& visit) {
   const auto width = static_cast<std::size_t>(Display.Width());
-  SplitRows(Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
-    const std::size_t first = static_cast<std::size_t>(first_row) * width * kBytesPerPixel;
-    BlendPixels(to + first, from + first, static_cast<std::size_t>(end_row - first_row) * width, weights);
+  const int32_t height = Display.Height();
+  const auto run = [&](int32_t storage_row, int32_t rows) {
+    const int32_t y = height - 1 - storage_row;
+    visit(reinterpret_cast<uint32_t*>(Display.Row(y)), reinterpret_cast<const uint32_t*>(Picture.Row(y)),
+          static_cast<std::size_t>(storage_row) * width, static_cast<std::size_t>(rows) * width);
+  };
+  if (Display.BottomUp() && Picture.BottomUp()) {
+    if (first_row < end_row) run(first_row, end_row - first_row);
+    return;
+  }
+  if (Display.BottomUp()) {
+    for (int32_t storage_row = first_row; storage_row < end_row; ++storage_row) run(storage_row, 1);
+  } else {
+    for (int32_t storage_row = end_row - 1; storage_row >= first_row; --storage_row) run(storage_row, 1);
+  }
+}
+
+// The blend of whole frames, split by rows among the row threads.
+void BlendFrame(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, const ByteWeights& weights) {
+  SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
+    ForEachStorageRun(
+        Display, Picture, first_row, end_row, [&](uint32_t* to, const uint32_t* from, std::size_t, std::size_t count) {
+          BlendPixels(reinterpret_cast<uint8_t*>(to), reinterpret_cast<const uint8_t*>(from), count, weights);
+        });
   });
 }
 
 }  // namespace
 
-void BlendRect(Bitmap& Display, const Bitmap& Picture, int32_t percent, int32_t origin_x, int32_t origin_y,
-               int32_t columns, int32_t rows) {
+void BlendRect(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t percent, int32_t origin_x,
+               int32_t origin_y, int32_t columns, int32_t rows) {
   if (Display.Format() != PixelFormat::Bits32 || Picture.Format() != PixelFormat::Bits32) return;
   // Pixelate keeps its rectangle at least 2 x 2 pixels, which overhangs a
   // picture narrower or lower than that: cut the rectangle to both bitmaps.
@@ -148,18 +178,19 @@ void BlendRect(Bitmap& Display, const Bitmap& Picture, int32_t percent, int32_t 
   const int32_t k = MulDiv(256, percent, 100);
   const auto first_byte = static_cast<std::size_t>(left) * kBytesPerPixel;
   const auto first_row = static_cast<int32_t>(top);
-  SplitRows(static_cast<int32_t>(bottom - top), right - left, [&](int32_t first_band_row, int32_t end_band_row) {
-    for (int32_t y = first_row + first_band_row; y < first_row + end_band_row; ++y) {
-      BlendPixels(Display.Row(y) + first_byte, Picture.Row(y) + first_byte, static_cast<std::size_t>(right - left),
-                  {k, k, k, 0});
-    }
-  });
+  SplitRows(context.Threads(), static_cast<int32_t>(bottom - top), right - left,
+            [&](int32_t first_band_row, int32_t end_band_row) {
+              for (int32_t y = first_row + first_band_row; y < first_row + end_band_row; ++y) {
+                BlendPixels(Display.Row(y) + first_byte, Picture.Row(y) + first_byte,
+                            static_cast<std::size_t>(right - left), {k, k, k, 0});
+              }
+            });
 }
 
 void Fade(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
   const int32_t k = MulDiv(256, Progress, 100);
-  BlendFrame(Display, Picture, {k, k, k, 0});
+  BlendFrame(context, Display, Picture, {k, k, k, 0});
 }
 
 // ---------------------------------------------------------------------------
@@ -189,11 +220,11 @@ void Pixelate(ORVANTA_EFFECT_PARAMS) {
   const int32_t cw = std::max(WrapSub(W, WrapMul(2, bx)), std::min(2, W));
   const int32_t ch = std::max(WrapSub(H, WrapMul(2, by)), std::min(2, H));
   if (Progress >= 41 && Progress <= 59) {
-    BlendRect(Display, Picture, (Progress - 41) * 5 + 5, bx, by, cw, ch);
+    BlendRect(context, Display, Picture, (Progress - 41) * 5 + 5, bx, by, cw, ch);
     source = &Display;
   }
-  StretchBlt(Display, WrapMul(-2, bx), WrapMul(-2, by), WrapAdd(W, WrapMul(4, bx)), WrapAdd(H, WrapMul(4, by)), *source,
-             bx, by, cw, ch);
+  StretchBlt(context, Display, WrapMul(-2, bx), WrapMul(-2, by), WrapAdd(W, WrapMul(4, bx)), WrapAdd(H, WrapMul(4, by)),
+             *source, bx, by, cw, ch);
 }
 
 // ---------------------------------------------------------------------------
@@ -201,15 +232,16 @@ void Pixelate(ORVANTA_EFFECT_PARAMS) {
 
 namespace {
 
-// Item i is revealed by the (i + 1)-th draw RandomInt(100) makes from a
-// RandomSeed set to the Picture's handle; for each item of a range, in
-// order, visit(item, revealed) learns whether its draw is below Progress. The same handle gives every
-// frame of a run the same draws, so what one frame reveals stays revealed.
+// Item i is revealed by the (i + 1)-th draw RandomInt(100) makes from the
+// generator seeded with the pattern seed (the Picture's handle in the test
+// bench); for each item of a range, in order, visit(item, revealed) learns
+// whether its draw is below Progress. The same seed gives every frame of a
+// run the same draws, so what one frame reveals stays revealed.
 //
 // The generator's state is followed in local variables, with RandomInt's
-// own rule, rather than in the shared RandomSeed: a call and a shared-memory
+// own rule, rather than in the context's generator: a call and a memory
 // access for every pixel would cost more than the pixel's copy, and the
-// shared state, which these members must leave as they found it, is then
+// context's state, which these members must leave as they found it, is then
 // never touched at all. Each state waits on the multiplication before it,
 // so the sequence is followed as kLanes interleaved ones that step kLanes
 // draws at a time (the rule applied kLanes times folds into one multiply
@@ -254,19 +286,19 @@ int64_t DrawThreshold(int32_t Progress) {
 }
 
 // lane[i] is the state that yields the draw of items first + i, first + i +
-// kLanes, ...: item j draws from the state j + 1 steps after the handle.
+// kLanes, ...: item j draws from the state j + 1 steps after the seed.
 template <std::size_t Lanes = kLanes>
-std::array<uint32_t, Lanes> LanesAt(const Bitmap& Picture, std::size_t first) {
+std::array<uint32_t, Lanes> LanesAt(uint32_t seed, std::size_t first) {
   std::array<uint32_t, Lanes> lane{};
-  uint32_t state = JumpOf(first)(Picture.Handle());
+  uint32_t state = JumpOf(first)(seed);
   for (uint32_t& next : lane) next = state = NextRandomState(state);
   return lane;
 }
 
 // Items first to end - 1.
 template <typename Visit>
-void ForEachDraw(const Bitmap& Picture, std::size_t first, std::size_t end, int32_t Progress, Visit&& visit) {
-  std::array<uint32_t, kLanes> lane = LanesAt(Picture, first);
+void ForEachDraw(uint32_t seed, std::size_t first, std::size_t end, int32_t Progress, Visit&& visit) {
+  std::array<uint32_t, kLanes> lane = LanesAt(seed, first);
   const int64_t threshold = DrawThreshold(Progress);
   const auto draw_below_progress = [threshold](uint32_t lane_state) { return lane_state < threshold; };
   std::size_t item = first;
@@ -305,16 +337,18 @@ int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold -
 
 #if defined(ORVANTA_X86_64)
 // The SSE2 walk below with eight lanes to a register, with AVX2: one
-// instruction gives the low 32 bits of eight products. Returns the pixel it
-// stopped at.
-[[gnu::target("avx2")]] std::size_t DissolvePixelsAvx2(uint32_t* to, const uint32_t* from, const Bitmap& Picture,
-                                                       std::size_t first, std::size_t end, int64_t threshold) {
+// instruction gives the low 32 bits of eight products. to and from point at
+// pixel base; the walk starts at pixel first. Returns the pixel it stopped
+// at.
+[[gnu::target("avx2")]] std::size_t DissolvePixelsAvx2(uint32_t* to, const uint32_t* from, uint32_t seed,
+                                                       std::size_t base, std::size_t first, std::size_t end,
+                                                       int64_t threshold) {
   constexpr std::size_t kRegisters = 4;
   constexpr std::size_t kVectorLanes = 8 * kRegisters;
   constexpr Jump kVectorJump = JumpOf(kVectorLanes);
   std::size_t item = first;
   if (end - first < kVectorLanes) return item;
-  const std::array<uint32_t, kVectorLanes> lane = LanesAt<kVectorLanes>(Picture, first);
+  const std::array<uint32_t, kVectorLanes> lane = LanesAt<kVectorLanes>(seed, first);
   __m256i state[kRegisters];
   for (std::size_t index = 0; index < kRegisters; ++index) {
     state[index] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lane.data() + 8 * index));
@@ -326,8 +360,8 @@ int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold -
   for (; item + kVectorLanes <= end; item += kVectorLanes) {
     for (std::size_t index = 0; index < kRegisters; ++index) {
       const __m256i revealed = _mm256_cmpgt_epi32(limit, _mm256_xor_si256(state[index], sign));
-      __m256i* out = reinterpret_cast<__m256i*>(to + item + 8 * index);
-      const __m256i incoming = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + item + 8 * index));
+      __m256i* out = reinterpret_cast<__m256i*>(to + (item - base) + 8 * index);
+      const __m256i incoming = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + (item - base) + 8 * index));
       _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out), incoming, revealed));
       state[index] = _mm256_add_epi32(_mm256_mullo_epi32(state[index], multiplier), increment);
     }
@@ -338,15 +372,15 @@ int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold -
 
 // Pixels first on by four lanes to an SSE2 register, which steps them all at
 // once and picks four pixels with one mask; four registers side by side keep
-// the multiplier busy while each waits on its own chain. Returns the pixel
-// it stopped at.
-std::size_t DissolvePixelsSse2(uint32_t* to, const uint32_t* from, const Bitmap& Picture, std::size_t first,
+// the multiplier busy while each waits on its own chain. to and from point
+// at pixel base. Returns the pixel it stopped at.
+std::size_t DissolvePixelsSse2(uint32_t* to, const uint32_t* from, uint32_t seed, std::size_t base, std::size_t first,
                                std::size_t end, int64_t threshold) {
   std::size_t item = first;
   constexpr std::size_t kRegisters = 4;
   constexpr std::size_t kVectorLanes = 4 * kRegisters;
   constexpr Jump kVectorJump = JumpOf(kVectorLanes);
-  const std::array<uint32_t, kVectorLanes> lane = LanesAt<kVectorLanes>(Picture, item);
+  const std::array<uint32_t, kVectorLanes> lane = LanesAt<kVectorLanes>(seed, item);
   __m128i state[kRegisters];
   for (std::size_t index = 0; index < kRegisters; ++index) {
     state[index] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane.data() + 4 * index));
@@ -358,8 +392,8 @@ std::size_t DissolvePixelsSse2(uint32_t* to, const uint32_t* from, const Bitmap&
   for (; item + kVectorLanes <= end; item += kVectorLanes) {
     for (std::size_t index = 0; index < kRegisters; ++index) {
       const __m128i revealed = _mm_cmplt_epi32(_mm_xor_si128(state[index], sign), limit);
-      __m128i* out = reinterpret_cast<__m128i*>(to + item + 4 * index);
-      const __m128i incoming = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + item + 4 * index));
+      __m128i* out = reinterpret_cast<__m128i*>(to + (item - base) + 4 * index);
+      const __m128i incoming = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + (item - base) + 4 * index));
       _mm_storeu_si128(
           out, _mm_or_si128(_mm_and_si128(revealed, incoming), _mm_andnot_si128(revealed, _mm_loadu_si128(out))));
       state[index] = _mm_add_epi32(MultiplyLanes(state[index], multiplier), increment);
@@ -369,42 +403,42 @@ std::size_t DissolvePixelsSse2(uint32_t* to, const uint32_t* from, const Bitmap&
 }
 #endif
 
-// Pixels first to end - 1 of storage order: by the vector walks where the
-// tier has them, the last few pixels (or all of them) one lane at a time.
-void DissolvePixels(uint32_t* to, const uint32_t* from, const Bitmap& Picture, std::size_t first, std::size_t end,
+// Pixels first to end - 1 of storage order, to and from pointing at pixel
+// first: by the vector walks where the tier has them, the last few pixels
+// (or all of them) one lane at a time.
+void DissolvePixels(uint32_t* to, const uint32_t* from, uint32_t seed, std::size_t first, std::size_t end,
                     int32_t Progress) {
   const int64_t threshold = DrawThreshold(Progress);
   // No draw is below Progress 0: nothing to reveal.
   if (first >= end || threshold == 0) return;
   if (threshold == kStates) {
     // Every draw is below Progress.
-    std::memcpy(to + first, from + first, (end - first) * sizeof(uint32_t));
+    std::memcpy(to, from, (end - first) * sizeof(uint32_t));
     return;
   }
   std::size_t item = first;
 #if defined(ORVANTA_X86_64)
-  if (HasAvx2()) item = DissolvePixelsAvx2(to, from, Picture, item, end, threshold);
+  if (HasAvx2()) item = DissolvePixelsAvx2(to, from, seed, first, item, end, threshold);
 #endif
 #if defined(ORVANTA_SSE_PATHS)
-  if (HasSse2()) item = DissolvePixelsSse2(to, from, Picture, item, end, threshold);
+  if (HasSse2()) item = DissolvePixelsSse2(to, from, seed, first, item, end, threshold);
 #endif
-  ForEachDraw(Picture, item, end, Progress, [&](std::size_t pixel, bool revealed) {
-    to[pixel] = Revealed(RevealMask(revealed), from[pixel], to[pixel]);
+  ForEachDraw(seed, item, end, Progress, [&](std::size_t pixel, bool revealed) {
+    to[pixel - first] = Revealed(RevealMask(revealed), from[pixel - first], to[pixel - first]);
   });
 }
 
 }  // namespace
 
 // The items are the pixels in storage order: the bottom row first. Each
-// band of rows starts from the state of its first pixel.
+// run of pixels starts from the state of its first one.
 void Dissolve(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
-  uint32_t* to = Display.Pixels32().data();
-  const uint32_t* from = Picture.Pixels32().data();
-  const auto width = static_cast<std::size_t>(Display.Width());
-  SplitRows(Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
-    DissolvePixels(to, from, Picture, static_cast<std::size_t>(first_row) * width,
-                   static_cast<std::size_t>(end_row) * width, Progress);
+  SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
+    ForEachStorageRun(Display, Picture, first_row, end_row,
+                      [&](uint32_t* to, const uint32_t* from, std::size_t first, std::size_t count) {
+                        DissolvePixels(to, from, context.PatternSeed(), first, first + count, Progress);
+                      });
   });
 }
 
@@ -412,10 +446,9 @@ namespace {
 
 // One draw per item, all of them, as masks: drawn on this thread, in order,
 // before the pixel work that applies them is split among the row threads.
-std::vector<uint32_t> RevealMasks(const Bitmap& Picture, std::size_t count, int32_t Progress) {
+std::vector<uint32_t> RevealMasks(uint32_t seed, std::size_t count, int32_t Progress) {
   std::vector<uint32_t> masks(count);
-  ForEachDraw(Picture, 0, count, Progress,
-              [&](std::size_t item, bool revealed) { masks[item] = RevealMask(revealed); });
+  ForEachDraw(seed, 0, count, Progress, [&](std::size_t item, bool revealed) { masks[item] = RevealMask(revealed); });
   return masks;
 }
 
@@ -465,15 +498,16 @@ void SelectPixels(uint32_t* to, const uint32_t* from, const uint32_t* masks, std
 // The items are the rows in storage order: from the bottom row up.
 void RandomBarsHorizontal(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
-  uint32_t* to = Display.Pixels32().data();
-  const uint32_t* from = Picture.Pixels32().data();
   const auto width = static_cast<std::size_t>(Display.Width());
   // Rows of a picture no pixel wide have no memory to copy from.
   if (width == 0) return;
-  const std::vector<uint32_t> masks = RevealMasks(Picture, static_cast<std::size_t>(Display.Height()), Progress);
-  SplitRows(Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
-    for (auto row = static_cast<std::size_t>(first_row); row < static_cast<std::size_t>(end_row); ++row) {
-      if (masks[row] != 0) std::memcpy(to + row * width, from + row * width, width * sizeof(uint32_t));
+  const int32_t height = Display.Height();
+  const std::vector<uint32_t> masks = RevealMasks(context.PatternSeed(), static_cast<std::size_t>(height), Progress);
+  SplitRows(context.Threads(), height, Display.Width(), [&](int32_t first_row, int32_t end_row) {
+    for (int32_t row = first_row; row < end_row; ++row) {
+      const int32_t y = height - 1 - row;
+      if (masks[static_cast<std::size_t>(row)] != 0)
+        std::memcpy(Display.Row(y), Picture.Row(y), width * kBytesPerPixel);
     }
   });
 }
@@ -483,13 +517,14 @@ void RandomBarsHorizontal(ORVANTA_EFFECT_PARAMS) {
 void RandomBarsVertical(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
   const auto width = static_cast<std::size_t>(Display.Width());
-  const std::vector<uint32_t> masks = RevealMasks(Picture, width, Progress);
-  uint32_t* to = Display.Pixels32().data();
-  const uint32_t* from = Picture.Pixels32().data();
-  SplitRows(Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
-    for (auto row = static_cast<std::size_t>(first_row); row < static_cast<std::size_t>(end_row); ++row) {
-      SelectPixels(to + row * width, from + row * width, masks.data(), width);
-    }
+  const std::vector<uint32_t> masks = RevealMasks(context.PatternSeed(), width, Progress);
+  SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
+    ForEachStorageRun(Display, Picture, first_row, end_row,
+                      [&](uint32_t* to, const uint32_t* from, std::size_t, std::size_t count) {
+                        for (std::size_t row = 0; row < count; row += width) {
+                          SelectPixels(to + row, from + row, masks.data(), width);
+                        }
+                      });
   });
 }
 
@@ -498,13 +533,13 @@ void RandomBarsVertical(ORVANTA_EFFECT_PARAMS) {
 
 namespace {
 
-// Byte positions in a pixel (0 blue, 1 green, 2 red) in the order they move
-// to the Picture; fixed for a run by the Picture's handle.
-std::array<int, 3> ChannelOrder(const Bitmap& Picture) {
-  const ScopedRandomSeed seed(Picture.Handle());
-  const int first = RandomInt(3);
-  int second = RandomInt(3);
-  while (second == first) second = RandomInt(3);
+// The channels (0 blue, 1 green, 2 red) in the order they move to the
+// Picture; fixed for a run by the pattern seed.
+std::array<int, 3> MovingOrder(FrameContext& context) {
+  const ScopedRandomSeed seed(context, context.PatternSeed());
+  const int first = RandomInt(context, 3);
+  int second = RandomInt(context, 3);
+  while (second == first) second = RandomInt(context, 3);
   return {first, second, ~(first | second) & 3};
 }
 
@@ -513,16 +548,18 @@ std::array<int, 3> ChannelOrder(const Bitmap& Picture) {
 // Each third of the run moves one channel: the channels before it are taken
 // from the Picture whole, this one by the blend step, the ones after it
 // stay.
+// Memory that holds red first has the channels' bytes the other way round.
 void ChannelMix(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
-  const std::array<int, 3> order = ChannelOrder(Picture);
+  const std::array<int, 3> order = MovingOrder(context);
+  const bool red_first = Display.Channels() == ChannelOrder::RedFirst;
+  const auto byte_of = [&](int channel) { return static_cast<std::size_t>(red_first ? 2 - channel : channel); };
   const int moving = Progress <= 33 ? 0 : Progress <= 66 ? 1 : 2;
   const int32_t k = MulDiv(256, WrapSub(Progress, 33 * moving), 33);
   ByteWeights weights{0, 0, 0, 0};
-  for (int done = 0; done < moving; ++done)
-    weights[static_cast<std::size_t>(order[static_cast<std::size_t>(done)])] = 256;
-  weights[static_cast<std::size_t>(order[static_cast<std::size_t>(moving)])] = k;
-  BlendFrame(Display, Picture, weights);
+  for (int done = 0; done < moving; ++done) weights[byte_of(order[static_cast<std::size_t>(done)])] = 256;
+  weights[byte_of(order[static_cast<std::size_t>(moving)])] = k;
+  BlendFrame(context, Display, Picture, weights);
 }
 
 }  // namespace orvanta

@@ -5,6 +5,7 @@
 #include "engine/effect.h"
 #include "platform/bitmap.h"
 #include "platform/int32.h"
+#include "platform/raster_context.h"
 
 // Fade, pixelate, dissolve, random bars and channel mix.
 //
@@ -28,9 +29,10 @@ namespace orvanta {
 // and red bytes of the columns x rows pixels at (origin_x, origin_y), the
 // Display taking
 // from the Picture at the same place. The part of the rectangle outside
-// either bitmap is left out.
-void BlendRect(Bitmap& Display, const Bitmap& Picture, int32_t percent, int32_t origin_x, int32_t origin_y,
-               int32_t columns, int32_t rows);
+// either bitmap is left out. The rows are shared among the context's row
+// threads.
+void BlendRect(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t percent, int32_t origin_x,
+               int32_t origin_y, int32_t columns, int32_t rows);
 
 void Fade(ORVANTA_EFFECT_PARAMS);
 void Pixelate(ORVANTA_EFFECT_PARAMS);

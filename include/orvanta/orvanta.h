@@ -130,6 +130,7 @@ typedef struct orvanta_frame {
 } orvanta_frame;
 
 typedef struct orvanta_transition orvanta_transition;
+typedef struct orvanta_frame_drawer orvanta_frame_drawer;
 
 /* Called on the library's worker after each frame, once the display holds
    it. Starting, stopping, waiting for or destroying its own transition there
@@ -242,6 +243,21 @@ ORVANTA_API orvanta_status orvanta_draw_frame(const orvanta_image* from, const o
    Below 0 `out` shows `from`, above 1 `to`. */
 ORVANTA_API orvanta_status orvanta_draw_at(const orvanta_image* from, const orvanta_image* to,
                                            const orvanta_options* options, double position, orvanta_image* out);
+
+/* A frame drawer (see orvanta/frame.hpp) draws frames on demand as the two
+   calls above do, keeping its working memory and `threads` threads (1 to 64,
+   the caller among them) from call to call until it is destroyed or told to
+   release its memory. One thread at a time draws with a drawer; a call
+   while another thread draws with it gets ORVANTA_BUSY. */
+ORVANTA_API orvanta_status orvanta_frame_drawer_create(int32_t threads, orvanta_frame_drawer** out);
+ORVANTA_API void orvanta_frame_drawer_destroy(orvanta_frame_drawer* drawer); /* NULL is allowed */
+ORVANTA_API orvanta_status orvanta_frame_drawer_draw_frame(orvanta_frame_drawer* drawer, const orvanta_image* from,
+                                                           const orvanta_image* to, const orvanta_options* options,
+                                                           int32_t index, orvanta_image* out);
+ORVANTA_API orvanta_status orvanta_frame_drawer_draw_at(orvanta_frame_drawer* drawer, const orvanta_image* from,
+                                                        const orvanta_image* to, const orvanta_options* options,
+                                                        double position, orvanta_image* out);
+ORVANTA_API void orvanta_frame_drawer_release_memory(orvanta_frame_drawer* drawer);
 
 ORVANTA_API orvanta_status orvanta_transition_create(const orvanta_image* display, const orvanta_image* picture,
                                                      const orvanta_options* options, orvanta_transition** out);

@@ -32,8 +32,9 @@ struct Options {
   uint32_t clear_rgb = 0x000000;   // 0xRRGGBB
   // The effects' random generator starts from `seed`; the effects with a
   // random or turning choice read `pattern_seed` as the Picture's own value.
-  // Equal options give equal frames. `handle` is pattern_seed's earlier
-  // name, taken until 1.0: write either, read pattern_seed.
+  // Both are 0 unless set, so equal options and pictures give equal frames
+  // whatever else the process did before. `handle` is pattern_seed's
+  // earlier name, taken until 1.0: write either, read pattern_seed.
   uint32_t seed = 0;
   union {
     uint32_t pattern_seed = 0;
@@ -83,9 +84,9 @@ using FrameCallback = std::function<void(const Frame& frame)>;
 // one. (To draw frames of two moving pictures in any order, DrawFrame in
 // orvanta/frame.hpp is the better fit.)
 //
-// Each run keeps its own generator state and lends it to the drawing
-// thread's generator for each frame, so runs on different threads neither
-// disturb nor wait for each other.
+// Each run draws with a context of its own (its generator state, pattern
+// seed and working memory), so runs on different threads neither disturb
+// nor wait for each other.
 //
 // A run is used either frame by frame with NextFrame, the caller owning the
 // loop and the timing, or once on the library's worker with Start.

@@ -107,10 +107,11 @@ TEST(LibraryUseTest, EffectsAreListedWithNumberNameFamilyAndFormat) {
   EXPECT_EQ(api::DescribeEffect(177).Failure().status, Status::EffectOutOfRange);
 }
 
-// Only the memory laid out as the effect's own bitmaps is drawn into
-// directly; a copy keeps the caller's fourth bytes where a 24-bit effect
-// has none.
+// Memory with the effect's pixel size (no gaps at 32 bits) is drawn into
+// directly, in either row order and either channel order; a copy keeps the
+// caller's fourth bytes where a 24-bit effect has none.
 TEST(LibraryUseTest, WorkingBitmapsBorrowOnlyTheEffectsOwnLayout) {
+  const RasterContext context;
   struct Case {
     const char* what;
     PixelLayout layout;
@@ -123,12 +124,13 @@ TEST(LibraryUseTest, WorkingBitmapsBorrowOnlyTheEffectsOwnLayout) {
       {"BGR bottom-up for 24 bits", PixelLayout::Bgr24, RowOrder::BottomUp, 3, PixelFormat::Bits24, false},
       {"BGRA bottom-up for 32 bits", PixelLayout::Bgra32, RowOrder::BottomUp, 0, PixelFormat::Bits32, false},
       {"BGRA rows with gaps", PixelLayout::Bgra32, RowOrder::BottomUp, 4, PixelFormat::Bits32, true},
-      {"top-down", PixelLayout::Bgr24, RowOrder::TopDown, 0, PixelFormat::Bits24, true},
+      {"BGR top-down", PixelLayout::Bgr24, RowOrder::TopDown, 0, PixelFormat::Bits24, false},
+      {"RGBA top-down", PixelLayout::Rgba32, RowOrder::TopDown, 0, PixelFormat::Bits32, false},
       {"BGRA for 24 bits", PixelLayout::Bgra32, RowOrder::BottomUp, 0, PixelFormat::Bits24, true},
   };
   for (const Case& c : cases) {
     CallerImage image = Pattern(5, 3, 1, c.layout, c.rows, c.padding);
-    api::WorkingBitmap working(image.Wrap(), c.format);
+    api::WorkingBitmap working(context, image.Wrap(), c.format);
     EXPECT_EQ(working.Copied(), c.copied) << c.what;
     EXPECT_EQ(working.Get().Row(0) == image.Pixel(0, 0), !c.copied) << c.what;
     EXPECT_TRUE(testing::BitmapsEqual(
@@ -143,9 +145,9 @@ TEST(LibraryUseTest, WorkingBitmapsBorrowOnlyTheEffectsOwnLayout) {
 
   CallerImage image = CallerImage::From(testing::PatternBitmap(3, 2, PixelFormat::Bits24, 1), PixelLayout::Bgra32,
                                         RowOrder::TopDown, 0, 0x5A);
-  api::WorkingBitmap working(image.Wrap(), PixelFormat::Bits24);
+  api::WorkingBitmap working(context, image.Wrap(), PixelFormat::Bits24);
   working.Get().SetPixelAt(2, 1, 0x332211);
-  working.CopyOut();
+  working.CopyOut(context);
   EXPECT_EQ(image.Colour(2, 1), 0x332211u);
   EXPECT_EQ(image.Pixel(2, 1)[3], 0x5A);
 }

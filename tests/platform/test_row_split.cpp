@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <set>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -38,10 +40,9 @@ TEST(RowThreads, CoverEveryRowOnceInBalancedBands) {
   for (const SplitCase& split : cases) {
     SCOPED_TRACE(split.name);
     RowThreads threads(split.threads, split.min_band_pixels);
-    const ScopedRowThreads selected(&threads);
     std::vector<std::atomic<int>> visits(static_cast<std::size_t>(split.rows));
     std::atomic<int> bands{0}, smallest{split.rows}, largest{0};
-    SplitRows(split.rows, split.pixels_per_row, [&](int32_t first, int32_t end) {
+    SplitRows(&threads, split.rows, split.pixels_per_row, [&](int32_t first, int32_t end) {
       ++bands;
       for (int32_t row = first; row < end; ++row) ++visits[static_cast<std::size_t>(row)];
       smallest = std::min(smallest.load(), end - first);
@@ -55,35 +56,30 @@ TEST(RowThreads, CoverEveryRowOnceInBalancedBands) {
   }
 }
 
-TEST(RowThreads, RunOnTheCallingThreadWhenNoneAreSelected) {
-  RowThreads threads(3, 1);
-  {
-    const ScopedRowThreads selected(&threads);
-    const ScopedRowThreads none(nullptr);
-    EXPECT_EQ(CurrentRowThreads(), nullptr);
-    int bands = 0;
-    SplitRows(100, 100, [&](int32_t first, int32_t end) {
-      ++bands;
-      EXPECT_EQ(first, 0);
-      EXPECT_EQ(end, 100);
-    });
-    EXPECT_EQ(bands, 1);
-  }
-  EXPECT_EQ(CurrentRowThreads(), nullptr);
+TEST(RowThreads, RunOnTheCallingThreadWithoutThreads) {
+  const std::thread::id caller = std::this_thread::get_id();
+  int bands = 0;
+  SplitRows(nullptr, 100, 100, [&](int32_t first, int32_t end) {
+    ++bands;
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(end, 100);
+    EXPECT_EQ(std::this_thread::get_id(), caller);
+  });
+  EXPECT_EQ(bands, 1);
 }
 
+// Every band, the helpers' too, may start a loop of its own with the same
+// threads: it runs whole on the band's thread rather than wait for threads
+// that are busy with the outer loop.
 TEST(RowThreads, RunALoopStartedInsideABandWholeOnItsThread) {
   RowThreads threads(3, 1);
-  const ScopedRowThreads selected(&threads);
   std::atomic<int> inner_bands{0}, inner_rows{0};
-  SplitRows(3, 1, [&](int32_t, int32_t) {
-    SplitRows(10, 1, [&](int32_t first, int32_t end) {
+  SplitRows(&threads, 3, 1, [&](int32_t, int32_t) {
+    SplitRows(&threads, 10, 1, [&](int32_t first, int32_t end) {
       ++inner_bands;
       inner_rows += end - first;
     });
   });
-  // Only the calling thread has the threads selected; its nested loop runs
-  // whole, and the helpers' loops run on their own threads anyway.
   EXPECT_EQ(inner_bands, 3);
   EXPECT_EQ(inner_rows, 30);
 }
@@ -92,13 +88,12 @@ TEST(RowThreads, RunALoopStartedInsideABandWholeOnItsThread) {
 // band has finished the first.
 TEST(RowThreads, RunTheSecondPassOverTheSameBandsAfterTheWholeFirst) {
   RowThreads threads(4, 1);
-  const ScopedRowThreads selected(&threads);
   std::mutex mutex;
   std::vector<std::pair<int32_t, int32_t>> first_bands, second_bands;
   std::atomic<int> first_passes_done{0};
   int first_passes_seen_by_second = 4;
   SplitRowsInTwoPasses(
-      10, 1,
+      &threads, 10, 1,
       [&](int32_t first, int32_t end) {
         // The calling thread's band lags, so that a second pass started too
         // early would find its first pass unfinished.
@@ -123,14 +118,41 @@ TEST(RowThreads, RunTheSecondPassOverTheSameBandsAfterTheWholeFirst) {
 // them.
 TEST(RowThreads, ServeManyLoopsInARow) {
   RowThreads threads(4, 1);
-  const ScopedRowThreads selected(&threads);
   std::vector<int> rows(64);
   for (int loop = 0; loop < 2000; ++loop) {
-    SplitRows(64, 1, [&](int32_t first, int32_t end) {
+    SplitRows(&threads, 64, 1, [&](int32_t first, int32_t end) {
       for (int32_t row = first; row < end; ++row) ++rows[static_cast<std::size_t>(row)];
     });
   }
   for (int count : rows) EXPECT_EQ(count, 2000);
+}
+
+// A band that throws, the caller's own or a helper's, ends the loop only
+// once every other band has finished, its exception reaches the caller, and
+// every later loop is shared among all the threads again.
+TEST(RowThreads, ABandThatThrowsWaitsForTheOthersAndLeavesEveryThreadServing) {
+  RowThreads threads(4, 1);
+  for (const int32_t throwing_band : {0, 2}) {
+    SCOPED_TRACE(throwing_band == 0 ? "the caller's band" : "a helper's band");
+    std::atomic<int> finished{0};
+    EXPECT_THROW(SplitRows(&threads, 4, 1,
+                           [&](int32_t first, int32_t) {
+                             if (first == throwing_band) throw std::runtime_error("band failed");
+                             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                             ++finished;
+                           }),
+                 std::runtime_error);
+    EXPECT_EQ(finished, 3);
+    for (int loop = 0; loop < 3; ++loop) {
+      std::mutex mutex;
+      std::set<std::thread::id> ids;
+      SplitRows(&threads, 4, 1, [&](int32_t, int32_t) {
+        const std::lock_guard lock(mutex);
+        ids.insert(std::this_thread::get_id());
+      });
+      EXPECT_EQ(ids.size(), 4u);
+    }
+  }
 }
 
 }  // namespace

@@ -38,16 +38,17 @@ class FrameDrawer::State {
   // the cleared colour of the alpha plane is opaque.
   std::optional<std::string> DrawPlane(Plane plane, const Image& from, const Image& to, const Options& options,
                                        const EffectInfo& effect, int32_t index, const Image& out) {
+    const PixelFormat format = WorkingFormat(effect.number, out);
     std::optional<Bitmap> borrowed_out, borrowed_to;
-    if (plane == Plane::Colour) borrowed_out = BorrowIfUsable(out, effect.format);
+    if (plane == Plane::Colour) borrowed_out = BorrowIfUsable(out, format);
     const bool draws_into_out = borrowed_out.has_value();
-    Bitmap& display = draws_into_out ? *borrowed_out : Working(display_copy, out.Width(), out.Height(), effect.format);
+    Bitmap& display = draws_into_out ? *borrowed_out : Working(display_copy, out.Width(), out.Height(), format);
     ImportPlane(context, from, plane, display);
     // The Picture is read where it is when its bytes mean what the
     // Display's do.
-    if (plane == Plane::Colour) borrowed_to = BorrowIfUsable(to, effect.format);
+    if (plane == Plane::Colour) borrowed_to = BorrowIfUsable(to, format);
     if (borrowed_to && borrowed_to->Channels() != display.Channels()) borrowed_to.reset();
-    Bitmap& picture = borrowed_to ? *borrowed_to : Working(picture_copy, to.Width(), to.Height(), effect.format);
+    Bitmap& picture = borrowed_to ? *borrowed_to : Working(picture_copy, to.Width(), to.Height(), format);
     if (!borrowed_to) {
       picture.SetChannels(display.Channels());
       ImportPlane(context, to, plane, picture);
@@ -59,9 +60,9 @@ class FrameDrawer::State {
     std::optional<std::string> failure =
         DrawFrameOnDemand(context, effect, PlanOf(options), start, index, display, picture);
     if (draws_into_out) return failure;
-    // What an in-order run leaves in the fourth bytes of a 24-bit effect's
-    // Display: its own, unless alpha is drawn too.
-    if (plane == Plane::Colour && effect.format == PixelFormat::Bits24 && out.BytesPerPixel() == 4 && !options.alpha) {
+    // What an in-order run leaves in the fourth channel of a three-channel
+    // effect's Display: its own, unless alpha is drawn too.
+    if (plane == Plane::Colour && !HasFourthChannel(format) && out.HasFourthChannel() && !options.alpha) {
       ExportColourWithFourth(context, display, from, out);
     } else {
       ExportPlane(context, display, plane, out);
@@ -69,10 +70,11 @@ class FrameDrawer::State {
     return failure;
   }
 
-  // Copies a whole picture into `out`, fourth byte included (255 where there
-  // is none).
+  // Copies a whole picture into `out`, fourth channel included (opaque
+  // where there is none), at out's depth.
   void CopyPicture(const Image& picture, const Image& out) {
-    Bitmap& copy = Working(display_copy, picture.Width(), picture.Height(), PixelFormat::Bits32);
+    Bitmap& copy = Working(display_copy, picture.Width(), picture.Height(),
+                           out.ChannelBytes() == 2 ? PixelFormat::Bits64 : PixelFormat::Bits32);
     ImportPlane(context, picture, Plane::Colour, copy);
     ExportPlane(context, copy, Plane::Colour, out);
   }
@@ -160,7 +162,7 @@ Outcome FrameDrawer::DrawFrame(const Image& from, const Image& to, const Options
   return Taken(state_->drawing, [&]() -> Outcome {
     const EffectInfo effect = *LookupEffect(options.effect);
     std::optional<std::string> failure = state_->DrawPlane(Plane::Colour, from, to, options, effect, index, out);
-    if (options.alpha && out.BytesPerPixel() == 4) {
+    if (options.alpha && out.HasFourthChannel()) {
       if (std::optional<std::string> alpha_failure =
               state_->DrawPlane(Plane::Alpha, from, to, options, effect, index, out)) {
         if (!failure) failure = std::move(alpha_failure);

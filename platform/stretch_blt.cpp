@@ -150,9 +150,12 @@ void PlanColumns(StretchPlan& plan, const Bitmap& destination, const Bitmap& sou
   for (std::size_t index = 0; index < plan.column_offsets.size(); ++index) {
     plan.column_offsets[index] = ByteOffset(plan.columns.source_lines[index] - plan.from.first_column, source_bytes);
   }
-  plan.word_reach = *std::max_element(plan.column_offsets.begin(), plan.column_offsets.end()) + 4;
+  plan.word_reach = *std::max_element(plan.column_offsets.begin(), plan.column_offsets.end()) +
+                    (source.Depth() == ChannelDepth::Bits16 ? sizeof(uint64_t) : sizeof(uint32_t));
 #if defined(ORVANTA_X86_64)
-  if (!plan.consecutive_columns && source.Format() == destination.Format() && HasSsse3()) {
+  // The shuffles pick bytes of 8-bit pixels; 16-bit ones take the word copies.
+  if (!plan.consecutive_columns && source.Format() == destination.Format() && source.Depth() == ChannelDepth::Bits8 &&
+      HasSsse3()) {
     plan.shuffles = source.Format() == PixelFormat::Bits32 ? PlanShuffles<4>(plan.column_offsets)
                                                            : PlanShuffles<3>(plan.column_offsets);
     plan.wide = HasAvx2();
@@ -195,7 +198,7 @@ template <int SourceBytes, int DestinationBytes>
 void CopyMappedColumns(const StretchPlan& plan, uint8_t* area_row, MappedSource from, int32_t index, int32_t end) {
   const bool source_words_fit = from.room >= plan.word_reach;
 #if defined(ORVANTA_X86_64)
-  if constexpr (SourceBytes == DestinationBytes) {
+  if constexpr (SourceBytes == DestinationBytes && SourceBytes <= 4) {
     if (!plan.shuffles.empty()) {
       const int32_t boundary = plan.wide ? 8 : 4;
       const int32_t aligned = std::min((index + boundary - 1) & ~(boundary - 1), end);
@@ -258,6 +261,7 @@ void StretchBlt(RasterContext& context, Surface& surface, int32_t x, int32_t y, 
                 const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return;
   assert(surface.Pixels().Channels() == source.Channels() && "transfers keep the bytes, so both mean the same");
+  assert(surface.Pixels().Depth() == source.Depth() && "only a plain copy changes the depth");
   // An unscaled, unmirrored stretch is a plain copy, which handles overlap
   // without a scratch copy.
   if (w == sw && h == sh && w > 0 && h > 0) {

@@ -63,7 +63,13 @@ typedef enum orvanta_pixel_layout {
   ORVANTA_BGRA32 = 0, /* blue, green, red and a fourth byte, alpha when options.alpha is set */
   ORVANTA_BGR24 = 1,
   ORVANTA_RGBA32 = 2, /* red, green, blue and a fourth byte */
-  ORVANTA_RGB24 = 3
+  ORVANTA_RGB24 = 3,
+  /* 16 bits a channel, each a uint16_t in the machine's byte order; a frame
+     is drawn at the depth of the image it goes into (orvanta/image.hpp) */
+  ORVANTA_BGRA64 = 4,
+  ORVANTA_RGBA64 = 5,
+  ORVANTA_RGB48 = 6,
+  ORVANTA_BGR48 = 7
 } orvanta_pixel_layout;
 
 typedef enum orvanta_row_order {
@@ -94,7 +100,7 @@ typedef struct orvanta_effect_info {
   const char* name;       /* a constant of the library; names are not unique */
   const char* slug;       /* unique, as the renderer and the plugins take it: "expand-from-right" */
   const char* family;     /* a constant of the library */
-  int32_t bits_per_pixel; /* 24 or 32 */
+  int32_t bits_per_pixel; /* 24 or 32: three or four channels (48 or 64 at 16 bits a channel) */
   int32_t built;          /* 0 while this build has no procedure for the effect */
   int32_t luma;           /* 1: a greyscale wipe picture describes it whole (orvanta-cli luma) */
 } orvanta_effect_info;

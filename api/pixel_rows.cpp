@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/pixel_rows.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvanta/transition.hpp"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/working_bitmap.h"
 
 #include "api/pixel_rows.h"

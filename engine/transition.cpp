@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/transition.h"
 
 #include <optional>
@@ -22,7 +23,7 @@ bool FitsRun(const Bitmap* bitmap, int32_t width, int32_t height, PixelFormat fo
 
 FrameProcedure CatalogueProcedure(int32_t effect) {
   const std::optional<EffectInfo> info = LookupEffect(effect);
-  if (!info || info->proc == nullptr) return {};
+  if (!info) return {};
   return info->proc;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fills and plain block copies.
 
 #include <cassert>

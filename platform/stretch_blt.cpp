@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Nearest-neighbour stretches. The mapping from destination to source lines
 // is stretch_mapping.h's; this file plans a stretch, then writes it span by
 // span through the clip, with the shuffle of stretch_shuffle.h where it

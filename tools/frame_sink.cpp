@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/frame_sink.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pivots: the Picture rotated about a point just outside one corner.
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Frames on demand: any frame of any effect, drawn from two pictures with

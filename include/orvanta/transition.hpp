@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One transition between two pictures, drawn frame by frame into the
@@ -109,7 +110,7 @@ using FrameCallback = std::function<void(const Frame& frame)>;
 // for; from the frame callback, no other thread may be in Stop or Wait.
 class ORVANTA_API Transition {
  public:
-  // Refusals: EffectOutOfRange, EffectNotBuilt, StepOutOfRange,
+  // Refusals: EffectOutOfRange, StepOutOfRange,
   // FramesOutOfRange, SizeMismatch, InvalidArgument (an unknown easing or
   // layout, the two images sharing memory), OutOfMemory.
   static Result<Transition> Create(const Image& display, const Image& picture, const Options& options);

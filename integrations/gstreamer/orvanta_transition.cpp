@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvanta_transition.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * transition_orvanta: any Orvanta effect between MLT's two tracks. Each
  * frame is drawn on demand from the two tracks' current images, at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library draws the frames the renderer's way of running the component
 // draws, whatever the caller's memory layout and whichever way it runs.
 #include <mutex>

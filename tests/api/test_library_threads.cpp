@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One transition used from several threads at once: what is allowed
 // returns, what is not is refused with Busy, and nothing hangs or races.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every frame of every effect, at an even and an odd size, hashed and
 // compared with the hashes recorded in frame_checksums.txt. The fast paths
 // of the raster layer and the effects must leave every pixel as it was; a
@@ -114,10 +115,8 @@ std::vector<std::string> AllLines(FrameContext& context, MemoryLayout layout = k
                                   std::span<const std::pair<int32_t, int32_t>> sizes = kSizes) {
   std::vector<std::string> lines;
   for (const auto& [width, height] : sizes) {
-    for (int number = 1; number <= kEffectCount; ++number) {
-      const std::optional<EffectInfo> info = LookupEffect(number);
-      if (info && info->proc != nullptr) lines.push_back(RunLine(context, *info, width, height, layout));
-    }
+    for (int number = 1; number <= kEffectCount; ++number)
+      lines.push_back(RunLine(context, *LookupEffect(number), width, height, layout));
   }
   return lines;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bitmaps over pixel memory they do not own.
 #include <cstdint>
 #include <numeric>

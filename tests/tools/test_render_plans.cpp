@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's frame schedules beyond a fixed step: --frames and --easing.
 #include <cstdio>
 #include <string>

@@ -395,6 +395,14 @@ void ExportColourWithFourth(const RasterContext& context, const Bitmap& bitmap, 
 
 std::optional<Bitmap> BorrowIfUsable(const Image& image, PixelFormat format) {
   if (image.BytesPerPixel() != BytesPerPixelOf(format)) return std::nullopt;
+  // The effects read 16-bit channels as whole values, and four of them as
+  // one 64-bit word.
+  if (DepthOf(format) == ChannelDepth::Bits16) {
+    const std::size_t alignment = HasFourthChannel(format) ? alignof(uint64_t) : alignof(uint16_t);
+    if (reinterpret_cast<uintptr_t>(image.Pixels()) % alignment != 0 || image.Stride() % alignment != 0) {
+      return std::nullopt;
+    }
+  }
   return Bitmap::Borrow(std::span(static_cast<uint8_t*>(image.Pixels()), image.SizeBytes()), image.Width(),
                         image.Height(), format, image.Stride(),
                         image.Rows() == RowOrder::TopDown ? MemoryRows::TopDown : MemoryRows::BottomUp,

@@ -47,6 +47,8 @@ struct _GstOrvantaTransition {
      frames (working copies for formats the effect cannot draw in as they
      are) from one frame to the next. Null only when it could not be made. */
   orvanta::api::FrameDrawer* drawer;
+  // The frames of the formats with alpha first, as the drawer takes them.
+  orvanta::gst::AlphaLastCopies* alpha_last;
 };
 
 namespace {
@@ -61,7 +63,11 @@ constexpr char kEnteringPad[] = "sink_1";
 // The properties, made from the option table when the class is.
 const std::vector<og::OptionProperty>* option_properties = nullptr;
 
-#define ORVANTA_TRANSITION_CAPS GST_VIDEO_CAPS_MAKE("{ BGRx, BGRA, RGBx, RGBA, BGR, RGB }")
+// The 8-bit formats the library takes, and the 16-bit ones of the machine's
+// byte order (ARGB64 and ABGR64 through copies with the alpha moved last).
+#define ORVANTA_TRANSITION_CAPS                                                                      \
+  GST_VIDEO_CAPS_MAKE("{ BGRx, BGRA, RGBx, RGBA, BGR, RGB, " GST_VIDEO_NE(RGBA64) ", " GST_VIDEO_NE( \
+      BGRA64) ", ARGB64, " GST_VIDEO_NE(ARGB64) ", " GST_VIDEO_NE(ABGR64) " }")
 
 GstStaticPadTemplate src_template =
     GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(ORVANTA_TRANSITION_CAPS));
@@ -405,9 +411,13 @@ api::Options DrawingOptions(const Settings& settings, int32_t plan_frames, const
 // `index`, or the frame at `position` when that is 0 or more.
 GstFlowReturn DrawBetween(GstOrvantaTransition* self, const GstVideoFrame& from, const GstVideoFrame& to,
                           GstVideoFrame& out, const api::Options& options, const Settings& settings, int32_t index) {
-  const api::Result<api::Image> from_image = og::WrapFrame(from);
-  const api::Result<api::Image> to_image = og::WrapFrame(to);
-  const api::Result<api::Image> out_image = og::WrapFrame(out);
+  const bool alpha_first = og::AlphaFirstLayout(GST_VIDEO_FRAME_FORMAT(&out)).has_value();
+  const auto wrap = [&](const GstVideoFrame& frame, int slot) {
+    return alpha_first ? self->alpha_last->In(frame, slot) : og::WrapFrame(frame);
+  };
+  const api::Result<api::Image> from_image = wrap(from, 0);
+  const api::Result<api::Image> to_image = wrap(to, 1);
+  const api::Result<api::Image> out_image = wrap(out, 2);
   api::Outcome outcome;
   if (!from_image || !to_image || !out_image) {
     outcome = !from_image ? from_image.Failure() : !to_image ? to_image.Failure() : out_image.Failure();
@@ -418,6 +428,7 @@ GstFlowReturn DrawBetween(GstOrvantaTransition* self, const GstVideoFrame& from,
   } else {
     outcome = self->drawer->DrawFrame(*from_image, *to_image, options, index, *out_image);
   }
+  if (outcome && alpha_first) self->alpha_last->Out(out);
   // A frame whose effect failed is not shown: it is the stream's error, as
   // any frame that cannot be drawn.
   if (!outcome) {
@@ -542,6 +553,7 @@ gboolean Stop(GstAggregator* aggregator) {
   gst_clear_buffer(&self->black);
   // A stopped element holds no frame's memory; the next start takes it anew.
   if (self->drawer) self->drawer->ReleaseMemory();
+  self->alpha_last->Release();
   return PARENT_AGGREGATOR_CLASS->stop(aggregator);
 }
 
@@ -585,6 +597,7 @@ void Finalize(GObject* object) {
   gst_clear_caps(&self->entering_caps);
   gst_clear_buffer(&self->black);
   delete self->drawer;
+  delete self->alpha_last;
   g_mutex_clear(&self->negotiation_lock);
   G_OBJECT_CLASS(gst_orvanta_transition_parent_class)->finalize(object);
 }
@@ -638,4 +651,5 @@ static void gst_orvanta_transition_init(GstOrvantaTransition* self) {
   gst_video_info_init(&self->black_info);
   api::Result<api::FrameDrawer> drawer = api::FrameDrawer::Create();
   self->drawer = drawer ? new api::FrameDrawer(std::move(*drawer)) : nullptr;
+  self->alpha_last = new og::AlphaLastCopies();
 }

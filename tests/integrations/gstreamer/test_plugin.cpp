@@ -70,11 +70,10 @@ TEST(GStreamerPlugin, InspectDocumentsThePluginAndEveryProperty) {
     const std::string line = "(" + std::to_string(effect.number) + "): " + std::string(effect.slug);
     EXPECT_NE(manual.find(line), std::string::npos) << line;
   }
-  for (const char* line :
-       {"Enum \"GstOrvantaTransitionEffect\" Default: 1, \"expand-from-right\"",
-        "Range: 1 - 18446744073709551615 Default: 1000000000", "Default: 0, \"linear\"", "(3): ease-in-out",
-        "Unsigned Integer. Range: 0 - 4294967295 Default: 0", "Version                  " ORVANTA_VERSION,
-        "License                  MIT/X11"}) {
+  for (const char* line : {"Enum \"GstOrvantaTransitionEffect\" Default: 1, \"expand-from-right\"",
+                           "Range: 1 - 18446744073709551615 Default: 1000000000", "Default: 0, \"linear\"",
+                           "(3): ease-in-out", "Unsigned Integer. Range: 0 - 4294967295 Default: 0",
+                           "Version                  " ORVANTA_VERSION, "License                  MIT/X11"}) {
     EXPECT_NE(manual.find(line), std::string::npos) << line;
   }
   gst_object_unref(element);

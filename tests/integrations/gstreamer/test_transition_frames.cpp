@@ -43,12 +43,32 @@ struct Timing {
   int32_t PlanFrames() const { return static_cast<int32_t>((duration * 25 + GST_SECOND / 2) / GST_SECOND) + 1; }
 };
 
+// ARGB64 as RGBA64_LE, and back: each pixel's four 16-bit values turned by
+// one place.
+Picture TurnedChannels(Picture picture, GstVideoFormat format, bool alpha_last) {
+  picture.format = format;
+  for (std::size_t at = 0; at < picture.bytes.size(); at += 8) {
+    uint8_t* pixel = picture.bytes.data() + at;
+    if (alpha_last) {
+      std::rotate(pixel, pixel + 2, pixel + 8);
+    } else {
+      std::rotate(pixel, pixel + 6, pixel + 8);
+    }
+  }
+  return picture;
+}
+
 // Output frame t: sink_0's frame before the offset, sink_1's after the
 // transition, and in between the library's frame from both.
 std::vector<uint8_t> ExpectedFrame(Picture from, Picture to, api::Options options, const Timing& timing,
                                    GstClockTime t) {
   if (!timing.position && t < timing.offset) return from.bytes;
   if (!timing.position && t - timing.offset >= timing.duration) return to.bytes;
+  if (from.format == GST_VIDEO_FORMAT_ARGB64) {
+    const Picture alpha_last = TurnedChannels(from, GST_VIDEO_FORMAT_RGBA64_LE, true);
+    from.bytes = ExpectedFrame(alpha_last, TurnedChannels(to, GST_VIDEO_FORMAT_RGBA64_LE, true), options, timing, t);
+    return TurnedChannels(from, GST_VIDEO_FORMAT_ARGB64, false).bytes;
+  }
   options.frames = timing.PlanFrames();
   Picture out = from;
   api::Outcome drawn;
@@ -130,8 +150,9 @@ api::Options EffectOptions(int32_t effect, api::Easing easing = api::Easing::Lin
   return options;
 }
 
-// The six formats, each with an effect of another kind: drawn straight or
-// replayed, 24 or 32 bits, eased, seeded, with a handle and with alpha.
+// The formats, each with an effect of another kind: drawn straight or
+// replayed, 24 or 32 bits, eased, seeded, with a handle and with alpha; the
+// 16-bit ones drawn at 16 bits a channel, ARGB64 with its alpha first.
 struct FrameCase {
   const char* what;
   const char* format;
@@ -147,6 +168,12 @@ const FrameCase kFrameCases[] = {
     {"dissolve with a seed and a handle in RGBA", "RGBA", "ball", EffectOptions(169, api::Easing::EaseIn, 7, 11)},
     {"pixelate eased out in BGR", "BGR", "ball", EffectOptions(168, api::Easing::EaseOut)},
     {"spiral with a seed in RGBx", "RGBx", "ball", EffectOptions(152, api::Easing::Linear, 5)},
+    {"fade of translucent RGBA64 with alpha", "RGBA64_LE",
+     "ball background-color=0x80203040 foreground-color=0xc0f0e0d0",
+     EffectOptions(119, api::Easing::Linear, 0, 0, true)},
+    {"criss cross, a 24-bit effect, in BGRA64", "BGRA64_LE", "ball", EffectOptions(99)},
+    {"channel mix of translucent ARGB64 with alpha and a handle", "ARGB64", "ball background-color=0x80203040",
+     EffectOptions(172, api::Easing::EaseIn, 0, 3, true)},
 };
 
 void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.what; }
@@ -165,7 +192,7 @@ TEST_P(TransitionFrames, EveryFrameIsTheLibrarysFrameAtItsTime) {
   ExpectFrames(run, leaving, entering, c.options, timing, kTwoSeconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(SixFormats, TransitionFrames, ::testing::ValuesIn(kFrameCases),
+INSTANTIATE_TEST_SUITE_P(Formats, TransitionFrames, ::testing::ValuesIn(kFrameCases),
                          [](const ::testing::TestParamInfo<FrameCase>& param) {
                            return std::string(param.param.format);
                          });
@@ -411,19 +438,17 @@ TEST(TransitionOffset, TheEnteringPadsOffsetStartsItWithTheTransitionAsRenderDoe
   timing.offset = GST_SECOND;
   timing.duration = 12 * kFrameDuration;
   const api::Options options = EffectOptions(84);
-  const PipelineResult run = Play(clip("a.mkv") + " ! t.sink_0 " + clip("b.mkv") +
-                                  " ! t.sink_1 orvantatransition name=t sink_1::offset=" +
-                                  std::to_string(timing.offset) + " " + Properties(options, timing) +
-                                  " ! appsink name=out sync=false");
+  const PipelineResult run =
+      Play(clip("a.mkv") + " ! t.sink_0 " + clip("b.mkv") + " ! t.sink_1 orvantatransition name=t sink_1::offset=" +
+           std::to_string(timing.offset) + " " + Properties(options, timing) + " ! appsink name=out sync=false");
   // sink_1's picture k shows at the offset plus k frames.
   std::vector<Picture> shifted(25, b.front());
   shifted.insert(shifted.end(), b.begin(), b.end());
   ExpectFrames(run, a, shifted, options, timing, 75);
 
   const std::string rendered = folder + "/rendered.mkv";
-  const std::string command = std::string(ORVANTA_CLI_PATH) + " render --effect 84 --from " + folder +
-                              "/a.mkv --to " + folder + "/b.mkv --offset 1 --duration 0.48 --crf 0 --no-audio --out " +
-                              rendered;
+  const std::string command = std::string(ORVANTA_CLI_PATH) + " render --effect 84 --from " + folder + "/a.mkv --to " +
+                              folder + "/b.mkv --offset 1 --duration 0.48 --crf 0 --no-audio --out " + rendered;
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::vector<Picture> by_render =
       Play("filesrc location=" + rendered +
@@ -450,9 +475,8 @@ TEST(TransitionNegotiation, DecodedFilesOfTwoSizesAreRefusedWithTheirShapes) {
   for (const char* size : {"320x240", "640x480"}) {
     const std::string side(size);
     const PipelineResult written =
-        Play("videotestsrc num-buffers=25 ! video/x-raw,width=" + side.substr(0, 3) +
-             ",height=" + side.substr(4) + ",framerate=25/1 ! videoconvert ! x264enc ! mp4mux ! filesink location=" +
-             folder + "/" + side + ".mp4");
+        Play("videotestsrc num-buffers=25 ! video/x-raw,width=" + side.substr(0, 3) + ",height=" + side.substr(4) +
+             ",framerate=25/1 ! videoconvert ! x264enc ! mp4mux ! filesink location=" + folder + "/" + side + ".mp4");
     ASSERT_TRUE(written.ended) << written.error;
   }
   const PipelineResult run = Play("uridecodebin uri=file://" + folder + "/320x240.mp4 ! videoconvert ! t.sink_0 " +

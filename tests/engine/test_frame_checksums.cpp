@@ -115,8 +115,9 @@ std::vector<std::string> AllLines(FrameContext& context, MemoryLayout layout = k
                                   std::span<const std::pair<int32_t, int32_t>> sizes = kSizes) {
   std::vector<std::string> lines;
   for (const auto& [width, height] : sizes) {
-    for (int number = 1; number <= kEffectCount; ++number)
+    for (int number = 1; number <= kEffectCount; ++number) {
       lines.push_back(RunLine(context, *LookupEffect(number), width, height, layout));
+    }
   }
   return lines;
 }

@@ -21,8 +21,8 @@ namespace orvanta::cli::video {
 class ParallelFrames {
  public:
   // As many at once as the machine has cores for, within a memory budget
-  // for the frames in flight.
-  ParallelFrames(const api::Options& options, int32_t width, int32_t height);
+  // for the frames in flight; the frames have channels of `depth`.
+  ParallelFrames(const api::Options& options, int32_t width, int32_t height, ChannelDepth depth = ChannelDepth::Bits8);
   ~ParallelFrames();
 
   bool Full() const { return jobs_.size() >= limit_; }
@@ -35,6 +35,7 @@ class ParallelFrames {
  private:
   struct Job;
   api::Options options_;
+  PixelFormat format_;
   std::size_t limit_;
   std::deque<std::unique_ptr<Job>> jobs_;
 };

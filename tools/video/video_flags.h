@@ -24,8 +24,8 @@ namespace orvanta::cli::video {
 // than `longest` seconds, the length of the longer side (infinity: nothing
 // bounds it, as `sides` then need not say), naming the range of seconds it
 // may take; nothing when it fits.
-[[nodiscard]] std::optional<Failure> DurationOutOfRange(double duration, double frames, AVRational rate,
-                                                        double longest, const std::string& sides = "");
+[[nodiscard]] std::optional<Failure> DurationOutOfRange(double duration, double frames, AVRational rate, double longest,
+                                                        const std::string& sides = "");
 
 // --fps, when it was given or has a default.
 std::optional<AVRational> ReadRate(const CommandLine& line);

@@ -103,8 +103,13 @@ struct StretchPlan {
   // does it (CopyPickedInPlace).
   std::optional<Reads> columns_in_place;
   // The byte offset, within a row of from, of the source pixel each column
-  // of area reads.
+  // of area reads; with a unit split of 2, of each half of that pixel, one
+  // after the other.
   std::vector<std::size_t> column_offsets;
+  // A 16-bit pixel of 6 or 8 bytes is copied as two 8-bit pixels of 3 or 4
+  // bytes, each half picked from the source by the 8-bit shuffles (1: whole
+  // pixels).
+  int unit_split = 1;
   // Equal extents of equal sign read consecutive source columns.
   bool consecutive_columns = false;
   // The bytes a source row must have from its start for every mapped pixel
@@ -147,23 +152,32 @@ std::optional<StretchPlan> MapStretch(RasterContext& context, const Surface& sur
 // copies consecutive columns nor converts, the shuffle groups over them.
 void PlanColumns(StretchPlan& plan, const Bitmap& destination, const Bitmap& source) {
   const int source_bytes = source.BytesPerPixel();
-  plan.column_offsets.resize(plan.columns.source_lines.size());
-  for (std::size_t index = 0; index < plan.column_offsets.size(); ++index) {
-    plan.column_offsets[index] = ByteOffset(plan.columns.source_lines[index] - plan.from.first_column, source_bytes);
+  bool shuffled = false;
+#if defined(ORVANTA_X86_64)
+  shuffled = !plan.consecutive_columns && source.Format() == destination.Format() && HasSsse3();
+#else
+  static_cast<void>(destination);
+#endif
+  // The shuffles pick 8-bit pixels of 3 or 4 bytes: a 16-bit pixel is two
+  // of them side by side.
+  plan.unit_split = shuffled && source.Depth() == ChannelDepth::Bits16 ? 2 : 1;
+  const auto split = static_cast<std::size_t>(plan.unit_split);
+  const int unit_bytes = source_bytes / plan.unit_split;
+  plan.column_offsets.resize(plan.columns.source_lines.size() * split);
+  for (std::size_t index = 0; index < plan.columns.source_lines.size(); ++index) {
+    const std::size_t pixel = ByteOffset(plan.columns.source_lines[index] - plan.from.first_column, source_bytes);
+    for (std::size_t unit = 0; unit < split; ++unit) {
+      plan.column_offsets[index * split + unit] = pixel + unit * static_cast<std::size_t>(unit_bytes);
+    }
   }
   plan.word_reach = *std::max_element(plan.column_offsets.begin(), plan.column_offsets.end()) +
-                    (source.Depth() == ChannelDepth::Bits16 ? sizeof(uint64_t) : sizeof(uint32_t));
+                    (unit_bytes > 4 ? sizeof(uint64_t) : sizeof(uint32_t));
 #if defined(ORVANTA_X86_64)
-  // The shuffles pick bytes of 8-bit pixels; 16-bit ones take the word copies.
-  if (!plan.consecutive_columns && source.Format() == destination.Format() && source.Depth() == ChannelDepth::Bits8 &&
-      HasSsse3()) {
-    plan.shuffles = source.Format() == PixelFormat::Bits32 ? PlanShuffles<4>(plan.column_offsets)
-                                                           : PlanShuffles<3>(plan.column_offsets);
+  if (shuffled) {
+    plan.shuffles = unit_bytes == 4 ? PlanShuffles<4>(plan.column_offsets) : PlanShuffles<3>(plan.column_offsets);
     plan.wide = HasAvx2();
     if (plan.wide) plan.wide_shuffles = PairShuffles(plan.shuffles);
   }
-#else
-  static_cast<void>(destination);
 #endif
 }
 
@@ -251,9 +265,17 @@ void StretchSpan(const StretchPlan& plan, Bitmap& destination, const Bitmap& sou
     CopyRun<SourceBytes, DestinationBytes>(to, plan.from.Row(source_row) + plan.column_offsets[index], right - left);
     return;
   }
-  CopyMappedColumns<SourceBytes, DestinationBytes>(
-      plan, destination.Row(row) + ByteOffset(plan.area.left, DestinationBytes),
-      MappedSourceRow<SourceBytes>(plan, source, source_row, row_copy), index, right - plan.area.left);
+  uint8_t* area_row = destination.Row(row) + ByteOffset(plan.area.left, DestinationBytes);
+  const MappedSource from = MappedSourceRow<SourceBytes>(plan, source, source_row, row_copy);
+  if constexpr (SourceBytes == DestinationBytes && SourceBytes > 4) {
+    if (plan.unit_split == 2) {
+      // Halves of 16-bit pixels, as the 8-bit pixels they are the size of.
+      CopyMappedColumns<SourceBytes / 2, DestinationBytes / 2>(plan, area_row, from, 2 * index,
+                                                               2 * (right - plan.area.left));
+      return;
+    }
+  }
+  CopyMappedColumns<SourceBytes, DestinationBytes>(plan, area_row, from, index, right - plan.area.left);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "orvanta/orvanta.hpp"
 #include "tests/integrations/gstreamer/gst_pipelines.h"
+#include "tests/support/join_checks.h"
 
 namespace orvanta {
 namespace {
@@ -33,8 +34,8 @@ constexpr int32_t kTwoSeconds = 50;
 
 // The element's timing as its documentation states it, at 25 frames per
 // second: a plan of round(duration x 25) + 1 frames, and at stream time t,
-// offset <= t < offset + duration, frame round((t - offset) x (frames - 1) /
-// duration). A position of 0 or more picks the plan's frame instead.
+// offset <= t < offset + duration, the library's frame at the position
+// (t - offset) / duration. A position of 0 or more is the position instead.
 struct Timing {
   GstClockTime offset = GST_SECOND / 2;
   GstClockTime duration = GST_SECOND;
@@ -71,15 +72,10 @@ std::vector<uint8_t> ExpectedFrame(Picture from, Picture to, api::Options option
   }
   options.frames = timing.PlanFrames();
   Picture out = from;
-  api::Outcome drawn;
-  if (timing.position) {
-    drawn = api::DrawAt(from.Image(), to.Image(), options, *timing.position, out.Image());
-  } else {
-    const GstClockTime elapsed = t - timing.offset;
-    const auto index = static_cast<int32_t>(
-        (elapsed * static_cast<GstClockTime>(options.frames - 1) + timing.duration / 2) / timing.duration);
-    drawn = api::DrawFrame(from.Image(), to.Image(), options, index, out.Image());
-  }
+  const double position = timing.position
+                              ? *timing.position
+                              : static_cast<double>(t - timing.offset) / static_cast<double>(timing.duration);
+  const api::Outcome drawn = api::DrawAt(from.Image(), to.Image(), options, position, out.Image());
   EXPECT_TRUE(drawn) << drawn.message;
   return out.bytes;
 }
@@ -215,6 +211,35 @@ TEST(TransitionEffects, EveryEffectByItsNameIsTheLibrarysEffect) {
                                 "effect=" + std::string(effect.slug) + " offset=" + std::to_string(timing.offset) +
                                     " duration=" + std::to_string(timing.duration)));
     ExpectFrames(run, leaving, entering, EffectOptions(effect.number), timing, kFrames);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// A join of two still pictures of noise for every effect: the transition
+// starts on sink_0's picture itself and leaves no cut into sink_1's
+// (tests/support/join_checks.h).
+TEST(TransitionJoins, EveryEffectJoinsTwoStillsWithoutACut) {
+  constexpr int32_t kBefore = 2, kTransition = 10, kFrames = kBefore + kTransition + 2;
+  // Each source's snow is the same: the entering one's is twice as coarse.
+  const std::string frozen =
+      " ! video/x-raw,format=RGB,width=160,height=100,framerate=25/1 ! imagefreeze num-buffers=" +
+      std::to_string(kFrames);
+  const std::string leaving = "videotestsrc pattern=snow num-buffers=1" + frozen;
+  const std::string entering =
+      "videotestsrc pattern=snow num-buffers=1 ! video/x-raw,width=80,height=50 ! videoscale method=nearest-neighbour" +
+      frozen;
+  for (const api::EffectDescription& effect : api::ListEffects()) {
+    SCOPED_TRACE(std::string(effect.slug));
+    const PipelineResult run = Play(TransitionPipeline(
+        leaving, entering,
+        "effect=" + std::string(effect.slug) + " offset=" + std::to_string(kBefore * kFrameDuration) +
+            " duration=" + std::to_string(kTransition * kFrameDuration)));
+    ASSERT_EQ(run.error, "");
+    ASSERT_EQ(run.pictures.size(), static_cast<std::size_t>(kFrames));
+    std::vector<testing::RgbFrame> transition;
+    for (int32_t k = kBefore; k < kBefore + kTransition; ++k) transition.push_back(run.pictures[k].bytes);
+    EXPECT_TRUE(testing::JoinsWithoutACut(run.pictures.front().bytes, transition, run.pictures.back().bytes));
+    EXPECT_EQ(run.pictures[kBefore + kTransition].bytes, run.pictures.back().bytes);
     if (::testing::Test::HasFatalFailure()) return;
   }
 }

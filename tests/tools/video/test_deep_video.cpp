@@ -115,14 +115,15 @@ TEST_F(DeepVideoTest, LosslessFramesAreTheDecodedClipsAndTheSixteenBitFramesOnDe
   const std::vector<Bitmap> from = DecodeDeep(a), to = DecodeDeep(b), frames = DecodeDeep(out);
   ASSERT_EQ(from.size(), 25u);
   ASSERT_EQ(frames.size(), 35u);  // 0.4 s of A, then B's whole second
+  // The transition's frame k of 10 is the library's at position k / 10.
   api::Options options;
   options.effect = *api::FindEffect("fade");
-  options.frames = 10;
+  options.frames = 11;
   for (int32_t i = 0; i < 35; ++i) {
     Bitmap expected = i < 10 ? from[i] : to[i - 10];
     if (i >= 10 && i < 20) {
       expected = Bitmap(160, 90, PixelFormat::Bits48);
-      ASSERT_TRUE(api::DrawFrame(ImageOf(from[i]), ImageOf(to[i - 10]), options, i - 10, ImageOf(expected)));
+      ASSERT_TRUE(api::DrawAt(ImageOf(from[i]), ImageOf(to[i - 10]), options, (i - 10) / 10.0, ImageOf(expected)));
     }
     EXPECT_TRUE(BitmapsEqual(expected, frames[i])) << "frame " << i;
   }

@@ -4,6 +4,7 @@
 // order and channel order; images of two depths meet at the depth of the
 // one drawn into; and alpha at 16 bits goes where the colour goes.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -223,6 +224,43 @@ TEST(DeepColourImages, SixteenBitAlphaGoesWhereTheColourGoes) {
         }
       }
     }
+  }
+}
+
+// Frames at timeline positions, with the crossfades at the ends of effects
+// that would cut, stay at 16 bits: from pictures x 257 every frame is within
+// one 8-bit step of the 8-bit one, and the crossfaded ones keep finer
+// values than the 8-bit frame x 257.
+TEST(DeepColourImages, FramesAtPositionsCrossfadeAtSixteenBits) {
+  const Bitmap from = PatternBitmap(12, 8, PixelFormat::Bits24, 7);
+  const Bitmap to = PatternBitmap(12, 8, PixelFormat::Bits24, 8);
+  for (const int32_t effect : {7, 150}) {
+    SCOPED_TRACE(effect);
+    api::Options options = OptionsOf(effect);
+    options.frames = 25;
+    bool finer = false;
+    for (int32_t k = 0; k <= 24; ++k) {
+      DeepImage eight(Bitmap(12, 8, PixelFormat::Bits24), api::PixelLayout::Bgr24, api::RowOrder::TopDown, 0);
+      DeepImage sixteen(Bitmap(12, 8, PixelFormat::Bits48), api::PixelLayout::Bgr48, api::RowOrder::TopDown, 0);
+      ASSERT_TRUE(api::DrawAt(DeepImage(from, api::PixelLayout::Bgr24, api::RowOrder::TopDown, 0).Wrap(),
+                              DeepImage(to, api::PixelLayout::Bgr24, api::RowOrder::TopDown, 0).Wrap(), options,
+                              k / 24.0, eight.Wrap()));
+      DeepImage deep_from(testing::Widened(from), api::PixelLayout::Bgr48, api::RowOrder::TopDown, 0);
+      DeepImage deep_to(testing::Widened(to), api::PixelLayout::Bgr48, api::RowOrder::TopDown, 0);
+      ASSERT_TRUE(api::DrawAt(deep_from.Wrap(), deep_to.Wrap(), options, k / 24.0, sixteen.Wrap()));
+      const Bitmap narrow = eight.Read(PixelFormat::Bits48), wide = sixteen.Read(PixelFormat::Bits48);
+      for (int32_t y = 0; y < 8; ++y) {
+        for (int32_t x = 0; x < 12; ++x) {
+          for (int channel = 0; channel < 3; ++channel) {
+            const int64_t apart = std::llabs(static_cast<int64_t>(wide.Pixel16At(x, y) >> (16 * channel) & 0xFFFF) -
+                                             static_cast<int64_t>(narrow.Pixel16At(x, y) >> (16 * channel) & 0xFFFF));
+            ASSERT_LE(apart, 257) << "position " << k << " / 24 at " << x << ", " << y;
+            finer = finer || apart != 0;
+          }
+        }
+      }
+    }
+    EXPECT_TRUE(finer) << "no crossfade kept a finer value than 8 bits give";
   }
 }
 

@@ -129,8 +129,6 @@ Sample ToSample(Sum sum) {
   return static_cast<Sample>(std::clamp<Sum>((sum + (Sum{1} << (shift - 1))) >> shift, 0, kMost));
 }
 
-uint8_t ToByte(int32_t sum) { return ToSample<uint8_t>(sum); }
-
 // One result row's horizontal pass; `middle` starts at source column
 // `column_offset` and has a pixel and more to spare past its last.
 template <typename Sample>
@@ -169,9 +167,9 @@ void FilterRowSse2(const Taps& taps, const int16_t* middle, int32_t column_offse
     }
     alignas(16) int32_t channels[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(channels), sum);
-    out[0] = ToByte(channels[0]);
-    out[1] = ToByte(channels[1]);
-    out[2] = ToByte(channels[2]);
+    out[0] = ToSample<uint8_t>(channels[0]);
+    out[1] = ToSample<uint8_t>(channels[1]);
+    out[2] = ToSample<uint8_t>(channels[2]);
   }
 }
 #endif

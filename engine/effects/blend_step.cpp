@@ -111,6 +111,7 @@ void BlendPixels(uint8_t* to, const uint8_t* from, std::size_t count, const Chan
 
 namespace {
 
+#if defined(ORVANTA_SSE_PATHS)
 bool WeightsFitLanes(const ChannelWeights& weights) {
   for (const int32_t k : weights) {
     if (k < 0 || k > 0xFFFF) return false;
@@ -118,7 +119,6 @@ bool WeightsFitLanes(const ChannelWeights& weights) {
   return true;
 }
 
-#if defined(ORVANTA_SSE_PATHS)
 __m128i LaneWeights16(const ChannelWeights& k) {
   const auto lane = [&](std::size_t channel) { return static_cast<short>(static_cast<uint16_t>(k[channel])); };
   return _mm_setr_epi16(lane(0), lane(1), lane(2), lane(3), lane(0), lane(1), lane(2), lane(3));

@@ -450,15 +450,15 @@ std::size_t SelectBytesSse2(uint8_t* to, const uint8_t* from, const uint8_t* mas
 // to[i] becomes from[i] where masks[i] is all ones and stays where it is 0.
 template <typename Pixel>
 void SelectPixels(Pixel* to, const Pixel* from, const Pixel* masks, std::size_t count) {
-  const std::size_t bytes = count * sizeof(Pixel);
   std::size_t byte = 0;
+#if defined(ORVANTA_SSE_PATHS)
+  const std::size_t bytes = count * sizeof(Pixel);
   auto* to_bytes = reinterpret_cast<uint8_t*>(to);
   const auto* from_bytes = reinterpret_cast<const uint8_t*>(from);
   const auto* mask_bytes = reinterpret_cast<const uint8_t*>(masks);
 #if defined(ORVANTA_X86_64)
   if (HasAvx2()) byte = SelectBytesAvx2(to_bytes, from_bytes, mask_bytes, bytes);
 #endif
-#if defined(ORVANTA_SSE_PATHS)
   if (HasSse2()) byte = SelectBytesSse2(to_bytes, from_bytes, mask_bytes, byte, bytes);
 #endif
   for (std::size_t pixel = byte / sizeof(Pixel); pixel < count; ++pixel) {

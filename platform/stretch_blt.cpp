@@ -100,7 +100,8 @@ struct StretchPlan {
   std::optional<Reads> rows_in_place;
   // A row by row stretch of 3-byte pixels reading columns on one side of
   // themselves is written within the row, from no copy of it, where AVX2
-  // does it (CopyPickedInPlace).
+  // does it (CopyPickedInPlace); 6-byte pixels too, as their 3-byte halves,
+  // where the halves are planned (a unit split of 2).
   std::optional<Reads> columns_in_place;
   // The byte offset, within a row of from, of the source pixel each column
   // of area reads; with a unit split of 2, of each half of that pixel, one
@@ -140,7 +141,8 @@ std::optional<StretchPlan> MapStretch(RasterContext& context, const Surface& sur
   plan.from = ReadFrom(context, source, overwritten && !plan.row_by_row, plan.source_columns, source_rows);
   if (plan.row_by_row) plan.from.first_column = static_cast<int32_t>(plan.source_columns.begin);
 #if defined(ORVANTA_X86_64)
-  if (plan.row_by_row && source.Format() == PixelFormat::Bits24 && HasAvx2()) {
+  if (plan.row_by_row && (source.Format() == PixelFormat::Bits24 || source.Format() == PixelFormat::Bits48) &&
+      HasAvx2()) {
     plan.columns_in_place = OneSideOf(plan.columns);
   }
 #endif
@@ -251,12 +253,16 @@ void StretchSpan(const StretchPlan& plan, Bitmap& destination, const Bitmap& sou
   }
   const int32_t index = left - plan.area.left;
 #if defined(ORVANTA_X86_64)
-  if constexpr (SourceBytes == 3 && DestinationBytes == 3) {
-    if (plan.columns_in_place) {
+  if constexpr ((SourceBytes == 3 || SourceBytes == 6) && DestinationBytes == SourceBytes) {
+    // A pixel that reads on one side of itself has both its halves read on
+    // that side of themselves.
+    constexpr int32_t kUnits = SourceBytes / 3;
+    if (plan.columns_in_place && plan.unit_split == kUnits) {
       // The pairs are planned from the area's left edge.
-      CopyPickedInPlace(to, source.Row(source_row) + ByteOffset(plan.from.first_column, 3),
-                        ByteOffset(source.Width() - plan.from.first_column, 3), plan.column_offsets.data() + index,
-                        right - left, *plan.columns_in_place, index == 0 ? &plan.wide_shuffles : nullptr);
+      CopyPickedInPlace(to, source.Row(source_row) + ByteOffset(plan.from.first_column, SourceBytes),
+                        ByteOffset(source.Width() - plan.from.first_column, SourceBytes),
+                        plan.column_offsets.data() + kUnits * index, kUnits * (right - left), *plan.columns_in_place,
+                        index == 0 ? &plan.wide_shuffles : nullptr);
       return;
     }
   }

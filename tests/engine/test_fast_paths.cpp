@@ -187,18 +187,26 @@ int64_t SourceLine(int64_t line, int32_t origin, int32_t extent, int32_t source_
 }
 
 Bitmap ExpectedStretch(const Bitmap& before, const Bitmap& source, const Region* clip, const StretchCase& c) {
-  return BitmapFrom(before.Width(), before.Height(), before.Format(), [&](int32_t x, int32_t y) {
-    const int64_t column = SourceLine(x, c.x, c.w, c.sx, c.sw);
-    const int64_t row = SourceLine(y, c.y, c.h, c.sy, c.sh);
-    const bool inside = column >= 0 && column < source.Width() && row >= 0 && row < source.Height();
-    const bool let_through = clip == nullptr || clip->Contains(x, y);
-    return inside && let_through ? source.PixelAt(static_cast<int32_t>(column), static_cast<int32_t>(row))
-                                 : before.PixelAt(x, y);
-  });
+  Bitmap expected = before;
+  for (int32_t y = 0; y < before.Height(); ++y) {
+    for (int32_t x = 0; x < before.Width(); ++x) {
+      const int64_t column = SourceLine(x, c.x, c.w, c.sx, c.sw);
+      const int64_t row = SourceLine(y, c.y, c.h, c.sy, c.sh);
+      const bool inside = column >= 0 && column < source.Width() && row >= 0 && row < source.Height();
+      if (!inside || (clip != nullptr && !clip->Contains(x, y))) continue;
+      const auto from_x = static_cast<int32_t>(column), from_y = static_cast<int32_t>(row);
+      if (before.Depth() == ChannelDepth::Bits16) {
+        expected.SetPixel16At(x, y, source.Pixel16At(from_x, from_y));
+      } else {
+        expected.SetPixelAt(x, y, source.PixelAt(from_x, from_y));
+      }
+    }
+  }
+  return expected;
 }
 
 // Rows wide enough for several groups of four (and runs of 8 and 32 pixels
-// where AVX2 copies them), at both formats: magnified,
+// where AVX2 copies them), at 24 and 32 bits and their 16-bit forms: magnified,
 // shrunk a little (groups used) and a lot (groups refused), mirrored, and a
 // squeeze of one bitmap onto itself row by row, also through a clip.
 TEST(StretchFastPath, MatchesThePerPixelRule) {
@@ -220,6 +228,16 @@ TEST(StretchFastPath, MatchesThePerPixelRule) {
       {"squeezed left onto itself, 24 bits", PixelFormat::Bits24, true, false, 0, 0, 70, 9, 0, 0, 75, 9},
       {"squeezed hard right onto itself, 24 bits", PixelFormat::Bits24, true, false, 35, 0, 40, 9, 0, 0, 75, 9},
       {"squeezed hard left onto itself, 24 bits", PixelFormat::Bits24, true, false, 0, 0, 40, 9, 0, 0, 75, 9},
+      // 16-bit pixels as pairs of 8-bit ones: picked from another bitmap,
+      // and written within each row as halves, on both sides and through a
+      // clip.
+      {"shrunk a little, 48 bits", PixelFormat::Bits48, false, false, 2, 0, 30, 8, 0, 0, 37, 9},
+      {"shrunk a little, 64 bits", PixelFormat::Bits64, false, false, 2, 0, 30, 8, 0, 0, 37, 9},
+      {"squeezed right onto itself, 48 bits", PixelFormat::Bits48, true, false, 5, 0, 70, 9, 0, 0, 75, 9},
+      {"squeezed left onto itself, 48 bits", PixelFormat::Bits48, true, false, 0, 0, 70, 9, 0, 0, 75, 9},
+      {"squeezed hard right onto itself, 48 bits", PixelFormat::Bits48, true, false, 35, 0, 40, 9, 0, 0, 75, 9},
+      {"squeezed hard left onto itself, 48 bits", PixelFormat::Bits48, true, false, 0, 0, 40, 9, 0, 0, 75, 9},
+      {"squeezed onto itself through a clip, 48 bits", PixelFormat::Bits48, true, true, 10, 0, 27, 9, 0, 0, 37, 9},
   };
   for (const StretchCase& c : cases) {
     SCOPED_TRACE(c.name);

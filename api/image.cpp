@@ -12,7 +12,7 @@ Result<Image> Image::Wrap(void* pixels, std::size_t size_bytes, int32_t width, i
   if (pixels == nullptr) return Outcome{Status::InvalidArgument, "the pixel memory is missing (null)"};
   if (!IsKnownLayout(layout)) {
     return Outcome{Status::InvalidArgument,
-                   "the pixel layout must be Bgra32, Bgr24, Rgba32, Rgb24, Bgra64, Rgba64, Rgb48 or Bgr48"};
+                   "the pixel layout must be Bgra32, Bgr24, Rgba32, Rgb24, Yuyv422, Bgra64, Rgba64, Rgb48 or Bgr48"};
   }
   if (rows != RowOrder::TopDown && rows != RowOrder::BottomUp) {
     return Outcome{Status::InvalidArgument, "the row order must be TopDown or BottomUp"};

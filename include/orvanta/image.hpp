@@ -19,16 +19,22 @@ namespace orvanta::api {
 // order (uint16_t). A frame is drawn at the depth of the image it is drawn
 // into (a transition's display, a frame's out): an 8-bit picture drawn into
 // 16-bit memory reads as its values x 257, and a 16-bit one drawn into
-// 8-bit memory is rounded to the nearest 8-bit value.
+// 8-bit memory is rounded to the nearest 8-bit value. Yuyv422 is two bytes
+// a pixel, its luma and one of the two chroma samples it shares with its
+// neighbour (MLT's yuv422): frames on demand take it for luma frames alone
+// (soft or smooth edges, an inverted wipe, a wipe picture), each byte mixed
+// by its own pixel's share as MLT's luma transition mixes them, all three
+// images in it.
 enum class PixelLayout : int {
   Bgra32 = 0,
   Bgr24 = 1,
   Rgba32 = 2,
   Rgb24 = 3,
-  Bgra64 = 4,
-  Rgba64 = 5,
-  Rgb48 = 6,
-  Bgr48 = 7
+  Yuyv422 = 4,
+  Bgra64 = 5,
+  Rgba64 = 6,
+  Rgb48 = 7,
+  Bgr48 = 8
 };
 
 // What a layout says of its pixels.
@@ -39,8 +45,13 @@ constexpr bool HasFourthChannel(PixelLayout layout) {
   return layout == PixelLayout::Bgra32 || layout == PixelLayout::Rgba32 || layout == PixelLayout::Bgra64 ||
          layout == PixelLayout::Rgba64;
 }
-constexpr int ChannelBytes(PixelLayout layout) { return static_cast<int>(layout) >= 4 ? 2 : 1; }
-constexpr int BytesPerPixel(PixelLayout layout) { return (HasFourthChannel(layout) ? 4 : 3) * ChannelBytes(layout); }
+constexpr int ChannelBytes(PixelLayout layout) {
+  return static_cast<int>(layout) >= static_cast<int>(PixelLayout::Bgra64) ? 2 : 1;
+}
+constexpr int BytesPerPixel(PixelLayout layout) {
+  if (layout == PixelLayout::Yuyv422) return 2;
+  return (HasFourthChannel(layout) ? 4 : 3) * ChannelBytes(layout);
+}
 constexpr bool RedFirst(PixelLayout layout) {
   return layout == PixelLayout::Rgba32 || layout == PixelLayout::Rgb24 || layout == PixelLayout::Rgba64 ||
          layout == PixelLayout::Rgb48;

@@ -15,6 +15,6 @@ or x 4 (RGBA), or blue first with layout="bgr" / "bgra" (OpenCV). Frames
 are drawn with the GIL released, so several threads draw at once.
 """
 
-from ._orvanta import Effect, EffectError, FrameIterator, __version__, effect, effects, frame, frames
+from ._orvanta import Effect, EffectError, FrameIterator, __version__, effect, effects, frame, frames, luma
 
-__all__ = ["Effect", "EffectError", "FrameIterator", "effect", "effects", "frame", "frames"]
+__all__ = ["Effect", "EffectError", "FrameIterator", "effect", "effects", "frame", "frames", "luma"]

@@ -286,7 +286,7 @@ TEST(DeepColourImages, TheCInterfaceTakesTheSixteenBitLayouts) {
   orvanta_image into = unknown;
   EXPECT_EQ(orvanta_draw_frame(&unknown, &unknown, &options, 0, &into), ORVANTA_INVALID_ARGUMENT);
   EXPECT_STREQ(orvanta_last_error(),
-               "from: the pixel layout must be Bgra32, Bgr24, Rgba32, Rgb24, Bgra64, Rgba64, Rgb48 or Bgr48");
+               "from: the pixel layout must be Bgra32, Bgr24, Rgba32, Rgb24, Yuyv422, Bgra64, Rgba64, Rgb48 or Bgr48");
 }
 
 }  // namespace

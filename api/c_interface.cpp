@@ -50,7 +50,11 @@ static_assert(ORVANTA_BGRA32 == static_cast<int>(PixelLayout::Bgra32) &&
               ORVANTA_BGR24 == static_cast<int>(PixelLayout::Bgr24) &&
               ORVANTA_RGBA32 == static_cast<int>(PixelLayout::Rgba32) &&
               ORVANTA_RGB24 == static_cast<int>(PixelLayout::Rgb24) &&
-              ORVANTA_YUYV422 == static_cast<int>(PixelLayout::Yuyv422));
+              ORVANTA_YUYV422 == static_cast<int>(PixelLayout::Yuyv422) &&
+              ORVANTA_BGRA64 == static_cast<int>(PixelLayout::Bgra64) &&
+              ORVANTA_RGBA64 == static_cast<int>(PixelLayout::Rgba64) &&
+              ORVANTA_RGB48 == static_cast<int>(PixelLayout::Rgb48) &&
+              ORVANTA_BGR48 == static_cast<int>(PixelLayout::Bgr48));
 
 // Options::luma is the caller's orvanta_luma_picture, read as it is.
 static_assert(sizeof(orvanta_luma_picture) == sizeof(LumaPicture) &&

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "api/luma_frames.h"
@@ -86,9 +87,9 @@ class FrameDrawer::State {
     start.pattern_seed = PatternSeedOf(options);
     std::optional<std::string> failure = draw(start, display, picture);
     if (draws_into_out) return failure;
-    // What an in-order run leaves in the fourth bytes of a 24-bit effect's
-    // Display: its own, unless alpha is drawn too.
-    if (plane == Plane::Colour && format == PixelFormat::Bits24 && out.BytesPerPixel() == 4 && !options.alpha) {
+    // What an in-order run leaves in the fourth channel of a three-channel
+    // effect's Display: its own, unless alpha is drawn too.
+    if (plane == Plane::Colour && !HasFourthChannel(format) && out.HasFourthChannel() && !options.alpha) {
       ExportColourWithFourth(context, display, from, out);
     } else {
       ExportPlane(context, display, plane, out);
@@ -102,7 +103,7 @@ class FrameDrawer::State {
   std::optional<std::string> DrawPlanes(const Image& from, const Image& to, const Options& options, PixelFormat format,
                                         const Draw& draw, const Image& out) {
     std::optional<std::string> failure = DrawPlane(Plane::Colour, from, to, options, format, draw, out);
-    if (options.alpha && out.BytesPerPixel() == 4) {
+    if (options.alpha && out.HasFourthChannel()) {
       if (std::optional<std::string> alpha_failure = DrawPlane(Plane::Alpha, from, to, options, format, draw, out)) {
         if (!failure) failure = std::move(alpha_failure);
       }
@@ -115,14 +116,15 @@ class FrameDrawer::State {
                                          const FramePlan& plan, int32_t index, const Image& out) {
     const EffectInfo effect = *LookupEffect(options.effect);
     return DrawPlanes(
-        from, to, options, effect.format,
+        from, to, options, WorkingFormat(effect.number, out),
         [&](const RunStart& start, Bitmap& display, const Bitmap& picture) {
           return DrawFrameOnDemand(context, effect, plan, start, index, display, picture);
         },
         out);
   }
 
-  // The luma frame at `position` into `out` (luma_frames.h).
+  // The luma frame at `position` into `out` (luma_frames.h). The map mixes
+  // bytes, so the frame is drawn at 8 bits a channel whatever out's depth.
   void DrawLuma(const Image& from, const Image& to, const Options& options, double position, LumaTime time,
                 const Image& out) {
     const std::shared_ptr<const LumaMap> map = LumaMapFor(context, maps, options, out.Width(), out.Height(), time);
@@ -161,29 +163,41 @@ class FrameDrawer::State {
                  {first_row(out), step(out), first_row(to), step(to), 2});
   }
 
-  // Copies a whole picture into `out`, fourth byte included (255 where there
-  // is none).
+  // Copies a whole picture into `out`, fourth channel included (opaque
+  // where there is none), at out's depth.
   void CopyPicture(const Image& picture, const Image& out) {
-    Bitmap& copy = Working(display_copy, picture.Width(), picture.Height(), PixelFormat::Bits32);
+    Bitmap& copy = Working(display_copy, picture.Width(), picture.Height(),
+                           out.ChannelBytes() == 2 ? PixelFormat::Bits64 : PixelFormat::Bits32);
     ImportPlane(context, picture, Plane::Colour, copy);
     ExportPlane(context, copy, Plane::Colour, out);
   }
 
   // Crossfades the frame in `out` with `picture`: `share` of the picture,
-  // byte by byte (the fourth byte too when it is alpha).
+  // channel by channel (the fourth too when it is alpha), at out's depth.
   void Crossfade(const Image& picture, double share, bool alpha, const Image& out) {
-    Bitmap& mixed = Working(display_copy, out.Width(), out.Height(), PixelFormat::Bits32);
-    Bitmap& other = Working(picture_copy, out.Width(), out.Height(), PixelFormat::Bits32);
+    const PixelFormat format = out.ChannelBytes() == 2 ? PixelFormat::Bits64 : PixelFormat::Bits32;
+    Bitmap& mixed = Working(display_copy, out.Width(), out.Height(), format);
+    Bitmap& other = Working(picture_copy, out.Width(), out.Height(), format);
     mixed.SetChannels(ChannelOrder::BlueFirst);
     other.SetChannels(ChannelOrder::BlueFirst);
     ImportPlane(context, out, Plane::Colour, mixed);
     ImportPlane(context, picture, Plane::Colour, other);
+    const std::size_t blended = alpha && out.HasFourthChannel() ? 4 : 3;
+    const auto mix = [&](auto* mixed_channels, const auto* other_channels, std::size_t count) {
+      using Channel = std::remove_cv_t<std::remove_pointer_t<decltype(mixed_channels)>>;
+      for (std::size_t i = 0; i < count; ++i) {
+        if (i % 4 >= blended) continue;
+        mixed_channels[i] =
+            static_cast<Channel>(std::lround(mixed_channels[i] + share * (other_channels[i] - mixed_channels[i])));
+      }
+    };
     const std::span<const uint8_t> other_bytes = other.Bits();
     const std::span<uint8_t> mixed_bytes = mixed.Bits();
-    const std::size_t blended = alpha && out.BytesPerPixel() == 4 ? 4 : 3;
-    for (std::size_t i = 0; i < mixed_bytes.size(); ++i) {
-      if (i % 4 >= blended) continue;
-      mixed_bytes[i] = static_cast<uint8_t>(std::lround(mixed_bytes[i] + share * (other_bytes[i] - mixed_bytes[i])));
+    if (format == PixelFormat::Bits64) {
+      mix(reinterpret_cast<uint16_t*>(mixed_bytes.data()), reinterpret_cast<const uint16_t*>(other_bytes.data()),
+          mixed_bytes.size() / 2);
+    } else {
+      mix(mixed_bytes.data(), other_bytes.data(), mixed_bytes.size());
     }
     ExportPlane(context, mixed, Plane::Colour, out);
   }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "api/pixel_rows.h"
 
+#include <array>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "platform/row_split.h"
 #include "platform/vector_intrinsics.h"
@@ -162,19 +164,70 @@ void CopyColour(const uint8_t* from, uint8_t* to, int32_t count) {
   }
 }
 
-// Importing alpha: the caller's fourth byte (or 255) into every byte.
-template <int kFrom, int kTo>
-void SpreadAlpha(const uint8_t* from, uint8_t* to, int32_t count) {
-  for (int32_t pixel = 0; pixel < count; ++pixel, from += kFrom, to += kTo) {
-    const uint8_t alpha = kFrom == 4 ? from[3] : 0xFF;
-    for (int byte = 0; byte < kTo; ++byte) to[byte] = alpha;
+// One channel of one pixel, read at the source's depth and written at the
+// destination's: widened x 257 or narrowed to the nearest.
+template <int kFromChannel, int kToChannel>
+[[gnu::always_inline]] inline void CopyChannel(const uint8_t* from, uint8_t* to) {
+  if constexpr (kFromChannel == kToChannel) {
+    std::memcpy(to, from, kFromChannel);
+  } else if constexpr (kToChannel == 2) {
+    const uint16_t value = WidenChannel(*from);
+    std::memcpy(to, &value, 2);
+  } else {
+    uint16_t value;
+    std::memcpy(&value, from, 2);
+    *to = NarrowChannel(value);
   }
 }
 
-// Exporting alpha: a bitmap pixel's first byte into the caller's fourth.
-template <int kFrom>
+// What a pixel size says of its channels: 16 bits from 6 bytes on, and four
+// of them at 4 and 8 bytes.
+template <int kBytes>
+inline constexpr int kChannel = kBytes >= 6 ? 2 : 1;
+template <int kBytes>
+inline constexpr bool kFourth = kBytes / kChannel<kBytes> == 4;
+
+// The colour kernel of the pairs with 16-bit channels on either side (pixel
+// sizes 6 and 8 with 3, 4, 6 and 8), a channel at a time; the 8-bit pairs
+// have the word and vector kernels above.
+template <int kFrom, int kTo, bool kSwap, MissingFourth kMissing>
+void CopyDeepColour(const uint8_t* from, uint8_t* to, int32_t count) {
+  constexpr int kBlue = kSwap ? 2 : 0;
+  constexpr int kIn = kChannel<kFrom>, kOut = kChannel<kTo>;
+  for (int32_t pixel = 0; pixel < count; ++pixel, from += kFrom, to += kTo) {
+    CopyChannel<kIn, kOut>(from + kBlue * kIn, to);
+    CopyChannel<kIn, kOut>(from + kIn, to + kOut);
+    CopyChannel<kIn, kOut>(from + (2 - kBlue) * kIn, to + 2 * kOut);
+    if constexpr (kFourth<kTo> && kFourth<kFrom>) {
+      CopyChannel<kIn, kOut>(from + 3 * kIn, to + 3 * kOut);
+    } else if constexpr (kFourth<kTo> && kMissing == MissingFourth::Opaque) {
+      std::memset(to + 3 * kOut, 0xFF, kOut);
+    }
+  }
+}
+
+// Importing alpha: the caller's fourth channel (or opaque) into every
+// channel.
+template <int kFrom, int kTo>
+void SpreadAlpha(const uint8_t* from, uint8_t* to, int32_t count) {
+  constexpr int kIn = kChannel<kFrom>, kOut = kChannel<kTo>;
+  for (int32_t pixel = 0; pixel < count; ++pixel, from += kFrom, to += kTo) {
+    uint8_t alpha[kOut];
+    if constexpr (kFourth<kFrom>) {
+      CopyChannel<kIn, kOut>(from + 3 * kIn, alpha);
+    } else {
+      std::memset(alpha, 0xFF, kOut);
+    }
+    for (int channel = 0; channel < kTo / kOut; ++channel) std::memcpy(to + channel * kOut, alpha, kOut);
+  }
+}
+
+// Exporting alpha: a bitmap pixel's first channel into the caller's fourth.
+template <int kFrom, int kTo>
 void GatherAlpha(const uint8_t* from, uint8_t* to, int32_t count) {
-  for (int32_t pixel = 0; pixel < count; ++pixel, from += kFrom, to += 4) to[3] = from[0];
+  for (int32_t pixel = 0; pixel < count; ++pixel, from += kFrom, to += kTo) {
+    CopyChannel<kChannel<kFrom>, kChannel<kTo>>(from, to + 3 * kChannel<kTo>);
+  }
 }
 
 // Exporting 24-bit colour into 32-bit memory with the fourth bytes of a
@@ -200,17 +253,67 @@ void ColourWithFourth(const uint8_t* from, const uint8_t* fourth, uint8_t* to, i
   }
 }
 
+// The same with 16-bit channels on any side: the colour of a three-channel
+// bitmap (3 or 6 bytes a pixel) into four-channel memory (4 or 8), the
+// fourth channel from a third image's (kFourthFrom bytes a pixel; with
+// three channels: opaque).
+template <int kFrom, int kTo, int kFourthFrom, bool kSwap>
+void DeepColourWithFourth(const uint8_t* from, const uint8_t* fourth, uint8_t* to, int32_t count) {
+  CopyDeepColour<kFrom, kTo, kSwap, MissingFourth::Opaque>(from, to, count);
+  if constexpr (kFourth<kFourthFrom>) {
+    for (int32_t pixel = 0; pixel < count; ++pixel, fourth += kFourthFrom, to += kTo) {
+      CopyChannel<kChannel<kFourthFrom>, kChannel<kTo>>(fourth + 3 * kChannel<kFourthFrom>, to + 3 * kChannel<kTo>);
+    }
+  }
+}
+
+// Pixel sizes 3, 4, 6 and 8 as the indexes 0 to 3 of the kernel tables.
+constexpr std::size_t SizeIndex(int bytes_per_pixel) {
+  return static_cast<std::size_t>(bytes_per_pixel < 6 ? bytes_per_pixel - 3 : bytes_per_pixel / 2 - 1);
+}
+constexpr int kSizes[] = {3, 4, 6, 8};
+
+// A table of Entry<from size, to size>::kKernel over every pair of pixel
+// sizes, indexed by SizeIndex(from) * 4 + SizeIndex(to).
+template <template <int, int> typename Entry>
+constexpr auto KernelTable() {
+  return []<std::size_t... kIndexes>(std::index_sequence<kIndexes...>) {
+    return std::array{Entry<kSizes[kIndexes / 4], kSizes[kIndexes % 4]>::kKernel...};
+  }
+  (std::make_index_sequence<16>{});
+}
+
+template <typename Table>
+auto KernelOf(const Table& table, int from_bytes, int to_bytes) {
+  return table[SizeIndex(from_bytes) * 4 + SizeIndex(to_bytes)];
+}
+
 using RowKernel = void (*)(const uint8_t*, uint8_t*, int32_t);
+
+template <MissingFourth kMissing, bool kSwap>
+struct ColourEntry {
+  template <int kFrom, int kTo>
+  struct Of {
+    static constexpr RowKernel kKernel = kFrom <= 4 && kTo <= 4 ? &CopyColour<kFrom, kTo, kSwap, kMissing>
+                                                                : &CopyDeepColour<kFrom, kTo, kSwap, kMissing>;
+  };
+};
+
+template <int kFrom, int kTo>
+struct SpreadEntry {
+  static constexpr RowKernel kKernel = &SpreadAlpha<kFrom, kTo>;
+};
+
+template <int kFrom, int kTo>
+struct GatherEntry {
+  static constexpr RowKernel kKernel = &GatherAlpha<kFrom, kTo>;
+};
 
 template <MissingFourth kMissing>
 RowKernel ColourKernel(int from_bytes, int to_bytes, bool swap) {
-  constexpr RowKernel kernels[2][2][2] = {
-      {{&CopyColour<3, 3, false, kMissing>, &CopyColour<3, 3, true, kMissing>},
-       {&CopyColour<3, 4, false, kMissing>, &CopyColour<3, 4, true, kMissing>}},
-      {{&CopyColour<4, 3, false, kMissing>, &CopyColour<4, 3, true, kMissing>},
-       {&CopyColour<4, 4, false, kMissing>, &CopyColour<4, 4, true, kMissing>}},
-  };
-  return kernels[from_bytes == 4][to_bytes == 4][swap];
+  static constexpr auto kStraight = KernelTable<ColourEntry<kMissing, false>::template Of>();
+  static constexpr auto kSwapped = KernelTable<ColourEntry<kMissing, true>::template Of>();
+  return KernelOf(swap ? kSwapped : kStraight, from_bytes, to_bytes);
 }
 
 // Runs a kernel over every row, split among the context's row threads.
@@ -225,35 +328,64 @@ void EachRow(const RasterContext& context, int32_t width, int32_t height, RowKer
 }  // namespace
 
 void ImportPlane(const RasterContext& context, const Image& image, Plane plane, Bitmap& bitmap) {
-  const bool four = image.BytesPerPixel() == 4, to_four = bitmap.BytesPerPixel() == 4;
+  static constexpr auto kSpread = KernelTable<SpreadEntry>();
   const RowKernel kernel = plane == Plane::Colour
                                ? ColourKernel<MissingFourth::Opaque>(image.BytesPerPixel(), bitmap.BytesPerPixel(),
                                                                      ChannelsDiffer(image, bitmap))
-                               : (four ? (to_four ? &SpreadAlpha<4, 4> : &SpreadAlpha<4, 3>)
-                                       : (to_four ? &SpreadAlpha<3, 4> : &SpreadAlpha<3, 3>));
+                               : KernelOf(kSpread, image.BytesPerPixel(), bitmap.BytesPerPixel());
   EachRow(
       context, image.Width(), image.Height(), kernel, [&](int32_t y) { return ImageRow(image, y); },
       [&](int32_t y) { return bitmap.Row(y); });
 }
 
 void ExportPlane(const RasterContext& context, const Bitmap& bitmap, Plane plane, const Image& image) {
-  if (plane == Plane::Alpha && image.BytesPerPixel() != 4) return;
+  if (plane == Plane::Alpha && !image.HasFourthChannel()) return;
+  static constexpr auto kGather = KernelTable<GatherEntry>();
   const RowKernel kernel = plane == Plane::Colour
                                ? ColourKernel<MissingFourth::Kept>(bitmap.BytesPerPixel(), image.BytesPerPixel(),
                                                                    ChannelsDiffer(image, bitmap))
-                               : (bitmap.BytesPerPixel() == 4 ? &GatherAlpha<4> : &GatherAlpha<3>);
+                               : KernelOf(kGather, bitmap.BytesPerPixel(), image.BytesPerPixel());
   EachRow(
       context, image.Width(), image.Height(), kernel, [&](int32_t y) { return bitmap.Row(y); },
       [&](int32_t y) { return ImageRow(image, y); });
 }
 
+namespace {
+
+using FourthKernel = void (*)(const uint8_t*, const uint8_t*, uint8_t*, int32_t);
+
+// The kernels of ExportColourWithFourth for a three-channel bitmap of
+// kFrom bytes a pixel into four-channel memory of kTo, by the fourth
+// source's pixel size (its index) and the channel order.
+template <int kFrom, int kTo>
+FourthKernel WithFourthKernel(std::size_t fourth_index, bool swap) {
+  if constexpr (kFrom == 3 && kTo == 4) {
+    if (fourth_index < 2) {
+      const bool has_fourth = fourth_index == 1;
+      return swap ? (has_fourth ? &ColourWithFourth<true, true> : &ColourWithFourth<true, false>)
+                  : (has_fourth ? &ColourWithFourth<false, true> : &ColourWithFourth<false, false>);
+    }
+  }
+  static constexpr std::array<std::array<FourthKernel, 4>, 2> kKernels = {{
+      {&DeepColourWithFourth<kFrom, kTo, 3, false>, &DeepColourWithFourth<kFrom, kTo, 4, false>,
+       &DeepColourWithFourth<kFrom, kTo, 6, false>, &DeepColourWithFourth<kFrom, kTo, 8, false>},
+      {&DeepColourWithFourth<kFrom, kTo, 3, true>, &DeepColourWithFourth<kFrom, kTo, 4, true>,
+       &DeepColourWithFourth<kFrom, kTo, 6, true>, &DeepColourWithFourth<kFrom, kTo, 8, true>},
+  }};
+  return kKernels[swap][fourth_index];
+}
+
+}  // namespace
+
 void ExportColourWithFourth(const RasterContext& context, const Bitmap& bitmap, const Image& fourth_source,
                             const Image& image) {
-  using Kernel = void (*)(const uint8_t*, const uint8_t*, uint8_t*, int32_t);
-  const bool has_fourth = fourth_source.BytesPerPixel() == 4;
-  const Kernel kernel = ChannelsDiffer(image, bitmap)
-                            ? (has_fourth ? &ColourWithFourth<true, true> : &ColourWithFourth<true, false>)
-                            : (has_fourth ? &ColourWithFourth<false, true> : &ColourWithFourth<false, false>);
+  const std::size_t fourth_index = SizeIndex(fourth_source.BytesPerPixel());
+  const bool swap = ChannelsDiffer(image, bitmap);
+  const bool deep_bitmap = bitmap.Depth() == ChannelDepth::Bits16, deep_image = image.ChannelBytes() == 2;
+  const FourthKernel kernel =
+      deep_bitmap
+          ? (deep_image ? WithFourthKernel<6, 8>(fourth_index, swap) : WithFourthKernel<6, 4>(fourth_index, swap))
+          : (deep_image ? WithFourthKernel<3, 8>(fourth_index, swap) : WithFourthKernel<3, 4>(fourth_index, swap));
   SplitRows(context.Threads(), image.Height(), image.Width(), [&](int32_t first, int32_t end) {
     for (int32_t y = first; y < end; ++y) {
       kernel(bitmap.Row(y), ImageRow(fourth_source, y), ImageRow(image, y), image.Width());
@@ -262,7 +394,15 @@ void ExportColourWithFourth(const RasterContext& context, const Bitmap& bitmap, 
 }
 
 std::optional<Bitmap> BorrowIfUsable(const Image& image, PixelFormat format) {
-  if (image.BytesPerPixel() != (format == PixelFormat::Bits32 ? 4 : 3)) return std::nullopt;
+  if (image.BytesPerPixel() != BytesPerPixelOf(format)) return std::nullopt;
+  // The effects read 16-bit channels as whole values, and four of them as
+  // one 64-bit word.
+  if (DepthOf(format) == ChannelDepth::Bits16) {
+    const std::size_t alignment = HasFourthChannel(format) ? alignof(uint64_t) : alignof(uint16_t);
+    if (reinterpret_cast<uintptr_t>(image.Pixels()) % alignment != 0 || image.Stride() % alignment != 0) {
+      return std::nullopt;
+    }
+  }
   return Bitmap::Borrow(std::span(static_cast<uint8_t*>(image.Pixels()), image.SizeBytes()), image.Width(),
                         image.Height(), format, image.Stride(),
                         image.Rows() == RowOrder::TopDown ? MemoryRows::TopDown : MemoryRows::BottomUp,

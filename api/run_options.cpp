@@ -93,4 +93,9 @@ bool SharesMemory(const Image& a, const Image& b) {
   return std::less<>()(a_begin, b_begin + b.SizeBytes()) && std::less<>()(b_begin, a_begin + a.SizeBytes());
 }
 
+PixelFormat WorkingFormat(int32_t effect, const Image& drawn_into) {
+  return AtDepth(EffectPixelFormat(effect),
+                 drawn_into.ChannelBytes() == 2 ? ChannelDepth::Bits16 : ChannelDepth::Bits8);
+}
+
 }  // namespace orvanta::api

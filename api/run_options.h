@@ -10,6 +10,7 @@
 #include "orvanta/image.hpp"
 #include "orvanta/result.hpp"
 #include "orvanta/transition.hpp"
+#include "platform/bitmap.h"
 #include "platform/geometry.h"
 
 namespace orvanta::api {
@@ -38,5 +39,9 @@ bool SharesMemory(const Image& a, const Image& b);
 
 // Options::pattern_seed, whichever of its two names the caller wrote.
 uint32_t PatternSeedOf(const Options& options);
+
+// The pixel format an effect's frames are drawn in for the image they are
+// drawn into: the effect's channels (three or four) at that image's depth.
+PixelFormat WorkingFormat(int32_t effect, const Image& drawn_into);
 
 }  // namespace orvanta::api

@@ -31,17 +31,18 @@ class Transition::State {
         plan(PlanOf(settings)),
         procedure(LookupEffect(settings.effect)->proc),
         context(PatternSeedOf(settings), settings.seed),
-        display(context, display_image, EffectPixelFormat(settings.effect)),
-        // The effects read the Picture's bytes as the Display's.
-        picture(context, picture_image, EffectPixelFormat(settings.effect), display.Get().Channels()) {
+        display(context, display_image, WorkingFormat(settings.effect, display_image)),
+        // The effects read the Picture's bytes as the Display's, at its
+        // depth.
+        picture(context, picture_image, display.Get().Format(), display.Get().Channels()) {
     // What the component does when it starts a run, done once here for
     // both ways of running.
     if (options.clear) {
       FillRect(context, display.Get(), Rect{0, 0, display.Get().Width(), display.Get().Height()},
                EngineColor(options.clear_rgb));
     }
-    if (options.alpha && display_image.BytesPerPixel() == 4) {
-      alpha.emplace(display_image, picture_image, EffectPixelFormat(settings.effect), options);
+    if (options.alpha && display_image.HasFourthChannel()) {
+      alpha.emplace(display_image, picture_image, display.Get().Format(), options);
     }
     // A luma frame is a mix of the two pictures: the first one is kept.
     if (TakesLumaPath(options)) start = display.Get();

@@ -81,8 +81,10 @@ void TVexaTransition::StartRun(dataflow::Value& data) {
   const int32_t height = picture->Height();
   {
     std::unique_lock lock = LockDisplay();
-    display->SetFormat(info->format);
-    picture->SetFormat(info->format);
+    // The effect's channels at the Display's depth: 16-bit pictures stay so.
+    const PixelFormat format = AtDepth(info->format, display->Depth());
+    display->SetFormat(format);
+    picture->SetFormat(format);
     display->SetSize(width, height);
   }
   events.onName.Fire(std::string(info->name));
@@ -114,7 +116,8 @@ void TVexaTransition::DrawFrame(const FrameArguments& arguments, int32_t width, 
   const FrameProcedure procedure = ProcedureFor(effect);
   Bitmap* display = points.Display.Pull().ReadBitmap();
   const Bitmap* picture = points.Picture.Pull().ReadBitmap();
-  const PixelFormat format = EffectPixelFormat(effect);
+  if (display == nullptr) return;
+  const PixelFormat format = AtDepth(EffectPixelFormat(effect), display->Depth());
   if (!procedure || !FitsRun(display, width, height, format) || !FitsRun(picture, width, height, format)) return;
   {
     std::unique_lock lock = LockDisplay();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -13,9 +14,8 @@ namespace orvanta {
 
 namespace {
 
-int BytesPerPixelOf(PixelFormat format) { return format == PixelFormat::Bits32 ? 4 : 3; }
-
-// Rows are padded to a multiple of 4 bytes (only 24-bit rows ever need it).
+// Rows are padded to a multiple of 4 bytes (only 24- and 48-bit rows ever
+// need it).
 std::size_t StrideOf(int32_t width, PixelFormat format) {
   const std::size_t row_bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(BytesPerPixelOf(format));
   return (row_bytes + 3) & ~static_cast<std::size_t>(3);
@@ -110,7 +110,7 @@ std::optional<Bitmap> Bitmap::Borrow(std::span<uint8_t> memory, int32_t width, i
                                      std::size_t stride, MemoryRows rows, ChannelOrder channels) {
   if (width <= 0 || height <= 0 || memory.data() == nullptr) return std::nullopt;
   const std::size_t row_bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(BytesPerPixelOf(format));
-  const bool fits = format == PixelFormat::Bits32 ? stride == row_bytes : stride >= row_bytes;
+  const bool fits = HasFourthChannel(format) ? stride == row_bytes : stride >= row_bytes;
   if (!fits || stride > memory.size() / static_cast<std::size_t>(height)) return std::nullopt;
   Bitmap bitmap;
   bitmap.width_ = width;
@@ -161,8 +161,58 @@ std::span<const uint32_t> Bitmap::Pixels32() const {
           static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)};
 }
 
+std::span<uint64_t> Bitmap::Pixels64() {
+  if (format_ != PixelFormat::Bits64) return {};
+  return {reinterpret_cast<uint64_t*>(Data()), static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)};
+}
+
+std::span<const uint64_t> Bitmap::Pixels64() const {
+  if (format_ != PixelFormat::Bits64) return {};
+  return {reinterpret_cast<const uint64_t*>(Data()),
+          static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)};
+}
+
+uint64_t Bitmap::Pixel16At(int32_t x, int32_t y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  const uint8_t* pixel = Row(y) + static_cast<std::size_t>(x) * static_cast<std::size_t>(BytesPerPixel());
+  const int channels = HasFourthChannel(format_) ? 4 : 3;
+  uint64_t value = 0;
+  for (int channel = 0; channel < channels; ++channel) {
+    uint16_t channel_value;
+    if (Depth() == ChannelDepth::Bits16) {
+      std::memcpy(&channel_value, pixel + 2 * channel, 2);
+    } else {
+      channel_value = WidenChannel(pixel[channel]);
+    }
+    value |= uint64_t{channel_value} << (16 * channel);
+  }
+  return value;
+}
+
+void Bitmap::SetPixel16At(int32_t x, int32_t y, uint64_t value) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  uint8_t* pixel = Row(y) + static_cast<std::size_t>(x) * static_cast<std::size_t>(BytesPerPixel());
+  const int channels = HasFourthChannel(format_) ? 4 : 3;
+  for (int channel = 0; channel < channels; ++channel) {
+    const auto channel_value = static_cast<uint16_t>(value >> (16 * channel));
+    if (Depth() == ChannelDepth::Bits16) {
+      std::memcpy(pixel + 2 * channel, &channel_value, 2);
+    } else {
+      pixel[channel] = NarrowChannel(channel_value);
+    }
+  }
+}
+
 uint32_t Bitmap::PixelAt(int32_t x, int32_t y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  if (Depth() == ChannelDepth::Bits16) {
+    const uint64_t wide = Pixel16At(x, y);
+    uint32_t value = 0;
+    for (int channel = 0; channel < 4; ++channel) {
+      value |= uint32_t{NarrowChannel(static_cast<uint16_t>(wide >> (16 * channel)))} << (8 * channel);
+    }
+    return value;
+  }
   const uint8_t* pixel = Row(y) + static_cast<std::size_t>(x) * static_cast<std::size_t>(BytesPerPixel());
   uint32_t value = pixel[0] | static_cast<uint32_t>(pixel[1]) << 8 | static_cast<uint32_t>(pixel[2]) << 16;
   if (format_ == PixelFormat::Bits32) value |= static_cast<uint32_t>(pixel[3]) << 24;
@@ -171,6 +221,14 @@ uint32_t Bitmap::PixelAt(int32_t x, int32_t y) const {
 
 void Bitmap::SetPixelAt(int32_t x, int32_t y, uint32_t value) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (Depth() == ChannelDepth::Bits16) {
+    uint64_t wide = 0;
+    for (int channel = 0; channel < 4; ++channel) {
+      wide |= uint64_t{WidenChannel(static_cast<uint8_t>(value >> (8 * channel)))} << (16 * channel);
+    }
+    SetPixel16At(x, y, wide);
+    return;
+  }
   uint8_t* pixel = Row(y) + static_cast<std::size_t>(x) * static_cast<std::size_t>(BytesPerPixel());
   pixel[0] = static_cast<uint8_t>(value);
   pixel[1] = static_cast<uint8_t>(value >> 8);

@@ -3,6 +3,14 @@
 
 // A bitmap: pixel memory of one size and format.
 //
+// Formats. Three or four channels of 8 or 16 bits: 24 and 32 bits per pixel
+// (one byte a channel), and 48 and 64 (a native-endian 16-bit value a
+// channel), the channels in the same order and meaning at either depth. The
+// 16-bit formats carry every pixel of an 8-bit picture as that picture's
+// value x 257 (so 0 stays 0 and 255 becomes 65535), and a 16-bit value
+// comes back to 8 bits rounded to the nearest (NarrowChannel). Everything
+// said below of 24 and 32 bits holds of 48 and 64 alike.
+//
 // Storage order. Rows live bottom-up, as the effects that walk pixel memory
 // expect: the bottom row comes first, the top row last, and the k-th pixel of
 // storage order is column k % W of row H - 1 - k / W. Row(y) hides this for
@@ -53,7 +61,28 @@
 
 namespace orvanta {
 
-enum class PixelFormat : uint8_t { Bits24 = 24, Bits32 = 32 };
+enum class PixelFormat : uint8_t { Bits24 = 24, Bits32 = 32, Bits48 = 48, Bits64 = 64 };
+enum class ChannelDepth : uint8_t { Bits8 = 8, Bits16 = 16 };
+
+constexpr int BytesPerPixelOf(PixelFormat format) { return static_cast<int>(format) / 8; }
+constexpr ChannelDepth DepthOf(PixelFormat format) {
+  return format == PixelFormat::Bits48 || format == PixelFormat::Bits64 ? ChannelDepth::Bits16 : ChannelDepth::Bits8;
+}
+// Whether pixels have the fourth channel (32 and 64 bits).
+constexpr bool HasFourthChannel(PixelFormat format) {
+  return format == PixelFormat::Bits32 || format == PixelFormat::Bits64;
+}
+// The format of the same channels at another depth: 24 <-> 48, 32 <-> 64.
+constexpr PixelFormat AtDepth(PixelFormat format, ChannelDepth depth) {
+  if (depth == ChannelDepth::Bits16) return HasFourthChannel(format) ? PixelFormat::Bits64 : PixelFormat::Bits48;
+  return HasFourthChannel(format) ? PixelFormat::Bits32 : PixelFormat::Bits24;
+}
+
+// An 8-bit channel value at 16 bits, and back to the nearest 8-bit value:
+// NarrowChannel(WidenChannel(v)) == v, and a 16-bit value halfway between
+// two cannot occur (257 is odd).
+constexpr uint16_t WidenChannel(uint8_t value) { return static_cast<uint16_t>(value * 257u); }
+constexpr uint8_t NarrowChannel(uint16_t value) { return static_cast<uint8_t>((value + 128u) / 257u); }
 enum class MemoryRows : uint8_t { BottomUp, TopDown };
 enum class ChannelOrder : uint8_t { BlueFirst, RedFirst };
 
@@ -69,8 +98,8 @@ class Bitmap {
   ~Bitmap();
 
   // A bitmap over pixel memory it does not own: height rows of `stride`
-  // bytes in the given order, stride at least a row's bytes (exactly width *
-  // 4 at 32 bits, so that the rows leave no gaps). Nothing when the memory is
+  // bytes in the given order, stride at least a row's bytes (exactly a row's
+  // at 32 and 64 bits, so that the rows leave no gaps). Nothing when the memory is
   // smaller than stride * height or the stride does not fit. The memory must
   // outlive the bitmap. A change of size or format, a copy or an assignment
   // gives the bitmap storage of its own again, leaving the borrowed memory as
@@ -83,7 +112,8 @@ class Bitmap {
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
   PixelFormat Format() const { return format_; }
-  int BytesPerPixel() const { return format_ == PixelFormat::Bits32 ? 4 : 3; }
+  int BytesPerPixel() const { return BytesPerPixelOf(format_); }
+  ChannelDepth Depth() const { return DepthOf(format_); }
   std::size_t Stride() const { return stride_; }  // bytes per row
   // Row(y + 1) - Row(y): -Stride() for rows stored bottom-up.
   std::ptrdiff_t RowStep() const {
@@ -102,8 +132,9 @@ class Bitmap {
   void SetWidth(int32_t width);
   void SetHeight(int32_t height);
   void SetSize(int32_t width, int32_t height);
-  // Converts the content (24 -> 32 sets the fourth byte to 0). Setting the
-  // format the bitmap already has changes nothing, not even the handle.
+  // Converts the content (24 -> 32 sets the fourth byte to 0; a change of
+  // depth widens or narrows each channel). Setting the format the bitmap
+  // already has changes nothing, not even the handle.
   void SetFormat(PixelFormat format);
 
   // Row y, 0 being the top row.
@@ -120,15 +151,22 @@ class Bitmap {
   // first) when BottomUp().
   std::span<uint8_t> Bits() { return {Data(), StorageBytes()}; }
   std::span<const uint8_t> Bits() const { return {Data(), StorageBytes()}; }
-  // At 32 bits: the W * H pixels in memory order as 32-bit values.
+  // At 32 bits: the W * H pixels in memory order as 32-bit values; at 64
+  // bits as 64-bit values. Empty at any other format.
   std::span<uint32_t> Pixels32();
   std::span<const uint32_t> Pixels32() const;
+  std::span<uint64_t> Pixels64();
+  std::span<const uint64_t> Pixels64() const;
 
-  // Pixel (x, y) as its bytes packed little-endian: blue | green << 8 |
-  // red << 16 | fourth << 24 (0 at 24 bits). For tests and slow paths.
-  // Outside the bitmap PixelAt reads 0 and SetPixelAt does nothing.
+  // Pixel (x, y) as its 8-bit channels packed: blue | green << 8 | red << 16
+  // | fourth << 24 (0 without a fourth channel), a 16-bit format's channels
+  // narrowed. Pixel16At packs the 16-bit channels likewise, 16 bits apart, an
+  // 8-bit format's widened. For tests and slow paths. Outside the bitmap
+  // both read 0 and the setters do nothing.
   uint32_t PixelAt(int32_t x, int32_t y) const;
   void SetPixelAt(int32_t x, int32_t y, uint32_t value);
+  uint64_t Pixel16At(int32_t x, int32_t y) const;
+  void SetPixel16At(int32_t x, int32_t y, uint64_t value);
 
   uint32_t Handle() const { return handle_; }
   // Lets tests choose the handle the test bench's component hands on.

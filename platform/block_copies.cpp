@@ -19,12 +19,21 @@ void FillRect(RasterContext& context, Surface& surface, const Rect& rect, Color 
   const Rect area = RectFrom(Intersect({rect.left, rect.right}, {0, destination.Width()}),
                              Intersect({rect.top, rect.bottom}, {0, destination.Height()}));
   if (area.IsEmpty()) return;
-  // 0x00BBGGRR to pixel bytes blue, green, red (or red, green, blue) and a
-  // fourth byte of 0.
+  // 0x00BBGGRR to pixel channels blue, green, red (or red, green, blue) and
+  // a fourth channel of 0, each channel widened at 16 bits.
   const bool red_first = destination.Channels() == ChannelOrder::RedFirst;
   const auto blue = static_cast<uint8_t>(color >> 16), green = static_cast<uint8_t>(color >> 8),
              red = static_cast<uint8_t>(color);
-  const uint8_t pixel[4] = {red_first ? red : blue, green, red_first ? blue : red, 0};
+  const uint8_t channels[4] = {red_first ? red : blue, green, red_first ? blue : red, 0};
+  uint8_t pixel[8];
+  for (int channel = 0; channel < 4; ++channel) {
+    if (destination.Depth() == ChannelDepth::Bits16) {
+      const uint16_t wide = WidenChannel(channels[channel]);
+      std::memcpy(pixel + 2 * channel, &wide, 2);
+    } else {
+      pixel[channel] = channels[channel];
+    }
+  }
   WithPixelSizes(destination.Format(), destination.Format(), [&](auto, auto destination_size) {
     constexpr int kBytes = decltype(destination_size)::value;
     ForEachClippedSpan(context.Threads(), surface, area, Direction::Forward, Direction::Forward, Rows::Independent,
@@ -41,6 +50,30 @@ void FillRect(RasterContext& context, Surface& surface, const Rect& rect, Color 
                        });
   });
 }
+
+namespace raster {
+
+void ConvertRun(uint8_t* to, PixelFormat to_format, const uint8_t* from, PixelFormat from_format, int32_t count) {
+  const int to_bytes = BytesPerPixelOf(to_format), from_bytes = BytesPerPixelOf(from_format);
+  const int channels = HasFourthChannel(to_format) ? 4 : 3;
+  const bool from_fourth = HasFourthChannel(from_format);
+  const bool widen = DepthOf(to_format) == ChannelDepth::Bits16;
+  for (int32_t pixel = 0; pixel < count; ++pixel, to += to_bytes, from += from_bytes) {
+    for (int channel = 0; channel < channels; ++channel) {
+      const bool present = channel < 3 || from_fourth;
+      if (widen) {
+        const uint16_t value = present ? WidenChannel(from[channel]) : 0;
+        std::memcpy(to + 2 * channel, &value, 2);
+      } else {
+        uint16_t value = 0;
+        if (present) std::memcpy(&value, from + 2 * channel, 2);
+        to[channel] = NarrowChannel(value);
+      }
+    }
+  }
+}
+
+}  // namespace raster
 
 void BitBlt(RasterContext& context, Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source,
             int32_t sx, int32_t sy) {
@@ -82,6 +115,16 @@ void BitBlt(RasterContext& context, Surface& surface, int32_t x, int32_t y, int3
         [&](int32_t row, const uint8_t* from) {
           std::memcpy(destination.Row(row) + ByteOffset(left, bytes), from, ByteOffset(count, bytes));
         });
+    return;
+  }
+  if (source.Depth() != destination.Depth()) {
+    ForEachClippedSpan(context.Threads(), surface, RectFrom(columns, rows), row_order, column_order, dependence,
+                       [&](int32_t row, int32_t left, int32_t right, bool) {
+                         ConvertRun(
+                             destination.Row(row) + ByteOffset(left, destination.BytesPerPixel()), destination.Format(),
+                             source.Row(row - row_shift) + ByteOffset(left - column_shift, source.BytesPerPixel()),
+                             source.Format(), right - left);
+                       });
     return;
   }
   WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {

@@ -185,10 +185,13 @@ std::vector<uint8_t> WithoutGammaChunk(const uint8_t* data, std::size_t size, co
   return copy;
 }
 
-DecodeResult DecodePng(const uint8_t* data, std::size_t size, const std::string& name) {
+DecodeResult DecodePng(const uint8_t* data, std::size_t size, const std::string& name, ChannelDepth depth) {
   decoding::PngChunks found;
   if (std::optional<DecodeResult> refusal = decoding::CheckPngChunks(data, size, name, found))
     return std::move(*refusal);
+  if (depth == ChannelDepth::Bits16 && decoding::IsPng16(data, size)) {
+    return decoding::DecodePng16(data, size, name, ExifOrientation(found.exif));
+  }
   std::vector<uint8_t> without_gamma;
   if (found.gamma_bytes != 0) {
     without_gamma = WithoutGammaChunk(data, size, found);
@@ -236,12 +239,12 @@ DecodeResult WithoutMemoryIsAFailure(const std::string& name, Decode&& decode) {
 }
 
 DecodeResult DecodeBytes(const uint8_t* data, std::size_t size, const std::string& name, std::optional<CoverSize> cover,
-                         Damage damage) {
+                         Damage damage, ChannelDepth depth) {
   static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
     return DecodeJpeg(data, size, name, cover, damage);
   if (size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0) {
-    return DecodePng(data, size, name);
+    return DecodePng(data, size, name, depth);
   }
   const std::span<const uint8_t> file(data, size);
   if (decoding::IsWebp(file)) return decoding::DecodeWebp(file, name);
@@ -251,25 +254,27 @@ DecodeResult DecodeBytes(const uint8_t* data, std::size_t size, const std::strin
   return Failure(DecodeStatus::UnsupportedFormat, name, "not a JPEG, PNG, WebP, HEIF, AVIF or TIFF picture");
 }
 
-DecodeResult ReadAndDecode(const std::string& path, std::optional<CoverSize> cover, Damage damage) {
+DecodeResult ReadAndDecode(const std::string& path, std::optional<CoverSize> cover, Damage damage, ChannelDepth depth) {
   std::vector<uint8_t> bytes;
   if (std::optional<DecodeResult> failure = decoding::ReadFileBytes(path, bytes)) return std::move(*failure);
-  return DecodeBytes(bytes.data(), bytes.size(), path, cover, damage);
+  return DecodeBytes(bytes.data(), bytes.size(), path, cover, damage, depth);
 }
 
 }  // namespace
 
 DecodeResult DecodeImageMemory(const uint8_t* data, std::size_t size, const std::string& name,
-                               std::optional<CoverSize> cover) {
-  return WithoutMemoryIsAFailure(name, [&] { return DecodeBytes(data, size, name, cover, Damage::Refuse); });
+                               std::optional<CoverSize> cover, ChannelDepth depth) {
+  return WithoutMemoryIsAFailure(name, [&] { return DecodeBytes(data, size, name, cover, Damage::Refuse, depth); });
 }
 
-DecodeResult DecodeImageFile(const std::string& path, std::optional<CoverSize> cover, Damage damage) {
-  return WithoutMemoryIsAFailure(path, [&] { return ReadAndDecode(path, cover, damage); });
+DecodeResult DecodeImageFile(const std::string& path, std::optional<CoverSize> cover, Damage damage,
+                             ChannelDepth depth) {
+  return WithoutMemoryIsAFailure(path, [&] { return ReadAndDecode(path, cover, damage, depth); });
 }
 
 std::optional<std::string> EncodePng(const Bitmap& bitmap, std::vector<uint8_t>& out) {
   if (bitmap.Width() <= 0 || bitmap.Height() <= 0) return std::string("cannot write an empty picture");
+  if (bitmap.Depth() == ChannelDepth::Bits16) return decoding::EncodePng16(bitmap, out);
   const int32_t width = bitmap.Width();
   const int bytes_per_pixel = bitmap.BytesPerPixel();
   // PNG wants top-down RGB; the bitmap is bottom-up BGR(A).

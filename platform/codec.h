@@ -19,7 +19,7 @@ enum class DecodeStatus { Ok, NotFound, NotAFile, Unreadable, TooLarge, Corrupt,
 struct DecodeResult {
   DecodeStatus status = DecodeStatus::Ok;
   std::string message;           // says what is wrong, naming the file (see Damage)
-  std::optional<Bitmap> bitmap;  // 24-bit, set exactly when status is Ok
+  std::optional<Bitmap> bitmap;  // 24-bit (48 as asked below), set exactly when status is Ok
   // The picture's size as the file stores it, turned upright; the bitmap
   // is smaller when it was reduced while decoding.
   int32_t stored_width = 0;
@@ -49,12 +49,17 @@ struct CoverSize {
 // in the message.
 enum class Damage { Refuse, ShowWhatIsThere };
 
+// With `depth` 16, a PNG of 16 bits a sample keeps them: a 48-bit bitmap of
+// the samples as stored (no gamma applied either), transparent parts over
+// black; every other picture is 24-bit still.
 [[nodiscard]] DecodeResult DecodeImageFile(const std::string& path, std::optional<CoverSize> cover = std::nullopt,
-                                           Damage damage = Damage::Refuse);
+                                           Damage damage = Damage::Refuse, ChannelDepth depth = ChannelDepth::Bits8);
 [[nodiscard]] DecodeResult DecodeImageMemory(const uint8_t* data, std::size_t size, const std::string& name,
-                                             std::optional<CoverSize> cover = std::nullopt);
+                                             std::optional<CoverSize> cover = std::nullopt,
+                                             ChannelDepth depth = ChannelDepth::Bits8);
 
-// The bitmap as an 8-bit RGB PNG file, in memory or written to a path.
+// The bitmap as an RGB PNG file, in memory or written to a path: 8 bits a
+// sample, or 16 for a bitmap of 16-bit channels.
 // Each returns an error message, or nothing on success.
 [[nodiscard]] std::optional<std::string> EncodePng(const Bitmap& bitmap, std::vector<uint8_t>& out);
 [[nodiscard]] std::optional<std::string> EncodePngFile(const Bitmap& bitmap, const std::string& path);

@@ -48,6 +48,14 @@ void StoreRows(Bitmap& bitmap, int32_t first, int32_t rows, RowAt&& row, int cha
   }
 }
 
+// PNG files of 16 bits a sample (the IHDR's bit depth), kept at 16 bits:
+// a 48-bit bitmap, transparent parts over black. The chunks were checked
+// (the size of each) before.
+bool IsPng16(const uint8_t* data, std::size_t size);
+DecodeResult DecodePng16(const uint8_t* data, std::size_t size, const std::string& name, int orientation);
+// A 48- or 64-bit bitmap as a 16-bit RGB PNG (the fourth channel left out).
+[[nodiscard]] std::optional<std::string> EncodePng16(const Bitmap& bitmap, std::vector<uint8_t>& out);
+
 // A file's bytes, or the failure to read them: not there, not a file, over
 // 1 GiB or unreadable.
 std::optional<DecodeResult> ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);

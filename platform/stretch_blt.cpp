@@ -100,11 +100,17 @@ struct StretchPlan {
   std::optional<Reads> rows_in_place;
   // A row by row stretch of 3-byte pixels reading columns on one side of
   // themselves is written within the row, from no copy of it, where AVX2
-  // does it (CopyPickedInPlace).
+  // does it (CopyPickedInPlace); 6-byte pixels too, as their 3-byte halves,
+  // where the halves are planned (a unit split of 2).
   std::optional<Reads> columns_in_place;
   // The byte offset, within a row of from, of the source pixel each column
-  // of area reads.
+  // of area reads; with a unit split of 2, of each half of that pixel, one
+  // after the other.
   std::vector<std::size_t> column_offsets;
+  // A 16-bit pixel of 6 or 8 bytes is copied as two 8-bit pixels of 3 or 4
+  // bytes, each half picked from the source by the 8-bit shuffles (1: whole
+  // pixels).
+  int unit_split = 1;
   // Equal extents of equal sign read consecutive source columns.
   bool consecutive_columns = false;
   // The bytes a source row must have from its start for every mapped pixel
@@ -135,7 +141,8 @@ std::optional<StretchPlan> MapStretch(RasterContext& context, const Surface& sur
   plan.from = ReadFrom(context, source, overwritten && !plan.row_by_row, plan.source_columns, source_rows);
   if (plan.row_by_row) plan.from.first_column = static_cast<int32_t>(plan.source_columns.begin);
 #if defined(ORVANTA_X86_64)
-  if (plan.row_by_row && source.Format() == PixelFormat::Bits24 && HasAvx2()) {
+  if (plan.row_by_row && (source.Format() == PixelFormat::Bits24 || source.Format() == PixelFormat::Bits48) &&
+      HasAvx2()) {
     plan.columns_in_place = OneSideOf(plan.columns);
   }
 #endif
@@ -147,20 +154,32 @@ std::optional<StretchPlan> MapStretch(RasterContext& context, const Surface& sur
 // copies consecutive columns nor converts, the shuffle groups over them.
 void PlanColumns(StretchPlan& plan, const Bitmap& destination, const Bitmap& source) {
   const int source_bytes = source.BytesPerPixel();
-  plan.column_offsets.resize(plan.columns.source_lines.size());
-  for (std::size_t index = 0; index < plan.column_offsets.size(); ++index) {
-    plan.column_offsets[index] = ByteOffset(plan.columns.source_lines[index] - plan.from.first_column, source_bytes);
-  }
-  plan.word_reach = *std::max_element(plan.column_offsets.begin(), plan.column_offsets.end()) + 4;
+  bool shuffled = false;
 #if defined(ORVANTA_X86_64)
-  if (!plan.consecutive_columns && source.Format() == destination.Format() && HasSsse3()) {
-    plan.shuffles = source.Format() == PixelFormat::Bits32 ? PlanShuffles<4>(plan.column_offsets)
-                                                           : PlanShuffles<3>(plan.column_offsets);
+  shuffled = !plan.consecutive_columns && source.Format() == destination.Format() && HasSsse3();
+#else
+  static_cast<void>(destination);
+#endif
+  // The shuffles pick 8-bit pixels of 3 or 4 bytes: a 16-bit pixel is two
+  // of them side by side.
+  plan.unit_split = shuffled && source.Depth() == ChannelDepth::Bits16 ? 2 : 1;
+  const auto split = static_cast<std::size_t>(plan.unit_split);
+  const int unit_bytes = source_bytes / plan.unit_split;
+  plan.column_offsets.resize(plan.columns.source_lines.size() * split);
+  for (std::size_t index = 0; index < plan.columns.source_lines.size(); ++index) {
+    const std::size_t pixel = ByteOffset(plan.columns.source_lines[index] - plan.from.first_column, source_bytes);
+    for (std::size_t unit = 0; unit < split; ++unit) {
+      plan.column_offsets[index * split + unit] = pixel + unit * static_cast<std::size_t>(unit_bytes);
+    }
+  }
+  plan.word_reach = *std::max_element(plan.column_offsets.begin(), plan.column_offsets.end()) +
+                    (unit_bytes > 4 ? sizeof(uint64_t) : sizeof(uint32_t));
+#if defined(ORVANTA_X86_64)
+  if (shuffled) {
+    plan.shuffles = unit_bytes == 4 ? PlanShuffles<4>(plan.column_offsets) : PlanShuffles<3>(plan.column_offsets);
     plan.wide = HasAvx2();
     if (plan.wide) plan.wide_shuffles = PairShuffles(plan.shuffles);
   }
-#else
-  static_cast<void>(destination);
 #endif
 }
 
@@ -196,7 +215,7 @@ template <int SourceBytes, int DestinationBytes>
 void CopyMappedColumns(const StretchPlan& plan, uint8_t* area_row, MappedSource from, int32_t index, int32_t end) {
   const bool source_words_fit = from.room >= plan.word_reach;
 #if defined(ORVANTA_X86_64)
-  if constexpr (SourceBytes == DestinationBytes) {
+  if constexpr (SourceBytes == DestinationBytes && SourceBytes <= 4) {
     if (!plan.shuffles.empty()) {
       const int32_t boundary = plan.wide ? 8 : 4;
       const int32_t aligned = std::min((index + boundary - 1) & ~(boundary - 1), end);
@@ -234,12 +253,16 @@ void StretchSpan(const StretchPlan& plan, Bitmap& destination, const Bitmap& sou
   }
   const int32_t index = left - plan.area.left;
 #if defined(ORVANTA_X86_64)
-  if constexpr (SourceBytes == 3 && DestinationBytes == 3) {
-    if (plan.columns_in_place) {
+  if constexpr ((SourceBytes == 3 || SourceBytes == 6) && DestinationBytes == SourceBytes) {
+    // A pixel that reads on one side of itself has both its halves read on
+    // that side of themselves.
+    constexpr int32_t kUnits = SourceBytes / 3;
+    if (plan.columns_in_place && plan.unit_split == kUnits) {
       // The pairs are planned from the area's left edge.
-      CopyPickedInPlace(to, source.Row(source_row) + ByteOffset(plan.from.first_column, 3),
-                        ByteOffset(source.Width() - plan.from.first_column, 3), plan.column_offsets.data() + index,
-                        right - left, *plan.columns_in_place, index == 0 ? &plan.wide_shuffles : nullptr);
+      CopyPickedInPlace(to, source.Row(source_row) + ByteOffset(plan.from.first_column, SourceBytes),
+                        ByteOffset(source.Width() - plan.from.first_column, SourceBytes),
+                        plan.column_offsets.data() + kUnits * index, kUnits * (right - left), *plan.columns_in_place,
+                        index == 0 ? &plan.wide_shuffles : nullptr);
       return;
     }
   }
@@ -248,9 +271,17 @@ void StretchSpan(const StretchPlan& plan, Bitmap& destination, const Bitmap& sou
     CopyRun<SourceBytes, DestinationBytes>(to, plan.from.Row(source_row) + plan.column_offsets[index], right - left);
     return;
   }
-  CopyMappedColumns<SourceBytes, DestinationBytes>(
-      plan, destination.Row(row) + ByteOffset(plan.area.left, DestinationBytes),
-      MappedSourceRow<SourceBytes>(plan, source, source_row, row_copy), index, right - plan.area.left);
+  uint8_t* area_row = destination.Row(row) + ByteOffset(plan.area.left, DestinationBytes);
+  const MappedSource from = MappedSourceRow<SourceBytes>(plan, source, source_row, row_copy);
+  if constexpr (SourceBytes == DestinationBytes && SourceBytes > 4) {
+    if (plan.unit_split == 2) {
+      // Halves of 16-bit pixels, as the 8-bit pixels they are the size of.
+      CopyMappedColumns<SourceBytes / 2, DestinationBytes / 2>(plan, area_row, from, 2 * index,
+                                                               2 * (right - plan.area.left));
+      return;
+    }
+  }
+  CopyMappedColumns<SourceBytes, DestinationBytes>(plan, area_row, from, index, right - plan.area.left);
 }
 
 }  // namespace
@@ -259,6 +290,7 @@ void StretchBlt(RasterContext& context, Surface& surface, int32_t x, int32_t y, 
                 const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return;
   assert(surface.Pixels().Channels() == source.Channels() && "transfers keep the bytes, so both mean the same");
+  assert(surface.Pixels().Depth() == source.Depth() && "only a plain copy changes the depth");
   // An unscaled, unmirrored stretch is a plain copy, which handles overlap
   // without a scratch copy.
   if (w == sw && h == sh && w > 0 && h > 0) {

@@ -10,11 +10,11 @@ namespace orvanta::cli {
 Bitmap FitToCover(const Bitmap& picture, int32_t width, int32_t height) {
   if (picture.Width() == width && picture.Height() == height) {
     Bitmap copy = picture;
-    copy.SetFormat(PixelFormat::Bits24);
+    copy.SetFormat(AtDepth(PixelFormat::Bits24, picture.Depth()));
     return copy;
   }
   if (picture.Width() <= 0 || picture.Height() <= 0 || width <= 0 || height <= 0) {
-    return Bitmap(width, height, PixelFormat::Bits24);
+    return Bitmap(width, height, AtDepth(PixelFormat::Bits24, picture.Depth()));
   }
   // Source pixels per result pixel: the smaller ratio covers both sides.
   const double step =

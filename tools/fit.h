@@ -10,7 +10,7 @@ namespace orvanta::cli {
 // Scales the picture to cover width x height and crops the middle: what a
 // slideshow does with a photo of another shape. Resampling is Lanczos-3
 // when shrinking, cubic when enlarging (see resample.h). The result is
-// 24-bit.
+// 24-bit, or 48-bit from a picture of 16-bit channels.
 Bitmap FitToCover(const Bitmap& picture, int32_t width, int32_t height);
 
 }  // namespace orvanta::cli

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 namespace orvanta::cli {
@@ -73,7 +74,25 @@ OutputSpeed SpeedOfOutput(const OutputOptions& options) {
   return {0.0, 1};
 }
 
-std::optional<std::string> OpenFrameSink(const OutputOptions& options, std::unique_ptr<FrameSink>& out) {
+namespace {
+
+// Hands an 8-bit output every frame with its channels rounded to 8 bits.
+class NarrowingSink : public FrameSink {
+ public:
+  explicit NarrowingSink(std::unique_ptr<FrameSink> narrow) : narrow_(std::move(narrow)) {}
+  void Frame(const Bitmap& display) override {
+    narrowed_ = display;
+    narrowed_.SetFormat(AtDepth(display.Format(), ChannelDepth::Bits8));
+    narrow_->Frame(narrowed_);
+  }
+  std::optional<std::string> Finish() override { return narrow_->Finish(); }
+
+ private:
+  std::unique_ptr<FrameSink> narrow_;
+  Bitmap narrowed_;
+};
+
+std::optional<std::string> OpenEightBitSink(const OutputOptions& options, std::unique_ptr<FrameSink>& out) {
   switch (OutputOf(options)) {
     case Output::Sheet:
       if (!EndsWith(options.out, ".png")) return options.out + ": a contact sheet is written as NAME.png";
@@ -84,6 +103,20 @@ std::optional<std::string> OpenFrameSink(const OutputOptions& options, std::uniq
     case Output::PngFolder: return OpenPngFolderSink(options, out);
   }
   return OpenPngFolderSink(options, out);
+}
+
+}  // namespace
+
+std::optional<std::string> OpenFrameSink(const OutputOptions& options, std::unique_ptr<FrameSink>& out) {
+  if (options.depth == ChannelDepth::Bits8 || OutputOf(options) == Output::PngFolder) {
+    return OpenEightBitSink(options, out);
+  }
+  std::unique_ptr<FrameSink> narrow;
+  if (auto error = OpenEightBitSink(options, narrow)) return error;
+  std::fprintf(stderr, "orvanta-cli render: note: %s holds 8 bits a channel: the pictures' 16 bits are rounded to 8\n",
+               options.out == "-" ? "standard output" : options.out.c_str());
+  out = std::make_unique<NarrowingSink>(std::move(narrow));
+  return std::nullopt;
 }
 
 }  // namespace orvanta::cli

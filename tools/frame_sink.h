@@ -33,6 +33,9 @@ struct OutputOptions {
   int32_t sheet_frames = 0;    // > 0: a contact sheet of this many frames
   std::optional<int> quality;  // WebP: lossy at this quality; lossless without
   Chroma chroma = Chroma::Yuv420;
+  // The frames' channels; a PNG folder keeps 16 bits, every other output
+  // holds 8 and says so once when it is given 16.
+  ChannelDepth depth = ChannelDepth::Bits8;
 };
 
 // A name whose extension no output writes (x.gif, x.avi) is refused rather
@@ -41,7 +44,9 @@ struct OutputOptions {
 
 // Chooses the output by the name given: "-" or NAME.y4m a YUV4MPEG2 stream,
 // NAME.webp an animated WebP, NAME.png with sheet_frames a contact sheet,
-// anything else a folder of PNG frames.
+// anything else a folder of PNG frames (16-bit PNGs from 16-bit frames). An
+// output of 8 bits given 16-bit frames rounds them to 8 bits, with a note
+// on stderr that says so.
 [[nodiscard]] std::optional<std::string> OpenFrameSink(const OutputOptions& options, std::unique_ptr<FrameSink>& out);
 
 // Roughly the memory the output OpenFrameSink would choose holds at once:

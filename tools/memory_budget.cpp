@@ -61,8 +61,9 @@ std::optional<uint64_t> AvailableMemoryBytes() {
   return room;
 }
 
-uint64_t RenderMemoryBytes(int32_t width, int32_t height, int threads, uint64_t output_bytes) {
-  const uint64_t run = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+uint64_t RenderMemoryBytes(int32_t width, int32_t height, int threads, uint64_t output_bytes, int channel_bytes) {
+  const uint64_t run =
+      static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * static_cast<uint64_t>(channel_bytes);
   const uint64_t in_flight = std::min<uint64_t>(kFramesInFlightBudget, 2 * static_cast<uint64_t>(threads) * 4 * run);
   return 3 * 4 * run + 2 * 3 * run + in_flight + output_bytes;
 }

@@ -21,8 +21,9 @@ constexpr std::size_t kFramesInFlightBudget = std::size_t{512} << 20;
 // Roughly what a render of width x height on `threads` drawing threads holds
 // at its peak: the Display and the Picture at 32 bits (and a third while a
 // format changes) with the fitting's buffers, the frames in flight, and the
-// output's buffers (`output_bytes`).
-uint64_t RenderMemoryBytes(int32_t width, int32_t height, int threads, uint64_t output_bytes);
+// output's buffers (`output_bytes`), all twice as large with 16-bit
+// channels (channel_bytes 2).
+uint64_t RenderMemoryBytes(int32_t width, int32_t height, int threads, uint64_t output_bytes, int channel_bytes = 1);
 
 // Nothing when `needed` bytes fit in the available memory; otherwise the
 // message that refuses `what` before any of it is allocated.

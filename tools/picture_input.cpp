@@ -23,8 +23,8 @@ std::optional<std::string> ReadStandardInput(std::vector<uint8_t>& bytes) {
   return std::nullopt;
 }
 
-DecodeResult DecodePicture(const std::string& path, std::optional<CoverSize> cover) {
-  if (path != "-") return DecodeImageFile(path, cover);
+DecodeResult DecodePicture(const std::string& path, std::optional<CoverSize> cover, ChannelDepth depth) {
+  if (path != "-") return DecodeImageFile(path, cover, Damage::Refuse, depth);
   std::vector<uint8_t> bytes;
   if (std::optional<std::string> error = ReadStandardInput(bytes)) {
     DecodeResult failed;
@@ -32,7 +32,7 @@ DecodeResult DecodePicture(const std::string& path, std::optional<CoverSize> cov
     failed.message = *error;
     return failed;
   }
-  return DecodeImageMemory(bytes.data(), bytes.size(), "standard input", cover);
+  return DecodeImageMemory(bytes.data(), bytes.size(), "standard input", cover, depth);
 }
 
 }  // namespace orvanta::cli

@@ -15,6 +15,8 @@ namespace orvanta::cli {
 // Reads all of standard input; what is wrong, or nothing.
 [[nodiscard]] std::optional<std::string> ReadStandardInput(std::vector<uint8_t>& bytes);
 
-[[nodiscard]] DecodeResult DecodePicture(const std::string& path, std::optional<CoverSize> cover = std::nullopt);
+// With `depth` 16, a 16-bit PNG keeps its 16 bits (codec.h).
+[[nodiscard]] DecodeResult DecodePicture(const std::string& path, std::optional<CoverSize> cover = std::nullopt,
+                                         ChannelDepth depth = ChannelDepth::Bits8);
 
 }  // namespace orvanta::cli

@@ -71,7 +71,7 @@ std::optional<Failure> Decode(const std::string& path, const std::optional<std::
                               std::optional<Bitmap>& out) {
   std::optional<CoverSize> cover;
   if (size) cover = CoverSize{size->first, size->second};
-  DecodeResult result = DecodePicture(path, cover);
+  DecodeResult result = DecodePicture(path, cover, ChannelDepth::Bits16);
   if (result.status != DecodeStatus::Ok) return Failure{kExitInput, result.message};
   if (result.stored_width > kMaxSide || result.stored_height > kMaxSide) {
     return Failure{kExitInput, path + ": pictures may be at most " + std::to_string(kMaxSide) + " pixels on a side"};
@@ -98,10 +98,11 @@ int ThreadsOfRun(const RenderOptions& options, int32_t width, int32_t height) {
 
 // Refuses a run of width x height that would not fit in the memory
 // available, before its pictures are allocated.
-std::optional<Failure> RefuseWhatCannotFit(const RenderOptions& options, int32_t width, int32_t height) {
+std::optional<Failure> RefuseWhatCannotFit(const RenderOptions& options, int32_t width, int32_t height,
+                                           ChannelDepth depth = ChannelDepth::Bits8) {
   const OutputOptions output = OutputOfRun(options, width, height);
-  const uint64_t needed =
-      RenderMemoryBytes(width, height, ThreadsOfRun(options, width, height), OutputMemoryBytes(output));
+  const uint64_t needed = RenderMemoryBytes(width, height, ThreadsOfRun(options, width, height),
+                                            OutputMemoryBytes(output), depth == ChannelDepth::Bits16 ? 2 : 1);
   const std::string what = "a run of " + std::to_string(width) + " x " + std::to_string(height);
   if (auto refusal = RefuseUnlessMemoryFits(needed, what)) return Failure{kExitOutput, *refusal};
   return std::nullopt;
@@ -132,18 +133,24 @@ std::optional<Failure> Render(RenderOptions& options) {
   }
   if (from_failure) return from_failure;
   if (to_failure) return to_failure;
+  // A 16-bit picture on either side runs the effect at 16 bits, the other
+  // picture's values x 257.
+  const ChannelDepth depth = picture->Depth() == ChannelDepth::Bits16 || (from && from->Depth() == ChannelDepth::Bits16)
+                                 ? ChannelDepth::Bits16
+                                 : ChannelDepth::Bits8;
   if (!options.size) {
-    if (auto refusal = RefuseWhatCannotFit(options, picture->Width(), picture->Height())) return refusal;
+    if (auto refusal = RefuseWhatCannotFit(options, picture->Width(), picture->Height(), depth)) return refusal;
   }
 
   // The picture shown before the run sits at the top left of a black
   // Display the size of the incoming picture.
-  Bitmap display(picture->Width(), picture->Height(), PixelFormat::Bits24);
+  Bitmap display(picture->Width(), picture->Height(), AtDepth(PixelFormat::Bits24, depth));
   RasterContext context;
   if (from) BitBlt(context, display, 0, 0, from->Width(), from->Height(), *from, 0, 0);
   const EffectInfo effect = *LookupEffect(options.run.effect);
-  picture->SetFormat(effect.format);
-  display.SetFormat(effect.format);
+  picture->SetFormat(AtDepth(effect.format, depth));
+  display.SetFormat(AtDepth(effect.format, depth));
+  options.output.depth = depth;
 
   options.output.width = picture->Width();
   options.output.height = picture->Height();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -88,37 +89,60 @@ Taps BuildTaps(int32_t source_size, double origin, double step, int32_t result_s
   return taps;
 }
 
-// One result row's vertical pass over the bytes [0, bytes) of the source
-// rows the taps name, starting `offset` bytes into each row.
+// The arithmetic of each channel depth: 8-bit samples sum in 32 bits and
+// keep their middle values in 16; 16-bit ones need 64 and 32.
+template <typename Sample>
+struct SampleArithmetic;
+template <>
+struct SampleArithmetic<uint8_t> {
+  using Sum = int32_t;
+  using Middle = int16_t;
+};
+template <>
+struct SampleArithmetic<uint16_t> {
+  using Sum = int64_t;
+  using Middle = int32_t;
+};
+
+// One result row's vertical pass over the samples [0, count) of the source
+// rows the taps name, starting `offset` samples into each row.
+template <typename Sample>
 void FilterColumns(const Bitmap& source, const int32_t first, const int32_t count, const int16_t* weights,
-                   std::size_t offset, std::size_t bytes, int32_t* sums, int16_t* middle) {
-  std::fill(sums, sums + bytes, 0);
+                   std::size_t offset, std::size_t samples, typename SampleArithmetic<Sample>::Sum* sums,
+                   typename SampleArithmetic<Sample>::Middle* middle) {
+  using Sum = typename SampleArithmetic<Sample>::Sum;
+  using Middle = typename SampleArithmetic<Sample>::Middle;
+  std::fill(sums, sums + samples, 0);
   for (int32_t t = 0; t < count; ++t) {
-    const int32_t weight = weights[t];
-    const uint8_t* in = source.Row(first + t) + offset;
-    for (std::size_t i = 0; i < bytes; ++i) sums[i] += weight * in[i];
+    const Sum weight = weights[t];
+    const auto* in = reinterpret_cast<const Sample*>(source.Row(first + t)) + offset;
+    for (std::size_t i = 0; i < samples; ++i) sums[i] += weight * in[i];
   }
   constexpr int shift = kWeightBits - kMiddleBits;
-  for (std::size_t i = 0; i < bytes; ++i) middle[i] = static_cast<int16_t>((sums[i] + (1 << (shift - 1))) >> shift);
+  for (std::size_t i = 0; i < samples; ++i) middle[i] = static_cast<Middle>((sums[i] + (1 << (shift - 1))) >> shift);
 }
 
-uint8_t ToByte(int32_t sum) {
+template <typename Sample, typename Sum>
+Sample ToSample(Sum sum) {
   constexpr int shift = kWeightBits + kMiddleBits;
-  return static_cast<uint8_t>(std::clamp((sum + (1 << (shift - 1))) >> shift, 0, 255));
+  constexpr Sum kMost = static_cast<Sum>(std::numeric_limits<Sample>::max());
+  return static_cast<Sample>(std::clamp<Sum>((sum + (Sum{1} << (shift - 1))) >> shift, 0, kMost));
 }
 
 // One result row's horizontal pass; `middle` starts at source column
 // `column_offset` and has a pixel and more to spare past its last.
-void FilterRow(const Taps& taps, const int16_t* middle, int32_t column_offset, int bytes_per_pixel, int32_t width,
-               uint8_t* out) {
+template <typename Sample>
+void FilterRow(const Taps& taps, const typename SampleArithmetic<Sample>::Middle* middle, int32_t column_offset,
+               int samples_per_pixel, int32_t width, Sample* out) {
+  using Sum = typename SampleArithmetic<Sample>::Sum;
   for (int32_t x = 0; x < width; ++x, out += 3) {
     const int16_t* weights = &taps.weights[static_cast<std::size_t>(x) * taps.stride];
-    const int16_t* in = middle + static_cast<std::ptrdiff_t>(taps.first[x] - column_offset) * bytes_per_pixel;
-    int32_t sums[3] = {0, 0, 0};
-    for (int32_t t = 0; t < taps.count[x]; ++t, in += bytes_per_pixel) {
-      for (int channel = 0; channel < 3; ++channel) sums[channel] += weights[t] * in[channel];
+    const auto* in = middle + static_cast<std::ptrdiff_t>(taps.first[x] - column_offset) * samples_per_pixel;
+    Sum sums[3] = {0, 0, 0};
+    for (int32_t t = 0; t < taps.count[x]; ++t, in += samples_per_pixel) {
+      for (int channel = 0; channel < 3; ++channel) sums[channel] += Sum{weights[t]} * in[channel];
     }
-    for (int channel = 0; channel < 3; ++channel) out[channel] = ToByte(sums[channel]);
+    for (int channel = 0; channel < 3; ++channel) out[channel] = ToSample<Sample>(sums[channel]);
   }
 }
 
@@ -143,9 +167,9 @@ void FilterRowSse2(const Taps& taps, const int16_t* middle, int32_t column_offse
     }
     alignas(16) int32_t channels[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(channels), sum);
-    out[0] = ToByte(channels[0]);
-    out[1] = ToByte(channels[1]);
-    out[2] = ToByte(channels[2]);
+    out[0] = ToSample<uint8_t>(channels[0]);
+    out[1] = ToSample<uint8_t>(channels[1]);
+    out[2] = ToSample<uint8_t>(channels[2]);
   }
 }
 #endif
@@ -156,34 +180,51 @@ void FilterRowOnTier([[maybe_unused]] bool sse2, const Taps& taps, const int16_t
 #if defined(ORVANTA_SSE_PATHS)
   if (sse2) return FilterRowSse2(taps, middle, column_offset, bytes_per_pixel, width, out);
 #endif
-  FilterRow(taps, middle, column_offset, bytes_per_pixel, width, out);
+  FilterRow<uint8_t>(taps, middle, column_offset, bytes_per_pixel, width, out);
+}
+
+// Both passes over every result row, at the source's channel depth: 8-bit
+// rows with the vector tiers, 16-bit ones with the portable loops alone.
+template <typename Sample>
+void ResampleRows(const Bitmap& source, const Taps& across, const Taps& down, Bitmap& result) {
+  using Arithmetic = SampleArithmetic<Sample>;
+  // Only the columns the horizontal pass reads go through the vertical one.
+  int32_t column_low = source.Width(), column_high = 0;
+  for (int32_t x = 0; x < result.Width(); ++x) {
+    column_low = std::min(column_low, across.first[x]);
+    column_high = std::max(column_high, across.first[x] + across.count[x]);
+  }
+  const int samples_per_pixel = source.BytesPerPixel() / static_cast<int>(sizeof(Sample));
+  const std::size_t offset = static_cast<std::size_t>(column_low) * samples_per_pixel;
+  const std::size_t samples = static_cast<std::size_t>(column_high - column_low) * samples_per_pixel;
+  std::vector<typename Arithmetic::Sum> sums(samples);
+  std::vector<typename Arithmetic::Middle> middle(samples + 2 * static_cast<std::size_t>(samples_per_pixel));
+  const bool sse2 = HasSse2();
+  for (int32_t y = 0; y < result.Height(); ++y) {
+    const int16_t* weights = &down.weights[static_cast<std::size_t>(y) * down.stride];
+    auto* out = reinterpret_cast<Sample*>(result.Row(y));
+    if constexpr (sizeof(Sample) == 1) {
+      CallOnBestTier<&FilterColumns<uint8_t>>(source, down.first[y], down.count[y], weights, offset, samples,
+                                              sums.data(), middle.data());
+      FilterRowOnTier(sse2, across, middle.data(), column_low, samples_per_pixel, result.Width(), out);
+    } else {
+      FilterColumns<Sample>(source, down.first[y], down.count[y], weights, offset, samples, sums.data(), middle.data());
+      FilterRow<Sample>(across, middle.data(), column_low, samples_per_pixel, result.Width(), out);
+    }
+  }
 }
 
 }  // namespace
 
 Bitmap Resample(const Bitmap& source, double left, double top, double step, int32_t width, int32_t height) {
-  Bitmap result(width, height, PixelFormat::Bits24);
+  Bitmap result(width, height, AtDepth(PixelFormat::Bits24, source.Depth()));
   if (source.Width() <= 0 || source.Height() <= 0 || width <= 0 || height <= 0 || !(step > 0)) return result;
   const Taps across = BuildTaps(source.Width(), left, step, width);
   const Taps down = BuildTaps(source.Height(), top, step, height);
-
-  // Only the columns the horizontal pass reads go through the vertical one.
-  int32_t column_low = source.Width(), column_high = 0;
-  for (int32_t x = 0; x < width; ++x) {
-    column_low = std::min(column_low, across.first[x]);
-    column_high = std::max(column_high, across.first[x] + across.count[x]);
-  }
-  const int bytes_per_pixel = source.BytesPerPixel();
-  const std::size_t offset = static_cast<std::size_t>(column_low) * bytes_per_pixel;
-  const std::size_t bytes = static_cast<std::size_t>(column_high - column_low) * bytes_per_pixel;
-  std::vector<int32_t> sums(bytes);
-  std::vector<int16_t> middle(bytes + 2 * static_cast<std::size_t>(bytes_per_pixel));
-  const bool sse2 = HasSse2();
-  for (int32_t y = 0; y < height; ++y) {
-    CallOnBestTier<&FilterColumns>(source, down.first[y], down.count[y],
-                                   &down.weights[static_cast<std::size_t>(y) * down.stride], offset, bytes, sums.data(),
-                                   middle.data());
-    FilterRowOnTier(sse2, across, middle.data(), column_low, bytes_per_pixel, width, result.Row(y));
+  if (source.Depth() == ChannelDepth::Bits16) {
+    ResampleRows<uint16_t>(source, across, down, result);
+  } else {
+    ResampleRows<uint8_t>(source, across, down, result);
   }
   return result;
 }

@@ -9,7 +9,7 @@ namespace orvanta::cli {
 
 // The part of `source` whose top-left corner is at (left, top), in source
 // pixels, sampled every `step` source pixels into width x height pixels of
-// 24 bits. Shrinking (step > 1) filters with Lanczos-3 widened to the step,
+// 24 bits (48 from a source of 16-bit channels). Shrinking (step > 1) filters with Lanczos-3 widened to the step,
 // so every source pixel counts; enlarging interpolates with the Catmull-Rom
 // cubic. Beyond the source's edges its edge pixels repeat.
 //

@@ -47,12 +47,14 @@ bool FitsInt32(int64_t value) {
 }
 
 // What every walk along a row of one frame reads: the Picture, the pivot and
-// what the sums grow by from one column to the next.
+// what the sums grow by from one column to the next. Pixel is a whole pixel
+// of four channels: 32 bits at 8 bits a channel, 64 at 16.
+template <typename Pixel>
 struct Rotation {
   // The Picture's bottom row, and how many pixels on the row above it
   // starts: the width for rows stored bottom-up, its negation for a caller's
   // memory with its rows top-down.
-  const uint32_t* pixels;
+  const Pixel* pixels;
   int32_t pitch;
   uint32_t columns, rows;
   int32_t pivot_x, pivot_y;
@@ -68,12 +70,13 @@ struct Rotation {
 
 // Columns x to end of a row, from the sums at column x; Checked tests every
 // pixel against the Picture's bounds. The rotation is copied into a local
-// first: the stores go through a uint32_t pointer, which may alias any 32-bit
-// value reached through a reference, and would make the compiler read each
-// one afresh for every pixel.
-template <bool Checked>
-void WalkPixels(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, int32_t column_sum, int32_t row_sum) {
-  const Rotation r = rotation;
+// first: the stores go through a pointer to pixels, which may alias any
+// value of their size reached through a reference, and would make the
+// compiler read each one afresh for every pixel.
+template <bool Checked, typename Pixel>
+void WalkPixels(const Rotation<Pixel>& rotation, Pixel* out, int32_t x, int32_t end, int32_t column_sum,
+                int32_t row_sum) {
+  const Rotation<Pixel> r = rotation;
   for (; x < end; ++x) {
     const auto sx = static_cast<uint32_t>(WrapAdd(r.pivot_x, ShiftRightFloor(column_sum, 16)));
     const auto sy = static_cast<uint32_t>(WrapSub(r.pivot_y, ShiftRightFloor(row_sum, 16)));
@@ -96,13 +99,15 @@ __m128i Ramp(int32_t start, int32_t step) {
 
 // The vector walk indexes the Picture from its bottom row by the rows
 // counted from the bottom: rows - 1 - sy = (rows - 1 - py) + (row_sum >> 16).
-int32_t RowFromBottomBase(const Rotation& rotation) {
+template <typename Pixel>
+int32_t RowFromBottomBase(const Rotation<Pixel>& rotation) {
   return WrapSub(WrapSub(static_cast<int32_t>(rotation.rows), 1), rotation.pivot_y);
 }
 
 // The pairs' weights (pitch, 1): one multiply-add of 16-bit pairs forms
 // row * pitch + column, a signed index.
-int32_t PairWeights(const Rotation& rotation) {
+template <typename Pixel>
+int32_t PairWeights(const Rotation<Pixel>& rotation) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(rotation.pitch)) << 16 | 1);
 }
 
@@ -114,9 +119,10 @@ int32_t IndexIn(uint64_t two, int half) { return static_cast<int32_t>(static_cas
 // (pitch, 1) forms row * pitch + column, and each pixel is then loaded on
 // its own. Returns the column where it stopped, short of the end by fewer
 // than four.
-int32_t IndexedRunSse2(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, int32_t column_sum,
+template <typename Pixel>
+int32_t IndexedRunSse2(const Rotation<Pixel>& rotation, Pixel* out, int32_t x, int32_t end, int32_t column_sum,
                        int32_t row_sum) {
-  const uint32_t* const pixels = rotation.pixels;
+  const Pixel* const pixels = rotation.pixels;
   __m128i column_sums = Ramp(column_sum, rotation.column_step);
   __m128i row_sums = Ramp(row_sum, rotation.row_step);
   const __m128i column_stride = _mm_set1_epi32(WrapMul(4, rotation.column_step));
@@ -153,11 +159,12 @@ int32_t IndexedRunSse2(const Rotation& rotation, uint32_t* out, int32_t x, int32
 // The same walk eight pixels at a time, where the walk is limited by its
 // arithmetic and its loads rather than by memory: the index arithmetic is
 // shared by twice as many pixels. Streamed, the eight pixels go out as one
-// 32-byte word past the caches, at out + x aligned to 32 bytes.
-template <bool Streamed>
-[[gnu::target("avx2")]] int32_t IndexedRunAvx2(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end,
+// 32-byte word past the caches (two of 64-bit pixels), at out + x aligned to
+// 32 bytes.
+template <bool Streamed, typename Pixel>
+[[gnu::target("avx2")]] int32_t IndexedRunAvx2(const Rotation<Pixel>& rotation, Pixel* out, int32_t x, int32_t end,
                                                int32_t column_sum, int32_t row_sum) {
-  const uint32_t* const pixels = rotation.pixels;
+  const Pixel* const pixels = rotation.pixels;
   __m256i column_sums = WideRamp(column_sum, rotation.column_step);
   __m256i row_sums = WideRamp(row_sum, rotation.row_step);
   const __m256i column_stride = _mm256_set1_epi32(WrapMul(8, rotation.column_step));
@@ -177,12 +184,19 @@ template <bool Streamed>
         static_cast<uint64_t>(_mm_cvtsi128_si64(low)), static_cast<uint64_t>(_mm_extract_epi64(low, 1)),
         static_cast<uint64_t>(_mm_cvtsi128_si64(high)), static_cast<uint64_t>(_mm_extract_epi64(high, 1))};
     const auto pixel = [&](int i) { return pixels[IndexIn(two[i / 2], i % 2)]; };
-    if constexpr (Streamed) {
+    if constexpr (Streamed && sizeof(Pixel) == 4) {
       const __m256i eight = _mm256_setr_epi32(static_cast<int32_t>(pixel(0)), static_cast<int32_t>(pixel(1)),
                                               static_cast<int32_t>(pixel(2)), static_cast<int32_t>(pixel(3)),
                                               static_cast<int32_t>(pixel(4)), static_cast<int32_t>(pixel(5)),
                                               static_cast<int32_t>(pixel(6)), static_cast<int32_t>(pixel(7)));
       _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), eight);
+    } else if constexpr (Streamed) {
+      for (int half = 0; half < 8; half += 4) {
+        const __m256i four =
+            _mm256_setr_epi64x(static_cast<int64_t>(pixel(half)), static_cast<int64_t>(pixel(half + 1)),
+                               static_cast<int64_t>(pixel(half + 2)), static_cast<int64_t>(pixel(half + 3)));
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x + half), four);
+      }
     } else {
       for (int i = 0; i < 8; ++i) out[x + i] = pixel(i);
     }
@@ -194,14 +208,15 @@ template <bool Streamed>
 #endif
 
 // Columns x to end of a row that reads the Picture at every one of them.
-void WalkRun(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, int32_t column_sum, int32_t row_sum) {
+template <typename Pixel>
+void WalkRun(const Rotation<Pixel>& rotation, Pixel* out, int32_t x, int32_t end, int32_t column_sum, int32_t row_sum) {
   // Unturned, the run reads one Picture row from one column on: a copy,
   // which the processor streams better than any pixel-by-pixel read.
   if (rotation.column_step == 65536 && rotation.row_step == 0) {
     const auto sx = static_cast<uint32_t>(WrapAdd(rotation.pivot_x, ShiftRightFloor(column_sum, 16)));
     const auto sy = static_cast<uint32_t>(WrapSub(rotation.pivot_y, ShiftRightFloor(row_sum, 16)));
-    const uint32_t* from = rotation.pixels + static_cast<std::ptrdiff_t>(rotation.rows - 1 - sy) * rotation.pitch + sx;
-    std::memcpy(out + x, from, static_cast<std::size_t>(end - x) * sizeof(uint32_t));
+    const Pixel* from = rotation.pixels + static_cast<std::ptrdiff_t>(rotation.rows - 1 - sy) * rotation.pitch + sx;
+    std::memcpy(out + x, from, static_cast<std::size_t>(end - x) * sizeof(Pixel));
     return;
   }
 #if defined(ORVANTA_X86_64)
@@ -215,8 +230,9 @@ void WalkRun(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, in
     if (rotation.streamed) {
       // Streamed words are whole and aligned: the pixels before the first
       // 32-byte boundary go one by one.
-      const auto past_boundary = static_cast<int32_t>(reinterpret_cast<uintptr_t>(out + x) % 32 / sizeof(uint32_t));
-      const int32_t aligned = std::min(end, x + (8 - past_boundary) % 8);
+      constexpr int32_t kPerWord = 32 / sizeof(Pixel);
+      const auto past_boundary = static_cast<int32_t>(reinterpret_cast<uintptr_t>(out + x) % 32 / sizeof(Pixel));
+      const int32_t aligned = std::min(end, x + (kPerWord - past_boundary) % kPerWord);
       WalkPixels<false>(rotation, out, x, aligned, column_sum, row_sum);
       x = IndexedRunAvx2<true>(rotation, out, aligned, end, column_sum_at(aligned), row_sum_at(aligned));
     } else if (rotation.has_avx2) {
@@ -275,16 +291,11 @@ constexpr std::size_t kStreamedDisplayBytes = std::size_t{32} << 20;
 // sensible size) reads the Picture over one run of columns, found from the
 // linear sums by two divisions; only that run is walked, with no test per
 // pixel. Rows are independent and are split among the row threads.
-void RotatePicture(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t pivot_x,
-                   int32_t pivot_y, long double angle) {
-  if (Display.Format() != PixelFormat::Bits32 || Picture.Format() != PixelFormat::Bits32) return;
-  if (Display.Width() == 0 || Display.Height() == 0 || Picture.Width() == 0 || Picture.Height() == 0) return;
+namespace {
 
-  const auto [sine, cosine] = SinCos(-angle);
-  // The conversion truncates toward zero; |value| <= 65536 always fits.
-  const auto s = static_cast<int32_t>(sine * 65536);
-  const auto c = static_cast<int32_t>(cosine * 65536);
-
+template <typename Pixel>
+void RotatePixels(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t pivot_x,
+                  int32_t pivot_y, int32_t s, int32_t c) {
   const int32_t width = Display.Width();
   const int32_t height = Display.Height();
   const auto source_width = static_cast<uint32_t>(Picture.Width());
@@ -294,18 +305,18 @@ void RotatePicture(const RasterContext& context, Bitmap& Display, const Bitmap& 
   // Streamed words are written by the AVX2 walk.
   const bool streamed = Display.Bits().size() >= kStreamedDisplayBytes && has_avx2;
   const bool indices_fit_pairs = source_width < kPairLimit && source_height < kPairLimit;
-  const Rotation rotation{reinterpret_cast<const uint32_t*>(Picture.Row(Picture.Height() - 1)),
-                          static_cast<int32_t>(-Picture.RowStep() / 4),
-                          source_width,
-                          source_height,
-                          pivot_x,
-                          pivot_y,
-                          c,
-                          s,
-                          indices_fit_pairs,
-                          HasSse2(),
-                          has_avx2,
-                          streamed};
+  const Rotation<Pixel> rotation{reinterpret_cast<const Pixel*>(Picture.Row(Picture.Height() - 1)),
+                                 static_cast<int32_t>(-Picture.RowStep() / static_cast<std::ptrdiff_t>(sizeof(Pixel))),
+                                 source_width,
+                                 source_height,
+                                 pivot_x,
+                                 pivot_y,
+                                 c,
+                                 s,
+                                 indices_fit_pairs,
+                                 HasSse2(),
+                                 has_avx2,
+                                 streamed};
   const int32_t first_dx = WrapSub(1, pivot_x);
   const int32_t first_dx_cosine = WrapMul(first_dx, c);
   const int32_t first_dx_sine = WrapMul(first_dx, s);
@@ -364,7 +375,7 @@ void RotatePicture(const RasterContext& context, Bitmap& Display, const Bitmap& 
           const int32_t skipped = first - walk.first;
           const int32_t column_sum = WrapAdd(walk.column_sum, WrapMul(skipped, c));
           const int32_t row_sum = WrapAdd(walk.row_sum, WrapMul(skipped, s));
-          uint32_t* out = reinterpret_cast<uint32_t*>(Display.Row(tile_row + row));
+          Pixel* out = reinterpret_cast<Pixel*>(Display.Row(tile_row + row));
           if (walk.checked) {
             WalkPixels<true>(rotation, out, first, end, column_sum, row_sum);
           } else {
@@ -379,6 +390,24 @@ void RotatePicture(const RasterContext& context, Bitmap& Display, const Bitmap& 
     if (streamed) _mm_sfence();
 #endif
   });
+}
+
+}  // namespace
+
+void RotatePicture(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t pivot_x,
+                   int32_t pivot_y, long double angle) {
+  if (!HasFourthChannel(Display.Format()) || Picture.Format() != Display.Format()) return;
+  if (Display.Width() == 0 || Display.Height() == 0 || Picture.Width() == 0 || Picture.Height() == 0) return;
+
+  const auto [sine, cosine] = SinCos(-angle);
+  // The conversion truncates toward zero; |value| <= 65536 always fits.
+  const auto s = static_cast<int32_t>(sine * 65536);
+  const auto c = static_cast<int32_t>(cosine * 65536);
+  if (Display.Depth() == ChannelDepth::Bits16) {
+    RotatePixels<uint64_t>(context, Display, Picture, pivot_x, pivot_y, s, c);
+  } else {
+    RotatePixels<uint32_t>(context, Display, Picture, pivot_x, pivot_y, s, c);
+  }
 }
 
 void PivotFrame(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,

@@ -21,8 +21,8 @@ namespace orvanta {
 // the pivot column pivot_x and row pivot_y, lies inside the Picture; every other
 // Display pixel keeps its value. The rotation runs in 16-bit fixed point
 // with 32-bit wrap-around arithmetic, so a frame is the same bit for bit on
-// every machine. Both bitmaps must be 32 bits per pixel; otherwise nothing
-// is drawn. The rows are shared among the context's row threads.
+// every machine. Both bitmaps must be 32 bits per pixel, or both 64;
+// otherwise nothing is drawn. The rows are shared among the context's row threads.
 void RotatePicture(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t pivot_x,
                    int32_t pivot_y, long double angle);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,109 +20,30 @@
 namespace orvanta {
 namespace {
 
-constexpr int kBytesPerPixel = 4;
-
 // The precondition of every walk over pixel memory here: both bitmaps at 32
-// bits and of one size, so that one index reaches the same pixel in both,
-// and with their bytes in one channel order.
+// bits, or both at 64, and of one size, so that one index reaches the same
+// pixel in both, and with their channels in one order.
 bool MatchingPixelMemory(const Bitmap& Display, const Bitmap& Picture) {
-  return Display.Format() == PixelFormat::Bits32 && Picture.Format() == PixelFormat::Bits32 &&
-         Display.Width() == Picture.Width() && Display.Height() == Picture.Height() &&
-         Display.Channels() == Picture.Channels();
+  return (Display.Format() == PixelFormat::Bits32 || Display.Format() == PixelFormat::Bits64) &&
+         Picture.Format() == Display.Format() && Display.Width() == Picture.Width() &&
+         Display.Height() == Picture.Height() && Display.Channels() == Picture.Channels();
 }
 
-// A weight for each byte of a pixel: the blend step's weight for the bytes
-// that move, 256 for a byte taken whole from the Picture (d + (s - d)), 0
-// for one that stays.
-using ByteWeights = std::array<int32_t, kBytesPerPixel>;
+// A pixel of four channels as one value: 32 bits at 8 bits a channel, 64 at
+// 16; and its channels.
+template <ChannelDepth Depth>
+using PixelOf = std::conditional_t<Depth == ChannelDepth::Bits16, uint64_t, uint32_t>;
+template <ChannelDepth Depth>
+using ChannelOf = std::conditional_t<Depth == ChannelDepth::Bits16, uint16_t, uint8_t>;
 
-// Only the low eight bits of d + ((s - d) * k >> 8) are kept, and they take
-// from the product only its bits 8 to 15, which depend on nothing but the low
-// 16 bits of both factors. So the product is exact in 16-bit lanes with
-// wrap-around, and the move it gives is added to d with byte-wise
-// wrap-around.
-[[gnu::always_inline]] inline uint8_t BlendByte(uint8_t d, uint8_t s, uint16_t k) {
-  const uint32_t product = static_cast<uint32_t>(static_cast<uint16_t>(s - d)) * k;
-  return static_cast<uint8_t>(d + (product >> 8));
-}
-
-#if defined(ORVANTA_SSE_PATHS)
-// The vector steps take a pixel as two 16-bit lanes and move the even bytes
-// (blue, red) in the lanes' low halves and the odd ones (green, fourth) in
-// their high halves: the odd bytes' move lands in place as bits 8 to 15 of
-// the product, and no unpacking or packing is needed. The weights of both,
-// as two 16-bit weights to a 32-bit lane.
-struct LaneWeights {
-  int32_t even, odd;
-};
-
-LaneWeights LaneWeightsOf(const std::array<uint16_t, kBytesPerPixel>& k) {
-  const auto pair = [&](std::size_t low, std::size_t high) {
-    return static_cast<int32_t>(uint32_t{k[low]} | (uint32_t{k[high]} << 16));
-  };
-  return {pair(0, 2), pair(1, 3)};
-}
-
-#if defined(ORVANTA_X86_64)
-// The same step 32 bytes at a time with AVX2. Returns the bytes done.
-[[gnu::target("avx2")]] std::size_t BlendBytesAvx2(uint8_t* to, const uint8_t* from, std::size_t end,
-                                                   LaneWeights weights) {
-  const __m256i even_weight = _mm256_set1_epi32(weights.even);
-  const __m256i odd_weight = _mm256_set1_epi32(weights.odd);
-  const __m256i low_byte = _mm256_set1_epi16(0x00FF);
-  const __m256i high_byte = _mm256_set1_epi16(static_cast<short>(0xFF00));
-  std::size_t byte = 0;
-  for (; byte + 32 <= end; byte += 32) {
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + byte));
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + byte));
-    const __m256i even_difference = _mm256_sub_epi16(_mm256_and_si256(s, low_byte), _mm256_and_si256(d, low_byte));
-    const __m256i odd_difference = _mm256_sub_epi16(_mm256_srli_epi16(s, 8), _mm256_srli_epi16(d, 8));
-    // Each move's other byte is left over from its product: the blend keeps
-    // only the byte that is the move.
-    const __m256i even_move = _mm256_srli_epi16(_mm256_mullo_epi16(even_difference, even_weight), 8);
-    const __m256i odd_move = _mm256_mullo_epi16(odd_difference, odd_weight);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + byte),
-                        _mm256_add_epi8(d, _mm256_blendv_epi8(even_move, odd_move, high_byte)));
-  }
-  return byte;
-}
-#endif
-
-// And 16 bytes at a time with SSE2, from byte on.
-std::size_t BlendBytesSse2(uint8_t* to, const uint8_t* from, std::size_t byte, std::size_t end, LaneWeights weights) {
-  const __m128i even_weight = _mm_set1_epi32(weights.even);
-  const __m128i odd_weight = _mm_set1_epi32(weights.odd);
-  const __m128i low_byte = _mm_set1_epi16(0x00FF);
-  const __m128i high_byte = _mm_set1_epi16(static_cast<short>(0xFF00));
-  for (; byte + 16 <= end; byte += 16) {
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + byte));
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + byte));
-    const __m128i even_difference = _mm_sub_epi16(_mm_and_si128(s, low_byte), _mm_and_si128(d, low_byte));
-    const __m128i odd_difference = _mm_sub_epi16(_mm_srli_epi16(s, 8), _mm_srli_epi16(d, 8));
-    const __m128i even_move = _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(even_difference, even_weight), 8), low_byte);
-    const __m128i odd_move = _mm_and_si128(_mm_mullo_epi16(odd_difference, odd_weight), high_byte);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + byte), _mm_add_epi8(d, _mm_or_si128(even_move, odd_move)));
-  }
-  return byte;
-}
-#endif
-
-void BlendPixels(uint8_t* to, const uint8_t* from, std::size_t count, const ByteWeights& weights) {
-  std::array<uint16_t, kBytesPerPixel> k{};
-  for (std::size_t byte = 0; byte < k.size(); ++byte) k[byte] = static_cast<uint16_t>(weights[byte]);
-  const std::size_t end = count * kBytesPerPixel;
-  std::size_t byte = 0;
-#if defined(ORVANTA_SSE_PATHS)
-  const LaneWeights lane_weights = LaneWeightsOf(k);
-#if defined(ORVANTA_X86_64)
-  if (HasAvx2()) byte = BlendBytesAvx2(to, from, end, lane_weights);
-#endif
-  if (HasSse2()) byte = BlendBytesSse2(to, from, byte, end, lane_weights);
-#endif
-  for (; byte < end; byte += kBytesPerPixel) {
-    for (std::size_t channel = 0; channel < kBytesPerPixel; ++channel) {
-      to[byte + channel] = BlendByte(to[byte + channel], from[byte + channel], k[channel]);
-    }
+// Calls walk(depth) with the bitmap's channel depth as a compile-time
+// constant.
+template <typename Walk>
+void WithDepth(const Bitmap& bitmap, Walk&& walk) {
+  if (bitmap.Depth() == ChannelDepth::Bits16) {
+    walk(std::integral_constant<ChannelDepth, ChannelDepth::Bits16>{});
+  } else {
+    walk(std::integral_constant<ChannelDepth, ChannelDepth::Bits8>{});
   }
 }
 
@@ -134,13 +56,13 @@ void BlendPixels(uint8_t* to, const uint8_t* from, std::size_t count, const Byte
 // with its rows top-down gives one run per row, the runs in the Display's
 // memory order: walking memory upwards is what the hardware prefetchers
 // follow best.
-template <typename Visit>
+template <typename Pixel, typename Visit>
 void ForEachStorageRun(Bitmap& Display, const Bitmap& Picture, int32_t first_row, int32_t end_row, Visit&& visit) {
   const auto width = static_cast<std::size_t>(Display.Width());
   const int32_t height = Display.Height();
   const auto run = [&](int32_t storage_row, int32_t rows) {
     const int32_t y = height - 1 - storage_row;
-    visit(reinterpret_cast<uint32_t*>(Display.Row(y)), reinterpret_cast<const uint32_t*>(Picture.Row(y)),
+    visit(reinterpret_cast<Pixel*>(Display.Row(y)), reinterpret_cast<const Pixel*>(Picture.Row(y)),
           static_cast<std::size_t>(storage_row) * width, static_cast<std::size_t>(rows) * width);
   };
   if (Display.BottomUp() && Picture.BottomUp()) {
@@ -155,12 +77,15 @@ void ForEachStorageRun(Bitmap& Display, const Bitmap& Picture, int32_t first_row
 }
 
 // The blend of whole frames, split by rows among the row threads.
-void BlendFrame(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, const ByteWeights& weights) {
-  SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
-    ForEachStorageRun(
-        Display, Picture, first_row, end_row, [&](uint32_t* to, const uint32_t* from, std::size_t, std::size_t count) {
-          BlendPixels(reinterpret_cast<uint8_t*>(to), reinterpret_cast<const uint8_t*>(from), count, weights);
-        });
+void BlendFrame(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, const ChannelWeights& weights) {
+  WithDepth(Display, [&](auto depth) {
+    using Channel = ChannelOf<depth>;
+    SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
+      ForEachStorageRun<PixelOf<depth>>(
+          Display, Picture, first_row, end_row, [&](auto* to, const auto* from, std::size_t, std::size_t count) {
+            BlendPixels(reinterpret_cast<Channel*>(to), reinterpret_cast<const Channel*>(from), count, weights);
+          });
+    });
   });
 }
 
@@ -168,7 +93,7 @@ void BlendFrame(const RasterContext& context, Bitmap& Display, const Bitmap& Pic
 
 void BlendRect(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t percent, int32_t origin_x,
                int32_t origin_y, int32_t columns, int32_t rows) {
-  if (Display.Format() != PixelFormat::Bits32 || Picture.Format() != PixelFormat::Bits32) return;
+  if (!HasFourthChannel(Display.Format()) || Picture.Format() != Display.Format()) return;
   // Pixelate keeps its rectangle at least 2 x 2 pixels, which overhangs a
   // picture narrower or lower than that: cut the rectangle to both bitmaps.
   const int64_t left = std::max<int64_t>(origin_x, 0);
@@ -177,15 +102,19 @@ void BlendRect(const RasterContext& context, Bitmap& Display, const Bitmap& Pict
   const int64_t bottom = std::min<int64_t>({int64_t{origin_y} + rows, Display.Height(), Picture.Height()});
   if (left >= right || top >= bottom) return;
   const int32_t k = MulDiv(256, percent, 100);
-  const auto first_byte = static_cast<std::size_t>(left) * kBytesPerPixel;
+  const auto first_byte = static_cast<std::size_t>(left) * static_cast<std::size_t>(Display.BytesPerPixel());
   const auto first_row = static_cast<int32_t>(top);
-  SplitRows(context.Threads(), static_cast<int32_t>(bottom - top), right - left,
-            [&](int32_t first_band_row, int32_t end_band_row) {
-              for (int32_t y = first_row + first_band_row; y < first_row + end_band_row; ++y) {
-                BlendPixels(Display.Row(y) + first_byte, Picture.Row(y) + first_byte,
-                            static_cast<std::size_t>(right - left), {k, k, k, 0});
-              }
-            });
+  WithDepth(Display, [&](auto depth) {
+    using Channel = ChannelOf<depth>;
+    SplitRows(context.Threads(), static_cast<int32_t>(bottom - top), right - left,
+              [&](int32_t first_band_row, int32_t end_band_row) {
+                for (int32_t y = first_row + first_band_row; y < first_row + end_band_row; ++y) {
+                  BlendPixels(reinterpret_cast<Channel*>(Display.Row(y) + first_byte),
+                              reinterpret_cast<const Channel*>(Picture.Row(y) + first_byte),
+                              static_cast<std::size_t>(right - left), {k, k, k, 0});
+                }
+              });
+  });
 }
 
 void Fade(ORVANTA_EFFECT_PARAMS) {
@@ -315,9 +244,15 @@ void ForEachDraw(uint32_t seed, std::size_t first, std::size_t end, int32_t Prog
 // All ones where an item is revealed, else zero. Pixels are chosen with a
 // mask rather than a condition: compilers turn the condition back into the
 // branch that the draws make unpredictable.
-uint32_t RevealMask(bool revealed) { return 0u - static_cast<uint32_t>(revealed); }
+template <typename Pixel = uint32_t>
+Pixel RevealMask(bool revealed) {
+  return Pixel{0} - static_cast<Pixel>(revealed);
+}
 
-uint32_t Revealed(uint32_t mask, uint32_t incoming, uint32_t shown) { return (incoming & mask) | (shown & ~mask); }
+template <typename Pixel>
+Pixel Revealed(Pixel mask, Pixel incoming, Pixel shown) {
+  return (incoming & mask) | (shown & ~mask);
+}
 
 }  // namespace
 
@@ -340,10 +275,19 @@ int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold -
 // The SSE2 walk below with eight lanes to a register, with AVX2: one
 // instruction gives the low 32 bits of eight products. to and from point at
 // pixel base; the walk starts at pixel first. Returns the pixel it stopped
-// at.
-[[gnu::target("avx2")]] std::size_t DissolvePixelsAvx2(uint32_t* to, const uint32_t* from, uint32_t seed,
-                                                       std::size_t base, std::size_t first, std::size_t end,
-                                                       int64_t threshold) {
+// at. Eight 64-bit pixels take two registers, each under its half of the
+// lanes' masks widened to 64 bits.
+// The 32 bytes at `at` become those at `incoming` where the mask's bytes
+// are all ones.
+[[gnu::target("avx2")]] inline void SelectUnderMaskAvx2(void* at, const void* incoming, __m256i mask) {
+  auto* out = static_cast<__m256i*>(at);
+  const __m256i taken = _mm256_loadu_si256(static_cast<const __m256i*>(incoming));
+  _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out), taken, mask));
+}
+
+template <typename Pixel>
+[[gnu::target("avx2")]] std::size_t DissolvePixelsAvx2(Pixel* to, const Pixel* from, uint32_t seed, std::size_t base,
+                                                       std::size_t first, std::size_t end, int64_t threshold) {
   constexpr std::size_t kRegisters = 4;
   constexpr std::size_t kVectorLanes = 8 * kRegisters;
   constexpr Jump kVectorJump = JumpOf(kVectorLanes);
@@ -361,9 +305,14 @@ int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold -
   for (; item + kVectorLanes <= end; item += kVectorLanes) {
     for (std::size_t index = 0; index < kRegisters; ++index) {
       const __m256i revealed = _mm256_cmpgt_epi32(limit, _mm256_xor_si256(state[index], sign));
-      __m256i* out = reinterpret_cast<__m256i*>(to + (item - base) + 8 * index);
-      const __m256i incoming = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + (item - base) + 8 * index));
-      _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out), incoming, revealed));
+      Pixel* at = to + (item - base) + 8 * index;
+      const Pixel* incoming_at = from + (item - base) + 8 * index;
+      if constexpr (sizeof(Pixel) == 4) {
+        SelectUnderMaskAvx2(at, incoming_at, revealed);
+      } else {
+        SelectUnderMaskAvx2(at, incoming_at, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(revealed)));
+        SelectUnderMaskAvx2(at + 4, incoming_at + 4, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(revealed, 1)));
+      }
       state[index] = _mm256_add_epi32(_mm256_mullo_epi32(state[index], multiplier), increment);
     }
   }
@@ -372,10 +321,12 @@ int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold -
 #endif
 
 // Pixels first on by four lanes to an SSE2 register, which steps them all at
-// once and picks four pixels with one mask; four registers side by side keep
-// the multiplier busy while each waits on its own chain. to and from point
-// at pixel base. Returns the pixel it stopped at.
-std::size_t DissolvePixelsSse2(uint32_t* to, const uint32_t* from, uint32_t seed, std::size_t base, std::size_t first,
+// once and picks four pixels with one mask (two registers of 64-bit pixels,
+// each under two of the lanes' masks widened); four registers side by side
+// keep the multiplier busy while each waits on its own chain. to and from
+// point at pixel base. Returns the pixel it stopped at.
+template <typename Pixel>
+std::size_t DissolvePixelsSse2(Pixel* to, const Pixel* from, uint32_t seed, std::size_t base, std::size_t first,
                                std::size_t end, int64_t threshold) {
   std::size_t item = first;
   constexpr std::size_t kRegisters = 4;
@@ -390,13 +341,22 @@ std::size_t DissolvePixelsSse2(uint32_t* to, const uint32_t* from, uint32_t seed
   const __m128i increment = _mm_set1_epi32(static_cast<int32_t>(kVectorJump.increment));
   const __m128i sign = _mm_set1_epi32(std::numeric_limits<int32_t>::min());
   const __m128i limit = _mm_set1_epi32(SignedLimit(threshold));
+  const auto select = [&](Pixel* at, const Pixel* incoming_at, __m128i mask) {
+    __m128i* out = reinterpret_cast<__m128i*>(at);
+    const __m128i incoming = _mm_loadu_si128(reinterpret_cast<const __m128i*>(incoming_at));
+    _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(mask, incoming), _mm_andnot_si128(mask, _mm_loadu_si128(out))));
+  };
   for (; item + kVectorLanes <= end; item += kVectorLanes) {
     for (std::size_t index = 0; index < kRegisters; ++index) {
       const __m128i revealed = _mm_cmplt_epi32(_mm_xor_si128(state[index], sign), limit);
-      __m128i* out = reinterpret_cast<__m128i*>(to + (item - base) + 4 * index);
-      const __m128i incoming = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + (item - base) + 4 * index));
-      _mm_storeu_si128(
-          out, _mm_or_si128(_mm_and_si128(revealed, incoming), _mm_andnot_si128(revealed, _mm_loadu_si128(out))));
+      Pixel* at = to + (item - base) + 4 * index;
+      const Pixel* incoming_at = from + (item - base) + 4 * index;
+      if constexpr (sizeof(Pixel) == 4) {
+        select(at, incoming_at, revealed);
+      } else {
+        select(at, incoming_at, _mm_unpacklo_epi32(revealed, revealed));
+        select(at + 2, incoming_at + 2, _mm_unpackhi_epi32(revealed, revealed));
+      }
       state[index] = _mm_add_epi32(MultiplyLanes(state[index], multiplier), increment);
     }
   }
@@ -407,14 +367,14 @@ std::size_t DissolvePixelsSse2(uint32_t* to, const uint32_t* from, uint32_t seed
 // Pixels first to end - 1 of storage order, to and from pointing at pixel
 // first: by the vector walks where the tier has them, the last few pixels
 // (or all of them) one lane at a time.
-void DissolvePixels(uint32_t* to, const uint32_t* from, uint32_t seed, std::size_t first, std::size_t end,
-                    int32_t Progress) {
+template <typename Pixel>
+void DissolvePixels(Pixel* to, const Pixel* from, uint32_t seed, std::size_t first, std::size_t end, int32_t Progress) {
   const int64_t threshold = DrawThreshold(Progress);
   // No draw is below Progress 0: nothing to reveal.
   if (first >= end || threshold == 0) return;
   if (threshold == kStates) {
     // Every draw is below Progress.
-    std::memcpy(to, from, (end - first) * sizeof(uint32_t));
+    std::memcpy(to, from, (end - first) * sizeof(Pixel));
     return;
   }
   std::size_t item = first;
@@ -425,7 +385,7 @@ void DissolvePixels(uint32_t* to, const uint32_t* from, uint32_t seed, std::size
   if (HasSse2()) item = DissolvePixelsSse2(to, from, seed, first, item, end, threshold);
 #endif
   ForEachDraw(seed, item, end, Progress, [&](std::size_t pixel, bool revealed) {
-    to[pixel - first] = Revealed(RevealMask(revealed), from[pixel - first], to[pixel - first]);
+    to[pixel - first] = Revealed(RevealMask<Pixel>(revealed), from[pixel - first], to[pixel - first]);
   });
 }
 
@@ -435,63 +395,75 @@ void DissolvePixels(uint32_t* to, const uint32_t* from, uint32_t seed, std::size
 // run of pixels starts from the state of its first one.
 void Dissolve(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
-  SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
-    ForEachStorageRun(Display, Picture, first_row, end_row,
-                      [&](uint32_t* to, const uint32_t* from, std::size_t first, std::size_t count) {
-                        DissolvePixels(to, from, context.PatternSeed(), first, first + count, Progress);
-                      });
+  WithDepth(Display, [&](auto depth) {
+    SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
+      ForEachStorageRun<PixelOf<depth>>(
+          Display, Picture, first_row, end_row, [&](auto* to, const auto* from, std::size_t first, std::size_t count) {
+            DissolvePixels(to, from, context.PatternSeed(), first, first + count, Progress);
+          });
+    });
   });
 }
 
 namespace {
 
-// One draw per item, all of them, as masks: drawn on this thread, in order,
-// before the pixel work that applies them is split among the row threads.
-std::vector<uint32_t> RevealMasks(uint32_t seed, std::size_t count, int32_t Progress) {
-  std::vector<uint32_t> masks(count);
-  ForEachDraw(seed, 0, count, Progress, [&](std::size_t item, bool revealed) { masks[item] = RevealMask(revealed); });
+// One draw per item, all of them, as masks of a pixel's size: drawn on this
+// thread, in order, before the pixel work that applies them is split among
+// the row threads.
+template <typename Pixel>
+std::vector<Pixel> RevealMasks(uint32_t seed, std::size_t count, int32_t Progress) {
+  std::vector<Pixel> masks(count);
+  ForEachDraw(seed, 0, count, Progress,
+              [&](std::size_t item, bool revealed) { masks[item] = RevealMask<Pixel>(revealed); });
   return masks;
 }
 
+// Pixels as bytes: a byte of `to` becomes the one of `from` where the mask's
+// byte is all ones, so that one walk serves pixels of any size.
 #if defined(ORVANTA_X86_64)
-[[gnu::target("avx2")]] std::size_t SelectPixelsAvx2(uint32_t* to, const uint32_t* from, const uint32_t* masks,
-                                                     std::size_t count) {
-  std::size_t pixel = 0;
-  for (; pixel + 8 <= count; pixel += 8) {
-    const __m256i shown = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + pixel));
-    const __m256i incoming = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + pixel));
-    const __m256i mask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(masks + pixel));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + pixel), _mm256_blendv_epi8(shown, incoming, mask));
+[[gnu::target("avx2")]] std::size_t SelectBytesAvx2(uint8_t* to, const uint8_t* from, const uint8_t* masks,
+                                                    std::size_t count) {
+  std::size_t byte = 0;
+  for (; byte + 32 <= count; byte += 32) {
+    const __m256i shown = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + byte));
+    const __m256i incoming = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + byte));
+    const __m256i mask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(masks + byte));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + byte), _mm256_blendv_epi8(shown, incoming, mask));
   }
-  return pixel;
+  return byte;
 }
 #endif
 
 #if defined(ORVANTA_SSE_PATHS)
-std::size_t SelectPixelsSse2(uint32_t* to, const uint32_t* from, const uint32_t* masks, std::size_t pixel,
-                             std::size_t count) {
-  for (; pixel + 4 <= count; pixel += 4) {
-    const auto load = [&](const uint32_t* row) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + pixel));
-    };
+std::size_t SelectBytesSse2(uint8_t* to, const uint8_t* from, const uint8_t* masks, std::size_t byte,
+                            std::size_t count) {
+  for (; byte + 16 <= count; byte += 16) {
+    const auto load = [&](const uint8_t* row) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + byte)); };
     const __m128i mask = load(masks);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + pixel),
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + byte),
                      _mm_or_si128(_mm_and_si128(mask, load(from)), _mm_andnot_si128(mask, load(to))));
   }
-  return pixel;
+  return byte;
 }
 #endif
 
 // to[i] becomes from[i] where masks[i] is all ones and stays where it is 0.
-void SelectPixels(uint32_t* to, const uint32_t* from, const uint32_t* masks, std::size_t count) {
-  std::size_t pixel = 0;
-#if defined(ORVANTA_X86_64)
-  if (HasAvx2()) pixel = SelectPixelsAvx2(to, from, masks, count);
-#endif
+template <typename Pixel>
+void SelectPixels(Pixel* to, const Pixel* from, const Pixel* masks, std::size_t count) {
+  std::size_t byte = 0;
 #if defined(ORVANTA_SSE_PATHS)
-  if (HasSse2()) pixel = SelectPixelsSse2(to, from, masks, pixel, count);
+  const std::size_t bytes = count * sizeof(Pixel);
+  auto* to_bytes = reinterpret_cast<uint8_t*>(to);
+  const auto* from_bytes = reinterpret_cast<const uint8_t*>(from);
+  const auto* mask_bytes = reinterpret_cast<const uint8_t*>(masks);
+#if defined(ORVANTA_X86_64)
+  if (HasAvx2()) byte = SelectBytesAvx2(to_bytes, from_bytes, mask_bytes, bytes);
 #endif
-  for (; pixel < count; ++pixel) to[pixel] = Revealed(masks[pixel], from[pixel], to[pixel]);
+  if (HasSse2()) byte = SelectBytesSse2(to_bytes, from_bytes, mask_bytes, byte, bytes);
+#endif
+  for (std::size_t pixel = byte / sizeof(Pixel); pixel < count; ++pixel) {
+    to[pixel] = Revealed(masks[pixel], from[pixel], to[pixel]);
+  }
 }
 
 }  // namespace
@@ -503,12 +475,13 @@ void RandomBarsHorizontal(ORVANTA_EFFECT_PARAMS) {
   // Rows of a picture no pixel wide have no memory to copy from.
   if (width == 0) return;
   const int32_t height = Display.Height();
-  const std::vector<uint32_t> masks = RevealMasks(context.PatternSeed(), static_cast<std::size_t>(height), Progress);
+  const std::vector<uint32_t> masks =
+      RevealMasks<uint32_t>(context.PatternSeed(), static_cast<std::size_t>(height), Progress);
+  const std::size_t row_bytes = width * static_cast<std::size_t>(Display.BytesPerPixel());
   SplitRows(context.Threads(), height, Display.Width(), [&](int32_t first_row, int32_t end_row) {
     for (int32_t row = first_row; row < end_row; ++row) {
       const int32_t y = height - 1 - row;
-      if (masks[static_cast<std::size_t>(row)] != 0)
-        std::memcpy(Display.Row(y), Picture.Row(y), width * kBytesPerPixel);
+      if (masks[static_cast<std::size_t>(row)] != 0) std::memcpy(Display.Row(y), Picture.Row(y), row_bytes);
     }
   });
 }
@@ -518,14 +491,17 @@ void RandomBarsHorizontal(ORVANTA_EFFECT_PARAMS) {
 void RandomBarsVertical(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
   const auto width = static_cast<std::size_t>(Display.Width());
-  const std::vector<uint32_t> masks = RevealMasks(context.PatternSeed(), width, Progress);
-  SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
-    ForEachStorageRun(Display, Picture, first_row, end_row,
-                      [&](uint32_t* to, const uint32_t* from, std::size_t, std::size_t count) {
-                        for (std::size_t row = 0; row < count; row += width) {
-                          SelectPixels(to + row, from + row, masks.data(), width);
-                        }
-                      });
+  WithDepth(Display, [&](auto depth) {
+    using Pixel = PixelOf<depth>;
+    const std::vector<Pixel> masks = RevealMasks<Pixel>(context.PatternSeed(), width, Progress);
+    SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
+      ForEachStorageRun<Pixel>(Display, Picture, first_row, end_row,
+                               [&](Pixel* to, const Pixel* from, std::size_t, std::size_t count) {
+                                 for (std::size_t row = 0; row < count; row += width) {
+                                   SelectPixels(to + row, from + row, masks.data(), width);
+                                 }
+                               });
+    });
   });
 }
 
@@ -557,7 +533,7 @@ void ChannelMix(ORVANTA_EFFECT_PARAMS) {
   const auto byte_of = [&](int channel) { return static_cast<std::size_t>(red_first ? 2 - channel : channel); };
   const int moving = Progress <= 33 ? 0 : Progress <= 66 ? 1 : 2;
   const int32_t k = MulDiv(256, WrapSub(Progress, 33 * moving), 33);
-  ByteWeights weights{0, 0, 0, 0};
+  ChannelWeights weights{0, 0, 0, 0};
   for (int done = 0; done < moving; ++done) weights[byte_of(order[static_cast<std::size_t>(done)])] = 256;
   weights[byte_of(order[static_cast<std::size_t>(moving)])] = k;
   BlendFrame(context, Display, Picture, weights);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/effect.h"
+#include "engine/effects/blend_step.h"
 #include "platform/bitmap.h"
 #include "platform/int32.h"
 #include "platform/raster_context.h"
@@ -11,23 +12,16 @@
 // Fade, pixelate, dissolve, random bars and channel mix.
 //
 // These members compute the frame from the pixels of both bitmaps, which
-// they address directly at 32 bits per pixel (bytes blue, green, red and a
-// fourth byte that only whole-pixel copies carry). A member that walks pixel
-// memory draws nothing when given bitmaps of another format or of different
-// sizes, rather than run past either bitmap's memory.
+// they address directly at 32 or 64 bits per pixel (channels blue, green,
+// red and a fourth that only whole-pixel copies carry, of 8 or 16 bits). A
+// member that walks pixel memory draws nothing when given bitmaps of another
+// format, of two formats or of different sizes, rather than run past either
+// bitmap's memory.
 
 namespace orvanta {
 
-// One colour byte d of the Display moved toward the Picture's byte s by the
-// weight k (256 = all the way): the low eight bits of d + ((s - d) * k >> 8),
-// the product a 32-bit signed value and the shift a floor division. Nothing
-// clamps: a weight above 256 overshoots and the result wraps modulo 256.
-[[gnu::always_inline]] constexpr uint8_t BlendStep(uint8_t d, uint8_t s, int32_t k) {
-  return static_cast<uint8_t>(WrapAdd(d, ShiftRightFloor(WrapMul(s - d, k), 8)));
-}
-
 // The blend step with weight MulDiv(256, percent, 100) on the blue, green
-// and red bytes of the columns x rows pixels at (origin_x, origin_y), the
+// and red channels of the columns x rows pixels at (origin_x, origin_y), the
 // Display taking
 // from the Picture at the same place. The part of the rectangle outside
 // either bitmap is left out. The rows are shared among the context's row

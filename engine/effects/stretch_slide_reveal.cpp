@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -82,114 +83,156 @@ void CopyOrStretch(RasterContext& context, TransferKind kind, const Span& x, con
 // picture itself in its middle.
 constexpr uint8_t kRollShade = 64;
 
-// What saturating byte arithmetic adds and takes away for an offset: one of
-// them is 0, and beyond 255 either saturates as a clamp to 0 to 255 does.
+// What saturating channel arithmetic adds and takes away for an offset: one
+// of them is 0, and beyond the channel's range either saturates as a clamp
+// does. A 16-bit channel moves by the offset x 257, so that it stays the
+// 8-bit shading's value x 257.
+template <typename Channel>
 struct SaturatedOffset {
-  uint8_t raise, lower;
+  Channel raise, lower;
 };
 
-SaturatedOffset SaturatedFrom(int32_t offset) {
-  const int32_t bounded = std::clamp(offset, -255, 255);
-  return {static_cast<uint8_t>(std::max(bounded, 0)), static_cast<uint8_t>(std::max(-bounded, 0))};
+template <typename Channel>
+SaturatedOffset<Channel> SaturatedFrom(int32_t offset) {
+  constexpr int32_t kScale = sizeof(Channel) == 2 ? 257 : 1;
+  const int32_t bounded = std::clamp(offset, -255, 255) * kScale;
+  return {static_cast<Channel>(std::max(bounded, 0)), static_cast<Channel>(std::max(-bounded, 0))};
+}
+
+template <typename Channel>
+Channel ClampedSum(Channel value, Channel raise, Channel lower) {
+  return static_cast<Channel>(std::clamp<int32_t>(value + raise - lower, 0, std::numeric_limits<Channel>::max()));
 }
 
 #if defined(ORVANTA_SSE_PATHS)
+// Saturating sums of sixteen bytes or eight 16-bit channels.
+template <typename Channel>
+__m128i RaisedThenLowered(__m128i values, __m128i raise, __m128i lower) {
+  if constexpr (sizeof(Channel) == 1) {
+    return _mm_subs_epu8(_mm_adds_epu8(values, raise), lower);
+  } else {
+    return _mm_subs_epu16(_mm_adds_epu16(values, raise), lower);
+  }
+}
+
 // The two loops below sixteen bytes at a time with SSE2; each returns the
 // index where it stopped, fewer than sixteen bytes short of count.
-std::size_t AddSaturatedSse2(uint8_t* bytes, const uint8_t* raise, const uint8_t* lower, std::size_t count) {
+template <typename Channel>
+std::size_t AddSaturatedSse2(Channel* values, const Channel* raise, const Channel* lower, std::size_t count) {
+  constexpr std::size_t kPerBlock = 16 / sizeof(Channel);
   std::size_t index = 0;
-  for (; index + 16 <= count; index += 16) {
-    const auto load = [&](const uint8_t* from) {
+  for (; index + kPerBlock <= count; index += kPerBlock) {
+    const auto load = [&](const Channel* from) {
       return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + index));
     };
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + index),
-                     _mm_subs_epu8(_mm_adds_epu8(load(bytes), load(raise)), load(lower)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + index),
+                     RaisedThenLowered<Channel>(load(values), load(raise), load(lower)));
   }
   return index;
 }
 
-std::size_t AddSaturatedToColoursSse2(uint8_t* bytes, std::size_t count, std::size_t pixel_bytes,
-                                      SaturatedOffset offset) {
-  const __m128i colours = pixel_bytes == 4 ? _mm_set1_epi32(0x00FFFFFF) : _mm_set1_epi8(-1);
-  const __m128i raise = _mm_and_si128(_mm_set1_epi8(static_cast<char>(offset.raise)), colours);
-  const __m128i lower = _mm_and_si128(_mm_set1_epi8(static_cast<char>(offset.lower)), colours);
+template <typename Channel>
+std::size_t AddSaturatedToColoursSse2(Channel* values, std::size_t count, std::size_t pixel_channels,
+                                      SaturatedOffset<Channel> offset) {
+  constexpr std::size_t kPerBlock = 16 / sizeof(Channel);
+  // Every fourth channel of a four-channel pixel stays.
+  const __m128i colours = pixel_channels == 3    ? _mm_set1_epi8(-1)
+                          : sizeof(Channel) == 1 ? _mm_set1_epi32(0x00FFFFFF)
+                                                 : _mm_set1_epi64x(0x0000FFFFFFFFFFFF);
+  const auto spread = [](Channel value) {
+    return sizeof(Channel) == 1 ? _mm_set1_epi8(static_cast<char>(value)) : _mm_set1_epi16(static_cast<short>(value));
+  };
+  const __m128i raise = _mm_and_si128(spread(offset.raise), colours);
+  const __m128i lower = _mm_and_si128(spread(offset.lower), colours);
   std::size_t index = 0;
-  for (; index + 16 <= count; index += 16) {
-    __m128i* block = reinterpret_cast<__m128i*>(bytes + index);
-    _mm_storeu_si128(block, _mm_subs_epu8(_mm_adds_epu8(_mm_loadu_si128(block), raise), lower));
+  for (; index + kPerBlock <= count; index += kPerBlock) {
+    __m128i* block = reinterpret_cast<__m128i*>(values + index);
+    _mm_storeu_si128(block, RaisedThenLowered<Channel>(_mm_loadu_si128(block), raise, lower));
   }
   return index;
 }
 #endif
 
-// bytes[i] + raise[i] - lower[i], each step held to 0 to 255.
-void AddSaturated(uint8_t* bytes, const uint8_t* raise, const uint8_t* lower, std::size_t count) {
+// values[i] + raise[i] - lower[i], each step held to the channel's range.
+template <typename Channel>
+void AddSaturated(Channel* values, const Channel* raise, const Channel* lower, std::size_t count) {
   std::size_t index = 0;
 #if defined(ORVANTA_SSE_PATHS)
-  if (HasSse2()) index = AddSaturatedSse2(bytes, raise, lower, count);
+  if (HasSse2()) index = AddSaturatedSse2(values, raise, lower, count);
+#endif
+  for (; index < count; ++index) values[index] = ClampedSum(values[index], raise[index], lower[index]);
+}
+
+// The colour channels of a row of count channels raised and then lowered by
+// one offset, each step held to the channel's range. Every channel of a
+// three-channel pixel is a colour and all but the fourth of a four-channel
+// one, so the channels that move repeat every four from the row's start, as
+// a 16-byte block does.
+template <typename Channel>
+void AddSaturatedToColours(Channel* values, std::size_t count, std::size_t pixel_channels,
+                           SaturatedOffset<Channel> offset) {
+  std::size_t index = 0;
+#if defined(ORVANTA_SSE_PATHS)
+  if (HasSse2()) index = AddSaturatedToColoursSse2(values, count, pixel_channels, offset);
 #endif
   for (; index < count; ++index) {
-    bytes[index] = static_cast<uint8_t>(std::clamp(bytes[index] + raise[index] - lower[index], 0, 255));
+    if (index % pixel_channels < 3) values[index] = ClampedSum(values[index], offset.raise, offset.lower);
   }
 }
 
-// The colour bytes of a row of count bytes raised and then lowered by one
-// offset, each step held to 0 to 255. Every byte of a 24-bit pixel is a
-// colour and all but the fourth of a 32-bit one, so the bytes that move
-// repeat every four bytes from the row's start, as a 16-byte block does.
-void AddSaturatedToColours(uint8_t* bytes, std::size_t count, std::size_t pixel_bytes, SaturatedOffset offset) {
-  std::size_t index = 0;
-#if defined(ORVANTA_SSE_PATHS)
-  if (HasSse2()) index = AddSaturatedToColoursSse2(bytes, count, pixel_bytes, offset);
-#endif
-  for (; index < count; ++index) {
-    if (index % pixel_bytes < 3)
-      bytes[index] = static_cast<uint8_t>(std::clamp(bytes[index] + offset.raise - offset.lower, 0, 255));
-  }
-}
-
-// Adds offsets[i] to the colour bytes of column (or row) first + i. Lines
-// outside the bitmap are passed over. The pixel's size comes from the bitmap,
-// so a 24-bit bitmap is walked correctly too.
-void ShadeBand(const RasterContext& context, Bitmap& target, LineAxis axis, int32_t first,
-               std::span<const int32_t> offsets) {
+// Adds offsets[i] to the colour channels of column (or row) first + i.
+// Lines outside the bitmap are passed over. The pixel's size comes from the
+// bitmap, so a 24-bit bitmap is walked correctly too.
+template <typename Channel>
+void ShadeBandOf(const RasterContext& context, Bitmap& target, LineAxis axis, int32_t first,
+                 std::span<const int32_t> offsets) {
   const int64_t lines = axis == LineAxis::Columns ? target.Width() : target.Height();
   const int64_t begin = std::max<int64_t>(first, 0);
   const int64_t end = std::min<int64_t>(int64_t{first} + static_cast<int64_t>(offsets.size()), lines);
   if (begin >= end) return;
-  const auto pixel_bytes = static_cast<std::size_t>(target.BytesPerPixel());
+  const auto pixel_channels = static_cast<std::size_t>(target.BytesPerPixel()) / sizeof(Channel);
   const int32_t* offset = offsets.data() + (begin - first);
   const auto count = static_cast<std::size_t>(end - begin);
+  const auto row_start = [&](int32_t y) {
+    return reinterpret_cast<Channel*>(target.Row(y)) + static_cast<std::size_t>(begin) * pixel_channels;
+  };
   if (axis == LineAxis::Columns) {
-    // Every row of the band takes the same offsets, byte for byte: split
-    // each into its saturated raise and lower once, and walk each row as one
-    // run of bytes.
-    const std::size_t band_bytes = count * pixel_bytes;
-    std::vector<uint8_t> raise(band_bytes, 0), lower(band_bytes, 0);
+    // Every row of the band takes the same offsets, channel for channel:
+    // split each into its saturated raise and lower once, and walk each row
+    // as one run of channels.
+    const std::size_t band_channels = count * pixel_channels;
+    std::vector<Channel> raise(band_channels, 0), lower(band_channels, 0);
     for (std::size_t column = 0; column < count; ++column) {
-      const SaturatedOffset saturated = SaturatedFrom(offset[column]);
+      const SaturatedOffset<Channel> saturated = SaturatedFrom<Channel>(offset[column]);
       for (std::size_t channel = 0; channel < 3; ++channel) {
-        raise[column * pixel_bytes + channel] = saturated.raise;
-        lower[column * pixel_bytes + channel] = saturated.lower;
+        raise[column * pixel_channels + channel] = saturated.raise;
+        lower[column * pixel_channels + channel] = saturated.lower;
       }
     }
     SplitRows(context.Threads(), target.Height(), static_cast<int64_t>(count), [&](int32_t first_row, int32_t end_row) {
-      for (int32_t y = first_row; y < end_row; ++y) {
-        AddSaturated(target.Row(y) + static_cast<std::size_t>(begin) * pixel_bytes, raise.data(), lower.data(),
-                     band_bytes);
-      }
+      for (int32_t y = first_row; y < end_row; ++y)
+        AddSaturated(row_start(y), raise.data(), lower.data(), band_channels);
     });
     return;
   }
   // Each row of the band takes its own offset, the same for every colour
-  // byte of the row: split the rows among the row threads.
-  const std::size_t row_bytes = static_cast<std::size_t>(target.Width()) * pixel_bytes;
+  // channel of the row: split the rows among the row threads.
+  const std::size_t row_channels = static_cast<std::size_t>(target.Width()) * pixel_channels;
   SplitRows(context.Threads(), static_cast<int32_t>(count), target.Width(), [&](int32_t first_row, int32_t end_row) {
     for (int32_t row = first_row; row < end_row; ++row) {
-      AddSaturatedToColours(target.Row(static_cast<int32_t>(begin) + row), row_bytes, pixel_bytes,
-                            SaturatedFrom(offset[row]));
+      AddSaturatedToColours(reinterpret_cast<Channel*>(target.Row(static_cast<int32_t>(begin) + row)), row_channels,
+                            pixel_channels, SaturatedFrom<Channel>(offset[row]));
     }
   });
+}
+
+void ShadeBand(const RasterContext& context, Bitmap& target, LineAxis axis, int32_t first,
+               std::span<const int32_t> offsets) {
+  if (target.Depth() == ChannelDepth::Bits16) {
+    ShadeBandOf<uint16_t>(context, target, axis, first, offsets);
+  } else {
+    ShadeBandOf<uint8_t>(context, target, axis, first, offsets);
+  }
 }
 
 // ---------------------------------------------------------------------------

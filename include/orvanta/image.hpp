@@ -11,15 +11,51 @@
 
 namespace orvanta::api {
 
-// Bytes of a pixel in memory order: blue, green, red (or red, green, blue)
-// and, in the 32-bit layouts, a fourth byte that is carried along and only
-// read as alpha when a run or frame asks for it (Options::alpha). Yuyv422
-// is two bytes a pixel, its luma and one of the two chroma samples it
-// shares with its neighbour (MLT's yuv422): frames on demand take it for
-// luma frames alone (soft or smooth edges, an inverted wipe, a wipe
-// picture), each byte mixed by its own pixel's share as MLT's luma
-// transition mixes them, all three images in it.
-enum class PixelLayout : int { Bgra32 = 0, Bgr24 = 1, Rgba32 = 2, Rgb24 = 3, Yuyv422 = 4 };
+// The channels of a pixel in memory order: blue, green, red (or red, green,
+// blue) and, in the four-channel layouts, a fourth channel that is carried
+// along and only read as alpha when a run or frame asks for it
+// (Options::alpha). The 32- and 24-bit layouts have a byte a channel, the
+// 64- and 48-bit ones a 16-bit value a channel in the machine's own byte
+// order (uint16_t). A frame is drawn at the depth of the image it is drawn
+// into (a transition's display, a frame's out): an 8-bit picture drawn into
+// 16-bit memory reads as its values x 257, and a 16-bit one drawn into
+// 8-bit memory is rounded to the nearest 8-bit value. Yuyv422 is two bytes
+// a pixel, its luma and one of the two chroma samples it shares with its
+// neighbour (MLT's yuv422): frames on demand take it for luma frames alone
+// (soft or smooth edges, an inverted wipe, a wipe picture), each byte mixed
+// by its own pixel's share as MLT's luma transition mixes them, all three
+// images in it.
+enum class PixelLayout : int {
+  Bgra32 = 0,
+  Bgr24 = 1,
+  Rgba32 = 2,
+  Rgb24 = 3,
+  Yuyv422 = 4,
+  Bgra64 = 5,
+  Rgba64 = 6,
+  Rgb48 = 7,
+  Bgr48 = 8
+};
+
+// What a layout says of its pixels.
+constexpr bool IsKnownLayout(PixelLayout layout) {
+  return static_cast<int>(layout) >= 0 && static_cast<int>(layout) <= static_cast<int>(PixelLayout::Bgr48);
+}
+constexpr bool HasFourthChannel(PixelLayout layout) {
+  return layout == PixelLayout::Bgra32 || layout == PixelLayout::Rgba32 || layout == PixelLayout::Bgra64 ||
+         layout == PixelLayout::Rgba64;
+}
+constexpr int ChannelBytes(PixelLayout layout) {
+  return static_cast<int>(layout) >= static_cast<int>(PixelLayout::Bgra64) ? 2 : 1;
+}
+constexpr int BytesPerPixel(PixelLayout layout) {
+  if (layout == PixelLayout::Yuyv422) return 2;
+  return (HasFourthChannel(layout) ? 4 : 3) * ChannelBytes(layout);
+}
+constexpr bool RedFirst(PixelLayout layout) {
+  return layout == PixelLayout::Rgba32 || layout == PixelLayout::Rgb24 || layout == PixelLayout::Rgba64 ||
+         layout == PixelLayout::Rgb48;
+}
 
 // TopDown: the first row in memory is the top of the picture.
 enum class RowOrder : int { TopDown = 0, BottomUp = 1 };
@@ -44,11 +80,10 @@ class ORVANTA_API Image {
   std::size_t Stride() const { return stride_; }
   PixelLayout Layout() const { return layout_; }
   RowOrder Rows() const { return rows_; }
-  int BytesPerPixel() const {
-    if (layout_ == PixelLayout::Yuyv422) return 2;
-    return layout_ == PixelLayout::Bgra32 || layout_ == PixelLayout::Rgba32 ? 4 : 3;
-  }
-  bool RedFirst() const { return layout_ == PixelLayout::Rgba32 || layout_ == PixelLayout::Rgb24; }
+  int BytesPerPixel() const { return api::BytesPerPixel(layout_); }
+  int ChannelBytes() const { return api::ChannelBytes(layout_); }
+  bool HasFourthChannel() const { return api::HasFourthChannel(layout_); }
+  bool RedFirst() const { return api::RedFirst(layout_); }
 
  private:
   Image() = default;

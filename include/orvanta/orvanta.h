@@ -78,7 +78,13 @@ typedef enum orvanta_pixel_layout {
      with its neighbour (MLT's yuv422): for luma frames on demand alone
      (soft or smooth edges, an inverted wipe, a wipe picture), all three
      images in it */
-  ORVANTA_YUYV422 = 4
+  ORVANTA_YUYV422 = 4,
+  /* 16 bits a channel, each a uint16_t in the machine's byte order; a frame
+     is drawn at the depth of the image it goes into (orvanta/image.hpp) */
+  ORVANTA_BGRA64 = 5,
+  ORVANTA_RGBA64 = 6,
+  ORVANTA_RGB48 = 7,
+  ORVANTA_BGR48 = 8
 } orvanta_pixel_layout;
 
 typedef enum orvanta_row_order {
@@ -111,7 +117,7 @@ typedef struct orvanta_effect_info {
   const char* name;       /* a constant of the library; names are not unique */
   const char* slug;       /* unique, as the renderer and the plugins take it: "expand-from-right" */
   const char* family;     /* a constant of the library */
-  int32_t bits_per_pixel; /* 24 or 32 */
+  int32_t bits_per_pixel; /* 24 or 32: three or four channels (48 or 64 at 16 bits a channel) */
   int32_t luma;           /* 1: a greyscale wipe picture describes it whole (orvanta-cli luma) */
 } orvanta_effect_info;
 

@@ -49,6 +49,8 @@ struct _GstOrvantaTransition {
      frames (working copies for formats the effect cannot draw in as they
      are) from one frame to the next. Null only when it could not be made. */
   orvanta::api::FrameDrawer* drawer;
+  // The frames of the formats with alpha first, as the drawer takes them.
+  orvanta::gst::AlphaLastCopies* alpha_last;
   /* The wipe picture the "luma" property names, read once, with the file
      it was read from; aggregation alone touches them. */
   orvanta::api::LumaFile* wipe;
@@ -68,7 +70,11 @@ constexpr char kEnteringPad[] = "sink_1";
 // The properties, made from the option table when the class is.
 const std::vector<og::OptionProperty>* option_properties = nullptr;
 
-#define ORVANTA_TRANSITION_CAPS GST_VIDEO_CAPS_MAKE("{ BGRx, BGRA, RGBx, RGBA, BGR, RGB }")
+// The 8-bit formats the library takes, and the 16-bit ones of the machine's
+// byte order (ARGB64 and ABGR64 through copies with the alpha moved last).
+#define ORVANTA_TRANSITION_CAPS                                                                      \
+  GST_VIDEO_CAPS_MAKE("{ BGRx, BGRA, RGBx, RGBA, BGR, RGB, " GST_VIDEO_NE(RGBA64) ", " GST_VIDEO_NE( \
+      BGRA64) ", ARGB64, " GST_VIDEO_NE(ARGB64) ", " GST_VIDEO_NE(ABGR64) " }")
 
 GstStaticPadTemplate src_template =
     GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(ORVANTA_TRANSITION_CAPS));
@@ -466,9 +472,13 @@ GstFlowReturn WipeOf(GstOrvantaTransition* self, const Settings& settings, api::
 // Draws the transition between `from` and `to` at `position` into `out`.
 GstFlowReturn DrawBetween(GstOrvantaTransition* self, const GstVideoFrame& from, const GstVideoFrame& to,
                           GstVideoFrame& out, const api::Options& options, double position) {
-  const api::Result<api::Image> from_image = og::WrapFrame(from);
-  const api::Result<api::Image> to_image = og::WrapFrame(to);
-  const api::Result<api::Image> out_image = og::WrapFrame(out);
+  const bool alpha_first = og::AlphaFirstLayout(GST_VIDEO_FRAME_FORMAT(&out)).has_value();
+  const auto wrap = [&](const GstVideoFrame& frame, int slot) {
+    return alpha_first ? self->alpha_last->In(frame, slot) : og::WrapFrame(frame);
+  };
+  const api::Result<api::Image> from_image = wrap(from, 0);
+  const api::Result<api::Image> to_image = wrap(to, 1);
+  const api::Result<api::Image> out_image = wrap(out, 2);
   api::Outcome outcome;
   if (!from_image || !to_image || !out_image) {
     outcome = !from_image ? from_image.Failure() : !to_image ? to_image.Failure() : out_image.Failure();
@@ -477,6 +487,7 @@ GstFlowReturn DrawBetween(GstOrvantaTransition* self, const GstVideoFrame& from,
   } else {
     outcome = self->drawer->DrawAt(*from_image, *to_image, options, position, *out_image);
   }
+  if (outcome && alpha_first) self->alpha_last->Out(out);
   // A frame whose effect failed is not shown: it is the stream's error, as
   // any frame that cannot be drawn.
   if (!outcome) {
@@ -610,6 +621,7 @@ gboolean Stop(GstAggregator* aggregator) {
   self->leaving_awaited_since = 0;
   // A stopped element holds no frame's memory; the next start takes it anew.
   if (self->drawer) self->drawer->ReleaseMemory();
+  self->alpha_last->Release();
   return PARENT_AGGREGATOR_CLASS->stop(aggregator);
 }
 
@@ -653,6 +665,7 @@ void Finalize(GObject* object) {
   gst_clear_caps(&self->entering_caps);
   gst_clear_buffer(&self->black);
   delete self->drawer;
+  delete self->alpha_last;
   delete self->wipe;
   delete self->wipe_path;
   g_mutex_clear(&self->negotiation_lock);
@@ -709,6 +722,7 @@ static void gst_orvanta_transition_init(GstOrvantaTransition* self) {
   gst_video_info_init(&self->black_info);
   api::Result<api::FrameDrawer> drawer = api::FrameDrawer::Create();
   self->drawer = drawer ? new api::FrameDrawer(std::move(*drawer)) : nullptr;
+  self->alpha_last = new og::AlphaLastCopies();
   self->wipe = new api::LumaFile();
   self->wipe_path = new std::string();
 }

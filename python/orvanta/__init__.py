@@ -10,9 +10,9 @@
         ...                      # uint8 arrays of a's shape, RGB
     middle = orvanta.frame(a, b, 119, 0.5, count=25)
 
-Arrays are uint8, height x width x 3 (RGB) or x 4 (RGBA), or blue first with
-layout="bgr" / "bgra" (OpenCV). Frames are drawn with the GIL released, so
-several threads draw at once.
+Arrays are uint8, or uint16 for 16 bits a channel, height x width x 3 (RGB)
+or x 4 (RGBA), or blue first with layout="bgr" / "bgra" (OpenCV). Frames
+are drawn with the GIL released, so several threads draw at once.
 """
 
 from ._orvanta import Effect, EffectError, FrameIterator, __version__, effect, effects, frame, frames, luma

@@ -24,6 +24,10 @@ std::string ShapeText(const py::array& array) {
 }  // namespace
 
 api::PixelLayout PictureFormat::Layout() const {
+  if (channel_bytes == 2) {
+    if (channels == 4) return blue_first ? api::PixelLayout::Bgra64 : api::PixelLayout::Rgba64;
+    return blue_first ? api::PixelLayout::Bgr48 : api::PixelLayout::Rgb48;
+  }
   if (channels == 4) return blue_first ? api::PixelLayout::Bgra32 : api::PixelLayout::Rgba32;
   return blue_first ? api::PixelLayout::Bgr24 : api::PixelLayout::Rgb24;
 }
@@ -35,8 +39,14 @@ py::array PictureArray(const py::handle& object, std::string_view role) {
     throw py::type_error(std::string(role) + " must be an array of pixels, not " +
                          std::string(py::str(py::type::handle_of(object).attr("__name__"))));
   }
-  if (array.dtype().kind() != 'u' || array.itemsize() != 1) {
-    throw py::type_error(std::string(role) + " must have dtype uint8, not " + std::string(py::str(array.dtype())));
+  if (array.dtype().kind() != 'u' || (array.itemsize() != 1 && array.itemsize() != 2)) {
+    throw py::type_error(std::string(role) + " must have dtype uint8 or uint16, not " +
+                         std::string(py::str(array.dtype())));
+  }
+  // The library reads 16-bit channels in the machine's byte order.
+  if (array.itemsize() == 2 && !array.dtype().is(py::dtype::of<uint16_t>()) &&
+      !array.dtype().attr("isnative").cast<bool>()) {
+    array = array.attr("astype")(py::dtype::of<uint16_t>());
   }
   if (array.ndim() != 3 || (array.shape(2) != 3 && array.shape(2) != 4)) {
     throw py::value_error(std::string(role) + " must have the shape height x width x 3 (or 4), not " +
@@ -47,12 +57,13 @@ py::array PictureArray(const py::handle& object, std::string_view role) {
 
 PictureFormat FormatOf(const py::array& array, const std::optional<std::string>& layout) {
   const int channels = static_cast<int>(array.shape(2));
-  if (!layout) return {channels, false};
+  const auto channel_bytes = static_cast<int>(array.itemsize());
+  if (!layout) return {channels, false, channel_bytes};
   if ((layout->size() == 4) != (channels == 4)) {
     throw py::value_error("layout \"" + *layout + "\" does not fit pictures of " + std::to_string(channels) +
                           " channels");
   }
-  return {channels, layout->front() == 'b'};
+  return {channels, layout->front() == 'b', channel_bytes};
 }
 
 std::optional<api::Image> ImageInPlace(const py::array& array, const PictureFormat& format) {
@@ -61,7 +72,8 @@ std::optional<api::Image> ImageInPlace(const py::array& array, const PictureForm
   if (height > std::numeric_limits<int32_t>::max() || width > std::numeric_limits<int32_t>::max()) {
     throw py::value_error("a picture of " + ShapeText(array) + " is larger than the library takes");
   }
-  const py::ssize_t row_bytes = width * format.channels;
+  const py::ssize_t pixel_bytes = format.channels * format.channel_bytes;
+  const py::ssize_t row_bytes = width * pixel_bytes;
   // numpy gives empty arrays strides of 0; the library refuses their size.
   if (array.size() == 0) {
     return ValueOrThrow(api::Image::Wrap(const_cast<void*>(array.data()), 0, static_cast<int32_t>(width),
@@ -69,10 +81,15 @@ std::optional<api::Image> ImageInPlace(const py::array& array, const PictureForm
                                          format.Layout(), api::RowOrder::TopDown));
   }
   // A stride along an axis of one element says nothing about the memory.
-  const py::ssize_t pixel_stride = width > 1 ? array.strides(1) : format.channels;
+  const py::ssize_t pixel_stride = width > 1 ? array.strides(1) : pixel_bytes;
   const py::ssize_t channel_stride = array.strides(2);
   py::ssize_t row_stride = height > 1 ? array.strides(0) : row_bytes;
-  if (channel_stride != 1 || pixel_stride != format.channels) return std::nullopt;
+  if (channel_stride != format.channel_bytes || pixel_stride != pixel_bytes) return std::nullopt;
+  // A 16-bit channel the library reads as a whole uint16_t.
+  if (reinterpret_cast<uintptr_t>(array.data()) % static_cast<uintptr_t>(format.channel_bytes) != 0 ||
+      row_stride % format.channel_bytes != 0) {
+    return std::nullopt;
+  }
   auto* first_row = static_cast<uint8_t*>(const_cast<void*>(array.data()));
   api::RowOrder rows = api::RowOrder::TopDown;
   if (row_stride < 0) {
@@ -96,7 +113,9 @@ api::Image ImageForReading(const py::array& array, const PictureFormat& format, 
 }
 
 py::array NewPicture(const py::array& like) {
-  return py::array_t<uint8_t>(std::vector<py::ssize_t>{like.shape(0), like.shape(1), like.shape(2)});
+  const std::vector<py::ssize_t> shape{like.shape(0), like.shape(1), like.shape(2)};
+  if (like.itemsize() == 2) return py::array_t<uint16_t>(shape);
+  return py::array_t<uint8_t>(shape);
 }
 
 }  // namespace orvanta::python

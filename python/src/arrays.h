@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// numpy arrays of pictures as the library's images: uint8, height x width x
-// 3 or 4 channels, red first (numpy, Pillow) or blue first (OpenCV).
+// numpy arrays of pictures as the library's images: uint8 or uint16 (8 or 16
+// bits a channel), height x width x 3 or 4 channels, red first (numpy,
+// Pillow) or blue first (OpenCV).
 
 #include <optional>
 #include <string_view>
@@ -19,13 +20,15 @@ namespace orvanta::python {
 struct PictureFormat {
   int channels;  // 3 or 4
   bool blue_first;
+  int channel_bytes;  // 1 (uint8) or 2 (uint16)
 
   api::PixelLayout Layout() const;
 };
 
 // Any object numpy takes as an array (a Pillow image among them) as an
-// ndarray of pictures: TypeError unless its dtype is uint8, ValueError
-// unless it is height x width x 3 or 4. `role` names it in the messages.
+// ndarray of pictures: TypeError unless its dtype is uint8 or uint16 (of
+// the other byte order: a copy in the machine's), ValueError unless it is
+// height x width x 3 or 4. `role` names it in the messages.
 pybind11::array PictureArray(const pybind11::handle& object, std::string_view role);
 
 // The format of `array` under the layout: "rgb", "rgba", "bgr", "bgra" (as
@@ -44,7 +47,7 @@ std::optional<api::Image> ImageInPlace(const pybind11::array& array, const Pictu
 // a C-contiguous copy, kept in `keep`.
 api::Image ImageForReading(const pybind11::array& array, const PictureFormat& format, pybind11::array& keep);
 
-// A new C-contiguous array of the given shape.
+// A new C-contiguous array of the given array's shape and dtype.
 pybind11::array NewPicture(const pybind11::array& like);
 
 }  // namespace orvanta::python

@@ -35,6 +35,10 @@ Pictures PicturesOf(const py::handle& from, const py::handle& to, const std::opt
     throw py::value_error("from_ has " + std::to_string(pictures.from.shape(2)) + " channels but to has " +
                           std::to_string(pictures.to.shape(2)));
   }
+  if (pictures.from.itemsize() != pictures.to.itemsize()) {
+    throw py::type_error("from_ is " + std::string(py::str(pictures.from.dtype())) + " but to is " +
+                         std::string(py::str(pictures.to.dtype())));
+  }
   pictures.format = FormatOf(pictures.from, layout);
   return pictures;
 }
@@ -48,6 +52,10 @@ py::array CheckedOut(const py::object& out, const py::array& like) {
   }
   py::array array = PictureArray(out, "out");
   if (!array.writeable()) throw py::value_error("out is read-only");
+  if (!array.dtype().is(like.dtype())) {
+    throw py::type_error("out is " + std::string(py::str(array.dtype())) + " but the pictures are " +
+                         std::string(py::str(like.dtype())));
+  }
   for (py::ssize_t axis = 0; axis < 3; ++axis) {
     if (array.shape(axis) != like.shape(axis)) throw py::value_error("out differs in shape from from_");
   }
@@ -144,10 +152,11 @@ class FrameIterator {
 // effect may also be a wipe picture (options.h).
 const std::string kFrameDocumentation = R"(One frame of the transition from from_ to to, drawn on demand.
 
-from_ and to are uint8 arrays of one shape, height x width x 3 (RGB) or x 4
-(RGBA), C-contiguous or any strided view (a Pillow image through
-numpy.asarray). The frame comes back as a new C-contiguous array of that
-shape and channel order, or in out, which is also returned.
+from_ and to are arrays of one shape and dtype, height x width x 3 (RGB) or
+x 4 (RGBA), uint8 or uint16 (16 bits a channel, drawn at that depth),
+C-contiguous or any strided view (a Pillow image through numpy.asarray).
+The frame comes back as a new C-contiguous array of that shape, dtype and
+channel order, or in out, which is also returned.
 
 position runs from 0 to 1 as on a timeline: 0 is from_ and 1 is to,
 exactly; in between, the effect's own frames, spread over the whole time
@@ -164,7 +173,8 @@ out: a writable array of the pictures' shape for the frame.
 The keyword options:
 )" + KeywordDocumentation() + R"(
 The drawing runs with the GIL released. Raises TypeError for arrays that
-are not uint8 and for options of the wrong type, ValueError, with the
+are not uint8 or uint16 or differ in dtype and for options of the wrong
+type, ValueError, with the
 library's message, for shapes, effects and option values it refuses, and
 EffectError when the effect raised an error in the frame.)";
 

@@ -13,7 +13,9 @@ import runpy
 
 import numpy
 
-_LAYOUTS = {("rgb", 3): 3, ("rgb", 4): 2, ("bgr", 3): 1, ("bgr", 4): 0}
+# (channel order, channels, bytes a channel): orvanta_pixel_layout
+_LAYOUTS = {("rgb", 3, 1): 3, ("rgb", 4, 1): 2, ("bgr", 3, 1): 1, ("bgr", 4, 1): 0,
+            ("bgr", 4, 2): 5, ("rgb", 4, 2): 6, ("rgb", 3, 2): 7, ("bgr", 3, 2): 8}
 _EASINGS = {"linear": 0, "ease-in": 1, "ease-out": 2, "ease-in-out": 3, "ease": 4}
 
 
@@ -96,7 +98,8 @@ def frame_count(**run):
 def image(array, order):
     """A C image over a C-contiguous top-down array."""
     height, width, channels = array.shape
-    return Image(array.ctypes.data, array.nbytes, width, height, width * channels, _LAYOUTS[order, channels], 0)
+    return Image(array.ctypes.data, array.nbytes, width, height, width * channels * array.itemsize,
+                 _LAYOUTS[order, channels, array.itemsize], 0)
 
 
 def _draw(function, from_, to, where, order, run):

@@ -6,7 +6,7 @@ from PIL import Image
 
 import c_api
 import orvanta
-from conftest import first_and_last_of_each_family, noise
+from conftest import HEIGHT, WIDTH, first_and_last_of_each_family, noise
 
 COUNT = 5
 # (layout argument, channels, alpha)
@@ -49,9 +49,9 @@ def test_positions_between_frames_and_outside_the_run(position, pictures):
 def views(array):
     """The array as views the library reads in place and views it needs copied."""
     height, width, channels = array.shape
-    bigger = numpy.zeros((height + 3, width + 5, channels), numpy.uint8)
+    bigger = numpy.zeros((height + 3, width + 5, channels), array.dtype)
     bigger[1:height + 1, 2:width + 2] = array
-    every_other = numpy.zeros((height, 2 * width, channels), numpy.uint8)
+    every_other = numpy.zeros((height, 2 * width, channels), array.dtype)
     every_other[:, ::2] = array
     flipped = numpy.ascontiguousarray(array[::-1])
     reversed_channels = numpy.ascontiguousarray(array[..., ::-1])
@@ -126,3 +126,31 @@ def test_the_iterator_keeps_its_own_copies(pictures):
     from_[:] = 0
     to[:] = 0
     numpy.testing.assert_array_equal(list(iterator)[-1], pictures[1])
+
+
+def deep_noise(seed, channels):
+    """16-bit pictures whose low bytes differ from their high ones."""
+    return numpy.random.default_rng(seed).integers(0, 65536, (HEIGHT, WIDTH, channels), dtype=numpy.uint16)
+
+
+# uint16 arrays are drawn at 16 bits a channel and come back as uint16:
+# every frame the C interface's 16-bit frame, also from pictures of the
+# other byte order, strided views and an out= view.
+@pytest.mark.parametrize("effect", first_and_last_of_each_family())
+@pytest.mark.parametrize("layout, channels", [(None, 3), ("bgra", 4)])
+def test_uint16_pictures_are_drawn_at_16_bits(effect, layout, channels):
+    from_, to = deep_noise(effect, channels), deep_noise(effect + 1000, channels)
+    order = (layout or "rgb")[:3]
+    swapped = to.astype(to.dtype.newbyteorder())
+    for index in (1, 3):
+        position = index / (COUNT - 1)
+        expected = c_api.draw_at(from_, to, position, order, effect=effect, count=COUNT)
+        drawn = orvanta.frame(from_[::-1][::-1], swapped, effect, position, count=COUNT, layout=layout)
+        assert drawn.dtype == numpy.uint16 and drawn.shape == from_.shape
+        numpy.testing.assert_array_equal(drawn, expected, err_msg="frame %d" % index)
+        out = views(numpy.zeros_like(from_))["every other pixel"]
+        orvanta.frame(from_, to, effect, position, count=COUNT, layout=layout, out=out)
+        numpy.testing.assert_array_equal(out, expected)
+    iterated = list(orvanta.frames(from_, to, effect, count=COUNT, layout=layout))
+    numpy.testing.assert_array_equal(iterated[2], c_api.draw_at(from_, to, 2 / (COUNT - 1), order, effect=effect,
+                                                                count=COUNT))

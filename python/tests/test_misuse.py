@@ -29,9 +29,11 @@ def iterate(**change):
 # Arguments frame() and frames() share: both refuse them, frames() before
 # its first frame.
 SHARED = [
-    ({"from_": A.astype(numpy.float32)}, TypeError, "from_ must have dtype uint8, not float32"),
-    ({"to": [[[1, 2, 3]]]}, TypeError, "to must have dtype uint8, not int64"),
-    ({"to": object()}, TypeError, "to must have dtype uint8, not object"),
+    ({"from_": A.astype(numpy.float32)}, TypeError, "from_ must have dtype uint8 or uint16, not float32"),
+    ({"to": [[[1, 2, 3]]]}, TypeError, "to must have dtype uint8 or uint16, not int64"),
+    ({"to": object()}, TypeError, "to must have dtype uint8 or uint16, not object"),
+    ({"to": B.astype(numpy.uint32)}, TypeError, "to must have dtype uint8 or uint16, not uint32"),
+    ({"to": B.astype(numpy.uint16)}, TypeError, "from_ is uint8 but to is uint16"),
     ({"from_": A[:, :, 0]}, ValueError, "from_ must have the shape height x width x 3 (or 4), not (23, 37)"),
     ({"to": noise(2, 5)}, ValueError, "to must have the shape height x width x 3 (or 4), not (23, 37, 5)"),
     ({"to": noise(2, 4)}, ValueError, "from_ has 3 channels but to has 4"),
@@ -75,7 +77,8 @@ SHARED = [
 OUT_AND_POSITION = [
     ({"to": B[:20]}, ValueError, "from is 37 x 23 but to is 37 x 20"),
     ({"out": bytearray(A.nbytes)}, TypeError, "out must be a numpy array, not bytearray"),
-    ({"out": numpy.zeros(A.shape, numpy.int16)}, TypeError, "out must have dtype uint8, not int16"),
+    ({"out": numpy.zeros(A.shape, numpy.int16)}, TypeError, "out must have dtype uint8 or uint16, not int16"),
+    ({"out": numpy.zeros(A.shape, numpy.uint16)}, TypeError, "out is uint16 but the pictures are uint8"),
     ({"out": numpy.zeros((23, 36, 3), numpy.uint8)}, ValueError, "out differs in shape from from_"),
     ({"out": numpy.zeros((23, 37, 4), numpy.uint8)}, ValueError, "out differs in shape from from_"),
     ({"out": numpy.zeros(A.size, numpy.uint8)}, ValueError, "out must have the shape height x width x 3 (or 4), not (2553,)"),

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -55,20 +57,52 @@ TEST(FadeFastPath, EveryBytePairFollowsTheBlendStepAtAnyWeight) {
   }
 }
 
+// The same at 16 bits a channel: every pair of a set of values that holds
+// both ends, the middle and values whose low and high bytes differ, and
+// weights inside and far outside the 16-bit lanes the vector paths take.
+TEST(FadeFastPath, SixteenBitChannelsFollowTheBlendStepAtAnyWeight) {
+  FrameContext context;
+  std::vector<uint16_t> values = {0, 1, 2, 255, 256, 257, 0x7FFF, 0x8000, 0x8001, 0xFEFF, 0xFF00, 0xFFFE, 0xFFFF};
+  for (uint32_t value = 3; values.size() < 64; value = value * 2654435761u + 12345u) {
+    values.push_back(static_cast<uint16_t>(value >> 16));
+  }
+  const auto width = static_cast<int32_t>(values.size());
+  // Shown (x, y) holds values[x] in each channel, incoming values[y]; the
+  // fourth channels differ, and must stay.
+  const auto pixel_of = [](uint16_t value, uint16_t fourth) {
+    return value * 0x000100010001ull | uint64_t{fourth} << 48;
+  };
+  const Bitmap shown = testing::BitmapFrom16(width, width, PixelFormat::Bits64,
+                                             [&](int32_t x, int32_t) { return pixel_of(values[x], 0xA5A5); });
+  const Bitmap incoming = testing::BitmapFrom16(width, width, PixelFormat::Bits64,
+                                                [&](int32_t, int32_t y) { return pixel_of(values[y], 0x5A5A); });
+  for (int32_t progress : {0, 1, 37, 50, 100, 104, 157, -1, -250, 12800, 25599, 25700, 1000000, INT32_MAX, INT32_MIN}) {
+    SCOPED_TRACE(progress);
+    const int32_t k = MulDiv(256, progress, 100);
+    const Bitmap expected = testing::BitmapFrom16(width, width, PixelFormat::Bits64, [&](int32_t x, int32_t y) {
+      return pixel_of(BlendStep(values[x], values[y], k), 0xA5A5);
+    });
+    Bitmap display = shown;
+    Fade(context, display, incoming, width, width, 0, 0, progress);
+    EXPECT_TRUE(BitmapsEqual(expected, display));
+  }
+}
+
 // The rotation's rule pixel by pixel, every sum formed by multiplying
 // rather than adding along the row.
 Bitmap ExpectedRotation(const Bitmap& old_picture, const Bitmap& picture, int32_t Px, int32_t Py, long double angle) {
   const auto [sine, cosine] = SinCos(-angle);
   const auto S = static_cast<int32_t>(sine * 65536);
   const auto C = static_cast<int32_t>(cosine * 65536);
-  return BitmapFrom(old_picture.Width(), old_picture.Height(), PixelFormat::Bits32, [&](int32_t x, int32_t y) {
-    const int32_t dx = WrapSub(WrapAdd(x, 1), Px);
-    const int32_t dv = WrapSub(WrapAdd(Py, 1), y);
-    const int32_t sx = WrapAdd(Px, ShiftRightFloor(WrapSub(WrapMul(dx, C), WrapMul(dv, S)), 16));
-    const int32_t sy = WrapSub(Py, ShiftRightFloor(WrapAdd(WrapMul(dx, S), WrapMul(dv, C)), 16));
-    const bool inside = sx >= 0 && sx < picture.Width() && sy >= 0 && sy < picture.Height();
-    return inside ? picture.PixelAt(sx, sy) : old_picture.PixelAt(x, y);
-  });
+  return testing::BitmapFrom16(
+      old_picture.Width(), old_picture.Height(), old_picture.Format(), [&](int32_t x, int32_t y) {
+        const int32_t dx = WrapSub(WrapAdd(x, 1), Px);
+        const int32_t dv = WrapSub(WrapAdd(Py, 1), y);
+        const int32_t sx = WrapAdd(Px, ShiftRightFloor(WrapSub(WrapMul(dx, C), WrapMul(dv, S)), 16));
+        const int32_t sy = WrapSub(Py, ShiftRightFloor(WrapAdd(WrapMul(dx, S), WrapMul(dv, C)), 16));
+        const bool inside = sx >= 0 && sx < picture.Width() && sy >= 0 && sy < picture.Height();
+        return inside ? picture.Pixel16At(sx, sy) : old_picture.Pixel16At(x, y);
+      });
 }
 
 TEST(RotationFastPath, MatchesThePerPixelRuleAlsoWhereSumsWrap) {
@@ -97,13 +131,15 @@ TEST(RotationFastPath, MatchesThePerPixelRuleAlsoWhereSumsWrap) {
       {"a Picture wider than 2^15", 32770, 3, -1, 3, kPi / 90},
   };
   for (const RotationCase& rotation : cases) {
-    SCOPED_TRACE(rotation.name);
-    const Bitmap old_picture = PatternBitmap(rotation.width, rotation.height, PixelFormat::Bits32, 3);
-    const Bitmap picture = PatternBitmap(rotation.width, rotation.height, PixelFormat::Bits32, 4);
-    Bitmap display = old_picture;
-    RotatePicture(context, display, picture, rotation.Px, rotation.Py, rotation.angle);
-    EXPECT_TRUE(
-        BitmapsEqual(ExpectedRotation(old_picture, picture, rotation.Px, rotation.Py, rotation.angle), display));
+    for (const PixelFormat format : {PixelFormat::Bits32, PixelFormat::Bits64}) {
+      SCOPED_TRACE(::testing::Message() << rotation.name << " at " << static_cast<int>(format) << " bits");
+      const Bitmap old_picture = PatternBitmap(rotation.width, rotation.height, format, 3);
+      const Bitmap picture = PatternBitmap(rotation.width, rotation.height, format, 4);
+      Bitmap display = old_picture;
+      RotatePicture(context, display, picture, rotation.Px, rotation.Py, rotation.angle);
+      EXPECT_TRUE(
+          BitmapsEqual(ExpectedRotation(old_picture, picture, rotation.Px, rotation.Py, rotation.angle), display));
+    }
   }
 }
 
@@ -115,15 +151,19 @@ TEST(RotationFastPath, StreamedPastTheCachesDrawsWhatTheCachedWalkDraws) {
   FrameContext context;
   constexpr int32_t kWidth = 4099, kHeight = 2047, kTopRows = 600;
   constexpr long double kAngle = std::numbers::pi_v<long double> / 7;
-  const Bitmap picture = PatternBitmap(kWidth, kHeight, PixelFormat::Bits32, 4);
-  Bitmap streamed = PatternBitmap(kWidth, kHeight, PixelFormat::Bits32, 3);
-  Bitmap cached(kWidth, kTopRows, PixelFormat::Bits32);
-  BitBlt(context, cached, 0, 0, kWidth, kTopRows, streamed, 0, 0);
-  RotatePicture(context, streamed, picture, -1, -1, kAngle);
-  RotatePicture(context, cached, picture, -1, -1, kAngle);
-  Bitmap streamed_top(kWidth, kTopRows, PixelFormat::Bits32);
-  BitBlt(context, streamed_top, 0, 0, kWidth, kTopRows, streamed, 0, 0);
-  EXPECT_TRUE(BitmapsEqual(cached, streamed_top));
+  // At 16 bits a channel half the height is past the caches already.
+  for (const auto& [format, height] : {std::pair{PixelFormat::Bits32, kHeight}, std::pair{PixelFormat::Bits64, 1024}}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    const Bitmap picture = PatternBitmap(kWidth, height, format, 4);
+    Bitmap streamed = PatternBitmap(kWidth, height, format, 3);
+    Bitmap cached(kWidth, kTopRows, format);
+    BitBlt(context, cached, 0, 0, kWidth, kTopRows, streamed, 0, 0);
+    RotatePicture(context, streamed, picture, -1, -1, kAngle);
+    RotatePicture(context, cached, picture, -1, -1, kAngle);
+    Bitmap streamed_top(kWidth, kTopRows, format);
+    BitBlt(context, streamed_top, 0, 0, kWidth, kTopRows, streamed, 0, 0);
+    EXPECT_TRUE(BitmapsEqual(cached, streamed_top));
+  }
 }
 
 // The stretch's nearest-neighbour rule pixel by pixel, reading an unchanged
@@ -147,18 +187,26 @@ int64_t SourceLine(int64_t line, int32_t origin, int32_t extent, int32_t source_
 }
 
 Bitmap ExpectedStretch(const Bitmap& before, const Bitmap& source, const Region* clip, const StretchCase& c) {
-  return BitmapFrom(before.Width(), before.Height(), before.Format(), [&](int32_t x, int32_t y) {
-    const int64_t column = SourceLine(x, c.x, c.w, c.sx, c.sw);
-    const int64_t row = SourceLine(y, c.y, c.h, c.sy, c.sh);
-    const bool inside = column >= 0 && column < source.Width() && row >= 0 && row < source.Height();
-    const bool let_through = clip == nullptr || clip->Contains(x, y);
-    return inside && let_through ? source.PixelAt(static_cast<int32_t>(column), static_cast<int32_t>(row))
-                                 : before.PixelAt(x, y);
-  });
+  Bitmap expected = before;
+  for (int32_t y = 0; y < before.Height(); ++y) {
+    for (int32_t x = 0; x < before.Width(); ++x) {
+      const int64_t column = SourceLine(x, c.x, c.w, c.sx, c.sw);
+      const int64_t row = SourceLine(y, c.y, c.h, c.sy, c.sh);
+      const bool inside = column >= 0 && column < source.Width() && row >= 0 && row < source.Height();
+      if (!inside || (clip != nullptr && !clip->Contains(x, y))) continue;
+      const auto from_x = static_cast<int32_t>(column), from_y = static_cast<int32_t>(row);
+      if (before.Depth() == ChannelDepth::Bits16) {
+        expected.SetPixel16At(x, y, source.Pixel16At(from_x, from_y));
+      } else {
+        expected.SetPixelAt(x, y, source.PixelAt(from_x, from_y));
+      }
+    }
+  }
+  return expected;
 }
 
 // Rows wide enough for several groups of four (and runs of 8 and 32 pixels
-// where AVX2 copies them), at both formats: magnified,
+// where AVX2 copies them), at 24 and 32 bits and their 16-bit forms: magnified,
 // shrunk a little (groups used) and a lot (groups refused), mirrored, and a
 // squeeze of one bitmap onto itself row by row, also through a clip.
 TEST(StretchFastPath, MatchesThePerPixelRule) {
@@ -180,6 +228,16 @@ TEST(StretchFastPath, MatchesThePerPixelRule) {
       {"squeezed left onto itself, 24 bits", PixelFormat::Bits24, true, false, 0, 0, 70, 9, 0, 0, 75, 9},
       {"squeezed hard right onto itself, 24 bits", PixelFormat::Bits24, true, false, 35, 0, 40, 9, 0, 0, 75, 9},
       {"squeezed hard left onto itself, 24 bits", PixelFormat::Bits24, true, false, 0, 0, 40, 9, 0, 0, 75, 9},
+      // 16-bit pixels as pairs of 8-bit ones: picked from another bitmap,
+      // and written within each row as halves, on both sides and through a
+      // clip.
+      {"shrunk a little, 48 bits", PixelFormat::Bits48, false, false, 2, 0, 30, 8, 0, 0, 37, 9},
+      {"shrunk a little, 64 bits", PixelFormat::Bits64, false, false, 2, 0, 30, 8, 0, 0, 37, 9},
+      {"squeezed right onto itself, 48 bits", PixelFormat::Bits48, true, false, 5, 0, 70, 9, 0, 0, 75, 9},
+      {"squeezed left onto itself, 48 bits", PixelFormat::Bits48, true, false, 0, 0, 70, 9, 0, 0, 75, 9},
+      {"squeezed hard right onto itself, 48 bits", PixelFormat::Bits48, true, false, 35, 0, 40, 9, 0, 0, 75, 9},
+      {"squeezed hard left onto itself, 48 bits", PixelFormat::Bits48, true, false, 0, 0, 40, 9, 0, 0, 75, 9},
+      {"squeezed onto itself through a clip, 48 bits", PixelFormat::Bits48, true, true, 10, 0, 27, 9, 0, 0, 37, 9},
   };
   for (const StretchCase& c : cases) {
     SCOPED_TRACE(c.name);

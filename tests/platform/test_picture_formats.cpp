@@ -4,6 +4,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -86,7 +87,7 @@ TEST(PictureFormats, GammaAndChromaticityChunksLeavePixelsAsStored) {
   // The two chunks as ffmpeg writes them into frames of a clip tagged
   // BT.709: gamma 0.50994 and the BT.709 primaries.
   const std::vector<uint8_t> gamma = {0, 0, 0xC7, 0x32};
-  const std::vector<uint8_t> primaries = {0, 0, 0x7A, 0x26, 0, 0, 0x80, 0x84, 0, 0, 0xFA, 0, 0, 0, 0x80, 0xE8,
+  const std::vector<uint8_t> primaries = {0, 0, 0x7A, 0x26, 0, 0, 0x80, 0x84, 0, 0, 0xFA, 0,    0, 0, 0x80, 0xE8,
                                           0, 0, 0x75, 0x30, 0, 0, 0xEA, 0x60, 0, 0, 0x3A, 0x98, 0, 0, 0x17, 0x70};
   std::vector<uint8_t> pixels;
   for (int i = 0; i < kWidth * kHeight * 3; ++i) pixels.push_back(static_cast<uint8_t>(i * 37 % 256));
@@ -214,6 +215,76 @@ TEST(PictureFormats, PhoneWebAndScannerFilesDecodeAsTheirOwnTools) {
   fs::remove_all(folder);
 }
 
+// 16-bit PNGs that ffmpeg writes from known samples keep every bit when
+// asked (colour, colour with alpha over black, grey), and come out 24-bit
+// otherwise; a 16-bit bitmap written as PNG is what ffmpeg reads back.
+TEST(PictureFormats, SixteenBitPngsKeepTheirSamples) {
+  const fs::path folder = fs::temp_directory_path() / ("orvanta-png16-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  constexpr int kSide = 5;
+  // Red, green, blue and alpha of pixel i: low bytes unlike the high ones.
+  const auto sample = [](int i, int c) { return static_cast<uint16_t>((i * 9973 + c * 40503 + 257) & 0xFFFF); };
+  // The samples as raw files ffmpeg reads: colour with alpha, and grey.
+  const auto write_raw = [&](const fs::path& path, int channels) {
+    std::vector<uint16_t> values;
+    for (int i = 0; i < kSide * kSide; ++i) {
+      for (int c = 0; c < channels; ++c) values.push_back(sample(i, c));
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(values.data(), 2, values.size(), file);
+    std::fclose(file);
+  };
+  const fs::path colour = folder / "colour.raw", grey = folder / "grey.raw";
+  write_raw(colour, 4);
+  write_raw(grey, 1);
+  struct Case {
+    const char* pixel_format;
+    bool alpha, grey;
+  };
+  for (const Case& c : {Case{"rgb48be", false, false}, Case{"rgba64be", true, false}, Case{"gray16be", false, true}}) {
+    const fs::path png = folder / (std::string(c.pixel_format) + ".png");
+    const std::string command = std::string("ffmpeg -v error -y -f rawvideo -pix_fmt ") +
+                                (c.grey ? "gray16le" : "rgba64le") + " -s 5x5 -i " + Quoted(c.grey ? grey : colour) +
+                                " -pix_fmt " + c.pixel_format + " " + Quoted(png);
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const DecodeResult deep = DecodeImageFile(png.string(), std::nullopt, Damage::Refuse, ChannelDepth::Bits16);
+    ASSERT_EQ(deep.status, DecodeStatus::Ok) << deep.message;
+    ASSERT_EQ(deep.bitmap->Format(), PixelFormat::Bits48) << c.pixel_format;
+    for (int i = 0; i < kSide * kSide; ++i) {
+      uint64_t expected = 0;
+      for (int channel = 0; channel < 3; ++channel) {
+        uint64_t value = sample(i, c.grey ? 0 : 2 - channel);  // blue first
+        if (c.alpha) value = (value * sample(i, 3) + 32767) / 65535;
+        expected |= value << (16 * channel);
+      }
+      EXPECT_EQ(deep.bitmap->Pixel16At(i % kSide, i / kSide), expected) << c.pixel_format << " pixel " << i;
+    }
+    const DecodeResult eight = DecodeImageFile(png.string());
+    ASSERT_EQ(eight.status, DecodeStatus::Ok);
+    EXPECT_EQ(eight.bitmap->Format(), PixelFormat::Bits24);
+  }
+
+  Bitmap written(kSide, kSide, PixelFormat::Bits48);
+  for (int i = 0; i < kSide * kSide; ++i) {
+    written.SetPixel16At(i % kSide, i / kSide,
+                         uint64_t{sample(i, 2)} | uint64_t{sample(i, 1)} << 16 | uint64_t{sample(i, 0)} << 32);
+  }
+  const fs::path ours = folder / "ours.png", back = folder / "back.raw";
+  ASSERT_FALSE(EncodePngFile(written, ours.string()).has_value());
+  const std::string command = "ffmpeg -v error -y -i " + Quoted(ours) + " -f rawvideo -pix_fmt rgb48le " + Quoted(back);
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<uint16_t> read(kSide * kSide * 3);
+  std::FILE* file = std::fopen(back.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(std::fread(read.data(), 2, read.size(), file), read.size());
+  std::fclose(file);
+  for (int i = 0; i < kSide * kSide; ++i) {
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(read[3 * i + c], sample(i, c)) << "pixel " << i << " channel " << c;
+  }
+  fs::remove_all(folder);
+}
+
 // The header fields that give the size, rewritten to ask for far more than
 // the pixel limit.
 std::vector<uint8_t> WebpOfSize(int width, int height) {
@@ -276,8 +347,8 @@ TEST(PictureFormats, HostileSizesAreRefusedBeforeTheirMemoryIsAllocated) {
   };
   for (const Case& c : cases) {
     const testing::ChildDecode decode = testing::DecodeInChild(c.file, DecodeStatus::TooLarge, "over the limit");
-    EXPECT_LT(decode.peak_rise, int64_t{64} << 20) << c.what << ": the decode raised the peak by " << decode.peak_rise
-                                                   << " bytes";
+    EXPECT_LT(decode.peak_rise, int64_t{64} << 20)
+        << c.what << ": the decode raised the peak by " << decode.peak_rise << " bytes";
     EXPECT_TRUE(decode.as_expected) << c.what << ": " << Decode(c.file).message;
   }
 }

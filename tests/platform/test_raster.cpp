@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/raster.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -19,6 +20,7 @@ namespace orvanta {
 namespace {
 
 using testing::BitmapFrom;
+using testing::BitmapFrom16;
 using testing::BitmapsEqual;
 using testing::PatternBitmap;
 using testing::PatternPixel;
@@ -57,13 +59,16 @@ std::optional<int64_t> SourceLine(int64_t line, int32_t origin, int32_t extent, 
 // were before it and the clip the destination had.
 Bitmap ExpectedStretch(const Bitmap& destination, const Bitmap& source, const std::optional<Region>& clip,
                        const Transfer& t) {
-  return BitmapFrom(destination.Width(), destination.Height(), destination.Format(), [&](int32_t x, int32_t y) {
+  // Every bit of a 16-bit channel, a three-channel source's fourth read as
+  // 0 and a three-channel destination's dropped.
+  const uint64_t kept = HasFourthChannel(destination.Format()) ? ~uint64_t{0} : 0xFFFFFFFFFFFFull;
+  return BitmapFrom16(destination.Width(), destination.Height(), destination.Format(), [&](int32_t x, int32_t y) {
     const std::optional<int64_t> column = SourceLine(x, t.x, t.w, t.sx, t.sw);
     const std::optional<int64_t> row = SourceLine(y, t.y, t.h, t.sy, t.sh);
     const bool inside = column && row && *column >= 0 && *column < source.Width() && *row >= 0 &&
                         *row < source.Height() && (!clip || clip->Contains(x, y));
-    return inside ? source.PixelAt(static_cast<int32_t>(*column), static_cast<int32_t>(*row))
-                  : destination.PixelAt(x, y);
+    return inside ? source.Pixel16At(static_cast<int32_t>(*column), static_cast<int32_t>(*row)) & kept
+                  : destination.Pixel16At(x, y);
   });
 }
 
@@ -137,13 +142,14 @@ TEST(StretchBlt, MapsDestinationLinesToSourceLinesByCentreSampling) {
 }
 
 // ---------------------------------------------------------------------------
-// Seeded sweep against the reference: every pair of formats, clips, blocks
-// reaching out of both bitmaps, extreme coordinates and transfers within
-// one bitmap.
+// Seeded sweep against the reference: every pair of formats of one depth,
+// clips, blocks reaching out of both bitmaps, extreme coordinates and
+// transfers within one bitmap. The 16-bit sweep draws the 8-bit one's cases
+// on its own patterns, whose low bytes differ from the high ones.
 
 class SweepRandom {
  public:
-  explicit SweepRandom(uint32_t seed) : state_(seed) {}
+  SweepRandom(uint32_t seed, ChannelDepth depth) : state_(seed), depth_(depth) {}
   int32_t Below(int32_t n) {
     state_ = state_ * 1664525u + 1013904223u;
     return static_cast<int32_t>((static_cast<uint64_t>(state_) * static_cast<uint32_t>(n)) >> 32);
@@ -156,10 +162,11 @@ class SweepRandom {
   }
   int32_t Origin() { return Coordinate(-3, 7); }
   int32_t Extent() { return Coordinate(-9, 9); }
-  PixelFormat Format() { return Below(2) == 0 ? PixelFormat::Bits24 : PixelFormat::Bits32; }
+  PixelFormat Format() { return AtDepth(Below(2) == 0 ? PixelFormat::Bits24 : PixelFormat::Bits32, depth_); }
 
  private:
   uint32_t state_;
+  ChannelDepth depth_;
 };
 
 std::optional<Region> RandomClip(SweepRandom& random) {
@@ -177,10 +184,10 @@ std::optional<Region> RandomClip(SweepRandom& random) {
 
 enum class Operation { Blit, Stretch };
 
-void SweepAgainstReference(Operation operation) {
+void SweepAgainstReference(Operation operation, ChannelDepth depth) {
   RasterContext context;
   constexpr uint32_t kSeed = 20240611;
-  SweepRandom random(kSeed);
+  SweepRandom random(kSeed, depth);
   for (int run = 0; run < 3000; ++run) {
     Bitmap destination = PatternBitmap(random.Between(1, 7), random.Between(1, 6), random.Format(), 1);
     const bool same_bitmap = random.Below(4) == 0;
@@ -217,9 +224,17 @@ void SweepAgainstReference(Operation operation) {
   }
 }
 
-TEST(BitBlt, MatchesTheReferenceOnASeededSweep) { SweepAgainstReference(Operation::Blit); }
+TEST(BitBlt, MatchesTheReferenceOnASeededSweep) {
+  for (const ChannelDepth depth : {ChannelDepth::Bits8, ChannelDepth::Bits16}) {
+    SweepAgainstReference(Operation::Blit, depth);
+  }
+}
 
-TEST(StretchBlt, MatchesTheReferenceOnASeededSweep) { SweepAgainstReference(Operation::Stretch); }
+TEST(StretchBlt, MatchesTheReferenceOnASeededSweep) {
+  for (const ChannelDepth depth : {ChannelDepth::Bits8, ChannelDepth::Bits16}) {
+    SweepAgainstReference(Operation::Stretch, depth);
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Transfers within one bitmap.
@@ -298,12 +313,15 @@ TEST(StretchBlt, WithinOneBitmapStretchesTheUnchangedSource) {
     context.SetThreads(&threads);
     for (const Case& c : cases) {
       for (const auto& [width, height] : {std::pair{7, 6}, std::pair{8, 5}}) {
-        SCOPED_TRACE(::testing::Message()
-                     << c.name << " on " << width << " x " << height << ", " << thread_count << " threads");
-        Bitmap bitmap = PatternBitmap(width, height, PixelFormat::Bits32, 6);
-        const Bitmap expected = ExpectedStretch(bitmap, Bitmap(bitmap), std::nullopt, c.t);
-        StretchBlt(context, bitmap, c.t.x, c.t.y, c.t.w, c.t.h, bitmap, c.t.sx, c.t.sy, c.t.sw, c.t.sh);
-        EXPECT_TRUE(BitmapsEqual(expected, bitmap));
+        for (const PixelFormat format :
+             {PixelFormat::Bits24, PixelFormat::Bits32, PixelFormat::Bits48, PixelFormat::Bits64}) {
+          SCOPED_TRACE(::testing::Message() << c.name << " on " << width << " x " << height << " at "
+                                            << static_cast<int>(format) << " bits, " << thread_count << " threads");
+          Bitmap bitmap = PatternBitmap(width, height, format, 6);
+          const Bitmap expected = ExpectedStretch(bitmap, Bitmap(bitmap), std::nullopt, c.t);
+          StretchBlt(context, bitmap, c.t.x, c.t.y, c.t.w, c.t.h, bitmap, c.t.sx, c.t.sy, c.t.sw, c.t.sh);
+          EXPECT_TRUE(BitmapsEqual(expected, bitmap));
+        }
       }
     }
   }
@@ -331,6 +349,43 @@ TEST(BitBlt, ConvertsBetweenPixelFormats) {
       narrowed));
 }
 
+// Between depths a plain copy widens each channel x 257 or rounds it to the
+// nearest 8-bit value; a stretch keeps to one depth.
+TEST(BitBlt, ConvertsBetweenDepths) {
+  RasterContext context;
+  const Bitmap eight = PatternBitmap(5, 3, PixelFormat::Bits32, 7);
+  Bitmap wide(5, 3, PixelFormat::Bits48);
+  DrawBitmap(context, wide, 0, 0, eight);
+  EXPECT_TRUE(BitmapsEqual(BitmapFrom16(5, 3, PixelFormat::Bits48,
+                                        [&](int32_t x, int32_t y) {
+                                          const uint32_t pixel = eight.PixelAt(x, y);
+                                          uint64_t widened = 0;
+                                          for (int channel = 0; channel < 3; ++channel) {
+                                            widened |= uint64_t{(pixel >> (8 * channel) & 0xFF) * 257u}
+                                                       << (16 * channel);
+                                          }
+                                          return widened;
+                                        }),
+                           wide));
+  // Every 16-bit value to its nearest 8-bit one, none halfway.
+  Bitmap all_values(256, 256, PixelFormat::Bits48);
+  for (int32_t y = 0; y < 256; ++y) {
+    for (int32_t x = 0; x < 256; ++x)
+      all_values.SetPixel16At(x, y, static_cast<uint64_t>(y * 256 + x) * 0x000100010001ull);
+  }
+  Bitmap narrowed(256, 256, PixelFormat::Bits32);
+  DrawBitmap(context, narrowed, 0, 0, all_values);
+  for (int32_t value = 0; value < 65536; ++value) {
+    const auto nearest = static_cast<uint32_t>(std::lround(value / 257.0));
+    ASSERT_EQ(narrowed.PixelAt(value % 256, value / 256), nearest * 0x010101u) << value;
+  }
+  // A change of format across depths and back keeps the pixels exactly.
+  Bitmap round_trip = eight;
+  round_trip.SetFormat(PixelFormat::Bits64);
+  round_trip.SetFormat(PixelFormat::Bits32);
+  EXPECT_TRUE(BitmapsEqual(eight, round_trip));
+}
+
 // ---------------------------------------------------------------------------
 // Fills and clips.
 
@@ -339,7 +394,8 @@ TEST(FillRect, FillsTheClippedRectangleWithTheColourBytesAndAZeroFourthByte) {
   // 0x00BBGGRR: red 0x11, green 0x22, blue 0x33.
   constexpr Color kColor = 0x00332211u;
   const Region clip = ExtCreateRegion(context, std::vector<Rect>{{0, 0, 2, 5}, {3, 2, 9, 3}});
-  for (const PixelFormat format : {PixelFormat::Bits24, PixelFormat::Bits32}) {
+  for (const PixelFormat format :
+       {PixelFormat::Bits24, PixelFormat::Bits32, PixelFormat::Bits48, PixelFormat::Bits64}) {
     for (const bool clipped : {false, true}) {
       SCOPED_TRACE(::testing::Message() << static_cast<int>(format) << (clipped ? " clipped" : ""));
       Bitmap bitmap = PatternBitmap(5, 4, format, 4);
@@ -347,11 +403,13 @@ TEST(FillRect, FillsTheClippedRectangleWithTheColourBytesAndAZeroFourthByte) {
       if (clipped) SelectClipRgn(surface, &clip);
       FillRect(context, surface, {1, -3, 9, 3}, kColor);
       FillRect(context, surface, {4, 4, 0, 0}, kColor);  // inverted: nothing
-      EXPECT_TRUE(BitmapsEqual(BitmapFrom(5, 4, format,
-                                          [&](int32_t x, int32_t y) {
-                                            const bool filled = x >= 1 && y < 3 && (!clipped || clip.Contains(x, y));
-                                            return filled ? 0x00112233u : PatternPixel(x, y, format, 4);
-                                          }),
+      // At 16 bits each byte of the colour x 257.
+      const Bitmap pattern = PatternBitmap(5, 4, format, 4);
+      EXPECT_TRUE(BitmapsEqual(BitmapFrom16(5, 4, format,
+                                            [&](int32_t x, int32_t y) {
+                                              const bool filled = x >= 1 && y < 3 && (!clipped || clip.Contains(x, y));
+                                              return filled ? 0x1111'2222'3333ull : pattern.Pixel16At(x, y);
+                                            }),
                                bitmap));
     }
   }

@@ -26,6 +26,11 @@ uint32_t InFormat(uint32_t pixel, PixelFormat format) {
   return format == PixelFormat::Bits32 ? pixel : (pixel & 0x00FFFFFFu);
 }
 
+// A pixel as the comparisons see it: every bit of its channels.
+uint64_t PixelValue(const Bitmap& bitmap, int32_t x, int32_t y) {
+  return bitmap.Depth() == ChannelDepth::Bits16 ? bitmap.Pixel16At(x, y) : bitmap.PixelAt(x, y);
+}
+
 // At most this many failures of one test write pictures: a sweep that fails
 // everywhere should not fill the disk.
 constexpr int kMostPictureSetsPerTest = 3;
@@ -50,7 +55,7 @@ Bitmap DifferencePicture(const Bitmap& expected, const Bitmap& actual) {
   for (int32_t y = 0; y < expected.Height(); ++y) {
     for (int32_t x = 0; x < expected.Width(); ++x) {
       const uint32_t pixel = expected.PixelAt(x, y);
-      if (pixel != actual.PixelAt(x, y)) {
+      if (PixelValue(expected, x, y) != PixelValue(actual, x, y)) {
         difference.SetPixelAt(x, y, 0x00FF00FFu);
         continue;
       }
@@ -97,8 +102,30 @@ uint32_t PatternPixel(int32_t x, int32_t y, PixelFormat format, uint32_t salt) {
   return InFormat(pixel, format);
 }
 
+uint64_t DeepPatternPixel(int32_t x, int32_t y, PixelFormat format, uint32_t salt) {
+  const uint32_t high = PatternPixel(x, y, AtDepth(format, ChannelDepth::Bits8), salt);
+  const uint32_t low = Hash(x + 7, y + 3, salt ^ 0xD1B54A32u);
+  uint64_t pixel = 0;
+  for (int channel = 0; channel < (HasFourthChannel(format) ? 4 : 3); ++channel) {
+    const uint64_t value = (high >> (8 * channel) & 0xFF) << 8 | (low >> (8 * channel) & 0xFF);
+    pixel |= value << (16 * channel);
+  }
+  return pixel;
+}
+
 Bitmap PatternBitmap(int32_t width, int32_t height, PixelFormat format, uint32_t salt) {
+  if (DepthOf(format) == ChannelDepth::Bits16) {
+    return BitmapFrom16(width, height, format,
+                        [&](int32_t x, int32_t y) { return DeepPatternPixel(x, y, format, salt); });
+  }
   return BitmapFrom(width, height, format, [&](int32_t x, int32_t y) { return PatternPixel(x, y, format, salt); });
+}
+
+Bitmap Widened(const Bitmap& bitmap) {
+  Bitmap widened = bitmap;
+  widened.SetFormat(AtDepth(bitmap.Format(), ChannelDepth::Bits16));
+  widened.SetHandle(bitmap.Handle());
+  return widened;
 }
 
 Bitmap ChecksumPatternBitmap(int32_t width, int32_t height, PixelFormat format, uint32_t salt) {
@@ -110,6 +137,15 @@ Bitmap BitmapFrom(int32_t width, int32_t height, PixelFormat format,
   Bitmap bitmap(width, height, format);
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) bitmap.SetPixelAt(x, y, expected(x, y));
+  }
+  return bitmap;
+}
+
+Bitmap BitmapFrom16(int32_t width, int32_t height, PixelFormat format,
+                    const std::function<uint64_t(int32_t x, int32_t y)>& expected) {
+  Bitmap bitmap(width, height, format);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) bitmap.SetPixel16At(x, y, expected(x, y));
   }
   return bitmap;
 }
@@ -126,8 +162,8 @@ Bitmap BitmapFrom(int32_t width, int32_t height, PixelFormat format,
   std::ostringstream first;
   for (int32_t y = 0; y < expected.Height(); ++y) {
     for (int32_t x = 0; x < expected.Width(); ++x) {
-      const uint32_t e = expected.PixelAt(x, y);
-      const uint32_t a = actual.PixelAt(x, y);
+      const uint64_t e = PixelValue(expected, x, y);
+      const uint64_t a = PixelValue(actual, x, y);
       if (e != a && differing++ == 0) {
         first << std::hex << "first at (" << std::dec << x << ", " << y << "): expected 0x" << std::hex << e
               << ", actual 0x" << a;
@@ -143,7 +179,7 @@ bool SamePixels(const Bitmap& one, const Bitmap& other) {
   if (one.Width() != other.Width() || one.Height() != other.Height() || one.Format() != other.Format()) return false;
   for (int32_t y = 0; y < one.Height(); ++y) {
     for (int32_t x = 0; x < one.Width(); ++x) {
-      if (one.PixelAt(x, y) != other.PixelAt(x, y)) return false;
+      if (PixelValue(one, x, y) != PixelValue(other, x, y)) return false;
     }
   }
   return true;

@@ -15,18 +15,28 @@ namespace orvanta::testing {
 // from the pixels of another pattern with a different salt, so a pixel taken
 // from the wrong place shows up. About half of the bytes are 0 or 255, which
 // saturating and blending code treats specially. At 32 bits the fourth byte
-// is patterned too.
+// is patterned too. At 48 and 64 bits the channels are the 8-bit pattern's
+// with low bytes of their own (DeepPatternPixel), so that a half of a
+// channel taken from the wrong place shows up too; Widened gives a 16-bit
+// bitmap with the 8-bit pattern's values x 257 instead.
 Bitmap PatternBitmap(int32_t width, int32_t height, PixelFormat format, uint32_t salt);
 
 // The pattern's value at (x, y), as Bitmap::PixelAt reads it.
 uint32_t PatternPixel(int32_t x, int32_t y, PixelFormat format, uint32_t salt);
+// At 48 and 64 bits, as Bitmap::Pixel16At reads it.
+uint64_t DeepPatternPixel(int32_t x, int32_t y, PixelFormat format, uint32_t salt);
+
+// The bitmap at 16 bits a channel: every value x 257, the size, the channel
+// order and the handle kept.
+Bitmap Widened(const Bitmap& bitmap);
 
 // The plain hash pattern, without the bias towards 0 and 255, that the
 // recorded frame checksums were made from. Only the checksum test uses it:
 // changing it would change every recorded frame.
 Bitmap ChecksumPatternBitmap(int32_t width, int32_t height, PixelFormat format, uint32_t salt);
 
-// Compares two bitmaps pixel by pixel. On a mismatch it names the first
+// Compares two bitmaps pixel by pixel, all 16 bits of each channel at 48 and
+// 64 bits. On a mismatch it names the first
 // differing pixel and the number of differing pixels, and writes the
 // expected, the actual and a difference picture as PNG files into
 // image-failures/ in the test's working directory, naming them in the
@@ -43,5 +53,8 @@ bool SamePixels(const Bitmap& one, const Bitmap& other);
 // (as PixelAt reads it) for each pixel of a width x height bitmap.
 Bitmap BitmapFrom(int32_t width, int32_t height, PixelFormat format,
                   const std::function<uint32_t(int32_t x, int32_t y)>& expected);
+// The same with values as Pixel16At reads them.
+Bitmap BitmapFrom16(int32_t width, int32_t height, PixelFormat format,
+                    const std::function<uint64_t(int32_t x, int32_t y)>& expected);
 
 }  // namespace orvanta::testing

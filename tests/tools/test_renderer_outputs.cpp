@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "orvanta/effects.hpp"
+#include "orvanta/frame.hpp"
 #include "platform/codec.h"
 #include "tests/support/bitmap_testing.h"
 #include "tests/tools/renderer_fixture.h"
@@ -176,6 +179,50 @@ TEST_F(RendererOutputTest, BadOutputRequestsFailCleanly) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << c.what << ": " << result.err;
   }
   ExpectFolderHolds({"a.png", "b.png", "notes.txt"});
+}
+
+// 16-bit PNG pictures give a run at 16 bits a channel: a folder of 16-bit
+// PNG frames, each the library's 16-bit frame; an output of 8 bits says once
+// that it rounds them, and 8-bit pictures make no such note.
+TEST_F(RendererOutputTest, SixteenBitPngsRunAtSixteenBitsAndEightBitOutputsSaySo) {
+  const Bitmap from = testing::PatternBitmap(30, 20, PixelFormat::Bits48, 3);
+  const Bitmap to = testing::PatternBitmap(30, 20, PixelFormat::Bits48, 4);
+  const std::string pictures =
+      " --from " + WritePicture("a16.png", from) + " --to " + WritePicture("b16.png", to) + " --frames 5";
+  for (const char* effect : {"fade", "pivot-from-top-left", "elliptic-reveal-out-from-centre"}) {
+    SCOPED_TRACE(effect);
+    const fs::path out = folder_ / "frames";
+    fs::remove_all(out);
+    const RunResult result = Run(std::string("render --effect ") + effect + pictures + " --out " + out.string());
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    api::Options options;
+    options.effect = *api::FindEffect(effect);
+    options.frames = 5;
+    for (int32_t index = 0; index < 5; ++index) {
+      char name[32];
+      std::snprintf(name, sizeof name, "frame-%04d.png", index + 1);
+      const DecodeResult frame =
+          DecodeImageFile((out / name).string(), std::nullopt, Damage::Refuse, ChannelDepth::Bits16);
+      ASSERT_EQ(frame.status, DecodeStatus::Ok) << frame.message;
+      Bitmap expected(30, 20, PixelFormat::Bits48);
+      const auto image = [](const Bitmap& bitmap) {
+        std::span<const uint8_t> bits = bitmap.Bits();
+        return *api::Image::Wrap(const_cast<uint8_t*>(bits.data()), bits.size(), bitmap.Width(), bitmap.Height(),
+                                 bitmap.Stride(), api::PixelLayout::Bgr48, api::RowOrder::BottomUp);
+      };
+      ASSERT_TRUE(api::DrawFrame(image(from), image(to), options, index, image(expected)));
+      EXPECT_TRUE(testing::BitmapsEqual(expected, *frame.bitmap)) << name;
+    }
+  }
+  for (const char* name : {"run.webp", "run.y4m"}) {
+    const std::string out = (folder_ / name).string();
+    const RunResult result = Run("render --effect 5" + pictures + " --out " + out);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "orvanta-cli render: note: " + out + " holds 8 bits a channel: the pictures' 16 bits are rounded to 8\n");
+    EXPECT_EQ(Run("render --effect 5" + Pictures() + " --out " + out).err, "") << name;
+  }
 }
 
 TEST_F(RendererOutputTest, ListJsonDescribesEveryEffect) {

@@ -65,6 +65,41 @@ TEST(Resample, FitMatchesTheDoublePrecisionFilter) {
   }
 }
 
+// At 16 bits a channel the resampler keeps what rounding to 8 bits loses:
+// the scene's values x 257 fitted come within the reference's values (read
+// in 8-bit units) far closer than an 8-bit result can, and a flat picture of
+// any 16-bit value stays that value.
+TEST(Resample, SixteenBitPicturesKeepTheirPrecision) {
+  for (const PixelFormat format : {PixelFormat::Bits48, PixelFormat::Bits64}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    const Bitmap scene = testing::BitmapFrom(400, 300, AtDepth(format, ChannelDepth::Bits8), Scene);
+    const Bitmap fitted = cli::FitToCover(testing::Widened(scene), 192, 108);
+    ASSERT_EQ(fitted.Format(), PixelFormat::Bits48);
+    const double step = 400.0 / 192;
+    const std::vector<double> reference =
+        testing::ReferenceResample(scene, 0, (300 - 108 * step) / 2, step, step, 192, 108);
+    double squares = 0;
+    for (int32_t y = 0; y < 108; ++y) {
+      for (int32_t x = 0; x < 192; ++x) {
+        const uint64_t pixel = fitted.Pixel16At(x, y);
+        for (int channel = 0; channel < 3; ++channel) {
+          const double value = static_cast<double>(pixel >> (16 * channel) & 0xFFFF) / 257;
+          const double wanted =
+              std::clamp(reference[(static_cast<std::size_t>(y) * 192 + x) * 3 + channel], 0.0, 255.0);
+          squares += (value - wanted) * (value - wanted);
+        }
+      }
+    }
+    // 8-bit rounding alone costs 59 dB; the 16-bit fit comes to 92.
+    EXPECT_GT(10 * std::log10(255.0 * 255.0 / (squares / (192.0 * 108 * 3))), 80.0);
+
+    const Bitmap flat = testing::BitmapFrom16(400, 300, format, [](int32_t, int32_t) { return 0x1234'ABCD'0F0Full; });
+    EXPECT_TRUE(testing::BitmapsEqual(
+        testing::BitmapFrom16(192, 108, PixelFormat::Bits48, [](int32_t, int32_t) { return 0x1234'ABCD'0F0Full; }),
+        cli::FitToCover(flat, 192, 108)));
+  }
+}
+
 TEST(Resample, WholeStepsAtPixelCentresCopyExactly) {
   // Step 1 from (3, 2): Catmull-Rom is 1 at 0 and 0 at the other samples.
   const Bitmap source = testing::BitmapFrom(20, 10, PixelFormat::Bits24, Scene);

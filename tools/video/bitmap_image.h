@@ -6,14 +6,16 @@
 
 namespace orvanta::cli::video {
 
-// The library's view of a 24-bit bitmap's memory, rows bottom-up as the
-// bitmap keeps them. The library only reads the images a frame is drawn
+// The library's view of a 24- or 48-bit bitmap's memory, rows bottom-up as
+// the bitmap keeps them. The library only reads the images a frame is drawn
 // from (and a run's Picture), so a const bitmap may stand for one of them;
 // the bitmaps it draws into are the caller's own, not const.
 inline api::Image ImageOf(const Bitmap& bitmap) {
   std::span<const uint8_t> bits = bitmap.Bits();
+  const api::PixelLayout layout =
+      bitmap.Depth() == ChannelDepth::Bits16 ? api::PixelLayout::Bgr48 : api::PixelLayout::Bgr24;
   return *api::Image::Wrap(const_cast<uint8_t*>(bits.data()), bits.size(), bitmap.Width(), bitmap.Height(),
-                           bitmap.Stride(), api::PixelLayout::Bgr24, api::RowOrder::BottomUp);
+                           bitmap.Stride(), layout, api::RowOrder::BottomUp);
 }
 
 }  // namespace orvanta::cli::video

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 extern "C" {
@@ -184,17 +185,40 @@ std::optional<Failure> ClipDecoder::Receive(std::optional<DecodedPicture>& out, 
   return std::nullopt;
 }
 
-Bitmap ClipDecoder::ToBitmap(const AVFrame& frame) {
+namespace {
+
+// The colour of a picture with alpha, channels of type Channel, composed
+// over black into the bitmap: what transparent parts show, as for pictures.
+template <typename Channel>
+void ComposeOverBlack(const std::vector<uint8_t>& with_alpha, Bitmap& picture) {
+  constexpr uint64_t kOpaque = std::numeric_limits<Channel>::max();
+  const auto width = static_cast<std::size_t>(picture.Width());
+  for (int32_t y = 0; y < picture.Height(); ++y) {
+    const auto* in = reinterpret_cast<const Channel*>(with_alpha.data()) + static_cast<std::size_t>(y) * width * 4;
+    auto* row = reinterpret_cast<Channel*>(picture.Row(y));
+    for (std::size_t x = 0; x < width; ++x, in += 4, row += 3) {
+      for (int c = 0; c < 3; ++c) row[c] = static_cast<Channel>((in[c] * uint64_t{in[3]} + kOpaque / 2) / kOpaque);
+    }
+  }
+}
+
+}  // namespace
+
+Bitmap ClipDecoder::ToBitmap(const AVFrame& frame, ChannelDepth depth) {
   const auto format = static_cast<AVPixelFormat>(frame.format);
   const AVPixFmtDescriptor* description = av_pix_fmt_desc_get(format);
   const bool alpha = description != nullptr && (description->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
-  const AVPixelFormat target = alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
+  const bool deep = depth == ChannelDepth::Bits16;
+  const AVPixelFormat target =
+      deep ? (alpha ? AV_PIX_FMT_BGRA64 : AV_PIX_FMT_BGR48) : (alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24);
+  // 16-bit channels keep what the conversion's rounding would lose.
+  const int flags = deep ? SWS_BICUBIC | SWS_ACCURATE_RND : SWS_BICUBIC;
   scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width, frame.height, format, frame.width, frame.height,
-                                     target, SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                     target, flags, nullptr, nullptr, nullptr));
   sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(MatrixOf(frame)), IsFullRange(frame),
                            sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
 
-  Bitmap picture(frame.width, frame.height, PixelFormat::Bits24);
+  Bitmap picture(frame.width, frame.height, deep ? PixelFormat::Bits48 : PixelFormat::Bits24);
   if (!alpha) {
     // The bitmap keeps its rows bottom-up: start at the top row and step
     // backwards through memory.
@@ -202,17 +226,15 @@ Bitmap ClipDecoder::ToBitmap(const AVFrame& frame) {
     int strides[4] = {-static_cast<int>(picture.Stride())};
     sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, rows, strides);
   } else {
-    // Transparent parts show black, as for pictures.
-    std::vector<uint8_t> bgra(static_cast<std::size_t>(frame.width) * frame.height * 4);
-    uint8_t* rows[4] = {bgra.data()};
-    int strides[4] = {frame.width * 4};
+    const int pixel_bytes = deep ? 8 : 4;
+    std::vector<uint8_t> with_alpha(static_cast<std::size_t>(frame.width) * frame.height * pixel_bytes);
+    uint8_t* rows[4] = {with_alpha.data()};
+    int strides[4] = {frame.width * pixel_bytes};
     sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, rows, strides);
-    for (int32_t y = 0; y < frame.height; ++y) {
-      const uint8_t* in = bgra.data() + static_cast<std::size_t>(y) * frame.width * 4;
-      uint8_t* row = picture.Row(y);
-      for (int32_t x = 0; x < frame.width; ++x, in += 4, row += 3) {
-        for (int c = 0; c < 3; ++c) row[c] = static_cast<uint8_t>((in[c] * in[3] + 127) / 255);
-      }
+    if (deep) {
+      ComposeOverBlack<uint16_t>(with_alpha, picture);
+    } else {
+      ComposeOverBlack<uint8_t>(with_alpha, picture);
     }
   }
   return TurnClockwise(picture, quarter_turns_);

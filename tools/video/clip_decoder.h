@@ -46,9 +46,12 @@ class ClipDecoder {
   int AudioStream() const { return audio_stream_; }
   const std::string& Path() const { return path_; }
 
+  const AVStream& Stream() const { return *format_->streams[stream_]; }
+
   // The picture as the effects take it: upright, opaque (transparent parts
-  // over black), at the clip's own size.
-  Bitmap ToBitmap(const AVFrame& frame);
+  // over black), at the clip's own size, in 8-bit channels (24 bits) or
+  // 16-bit ones (48), whatever the clip's depth.
+  Bitmap ToBitmap(const AVFrame& frame, ChannelDepth depth = ChannelDepth::Bits8);
   bool Turned() const { return quarter_turns_ != 0; }
 
   // The next picture; nothing at the end of the clip. A failure when the

@@ -18,10 +18,10 @@ std::optional<Failure> ClipSource::Open(const std::string& path, double still_se
   const bool local = path == "-" || (protocol != nullptr && std::strcmp(protocol, "file") == 0);
   DecodeResult picture;
   picture.status = DecodeStatus::UnsupportedFormat;
-  if (local) picture = DecodePicture(path);
+  if (local) picture = DecodePicture(path, std::nullopt, ChannelDepth::Bits16);
   if (picture.status == DecodeStatus::Ok) {
     source->natural_ = std::move(*picture.bitmap);
-    source->natural_->SetFormat(PixelFormat::Bits24);
+    source->bit_depth_ = source->natural_->Depth() == ChannelDepth::Bits16 ? 16 : 8;
     source->width_ = source->natural_->Width();
     source->height_ = source->natural_->Height();
     source->seconds_ = still_seconds;
@@ -42,6 +42,10 @@ std::optional<Failure> ClipSource::Open(const std::string& path, double still_se
   if (!source->current_) return Failure{kExitInput, path + ": the clip has no pictures"};
   source->width_ = source->clip_->Width();
   source->height_ = source->clip_->Height();
+  const AVFrame& first = *source->current_->frame;
+  source->bit_depth_ = BitDepthOf(first);
+  source->colours_ = ColourSpaceOf(first);
+  source->hdr_ = HdrMetadataOf(first, &source->clip_->Stream());
   source->seconds_ = source->clip_->Seconds();
   if (source->seconds_ <= 0) return Failure{kExitInput, path + ": the clip states no length"};
   out = std::move(source);
@@ -78,7 +82,9 @@ std::optional<Failure> ClipSource::Seek(double seconds, double tolerance) {
 }
 
 const Bitmap& ClipSource::Picture() {
-  if (!natural_) natural_ = clip_->ToBitmap(*current_->frame);
+  if (!natural_) natural_ = clip_->ToBitmap(*current_->frame, picture_depth_);
+  // A still is converted once, to the channels asked for.
+  natural_->SetFormat(AtDepth(PixelFormat::Bits24, picture_depth_));
   if (natural_->Width() == fit_width_ && natural_->Height() == fit_height_) return *natural_;
   if (!fitted_) fitted_ = FitToCover(*natural_, fit_width_, fit_height_);
   return *fitted_;

@@ -8,6 +8,7 @@
 #include "platform/bitmap.h"
 #include "tools/arguments.h"
 #include "tools/video/clip_decoder.h"
+#include "tools/video/colour_space.h"
 
 namespace orvanta::cli::video {
 
@@ -30,7 +31,16 @@ class ClipSource {
   // The clip's frame rate; nothing for a still.
   std::optional<AVRational> Rate() const;
   bool HasSound() const { return clip_ && clip_->HasAudio(); }
+  // The bits a channel of its pictures holds (8 for most stills, 16 for a
+  // 16-bit PNG), what its colours mean (a still's are untagged) and its HDR
+  // metadata, from its first picture.
+  int BitDepth() const { return bit_depth_; }
+  const ColourSpace& Colours() const { return colours_; }
+  const HdrMetadata& Hdr() const { return hdr_; }
 
+  // The channels of the pictures Picture() gives: 8 bits unless asked
+  // otherwise before the first.
+  void SetPictureDepth(ChannelDepth depth) { picture_depth_ = depth; }
   void FitTo(int32_t width, int32_t height);
 
   // Moves on to the picture shown `seconds` after the start: the last one
@@ -49,6 +59,10 @@ class ClipSource {
   ClipSource() = default;
 
   std::optional<ClipDecoder> clip_;
+  int bit_depth_ = 8;
+  ColourSpace colours_;
+  HdrMetadata hdr_;
+  ChannelDepth picture_depth_ = ChannelDepth::Bits8;
   double seconds_ = 0;
   int32_t width_ = 0, height_ = 0;
   std::optional<DecodedPicture> current_;  // clips only

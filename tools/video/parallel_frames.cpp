@@ -22,9 +22,10 @@ struct ParallelFrames::Job {
   std::future<api::Outcome> outcome;
 };
 
-ParallelFrames::ParallelFrames(const api::Options& options, int32_t width, int32_t height) : options_(options) {
+ParallelFrames::ParallelFrames(const api::Options& options, int32_t width, int32_t height, ChannelDepth depth)
+    : options_(options), format_(AtDepth(PixelFormat::Bits24, depth)) {
   const std::size_t frame_bytes =
-      std::size_t{3} * 3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+      std::size_t{3} * BytesPerPixelOf(format_) * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   const auto cores = static_cast<std::size_t>(UsableCores());
   limit_ =
       std::clamp<std::size_t>(std::min(cores, kBytesInFlight / std::max<std::size_t>(frame_bytes, 1)), 1, kMostAtOnce);
@@ -39,7 +40,7 @@ void ParallelFrames::Start(const Bitmap& from, const Bitmap& to, int32_t k) {
   auto job = std::make_unique<Job>();
   job->from = from;
   job->to = to;
-  job->out = Bitmap(from.Width(), from.Height(), PixelFormat::Bits24);
+  job->out = Bitmap(from.Width(), from.Height(), format_);
   job->index = k;
   Job& started = *job;
   job->outcome = std::async(std::launch::async, [this, &started] {

@@ -22,8 +22,8 @@ namespace orvanta::cli::video {
 class ParallelFrames {
  public:
   // As many at once as the machine has cores for, within a memory budget
-  // for the frames in flight.
-  ParallelFrames(const api::Options& options, int32_t width, int32_t height);
+  // for the frames in flight; the frames have channels of `depth`.
+  ParallelFrames(const api::Options& options, int32_t width, int32_t height, ChannelDepth depth = ChannelDepth::Bits8);
   ~ParallelFrames();
 
   bool Full() const { return jobs_.size() >= limit_; }
@@ -37,6 +37,7 @@ class ParallelFrames {
  private:
   struct Job;
   api::Options options_;
+  PixelFormat format_;
   // The luma maps of the transition's frames, computed once for all of them.
   std::shared_ptr<api::LumaCache> maps_ = api::LumaCache::Create();
   std::size_t limit_;

@@ -11,7 +11,9 @@
 #include <new>
 
 extern "C" {
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include "tools/video/colour.h"
@@ -28,12 +30,83 @@ struct CodecChoice {
   const char* encoder;
   AVPixelFormat pixel_format;
   double default_crf;  // the encoder's own default level
+  int bit_depth;       // what a channel of its pixels holds
 };
 
+// 8-bit pictures keep the codecs they always had; deeper ones get the
+// depth of the pictures as far as the codec goes: 10 or 12 bits of HEVC or
+// VP9 (H.264 of x264 stops at 10), 16 of FFV1.
 CodecChoice ChooseCodec(const VideoSettings& settings) {
-  if (WritesVp9(settings.out)) return {"libvpx-vp9", AV_PIX_FMT_YUV420P, 31};
-  if (EndsWith(settings.out, ".mkv") && settings.crf && *settings.crf == 0) return {"ffv1", AV_PIX_FMT_BGR0, 0};
-  return {"libx264", AV_PIX_FMT_YUV420P, 23};
+  const bool deep = settings.bit_depth > 8, twelve = settings.bit_depth > 10;
+  if (WritesVp9(settings.out)) {
+    if (!deep) return {"libvpx-vp9", AV_PIX_FMT_YUV420P, 31, 8};
+    return twelve ? CodecChoice{"libvpx-vp9", AV_PIX_FMT_YUV420P12, 31, 12}
+                  : CodecChoice{"libvpx-vp9", AV_PIX_FMT_YUV420P10, 31, 10};
+  }
+  if (EndsWith(settings.out, ".mkv") && settings.crf && *settings.crf == 0) {
+    return deep ? CodecChoice{"ffv1", AV_PIX_FMT_GBRP16, 0, 16} : CodecChoice{"ffv1", AV_PIX_FMT_BGR0, 0, 8};
+  }
+  if (!deep) return {"libx264", AV_PIX_FMT_YUV420P, 23, 8};
+  return twelve ? CodecChoice{"libx265", AV_PIX_FMT_YUV420P12, 28, 12}
+                : CodecChoice{"libx265", AV_PIX_FMT_YUV420P10, 28, 10};
+}
+
+bool IsYuv(AVPixelFormat format) {
+  const AVPixFmtDescriptor* description = av_pix_fmt_desc_get(format);
+  return (description->flags & AV_PIX_FMT_FLAG_RGB) == 0;
+}
+
+// The first clip's tags, or those of untagged video of this height; YUV in
+// limited range, RGB in full.
+void TagColours(const VideoSettings& settings, const CodecChoice& choice, AVCodecContext& encoder) {
+  const bool yuv = IsYuv(choice.pixel_format);
+  const bool hd = IsHd(settings.height);
+  encoder.color_primaries = hd ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
+  encoder.color_trc = hd ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
+  encoder.colorspace = hd ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+  if (settings.colours) {
+    if (settings.colours->primaries != AVCOL_PRI_UNSPECIFIED) encoder.color_primaries = settings.colours->primaries;
+    if (settings.colours->transfer != AVCOL_TRC_UNSPECIFIED) encoder.color_trc = settings.colours->transfer;
+    // A matrix of RGB itself would tell nothing of the YUV written here.
+    const AVColorSpace matrix = settings.colours->matrix;
+    if (matrix != AVCOL_SPC_UNSPECIFIED && matrix != AVCOL_SPC_RGB) encoder.colorspace = matrix;
+  }
+  if (yuv) {
+    encoder.color_range = AVCOL_RANGE_MPEG;
+  } else {
+    encoder.colorspace = AVCOL_SPC_RGB;
+    encoder.color_range = AVCOL_RANGE_JPEG;
+    // The 8-bit FFV1 of untagged pictures stays as it always was.
+    if (!settings.colours && choice.bit_depth == 8) {
+      encoder.color_primaries = AVCOL_PRI_UNSPECIFIED;
+      encoder.color_trc = AVCOL_TRC_UNSPECIFIED;
+    }
+  }
+}
+
+// The HDR metadata as the stream's side data, which the containers write
+// (Matroska's colour element, MP4's boxes).
+int AddHdrSideData(const HdrMetadata& hdr, AVStream& stream) {
+  if (hdr.mastering) {
+    auto* copy = static_cast<uint8_t*>(av_memdup(&*hdr.mastering, sizeof *hdr.mastering));
+    if (copy == nullptr) return AVERROR(ENOMEM);
+    const int code =
+        av_stream_add_side_data(&stream, AV_PKT_DATA_MASTERING_DISPLAY_METADATA, copy, sizeof *hdr.mastering);
+    if (code < 0) {
+      av_free(copy);
+      return code;
+    }
+  }
+  if (hdr.light) {
+    auto* copy = static_cast<uint8_t*>(av_memdup(&*hdr.light, sizeof *hdr.light));
+    if (copy == nullptr) return AVERROR(ENOMEM);
+    const int code = av_stream_add_side_data(&stream, AV_PKT_DATA_CONTENT_LIGHT_LEVEL, copy, sizeof *hdr.light);
+    if (code < 0) {
+      av_free(copy);
+      return code;
+    }
+  }
+  return 0;
 }
 
 // libvpx's speed settings for each of x264's presets, fastest first. The
@@ -175,7 +248,7 @@ bool IsVideoName(const std::string& name) {
 bool WritesVp9(const std::string& name) { return EndsWith(name, ".webm"); }
 
 void MakeSidesFit(VideoSettings& settings, const char* command) {
-  if (ChooseCodec(settings).pixel_format != AV_PIX_FMT_YUV420P) return;
+  if (!IsYuv(ChooseCodec(settings).pixel_format)) return;
   if (settings.width % 2 == 0 && settings.height % 2 == 0) return;
   const int32_t width = std::max(2, settings.width & ~1), height = std::max(2, settings.height & ~1);
   std::fprintf(stderr, "orvanta-cli %s: note: %dx%d becomes %dx%d, as 4:2:0 video needs even sides\n", command,
@@ -238,6 +311,11 @@ std::optional<Failure> VideoOutput::Open(const VideoSettings& settings, std::uni
   video->encoder_.reset(avcodec_alloc_context3(codec));
   if (!video->encoder_) return video->WriteFailure("out of memory", AVERROR(ENOMEM));
 
+  if (settings.bit_depth > choice.bit_depth) {
+    std::fprintf(stderr,
+                 "orvanta-cli render: note: %s holds %d bits a channel: the pictures' %d bits are rounded to %d\n",
+                 settings.out.c_str(), choice.bit_depth, settings.bit_depth, choice.bit_depth);
+  }
   AVCodecContext& encoder = *video->encoder_;
   encoder.width = settings.width;
   encoder.height = settings.height;
@@ -245,45 +323,59 @@ std::optional<Failure> VideoOutput::Open(const VideoSettings& settings, std::uni
   encoder.framerate = settings.rate;
   encoder.time_base = av_inv_q(settings.rate);
   encoder.thread_count = 0;
-  if (choice.pixel_format == AV_PIX_FMT_YUV420P) {
-    const bool hd = IsHd(settings.height);
-    encoder.color_primaries = hd ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
-    encoder.color_trc = hd ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
-    encoder.colorspace = hd ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
-    encoder.color_range = AVCOL_RANGE_MPEG;
-  } else {
-    encoder.colorspace = AVCOL_SPC_RGB;
-    encoder.color_range = AVCOL_RANGE_JPEG;
-  }
+  TagColours(settings, choice, encoder);
+  const bool yuv = IsYuv(choice.pixel_format);
+  video->matrix_ = encoder.colorspace;
   if (video->format_->oformat->flags & AVFMT_GLOBALHEADER) encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  const std::string encoder_name = choice.encoder;
+  // HEVC as Apple's players take it in MP4 and MOV.
+  if (encoder_name == "libx265" && !EndsWith(settings.out, ".mkv")) encoder.codec_tag = MKTAG('h', 'v', 'c', '1');
 
   AVDictionary* codec_options = nullptr;
-  if (choice.pixel_format == AV_PIX_FMT_YUV420P) {
+  if (yuv) {
     av_dict_set(&codec_options, "crf", std::to_string(settings.crf.value_or(choice.default_crf)).c_str(), 0);
     // VP9 is in constant quality only without a target bit rate.
     encoder.bit_rate = 0;
   }
-  if (!settings.preset.empty() && std::string(choice.encoder) == "libx264") {
+  if (!settings.preset.empty() && (encoder_name == "libx264" || encoder_name == "libx265")) {
     av_dict_set(&codec_options, "preset", settings.preset.c_str(), 0);
   }
-  if (std::string(choice.encoder) == "libvpx-vp9") SetVp9Speed(settings.preset, codec_options);
+  if (encoder_name == "libx265") {
+    // x265 writes the HDR metadata into the stream itself, and keeps quiet.
+    std::string x265 = "log-level=error";
+    if (const std::string hdr = X265HdrSettings(settings.hdr); !hdr.empty()) x265 += ":" + hdr;
+    av_dict_set(&codec_options, "x265-params", x265.c_str(), 0);
+  }
+  if (encoder_name == "libvpx-vp9") SetVp9Speed(settings.preset, codec_options);
   int code = avcodec_open2(&encoder, codec, &codec_options);
   std::unique_ptr<AVDictionary, DictionaryFree> unused_codec_options(codec_options);
   if (code < 0) return video->WriteFailure(std::string("cannot open the ") + choice.encoder + " encoder", code);
   code = avcodec_parameters_from_context(video->stream_->codecpar, &encoder);
   if (code < 0) return video->WriteFailure("cannot describe the video stream", code);
+  code = AddHdrSideData(settings.hdr, *video->stream_);
+  if (code < 0) return video->WriteFailure("out of memory", code);
   video->stream_->time_base = encoder.time_base;
   if (auto failure = video->StartWriting(settings)) return failure;
 
-  video->scaler_.reset(sws_getContext(settings.width, settings.height, AV_PIX_FMT_BGR24, settings.width,
-                                      settings.height, encoder.pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
-  if (!video->scaler_) return video->WriteFailure("cannot convert to the encoder's pixels", AVERROR(EINVAL));
-  if (choice.pixel_format == AV_PIX_FMT_YUV420P) {
-    sws_setColorspaceDetails(video->scaler_.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1,
-                             sws_getCoefficients(encoder.colorspace), 0, 0, 1 << 16, 1 << 16);
-  }
   out = std::move(video);
   return std::nullopt;
+}
+
+// The scaler from the bitmap's pixels (BGR of 8 or 16 bits) to the
+// encoder's, made again only when those change.
+bool VideoOutput::ScalerFor(const Bitmap& picture) {
+  const bool deep = picture.Depth() == ChannelDepth::Bits16;
+  const AVPixelFormat from = deep ? AV_PIX_FMT_BGR48 : AV_PIX_FMT_BGR24;
+  const int flags = deep ? SWS_BICUBIC | SWS_ACCURATE_RND : SWS_BICUBIC;
+  SwsContext* previous = scaler_.get();
+  scaler_.reset(sws_getCachedContext(scaler_.release(), encoder_->width, encoder_->height, from, encoder_->width,
+                                     encoder_->height, encoder_->pix_fmt, flags, nullptr, nullptr, nullptr));
+  if (!scaler_) return false;
+  if (scaler_.get() != previous && IsYuv(encoder_->pix_fmt)) {
+    sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1, sws_getCoefficients(matrix_), 0, 0,
+                             1 << 16, 1 << 16);
+  }
+  return true;
 }
 
 std::optional<Failure> VideoOutput::OpenCopy(const VideoSettings& settings, const AVCodecParameters& parameters,
@@ -395,12 +487,15 @@ std::optional<Failure> VideoOutput::Converted(const Bitmap& picture, Frame& out)
   out->height = encoder_->height;
   const int code = av_frame_get_buffer(out.get(), 0);
   if (code < 0) return WriteFailure("out of memory", code);
+  if (!ScalerFor(picture)) return WriteFailure("cannot convert to the encoder's pixels", AVERROR(EINVAL));
   // The bitmap's rows are bottom-up: start at the top row, step backwards.
   const uint8_t* rows[4] = {picture.Row(0)};
   const int strides[4] = {-static_cast<int>(picture.Stride())};
   sws_scale(scaler_.get(), rows, strides, 0, picture.Height(), out->data, out->linesize);
   out->colorspace = encoder_->colorspace;
   out->color_range = encoder_->color_range;
+  out->color_primaries = encoder_->color_primaries;
+  out->color_trc = encoder_->color_trc;
   return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/bitmap.h"
 #include "tools/arguments.h"
 #include "tools/temporary_output.h"
+#include "tools/video/colour_space.h"
 #include "tools/video/libav_handles.h"
 #include "tools/video/sound.h"
 
@@ -34,6 +35,14 @@ struct VideoSettings {
   // must outlive the output.
   SampleReader* sound = nullptr;
   int64_t sound_frames = 0;
+  // The bits a channel of the pictures holds: beyond 8 the video is written
+  // at 10 or 12 bits (16 in lossless FFV1), and says so where the codec
+  // holds fewer than the pictures have.
+  int bit_depth = 8;
+  // The colour tags the video carries, the first clip's; nothing for those
+  // of untagged video (BT.709 from 720 lines up, BT.601 below).
+  std::optional<ColourSpace> colours;
+  HdrMetadata hdr;
 };
 
 // Rounds odd sides down to even ones where the codec the settings choose
@@ -45,7 +54,10 @@ void MakeSidesFit(VideoSettings& settings, const char* command);
 // BT.709 colour from 720 lines up and BT.601 below, tagged in the stream;
 // MP4 and MOV with their index at the front. With crf 0 an MKV holds FFV1
 // in 8-bit RGB instead: lossless, so every pixel is the one drawn, with no
-// colour conversion between. The file is written under a temporary name,
+// colour conversion between. Pictures of more than 8 bits a channel make
+// HEVC (x265) of 10 or 12 bits instead of H.264, VP9 of profile 2, and FFV1
+// of 16-bit RGB; the settings' colour tags and HDR metadata go into the
+// stream (and into x265's own metadata). The file is written under a temporary name,
 // only ever through the descriptor it was created with (the muxer's reading
 // back included), and takes its own name only in Finish.
 class VideoOutput {
@@ -59,7 +71,8 @@ class VideoOutput {
                                                        std::unique_ptr<VideoOutput>& out);
   ~VideoOutput();
 
-  // A frame of the settings' size, shown for one period of the rate.
+  // A frame of the settings' size (of 8- or 16-bit channels), shown for
+  // one period of the rate.
   [[nodiscard]] std::optional<Failure> Write(const Bitmap& frame);
   // A frame already in the encoder's pixels (Converted, or TakesAsIs).
   [[nodiscard]] std::optional<Failure> Write(const AVFrame& frame);
@@ -87,6 +100,8 @@ class VideoOutput {
   // pictures reach the muxer side by side.
   [[nodiscard]] std::optional<Failure> EncodeSoundUntil(int64_t end);
   Failure WriteFailure(const std::string& what, int code) const;
+  // Readies scaler_ for the picture's pixels; false when it cannot be made.
+  bool ScalerFor(const Bitmap& picture);
 
   std::optional<TemporaryOutput> file_;
   OutputFormat format_;
@@ -94,7 +109,8 @@ class VideoOutput {
   AVStream* stream_ = nullptr;
   Packet packet_;
   Scaler scaler_;
-  int64_t next_pts_ = 0;  // in frames of the rate
+  AVColorSpace matrix_ = AVCOL_SPC_UNSPECIFIED;  // of the encoder's YUV, for the scaler
+  int64_t next_pts_ = 0;                         // in frames of the rate
   AVRational rate_{25, 1};
 
   SampleReader* sound_ = nullptr;

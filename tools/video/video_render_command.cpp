@@ -15,6 +15,7 @@
 #include "tools/progress_bar.h"
 #include "tools/video/bitmap_image.h"
 #include "tools/video/clip_source.h"
+#include "tools/video/colour_space.h"
 #include "tools/video/parallel_frames.h"
 #include "tools/video/sound.h"
 #include "tools/video/time_arguments.h"
@@ -135,10 +136,28 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   }
   const auto total = static_cast<int32_t>(frames);
 
+  // Two sides whose colours mean different things are refused: converting
+  // between them is a grade of its own, and tagging one as the other would
+  // show it wrong.
+  if (!video::SameColours(from->Colours(), to->Colours())) {
+    return Failure{kExitInput, options.to + ": its colours are " + video::DescribeColours(to->Colours()) + " but " +
+                                   options.from + "'s are " + video::DescribeColours(from->Colours()) +
+                                   "; join clips of one colour space (convert one of them first)"};
+  }
+
   video::VideoSettings& output = options.output;
   output.rate = rate;
   output.width = options.size ? options.size->first : from->Width();
   output.height = options.size ? options.size->second : from->Height();
+  // The depth of the deeper side, the colour tags and HDR metadata of the
+  // first (a still has none of its own: then the other's, if a clip).
+  output.bit_depth = std::max(from->BitDepth(), to->BitDepth());
+  const video::ClipSource& tagged = from->IsStill() ? *to : *from;
+  if (!tagged.IsStill()) output.colours = tagged.Colours();
+  output.hdr = tagged.Hdr();
+  const ChannelDepth depth = output.bit_depth > 8 ? ChannelDepth::Bits16 : ChannelDepth::Bits8;
+  from->SetPictureDepth(depth);
+  to->SetPictureDepth(depth);
   video::MakeSidesFit(output, "render");
   from->FitTo(output.width, output.height);
   to->FitTo(output.width, output.height);
@@ -164,7 +183,7 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
 
   std::unique_ptr<video::VideoOutput> video;
   if (auto failure = video::VideoOutput::Open(output, video)) return failure;
-  video::ParallelFrames drawing(options.effect, output.width, output.height);
+  video::ParallelFrames drawing(options.effect, output.width, output.height, depth);
   Bitmap drawn;
   const double period = 1 / av_q2d(rate);
   ProgressBar progress(total, "frames");

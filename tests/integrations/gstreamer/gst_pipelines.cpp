@@ -103,6 +103,8 @@ api::Image Picture::Image() {
     case GST_VIDEO_FORMAT_RGBA: layout = api::PixelLayout::Rgba32; break;
     case GST_VIDEO_FORMAT_BGR: layout = api::PixelLayout::Bgr24; break;
     case GST_VIDEO_FORMAT_RGB: layout = api::PixelLayout::Rgb24; break;
+    case GST_VIDEO_FORMAT_RGBA64_LE: layout = api::PixelLayout::Rgba64; break;
+    case GST_VIDEO_FORMAT_BGRA64_LE: layout = api::PixelLayout::Bgra64; break;
     default: break;
   }
   return *api::Image::Wrap(bytes.data(), bytes.size(), width, height, Stride(), layout, api::RowOrder::TopDown);

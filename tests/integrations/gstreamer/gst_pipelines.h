@@ -29,7 +29,8 @@ struct Picture {
   std::vector<uint8_t> bytes;
 
   std::size_t Stride() const { return bytes.size() / static_cast<std::size_t>(height); }
-  // The picture as the library's image (BGRx and BGRA are Bgra32, and so on).
+  // The picture as the library's image (BGRx and BGRA are Bgra32, RGBA64_LE
+  // Rgba64, and so on).
   api::Image Image();
 };
 

@@ -46,12 +46,32 @@ struct Timing {
   int32_t PlanFrames() const { return static_cast<int32_t>((duration * 25 + GST_SECOND / 2) / GST_SECOND) + 1; }
 };
 
+// ARGB64 as RGBA64_LE, and back: each pixel's four 16-bit values turned by
+// one place.
+Picture TurnedChannels(Picture picture, GstVideoFormat format, bool alpha_last) {
+  picture.format = format;
+  for (std::size_t at = 0; at < picture.bytes.size(); at += 8) {
+    uint8_t* pixel = picture.bytes.data() + at;
+    if (alpha_last) {
+      std::rotate(pixel, pixel + 2, pixel + 8);
+    } else {
+      std::rotate(pixel, pixel + 6, pixel + 8);
+    }
+  }
+  return picture;
+}
+
 // Output frame t: sink_0's frame before the offset, sink_1's after the
 // transition, and in between the library's frame from both.
 std::vector<uint8_t> ExpectedFrame(Picture from, Picture to, api::Options options, const Timing& timing,
                                    GstClockTime t) {
   if (!timing.position && t < timing.offset) return from.bytes;
   if (!timing.position && t - timing.offset >= timing.duration) return to.bytes;
+  if (from.format == GST_VIDEO_FORMAT_ARGB64) {
+    const Picture alpha_last = TurnedChannels(from, GST_VIDEO_FORMAT_RGBA64_LE, true);
+    from.bytes = ExpectedFrame(alpha_last, TurnedChannels(to, GST_VIDEO_FORMAT_RGBA64_LE, true), options, timing, t);
+    return TurnedChannels(from, GST_VIDEO_FORMAT_ARGB64, false).bytes;
+  }
   options.frames = timing.PlanFrames();
   Picture out = from;
   const double position = timing.position
@@ -138,8 +158,10 @@ api::Options Soft(api::Options options, double softness, bool smooth, bool inver
   return options;
 }
 
-// The six formats, each with an effect of another kind, drawn straight or
-// replayed, 24 or 32 bits, eased, seeded, with a handle and with alpha.
+// The formats, each with an effect of another kind: drawn straight or
+// replayed, 24 or 32 bits, eased, seeded, with a handle, with alpha and with
+// soft or smooth edges; the 16-bit ones drawn at 16 bits a channel, ARGB64
+// with its alpha first.
 struct FrameCase {
   const char* what;
   const char* format;
@@ -155,6 +177,12 @@ const FrameCase kFrameCases[] = {
     {"dissolve with a seed and a handle in RGBA", "RGBA", "ball", EffectOptions(169, api::Easing::EaseIn, 7, 11)},
     {"pixelate eased out in BGR", "BGR", "ball", EffectOptions(168, api::Easing::EaseOut)},
     {"spiral with a seed in RGBx", "RGBx", "ball", EffectOptions(152, api::Easing::Linear, 5)},
+    {"fade of translucent RGBA64 with alpha", "RGBA64_LE",
+     "ball background-color=0x80203040 foreground-color=0xc0f0e0d0",
+     EffectOptions(119, api::Easing::Linear, 0, 0, true)},
+    {"criss cross, a 24-bit effect, in BGRA64", "BGRA64_LE", "ball", EffectOptions(99)},
+    {"channel mix of translucent ARGB64 with alpha and a handle", "ARGB64", "ball background-color=0x80203040",
+     EffectOptions(172, api::Easing::EaseIn, 0, 3, true)},
     {"soft elliptic reveal in BGRA", "BGRA", "ball", Soft(EffectOptions(84), 0.3, false, false)},
     {"smooth inverted diagonal in RGB", "RGB", "ball", Soft(EffectOptions(110), 0, true, true)},
 };
@@ -175,7 +203,7 @@ TEST_P(TransitionFrames, EveryFrameIsTheLibrarysFrameAtItsTime) {
   ExpectFrames(run, leaving, entering, c.options, timing, kTwoSeconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(SixFormats, TransitionFrames, ::testing::ValuesIn(kFrameCases),
+INSTANTIATE_TEST_SUITE_P(Formats, TransitionFrames, ::testing::ValuesIn(kFrameCases),
                          [](const ::testing::TestParamInfo<FrameCase>& param) {
                            return std::string(param.param.format) + "_" + std::to_string(param.index);
                          });

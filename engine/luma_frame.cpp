@@ -119,7 +119,9 @@ struct ExactCurve {
 // both 16-bit halves: two bytes of a four-byte pixel sit in each 16-bit lane
 // of the vector mix, so an entry is already its pixel's weights there. (The
 // vector path looks its eight entries up one by one: a gather instruction
-// measured slower than that here.)
+// measured slower than that here.) A table of its own each frame: one kept
+// from frame to frame, per thread, measured no faster and would stay
+// allocated for good in every thread that ever drew a soft frame.
 class ShareTable {
  public:
   static constexpr std::size_t kValues = 65536;
@@ -129,13 +131,7 @@ class ShareTable {
   uint16_t Share(uint16_t value) const { return static_cast<uint16_t>(pairs_[value]); }
 
  private:
-  // One table a thread, kept from frame to frame: a fresh 256 KiB each
-  // frame would cost the frame its pages' faults.
-  static std::vector<uint32_t>& Storage() {
-    thread_local std::vector<uint32_t> storage(kValues);
-    return storage;
-  }
-  std::vector<uint32_t>& pairs_ = Storage();
+  std::vector<uint32_t> pairs_ = std::vector<uint32_t>(kValues);  // filled by the constructor
 };
 
 uint32_t PairOf(uint32_t share) { return share | (share << 16); }

@@ -221,7 +221,7 @@ constexpr std::array<EffectInfo, kEffectCount> kEffects{{
     {116, "Starburst clockwise from center", CurvesSweeps, Bits24, &StarburstClockwise, Wipe, Direct},
     {117, "Starburst anticlockwise from center", CurvesSweeps, Bits24, &StarburstAnticlockwise, Wipe, Direct},
     {118, "Triangular shred", CurvesSweeps, Bits24, &TriangularShred, Wipe, Collect},
-    {119, "Fade", PixelEffects, Bits32, &Fade, NoWipe, Replay},
+    {119, "Fade", PixelEffects, Bits32, &Fade, NoWipe, Compounded<&FadeWeights>},
     // Each pivot turns about a point just outside the other corner on the named
     // corner's side, so the Picture swings in through the named corner:
     // (-1, H), (-1, -1), (W, H) and (W, -1).
@@ -306,7 +306,7 @@ constexpr std::array<EffectInfo, kEffectCount> kEffects{{
     {169, "Dissolve", PixelEffects, Bits32, &Dissolve, Wipe, Direct},
     {170, "Random Bars Horizontal", PixelEffects, Bits32, &RandomBarsHorizontal, Wipe, Direct},
     {171, "Random Bars Vertical", PixelEffects, Bits32, &RandomBarsVertical, Wipe, Direct},
-    {172, "Channel Mix", PixelEffects, Bits32, &ChannelMix, NoWipe, Replay},
+    {172, "Channel Mix", PixelEffects, Bits32, &ChannelMix, NoWipe, Compounded<&ChannelMixWeights>},
     {173, "Slide out from right", PivotsPushes, Bits24,
      &Move<MoveAxis::Horizontal, MoveDirection::Forward, MoveKind::SlideOut>, NoWipe, Replay},
     {174, "Slide out from left", PivotsPushes, Bits24,

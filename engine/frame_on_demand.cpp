@@ -11,11 +11,11 @@
 namespace orvanta {
 namespace {
 
-std::optional<std::string> DrawOneFrame(TEffectProc procedure, const FrameArguments& arguments, Bitmap& display,
-                                        const Bitmap& picture) {
+// Runs draw, turning what it throws into the frame's failure.
+template <typename Draw>
+std::optional<std::string> Guarded(const Draw& draw) {
   try {
-    procedure(display, picture, picture.Width(), picture.Height(), arguments.PartW, arguments.PartH,
-              arguments.Progress);
+    draw();
   } catch (const std::bad_alloc&) {
     return "not enough memory to draw the frame";
   } catch (const std::exception& error) {
@@ -24,6 +24,14 @@ std::optional<std::string> DrawOneFrame(TEffectProc procedure, const FrameArgume
     return "the effect raised an error";
   }
   return std::nullopt;
+}
+
+std::optional<std::string> DrawOneFrame(TEffectProc procedure, const FrameArguments& arguments, Bitmap& display,
+                                        const Bitmap& picture) {
+  return Guarded([&] {
+    procedure(display, picture, picture.Width(), picture.Height(), arguments.PartW, arguments.PartH,
+              arguments.Progress);
+  });
 }
 
 // Clears the Display if the run starts so.
@@ -48,11 +56,17 @@ void DrawFramesInOrder(const EffectInfo& effect, const FramePlan& plan, const Ru
 std::optional<std::string> DrawFrameOnDemand(const EffectInfo& effect, const FramePlan& plan, const RunStart& start,
                                              int32_t index, Bitmap& display, const Bitmap& picture) {
   index = std::clamp(index, 0, plan.FrameCount() - 1);
-  if (effect.on_demand == OnDemandMethod::Direct) {
+  if (effect.on_demand.method == OnDemandMethod::Direct) {
     Prepare(start, display);
     uint32_t state = start.seed;
     const GeneratorScope generator(state);
     return DrawOneFrame(effect.proc, plan.Frame(index, picture.Width(), picture.Height()), display, picture);
+  }
+  if (effect.on_demand.draw != nullptr) {
+    Prepare(start, display);
+    uint32_t state = start.seed;
+    const GeneratorScope generator(state);
+    return Guarded([&] { effect.on_demand.draw(OnDemandFrame{plan, start, index, display, picture}); });
   }
   std::optional<std::string> last_failure;
   auto frames_up_to_index = [&] {
@@ -62,7 +76,7 @@ std::optional<std::string> DrawFrameOnDemand(const EffectInfo& effect, const Fra
                         return drawn < index;
                       });
   };
-  if (effect.on_demand == OnDemandMethod::Replay) {
+  if (effect.on_demand.method == OnDemandMethod::Replay) {
     frames_up_to_index();
     return last_failure;
   }

@@ -33,11 +33,6 @@ bool MatchingPixelMemory(const Bitmap& Display, const Bitmap& Picture) {
          Display.Width() == Picture.Width() && Display.Height() == Picture.Height();
 }
 
-// A weight for each byte of a pixel: the blend step's weight for the bytes
-// that move, 256 for a byte taken whole from the Picture (d + (s - d)), 0
-// for one that stays.
-using ByteWeights = std::array<int32_t, kBytesPerPixel>;
-
 // Only the low eight bits of d + ((s - d) * k >> 8) are kept, and they take
 // from the product only its bits 8 to 15, which depend on nothing but the low
 // 16 bits of both factors. So the product is exact in 16-bit lanes with
@@ -126,8 +121,11 @@ void BlendPixels(uint8_t* to, const uint8_t* from, std::size_t count, const Byte
   }
 }
 
+}  // namespace
+
 // The blend of whole frames, split by rows among the row threads.
 void BlendFrame(Bitmap& Display, const Bitmap& Picture, const ByteWeights& weights) {
+  if (!MatchingPixelMemory(Display, Picture)) return;
   uint8_t* to = Display.Bits().data();
   const uint8_t* from = Picture.Bits().data();
   const auto width = static_cast<std::size_t>(Display.Width());
@@ -136,8 +134,6 @@ void BlendFrame(Bitmap& Display, const Bitmap& Picture, const ByteWeights& weigh
     BlendPixels(to + first, from + first, static_cast<std::size_t>(end_row - first_row) * width, weights);
   });
 }
-
-}  // namespace
 
 void BlendRect(Bitmap& Display, const Bitmap& Picture, int32_t percent, int32_t origin_x, int32_t origin_y,
                int32_t columns, int32_t rows) {
@@ -160,11 +156,12 @@ void BlendRect(Bitmap& Display, const Bitmap& Picture, int32_t percent, int32_t 
   });
 }
 
-void Fade(ORVANTA_EFFECT_PARAMS) {
-  if (!MatchingPixelMemory(Display, Picture)) return;
+ByteWeights FadeWeights(const Bitmap&, int32_t Progress) {
   const int32_t k = MulDiv(256, Progress, 100);
-  BlendFrame(Display, Picture, {k, k, k, 0});
+  return {k, k, k, 0};
 }
+
+void Fade(ORVANTA_EFFECT_PARAMS) { BlendFrame(Display, Picture, FadeWeights(Picture, Progress)); }
 
 // ---------------------------------------------------------------------------
 // Pixelate.
@@ -501,8 +498,7 @@ std::array<int, 3> ChannelOrder(const Bitmap& Picture) {
 // Each third of the run moves one channel: the channels before it are taken
 // from the Picture whole, this one by the blend step, the ones after it
 // stay.
-void ChannelMix(ORVANTA_EFFECT_PARAMS) {
-  if (!MatchingPixelMemory(Display, Picture)) return;
+ByteWeights ChannelMixWeights(const Bitmap& Picture, int32_t Progress) {
   const std::array<int, 3> order = ChannelOrder(Picture);
   const int moving = Progress <= 33 ? 0 : Progress <= 66 ? 1 : 2;
   const int32_t k = MulDiv(256, WrapSub(Progress, 33 * moving), 33);
@@ -510,7 +506,12 @@ void ChannelMix(ORVANTA_EFFECT_PARAMS) {
   for (int done = 0; done < moving; ++done)
     weights[static_cast<std::size_t>(order[static_cast<std::size_t>(done)])] = 256;
   weights[static_cast<std::size_t>(order[static_cast<std::size_t>(moving)])] = k;
-  BlendFrame(Display, Picture, weights);
+  return weights;
+}
+
+void ChannelMix(ORVANTA_EFFECT_PARAMS) {
+  if (!MatchingPixelMemory(Display, Picture)) return;
+  BlendFrame(Display, Picture, ChannelMixWeights(Picture, Progress));
 }
 
 }  // namespace orvanta

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "engine/effect.h"
+#include "engine/effects/compounded_blend.h"
+#include "engine/on_demand_form.h"
 #include "platform/bitmap.h"
 #include "platform/int32.h"
 
@@ -38,5 +40,29 @@ void Dissolve(ORVANTA_EFFECT_PARAMS);
 void RandomBarsHorizontal(ORVANTA_EFFECT_PARAMS);
 void RandomBarsVertical(ORVANTA_EFFECT_PARAMS);
 void ChannelMix(ORVANTA_EFFECT_PARAMS);
+
+// Each byte of every pixel of the Display (32 bits, the Picture's size)
+// moved toward the Picture's by the blend step with its weight; split by
+// rows among the row threads.
+void BlendFrame(Bitmap& Display, const Bitmap& Picture, const ByteWeights& weights);
+
+// The weights one frame of Fade or Channel Mix moves each byte of a pixel
+// by (compounded_blend.h).
+ByteWeights FadeWeights(const Bitmap& Picture, int32_t Progress);
+ByteWeights ChannelMixWeights(const Bitmap& Picture, int32_t Progress);
+
+// Frame k of a member whose frames are blend steps with these weights: the
+// steps of frames 0 to k as one function of two bytes, applied once.
+template <ByteWeights (*weights)(const Bitmap& Picture, int32_t Progress)>
+void CompoundedBlendOnDemand(const OnDemandFrame& frame) {
+  CompoundedBlend blend;
+  for (int32_t index = 0; index <= frame.index; ++index)
+    blend.Then(weights(frame.picture, frame.Frame(index).Progress));
+  blend.Finish();
+  ApplyCompoundedBlend(blend, frame.display, frame.picture);
+}
+
+template <ByteWeights (*weights)(const Bitmap& Picture, int32_t Progress)>
+inline constexpr OnDemandForm Compounded{OnDemandMethod::Replay, &CompoundedBlendOnDemand<weights>};
 
 }  // namespace orvanta

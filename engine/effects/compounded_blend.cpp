@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: MIT
+#include "engine/effects/compounded_blend.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/effects/pixel_effects.h"
+#include "platform/int32.h"
+#include "platform/row_split.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace orvanta {
+
+// ---------------------------------------------------------------------------
+// One byte position.
+
+void ByteHistory::Then(int32_t weight) {
+  if (kind_ == Kind::Taken || weight == 0) return;  // a closed gap stays closed; weight 0 keeps every byte
+  if (weight == 256) {
+    kind_ = Kind::Taken;
+    runs_.clear();
+    return;
+  }
+  if (kind_ == Kind::Kept) {
+    // G starts as the identity: every gap a run of its own.
+    kind_ = Kind::Gap;
+    for (int32_t gap = -255; gap <= 255; ++gap) runs_.push_back({gap, gap});
+  }
+  // A gap g becomes g - floor(g * k / 256): for 0 < k < 256 that never
+  // decreases as g grows and keeps the gap's sign, so the runs stay in order
+  // and only neighbours can meet.
+  std::size_t kept = 0;
+  for (std::size_t index = 0; index < runs_.size(); ++index) {
+    Run run = runs_[index];
+    run.gap -= ShiftRightFloor(run.gap * weight, 8);
+    if (kept > 0 && runs_[kept - 1].gap == run.gap) continue;
+    runs_[kept++] = run;
+  }
+  runs_.resize(kept);
+  if (runs_.size() == 1 && runs_.front().gap == 0) {
+    kind_ = Kind::Taken;
+    runs_.clear();
+  }
+}
+
+template <typename Visit>
+void ByteHistory::ForEachGap(const Visit& visit) const {
+  std::size_t run = 0;
+  for (int32_t gap = -255; gap <= 255; ++gap) {
+    while (run + 1 < runs_.size() && runs_[run + 1].first_gap <= gap) ++run;
+    visit(gap, run);
+  }
+}
+
+bool ByteHistory::Finish(const std::vector<int32_t>& tail) {
+  const bool moved_by_tail = std::any_of(tail.begin(), tail.end(), [](int32_t weight) { return weight != 0; });
+  if (kind_ == Kind::Taken || (kind_ == Kind::Kept && !moved_by_tail)) return true;
+  if (kind_ == Kind::Kept) {
+    kind_ = Kind::Gap;
+    for (int32_t gap = -255; gap <= 255; ++gap) runs_.push_back({gap, gap});
+  }
+  const bool classed = moved_by_tail && runs_.size() <= kMostClasses;
+  // The gap tables hold G, or for classes the run each gap falls in.
+  ForEachGap([&](int32_t gap, std::size_t run) {
+    const int32_t value = classed ? static_cast<int32_t>(run) : runs_[run].gap;
+    if (gap <= 0) negative_[static_cast<std::size_t>(-gap)] = static_cast<uint8_t>(classed ? value : -value);
+    if (gap >= 0) positive_[static_cast<std::size_t>(gap)] = static_cast<uint8_t>(value);
+  });
+  if (!moved_by_tail) return true;
+  if (!classed) return false;
+  kind_ = Kind::Classed;
+  classes_.assign(runs_.size(), {});
+  for (std::size_t run = 0; run < runs_.size(); ++run) {
+    for (int32_t s = 0; s < 256; ++s) {
+      auto d = static_cast<uint8_t>(s - runs_[run].gap);
+      for (const int32_t weight : tail) d = BlendStep(d, static_cast<uint8_t>(s), weight);
+      classes_[run][static_cast<std::size_t>(s)] = d;
+    }
+  }
+  return true;
+}
+
+uint8_t ByteHistory::Of(uint8_t s, uint8_t d) const {
+  const uint8_t above = s > d ? static_cast<uint8_t>(s - d) : 0;
+  const uint8_t below = d > s ? static_cast<uint8_t>(d - s) : 0;
+  switch (kind_) {
+    case Kind::Kept: return d;
+    case Kind::Taken: return s;
+    case Kind::Gap: return static_cast<uint8_t>(s - positive_[above] + negative_[below]);
+    case Kind::Classed: return classes_[above > 0 ? positive_[above] : negative_[below]][s];
+  }
+  return d;
+}
+
+// ---------------------------------------------------------------------------
+// Four byte positions.
+
+void CompoundedBlend::Then(const ByteWeights& weights) {
+  const bool overshoots = std::any_of(weights.begin(), weights.end(), [&](const int32_t& weight) {
+    const auto byte = static_cast<std::size_t>(&weight - weights.data());
+    return (weight < 0 || weight > 256) && Byte(byte).kind() != ByteHistory::Kind::Taken;
+  });
+  if (overshoots || !tail_.empty()) {
+    tail_.push_back(weights);
+    return;
+  }
+  for (std::size_t byte = 0; byte < kBlendBytes; ++byte) {
+    const std::size_t first = shares_[byte];
+    if (first != byte && weights[byte] != weights[first]) {
+      bytes_[byte] = bytes_[first];
+      shares_[byte] = byte;
+    }
+  }
+  for (std::size_t byte = 0; byte < kBlendBytes; ++byte) {
+    if (shares_[byte] == byte) bytes_[byte].Then(weights[byte]);
+  }
+}
+
+void CompoundedBlend::Finish() {
+  for (std::size_t byte = 0; byte < kBlendBytes; ++byte) {
+    bytes_[byte] = bytes_[shares_[byte]];
+    shares_[byte] = byte;
+  }
+  std::array<std::vector<int32_t>, kBlendBytes> tails;
+  for (const ByteWeights& weights : tail_) {
+    for (std::size_t byte = 0; byte < kBlendBytes; ++byte) tails[byte].push_back(weights[byte]);
+  }
+  // Either every byte takes the tail into its tables, or none does and the
+  // tail's frames are blended after the pass.
+  std::array<ByteHistory, kBlendBytes> classed = bytes_;
+  bool all_classed = true;
+  for (std::size_t byte = 0; byte < kBlendBytes; ++byte) all_classed = classed[byte].Finish(tails[byte]) && all_classed;
+  if (all_classed) {
+    bytes_ = std::move(classed);
+    return;
+  }
+  for (ByteHistory& byte : bytes_) byte.Finish({});
+  plain_tail_ = tail_;
+}
+
+namespace {
+
+constexpr std::size_t kPixelBytes = 4;
+
+// The whole frame through ByteHistory::Of, as a reference and for what the
+// fast passes leave out.
+void BlendBytesOneByOne(const CompoundedBlend& blend, uint8_t* to, const uint8_t* from, std::size_t pixels) {
+  for (std::size_t byte = 0; byte < pixels * kPixelBytes; ++byte) {
+    to[byte] = blend.Byte(byte % kPixelBytes).Of(from[byte], to[byte]);
+  }
+}
+
+// Bytes only kept or taken: a choice by a mask per pixel.
+void KeepOrTake(const CompoundedBlend& blend, uint32_t* to, const uint32_t* from, std::size_t pixels) {
+  uint32_t taken = 0;
+  for (std::size_t byte = 0; byte < kBlendBytes; ++byte) {
+    if (blend.Byte(byte).kind() == ByteHistory::Kind::Taken) taken |= uint32_t{0xFF} << (8 * byte);
+  }
+  if (taken == 0) return;
+  for (std::size_t pixel = 0; pixel < pixels; ++pixel) to[pixel] = (from[pixel] & taken) | (to[pixel] & ~taken);
+}
+
+#if defined(__x86_64__)
+bool HasByteLookups() {
+  static const bool available = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+  return available;
+}
+
+// A 256-byte table in four registers, looked up 64 bytes at a time: two
+// two-register permutes by the low seven bits, picked by the eighth.
+struct ByteTable {
+  __m512i quarters[4];
+};
+
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] ByteTable LoadByteTable(const std::array<uint8_t, 256>& table) {
+  ByteTable loaded;
+  for (std::size_t quarter = 0; quarter < 4; ++quarter)
+    loaded.quarters[quarter] = _mm512_loadu_si512(&table[64 * quarter]);
+  return loaded;
+}
+
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] inline __m512i LookUp(const ByteTable& table, __m512i index) {
+  const __m512i low = _mm512_permutex2var_epi8(table.quarters[0], index, table.quarters[1]);
+  const __m512i high = _mm512_permutex2var_epi8(table.quarters[2], index, table.quarters[3]);
+  return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
+}
+
+// The taken bytes stored over the kept ones, 64 bytes at a time; returns the
+// pixels done.
+[[gnu::target("avx512f,avx512bw")]] std::size_t TakeBytes(__mmask64 taken_bytes, uint8_t* to, const uint8_t* from,
+                                                          std::size_t pixels) {
+  const std::size_t end = pixels * kPixelBytes;
+  std::size_t byte = 0;
+  for (; byte + 64 <= end; byte += 64) {
+    _mm512_mask_storeu_epi8(to + byte, taken_bytes, _mm512_loadu_si512(from + byte));
+  }
+  return byte / kPixelBytes;
+}
+
+// The moving bytes through their history's tables, the others kept or
+// taken, 64 bytes at a time; returns the pixels done.
+template <ByteHistory::Kind kind>
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] std::size_t BlendWithLookups(const ByteHistory& moving,
+                                                                            __mmask64 moving_bytes,
+                                                                            __mmask64 taken_bytes, uint8_t* to,
+                                                                            const uint8_t* from, std::size_t pixels) {
+  const ByteTable positive = LoadByteTable(moving.PositiveGaps());
+  const ByteTable negative = LoadByteTable(moving.NegativeGaps());
+  std::array<ByteTable, ByteHistory::kMostClasses> classes{};
+  const std::size_t class_count = moving.ClassTables().size();
+  for (std::size_t index = 0; index < class_count; ++index) classes[index] = LoadByteTable(moving.ClassTables()[index]);
+  const std::size_t end = pixels * kPixelBytes;
+  std::size_t byte = 0;
+  for (; byte + 64 <= end; byte += 64) {
+    const __m512i d = _mm512_loadu_si512(to + byte);
+    const __m512i s = _mm512_loadu_si512(from + byte);
+    const __m512i above = _mm512_subs_epu8(s, d);
+    const __m512i below = _mm512_subs_epu8(d, s);
+    __m512i moved;
+    if constexpr (kind == ByteHistory::Kind::Gap) {
+      moved = _mm512_add_epi8(_mm512_sub_epi8(s, LookUp(positive, above)), LookUp(negative, below));
+    } else {
+      const __m512i gap_class =
+          _mm512_mask_blend_epi8(_mm512_test_epi8_mask(above, above), LookUp(negative, below), LookUp(positive, above));
+      moved = LookUp(classes[0], s);
+      for (std::size_t index = 1; index < class_count; ++index) {
+        const __mmask64 in_class = _mm512_cmpeq_epi8_mask(gap_class, _mm512_set1_epi8(static_cast<char>(index)));
+        moved = _mm512_mask_blend_epi8(in_class, moved, LookUp(classes[index], s));
+      }
+    }
+    __m512i out = _mm512_mask_blend_epi8(taken_bytes, d, s);
+    out = _mm512_mask_blend_epi8(moving_bytes, out, moved);
+    _mm512_storeu_si512(to + byte, out);
+  }
+  return byte / kPixelBytes;
+}
+#endif
+
+// The fast pass where one applies: the bytes that move all with one
+// history, the others kept or taken. Returns the pixels done.
+std::size_t BlendFast(const CompoundedBlend& blend, uint8_t* to, const uint8_t* from, std::size_t pixels) {
+  const ByteHistory* moving = nullptr;
+  uint64_t moving_bytes = 0, taken_bytes = 0;
+  for (std::size_t byte = 0; byte < kBlendBytes; ++byte) {
+    const ByteHistory& history = blend.Byte(byte);
+    const uint64_t every_pixel = 0x1111111111111111ull << byte;
+    if (history.kind() == ByteHistory::Kind::Taken) taken_bytes |= every_pixel;
+    if (history.kind() != ByteHistory::Kind::Gap && history.kind() != ByteHistory::Kind::Classed) continue;
+    if (moving != nullptr && !(*moving == history)) return 0;
+    moving = &history;
+    moving_bytes |= every_pixel;
+  }
+#if defined(__x86_64__)
+  if (moving == nullptr && HasByteLookups()) return TakeBytes(taken_bytes, to, from, pixels);
+#endif
+  if (moving == nullptr) {
+    KeepOrTake(blend, reinterpret_cast<uint32_t*>(to), reinterpret_cast<const uint32_t*>(from), pixels);
+    return pixels;
+  }
+#if defined(__x86_64__)
+  if (HasByteLookups()) {
+    return moving->kind() == ByteHistory::Kind::Gap
+               ? BlendWithLookups<ByteHistory::Kind::Gap>(*moving, moving_bytes, taken_bytes, to, from, pixels)
+               : BlendWithLookups<ByteHistory::Kind::Classed>(*moving, moving_bytes, taken_bytes, to, from, pixels);
+  }
+#endif
+  return 0;
+}
+
+bool MatchingPixelMemory(const Bitmap& Display, const Bitmap& Picture) {
+  return Display.Format() == PixelFormat::Bits32 && Picture.Format() == PixelFormat::Bits32 &&
+         Display.Width() == Picture.Width() && Display.Height() == Picture.Height();
+}
+
+template <typename Pass>
+void ApplyByRows(Bitmap& Display, const Bitmap& Picture, const Pass& pass) {
+  if (!MatchingPixelMemory(Display, Picture)) return;
+  uint8_t* to = Display.Bits().data();
+  const uint8_t* from = Picture.Bits().data();
+  const auto width = static_cast<std::size_t>(Display.Width());
+  SplitRows(Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
+    const std::size_t first = static_cast<std::size_t>(first_row) * width * kPixelBytes;
+    pass(to + first, from + first, static_cast<std::size_t>(end_row - first_row) * width);
+  });
+}
+
+}  // namespace
+
+void ApplyCompoundedBlend(const CompoundedBlend& blend, Bitmap& Display, const Bitmap& Picture) {
+  ApplyByRows(Display, Picture, [&](uint8_t* to, const uint8_t* from, std::size_t pixels) {
+    const std::size_t done = BlendFast(blend, to, from, pixels);
+    BlendBytesOneByOne(blend, to + done * kPixelBytes, from + done * kPixelBytes, pixels - done);
+  });
+  for (const ByteWeights& weights : blend.PlainTail()) BlendFrame(Display, Picture, weights);
+}
+
+void ApplyCompoundedBlendByBytes(const CompoundedBlend& blend, Bitmap& Display, const Bitmap& Picture) {
+  ApplyByRows(Display, Picture, [&](uint8_t* to, const uint8_t* from, std::size_t pixels) {
+    BlendBytesOneByOne(blend, to, from, pixels);
+  });
+  for (const ByteWeights& weights : blend.PlainTail()) BlendFrame(Display, Picture, weights);
+}
+
+}  // namespace orvanta

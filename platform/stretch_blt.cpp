@@ -104,7 +104,7 @@ struct StretchPlan {
   // The byte offset, within a row of from, of the source pixel each column
   // of area reads.
   std::vector<std::size_t> column_offsets;
-  // Equal extents of equal sign read consecutive source columns.
+  // The columns are read one after the other, unscaled.
   bool consecutive_columns = false;
   // The bytes a source row must have from its start for every mapped pixel
   // to be read as a word: only the last row of a buffer may lack them, so
@@ -115,21 +115,40 @@ struct StretchPlan {
   bool wide = false;                   // AVX2 copies apply
 };
 
-// The lines each axis writes and reads, the destination area, and where the
-// source rows are read from. Nothing when the stretch writes no pixel.
-std::optional<StretchPlan> MapStretch(const Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h,
-                                      const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+// Every line of the map reads the line it writes.
+bool IsIdentity(const AxisMap& map) {
+  for (std::size_t index = 0; index < map.source_lines.size(); ++index) {
+    if (map.source_lines[index] != map.first + static_cast<int32_t>(index)) return false;
+  }
+  return true;
+}
+
+// The map reads consecutive source lines, first to last: an unscaled,
+// unmirrored copy along its axis.
+bool IsConsecutive(const AxisMap& map) {
+  for (std::size_t index = 1; index < map.source_lines.size(); ++index) {
+    if (map.source_lines[index] != map.source_lines[index - 1] + 1) return false;
+  }
+  return true;
+}
+
+// The destination area, and where the source rows are read from. Nothing
+// when the maps write no pixel.
+std::optional<StretchPlan> PlanMapped(const Surface& surface, const Bitmap& source, AxisMap columns, AxisMap rows) {
   const Bitmap& destination = surface.Pixels();
+  if (columns.source_lines.empty() || rows.source_lines.empty()) return std::nullopt;
   StretchPlan plan;
-  plan.columns = MapAxis(x, w, sx, sw, destination.Width(), source.Width());
-  plan.rows = MapAxis(y, h, sy, sh, destination.Height(), source.Height());
-  if (plan.columns.source_lines.empty() || plan.rows.source_lines.empty()) return std::nullopt;
+  plan.columns = std::move(columns);
+  plan.rows = std::move(rows);
   plan.area = Rect{plan.columns.first, plan.rows.first, plan.columns.End(), plan.rows.End()};
   plan.source_columns = SourceSpan(plan.columns);
   const Interval source_rows = SourceSpan(plan.rows);
   const bool overwritten = &destination == &source && Overlaps(plan.area, RectFrom(plan.source_columns, source_rows));
-  plan.row_by_row = overwritten && h == sh && y == sy && !surface.Clip();
-  if (overwritten && !plan.row_by_row && w == sw && !surface.Clip()) plan.rows_in_place = OneSideOf(plan.rows);
+  plan.consecutive_columns = IsConsecutive(plan.columns);
+  plan.row_by_row = overwritten && IsIdentity(plan.rows) && !surface.Clip();
+  if (overwritten && !plan.row_by_row && plan.consecutive_columns && !surface.Clip()) {
+    plan.rows_in_place = OneSideOf(plan.rows);
+  }
   if (plan.rows_in_place) return plan;
   plan.from = ReadFrom(source, overwritten && !plan.row_by_row, plan.source_columns, source_rows);
   if (plan.row_by_row) plan.from.first_column = static_cast<int32_t>(plan.source_columns.begin);
@@ -138,7 +157,6 @@ std::optional<StretchPlan> MapStretch(const Surface& surface, int32_t x, int32_t
     plan.columns_in_place = OneSideOf(plan.columns);
   }
 #endif
-  plan.consecutive_columns = w == sw;
   return plan;
 }
 
@@ -251,6 +269,38 @@ void StretchSpan(const StretchPlan& plan, Bitmap& destination, const Bitmap& sou
       MappedSourceRow<SourceBytes>(plan, source, source_row), index, right - plan.area.left);
 }
 
+// Writes what a plan maps, through the surface's clip.
+void DrawPlanned(Surface& surface, const Bitmap& source, StretchPlan& plan) {
+  Bitmap& destination = surface.Pixels();
+  if (plan.rows_in_place) {
+    // Columns are copied unscaled: each row's source run starts where the
+    // source columns do.
+    const int bytes = destination.BytesPerPixel();
+    const std::size_t row_bytes = ByteOffset(plan.area.right - plan.area.left, bytes);
+    const std::size_t first_byte = ByteOffset(static_cast<int32_t>(plan.source_columns.begin), bytes);
+    RedrawRowsInPlace(
+        destination, plan.area.top, plan.area.bottom, first_byte, first_byte + row_bytes, *plan.rows_in_place,
+        [&rows = plan.rows](int32_t row) { return rows.SourceLine(row); },
+        [&](int32_t row, const uint8_t* from) {
+          // A row may read itself, shifted along.
+          std::memmove(destination.Row(row) + ByteOffset(plan.area.left, bytes), from, row_bytes);
+        });
+    return;
+  }
+  PlanColumns(plan, destination, source);
+  WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
+    constexpr int kSourceBytes = decltype(source_size)::value;
+    constexpr int kDestinationBytes = decltype(destination_size)::value;
+    // Bottom-up: rows are stored bottom-up, so that walks pixel memory
+    // upwards, as the hardware prefetchers follow best.
+    ForEachClippedSpan(surface, plan.area, Direction::Backward, Direction::Forward, Rows::Independent,
+                       [&](int32_t row, int32_t left, int32_t right, bool repeats_previous_row) {
+                         StretchSpan<kSourceBytes, kDestinationBytes>(plan, destination, source, row, left, right,
+                                                                      repeats_previous_row);
+                       });
+  });
+}
+
 }  // namespace
 
 void StretchBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
@@ -262,36 +312,14 @@ void StretchBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, co
     BitBlt(surface, x, y, w, h, source, sx, sy);
     return;
   }
-  std::optional<StretchPlan> plan = MapStretch(surface, x, y, w, h, source, sx, sy, sw, sh);
-  if (!plan) return;
-  Bitmap& destination = surface.Pixels();
-  if (plan->rows_in_place) {
-    // Columns are copied unscaled: each row's source run starts where the
-    // source columns do.
-    const int bytes = destination.BytesPerPixel();
-    const std::size_t row_bytes = ByteOffset(plan->area.right - plan->area.left, bytes);
-    const std::size_t first_byte = ByteOffset(static_cast<int32_t>(plan->source_columns.begin), bytes);
-    RedrawRowsInPlace(
-        destination, plan->area.top, plan->area.bottom, first_byte, first_byte + row_bytes, *plan->rows_in_place,
-        [&rows = plan->rows](int32_t row) { return rows.SourceLine(row); },
-        [&](int32_t row, const uint8_t* from) {
-          // A row may read itself, shifted along.
-          std::memmove(destination.Row(row) + ByteOffset(plan->area.left, bytes), from, row_bytes);
-        });
-    return;
-  }
-  PlanColumns(*plan, destination, source);
-  WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
-    constexpr int kSourceBytes = decltype(source_size)::value;
-    constexpr int kDestinationBytes = decltype(destination_size)::value;
-    // Bottom-up: rows are stored bottom-up, so that walks pixel memory
-    // upwards, as the hardware prefetchers follow best.
-    ForEachClippedSpan(surface, plan->area, Direction::Backward, Direction::Forward, Rows::Independent,
-                       [&](int32_t row, int32_t left, int32_t right, bool repeats_previous_row) {
-                         StretchSpan<kSourceBytes, kDestinationBytes>(*plan, destination, source, row, left, right,
-                                                                      repeats_previous_row);
-                       });
-  });
+  const Bitmap& destination = surface.Pixels();
+  CopyThroughMaps(surface, source, MapAxis(x, w, sx, sw, destination.Width(), source.Width()),
+                  MapAxis(y, h, sy, sh, destination.Height(), source.Height()));
+}
+
+void CopyThroughMaps(Surface& surface, const Bitmap& source, AxisMap columns, AxisMap rows) {
+  std::optional<StretchPlan> plan = PlanMapped(surface, source, std::move(columns), std::move(rows));
+  if (plan) DrawPlanned(surface, source, *plan);
 }
 
 void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,

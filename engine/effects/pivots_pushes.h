@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/effect.h"
+#include "engine/line_history.h"
+#include "engine/on_demand_form.h"
 #include "platform/bitmap.h"
 
 // Pivots, pushes and slide-outs.
@@ -50,8 +53,12 @@ enum class MoveDirection : uint8_t { Forward, Backward };
 // SlideOut: the old content is shifted and the Picture is uncovered in place.
 enum class MoveKind : uint8_t { Push, Squeeze, SlideOut };
 
-// One frame of a push or slide-out: the Display moved onto itself, then the
+// The two transfers of a push or slide-out frame along its axis, of length
+// lines with part of them revealed: the Display moved onto itself, then the
 // Picture's strip.
+std::array<LineTransfer, 2> MoveTransfers(MoveDirection direction, MoveKind kind, int32_t length, int32_t part);
+
+// One frame of a push or slide-out.
 void MoveFrame(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t PartW, int32_t PartH,
                MoveAxis axis, MoveDirection direction, MoveKind kind);
 
@@ -59,5 +66,14 @@ template <MoveAxis axis, MoveDirection direction, MoveKind kind>
 void Move(ORVANTA_EFFECT_PARAMS) {
   MoveFrame(Display, Picture, W, H, PartW, PartH, axis, direction, kind);
 }
+
+// Frame k of a push or slide-out on demand: every line of the Display traced
+// back through the transfers of frames 0 to k (line_history.h), then drawn
+// once from the line it shows.
+void MovedOnDemand(const OnDemandFrame& frame, MoveAxis axis, MoveDirection direction, MoveKind kind);
+
+template <MoveAxis axis, MoveDirection direction, MoveKind kind>
+inline constexpr OnDemandForm Moved{OnDemandMethod::Replay,
+                                    [](const OnDemandFrame& frame) { MovedOnDemand(frame, axis, direction, kind); }};
 
 }  // namespace orvanta

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "engine/effect.h"
+#include "engine/line_history.h"
 #include "platform/bitmap.h"
 
 // Stretch, slide and reveal effects: expands, slides, reveals, build-ups, halves, quarters and unrolls (1 to 57).
@@ -70,7 +71,6 @@ void Transfers(ORVANTA_EFFECT_PARAMS) {
 
 // The unroll members: the revealed part in place and, next to it, a shaded roll mirroring the strip beyond it,
 // across the columns (from the left or right) or the rows (from the top or bottom).
-enum class LineAxis : uint8_t { Columns, Rows };
 enum class RollFrom : uint8_t { Start, End };
 
 void UnrollFrame(LineAxis axis, RollFrom side, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,

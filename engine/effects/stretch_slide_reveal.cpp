@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/region_toolkit.h"
+#include "platform/clip_spans.h"
 #include "platform/int32.h"
 #include "platform/raster.h"
 #include "platform/row_split.h"
@@ -67,7 +68,7 @@ Span SpanOnAxis(Reach reach, int32_t size, int32_t part) {
 }
 
 // One block transfer, copied in place or stretched, from the spans along x and y.
-void CopyOrStretch(TransferKind kind, const Span& x, const Span& y, Bitmap& Display, const Bitmap& Picture) {
+void CopyOrStretch(TransferKind kind, const Span& x, const Span& y, Surface& Display, const Bitmap& Picture) {
   if (kind == TransferKind::Copy) {
     BitBlt(Display, x.origin, y.origin, x.extent, y.extent, Picture, x.source_origin, y.source_origin);
   } else {
@@ -247,11 +248,72 @@ void ShadeRows(Bitmap& target, uint8_t amount, int32_t first_row, int32_t count)
 // ---------------------------------------------------------------------------
 // What the rows of the catalogue call.
 
-void DrawTransfers(std::span<const Transfer> transfers, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
+void DrawTransfers(std::span<const Transfer> transfers, Surface& Display, const Bitmap& Picture, int32_t W, int32_t H,
                    int32_t PartW, int32_t PartH) {
   for (const Transfer& transfer : transfers) {
     CopyOrStretch(transfer.kind, SpanOnAxis(transfer.across, W, PartW), SpanOnAxis(transfer.down, H, PartH), Display,
                   Picture);
+  }
+}
+
+namespace {
+
+// The lines one axis of a transfer writes: its block cut to the picture and
+// to the lines that read inside the Picture.
+raster::Interval WrittenAlong(TransferKind kind, const Span& span, int32_t size) {
+  if (kind == TransferKind::Copy) {
+    if (span.extent <= 0) return {};
+    return raster::WrittenLines({span.origin, span.extent, span.source_origin, span.extent}, size, size);
+  }
+  return raster::WrittenLines({span.origin, span.extent, span.source_origin, span.source_extent}, size, size);
+}
+
+// The pixels a frame's transfers write, one rectangle per transfer.
+std::vector<Rect> WrittenBy(std::span<const Transfer> transfers, int32_t W, int32_t H, const FrameArguments& frame) {
+  std::vector<Rect> written;
+  for (const Transfer& transfer : transfers) {
+    const raster::Interval x = WrittenAlong(transfer.kind, SpanOnAxis(transfer.across, W, frame.PartW), W);
+    const raster::Interval y = WrittenAlong(transfer.kind, SpanOnAxis(transfer.down, H, frame.PartH), H);
+    if (!x.IsEmpty() && !y.IsEmpty()) written.push_back(raster::RectFrom(x, y));
+  }
+  return written;
+}
+
+bool Meet(const Rect& a, const Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+void LastWrittenOnDemand(std::span<const Transfer> transfers, const OnDemandFrame& frame) {
+  const int32_t W = frame.W(), H = frame.H();
+  // What no frame from the one reached to frame k wrote, and its boxes,
+  // which a quick test against each earlier frame's rectangles reads.
+  Region unwritten(Rect{0, 0, W, H});
+  std::vector<Rect> unwritten_boxes = unwritten.Rectangles();
+  struct Writer {
+    int32_t index;
+    Region through;
+  };
+  std::vector<Writer> writers;
+  for (int32_t index = frame.index; index >= 0 && !unwritten_boxes.empty(); --index) {
+    const std::vector<Rect> written = WrittenBy(transfers, W, H, frame.Frame(index));
+    const bool meets = std::any_of(written.begin(), written.end(), [&](const Rect& rect) {
+      return std::any_of(unwritten_boxes.begin(), unwritten_boxes.end(),
+                         [&](const Rect& box) { return Meet(rect, box); });
+    });
+    if (!meets) continue;
+    const Region area = ExtCreateRegion(written);
+    Region through;
+    CombineRgn(through, area, unwritten, RegionOp::And);
+    CombineRgn(unwritten, unwritten, area, RegionOp::Diff);
+    unwritten_boxes = unwritten.Rectangles();
+    writers.push_back({index, std::move(through)});
+  }
+  for (Writer& writer : writers) {
+    const FrameArguments arguments = frame.Frame(writer.index);
+    Surface clipped(frame.display, std::move(writer.through));
+    DrawTransfers(transfers, clipped, frame.picture, W, H, arguments.PartW, arguments.PartH);
   }
 }
 
@@ -269,15 +331,16 @@ void UnrollFrame(LineAxis axis, RollFrom side, Bitmap& Display, const Bitmap& Pi
       side == RollFrom::Start ? WrapAdd(roll_start, roll) : WrapSub(WrapSub(roll_start, roll), 1);
   const Span mirror{WrapSub(WrapAdd(roll_start, roll), 1), WrapSub(0, roll), strip_start, roll};
   const Reach revealed = side == RollFrom::Start ? Reach::Start : Reach::End;
+  Surface surface(Display);
   if (columns) {
     const Span rows = SpanOnAxis(Reach::Whole, H, PartH);
-    CopyOrStretch(TransferKind::Stretch, mirror, rows, Display, Picture);
-    CopyOrStretch(TransferKind::Copy, SpanOnAxis(revealed, W, PartW), rows, Display, Picture);
+    CopyOrStretch(TransferKind::Stretch, mirror, rows, surface, Picture);
+    CopyOrStretch(TransferKind::Copy, SpanOnAxis(revealed, W, PartW), rows, surface, Picture);
     ShadeColumns(Display, kRollShade, roll_start, roll);
   } else {
     const Span columns_span = SpanOnAxis(Reach::Whole, W, PartW);
-    CopyOrStretch(TransferKind::Stretch, columns_span, mirror, Display, Picture);
-    CopyOrStretch(TransferKind::Copy, columns_span, SpanOnAxis(revealed, H, PartH), Display, Picture);
+    CopyOrStretch(TransferKind::Stretch, columns_span, mirror, surface, Picture);
+    CopyOrStretch(TransferKind::Copy, columns_span, SpanOnAxis(revealed, H, PartH), surface, Picture);
     ShadeRows(Display, kRollShade, roll_start, roll);
   }
 }

@@ -5,7 +5,9 @@
 
 #include "engine/effect.h"
 #include "engine/line_history.h"
+#include "engine/on_demand_form.h"
 #include "platform/bitmap.h"
+#include "platform/surface.h"
 
 // Stretch, slide and reveal effects: expands, slides, reveals, build-ups, halves, quarters and unrolls (1 to 57).
 // Every member brings the Picture in with a few block transfers and draws only what changes, so whatever a
@@ -58,16 +60,31 @@ struct Transfer {
 constexpr Transfer Copy(Reach across, Reach down) { return {TransferKind::Copy, across, down}; }
 constexpr Transfer Stretch(Reach across, Reach down) { return {TransferKind::Stretch, across, down}; }
 
-// Issues the transfers in the order given.
-void DrawTransfers(std::span<const Transfer> transfers, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
+// Issues the transfers in the order given, through the surface's clip.
+void DrawTransfers(std::span<const Transfer> transfers, Surface& Display, const Bitmap& Picture, int32_t W, int32_t H,
                    int32_t PartW, int32_t PartH);
 
 // A member made of transfers only: its row names them, in the order they are issued.
 template <Transfer... transfers>
 void Transfers(ORVANTA_EFFECT_PARAMS) {
   static constexpr Transfer kTransfers[] = {transfers...};
-  DrawTransfers(kTransfers, Display, Picture, W, H, PartW, PartH);
+  Surface surface(Display);
+  DrawTransfers(kTransfers, surface, Picture, W, H, PartW, PartH);
 }
+
+// Frame k of such a member on demand. Its frames only copy the Picture, so
+// each pixel shows what the last frame to write it wrote there: walking back
+// from frame k, each frame is drawn through the part of what it writes that
+// no later frame wrote, until nothing is left or the frames run out. Each
+// pixel is written once; a slide's last frame, which leaves a strip for the
+// frame before it, costs a frame.
+void LastWrittenOnDemand(std::span<const Transfer> transfers, const OnDemandFrame& frame);
+
+template <Transfer... transfers>
+inline constexpr OnDemandForm LastWritten{OnDemandMethod::Replay, [](const OnDemandFrame& frame) {
+                                            static constexpr Transfer kTransfers[] = {transfers...};
+                                            LastWrittenOnDemand(kTransfers, frame);
+                                          }};
 
 // The unroll members: the revealed part in place and, next to it, a shaded roll mirroring the strip beyond it,
 // across the columns (from the left or right) or the rows (from the top or bottom).

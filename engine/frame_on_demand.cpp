@@ -66,7 +66,7 @@ std::optional<std::string> DrawFrameOnDemand(const EffectInfo& effect, const Fra
     Prepare(start, display);
     uint32_t state = start.seed;
     const GeneratorScope generator(state);
-    return Guarded([&] { effect.on_demand.draw(OnDemandFrame{plan, start, index, display, picture}); });
+    return Guarded([&] { effect.on_demand.draw(OnDemandFrame{effect.proc, plan, start, index, display, picture}); });
   }
   std::optional<std::string> last_failure;
   auto frames_up_to_index = [&] {

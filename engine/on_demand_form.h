@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/effect.h"
 #include "engine/frame_plan.h"
 #include "platform/bitmap.h"
 #include "platform/geometry.h"
@@ -42,8 +43,10 @@ struct RunStart {
 
 // A frame asked for on demand, as a closed form gets it. The Display holds
 // the run's starting picture (cleared when the run clears); both bitmaps
-// have the effect's pixel format and one size.
+// have the effect's pixel format and one size; the shared generator stands
+// at the run's seed.
 struct OnDemandFrame {
+  TEffectProc procedure;  // the effect's, for forms that draw some frames as a run would
   const FramePlan& plan;
   const RunStart& start;
   int32_t index;  // 0 to plan.FrameCount() - 1

@@ -219,30 +219,6 @@ namespace {
 // can be drawn on its own, as the row threads do.
 constexpr std::size_t kLanes = 4;
 
-// A number of generator steps folded into one multiply and add, in
-// unsigned arithmetic that wraps modulo 2^32 like the generator's.
-struct Jump {
-  uint32_t multiplier = 1;
-  uint32_t increment = 0;
-
-  constexpr uint32_t operator()(uint32_t state) const { return state * multiplier + increment; }
-  // This jump, then the other.
-  constexpr Jump Then(const Jump& other) const {
-    return {multiplier * other.multiplier, increment * other.multiplier + other.increment};
-  }
-};
-
-constexpr Jump kOneStep{kRandomMultiplier, 1};
-
-// NextRandomState applied steps times, by repeated squaring.
-constexpr Jump JumpOf(uint64_t steps) {
-  Jump jump, power = kOneStep;
-  for (; steps != 0; steps >>= 1, power = power.Then(power)) {
-    if ((steps & 1) != 0) jump = jump.Then(power);
-  }
-  return jump;
-}
-
 constexpr Jump kLaneJump = JumpOf(kLanes);
 
 // The draw floor(state * 100 / 2^32) is below Progress exactly when state

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/effect.h"
+#include "engine/frame_context.h"
 #include "engine/frame_plan.h"
 #include "orvanta/image.hpp"
 #include "orvanta/transition.hpp"
@@ -14,8 +15,9 @@ namespace orvanta::api {
 
 // The alpha of a run that carries it: the Display's and the Picture's fourth
 // bytes spread into bitmaps of the effect's format, drawn frame by frame
-// beside the colour from the same generator state, so that every pixel's
-// alpha goes where its colour goes.
+// beside the colour with a context of their own that starts every frame
+// from the generator state the colour's frame started from, so that every
+// pixel's alpha goes where its colour goes.
 class AlphaPlanes {
  public:
   // May throw std::bad_alloc.
@@ -27,6 +29,7 @@ class AlphaPlanes {
   std::optional<std::string> DrawFrame(TEffectProc procedure, uint32_t seed, const FrameArguments& arguments);
 
  private:
+  FrameContext context_;
   Image display_image_;
   Image picture_image_;
   Bitmap display_;

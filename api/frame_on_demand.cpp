@@ -29,8 +29,9 @@ Bitmap& ScratchBitmap(Scratch which, int32_t width, int32_t height, PixelFormat 
 
 // Draws one plane of the frame into `out`. The Display starts as `from`;
 // the cleared colour of the alpha plane is opaque.
-std::optional<std::string> DrawPlane(Plane plane, const Image& from, const Image& to, const Options& options,
-                                     const EffectInfo& effect, int32_t index, const Image& out) {
+std::optional<std::string> DrawPlane(FrameContext& context, Plane plane, const Image& from, const Image& to,
+                                     const Options& options, const EffectInfo& effect, int32_t index,
+                                     const Image& out) {
   std::optional<Bitmap> borrowed_out, borrowed_to;
   if (plane == Plane::Colour) {
     borrowed_out = BorrowIfUsable(out, effect.format);
@@ -39,22 +40,23 @@ std::optional<std::string> DrawPlane(Plane plane, const Image& from, const Image
   const bool draws_into_out = borrowed_out.has_value();
   Bitmap& display =
       draws_into_out ? *borrowed_out : ScratchBitmap(Scratch::Display, out.Width(), out.Height(), effect.format);
-  ImportPlane(from, plane, display);
+  ImportPlane(context, from, plane, display);
   Bitmap& picture =
       borrowed_to ? *borrowed_to : ScratchBitmap(Scratch::Picture, to.Width(), to.Height(), effect.format);
-  if (!borrowed_to) ImportPlane(to, plane, picture);
-  picture.SetHandle(options.handle);
+  if (!borrowed_to) ImportPlane(context, to, plane, picture);
   RunStart start;
   if (options.clear) start.clear = plane == Plane::Colour ? EngineColor(options.clear_rgb) : Color{0xFFFFFF};
   start.seed = options.seed;
-  std::optional<std::string> failure = DrawFrameOnDemand(effect, PlanOf(options), start, index, display, picture);
+  start.pattern_seed = options.handle;
+  std::optional<std::string> failure =
+      DrawFrameOnDemand(context, effect, PlanOf(options), start, index, display, picture);
   if (draws_into_out) return failure;
   // What an in-order run leaves in the fourth bytes of a 24-bit effect's
   // Display: its own, unless alpha is drawn too.
   if (plane == Plane::Colour && effect.format == PixelFormat::Bits24 && out.BytesPerPixel() == 4 && !options.alpha) {
-    ExportColourWithFourth(display, from, out);
+    ExportColourWithFourth(context, display, from, out);
   } else {
-    ExportPlane(display, plane, out);
+    ExportPlane(context, display, plane, out);
   }
   return failure;
 }
@@ -78,9 +80,10 @@ std::optional<Outcome> CheckFrame(const Image& from, const Image& to, const Opti
 // Copies a whole picture into `out`, fourth byte included (255 where there
 // is none).
 void CopyPicture(const Image& picture, const Image& out) {
+  const RasterContext context;
   Bitmap& copy = ScratchBitmap(Scratch::Display, picture.Width(), picture.Height(), PixelFormat::Bits32);
-  ImportPlane(picture, Plane::Colour, copy);
-  ExportPlane(copy, Plane::Colour, out);
+  ImportPlane(context, picture, Plane::Colour, copy);
+  ExportPlane(context, copy, Plane::Colour, out);
 }
 
 template <typename Draw>
@@ -108,9 +111,11 @@ Outcome DrawFrame(const Image& from, const Image& to, const Options& options, in
   }
   return Guarded([&]() -> Outcome {
     const EffectInfo effect = *LookupEffect(options.effect);
-    std::optional<std::string> failure = DrawPlane(Plane::Colour, from, to, options, effect, index, out);
+    FrameContext context;
+    std::optional<std::string> failure = DrawPlane(context, Plane::Colour, from, to, options, effect, index, out);
     if (options.alpha && out.BytesPerPixel() == 4) {
-      if (std::optional<std::string> alpha_failure = DrawPlane(Plane::Alpha, from, to, options, effect, index, out)) {
+      if (std::optional<std::string> alpha_failure =
+              DrawPlane(context, Plane::Alpha, from, to, options, effect, index, out)) {
         if (!failure) failure = std::move(alpha_failure);
       }
     }

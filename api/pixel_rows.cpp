@@ -201,45 +201,46 @@ RowKernel ColourKernel(int from_bytes, int to_bytes, bool swap) {
   return kernels[from_bytes == 4][to_bytes == 4][swap];
 }
 
-// Runs a kernel over every row, split among the row threads selected on
-// this thread, if any.
+// Runs a kernel over every row, split among the context's row threads.
 template <typename FromRow, typename ToRow>
-void EachRow(int32_t width, int32_t height, RowKernel kernel, const FromRow& from_row, const ToRow& to_row) {
-  SplitRows(height, width, [&](int32_t first, int32_t end) {
+void EachRow(const RasterContext& context, int32_t width, int32_t height, RowKernel kernel, const FromRow& from_row,
+             const ToRow& to_row) {
+  SplitRows(context.Threads(), height, width, [&](int32_t first, int32_t end) {
     for (int32_t y = first; y < end; ++y) kernel(from_row(y), to_row(y), width);
   });
 }
 
 }  // namespace
 
-void ImportPlane(const Image& image, Plane plane, Bitmap& bitmap) {
+void ImportPlane(const RasterContext& context, const Image& image, Plane plane, Bitmap& bitmap) {
   const bool four = image.BytesPerPixel() == 4, to_four = bitmap.BytesPerPixel() == 4;
   const RowKernel kernel = plane == Plane::Colour ? ColourKernel<MissingFourth::Opaque>(
                                                         image.BytesPerPixel(), bitmap.BytesPerPixel(), image.RedFirst())
                                                   : (four ? (to_four ? &SpreadAlpha<4, 4> : &SpreadAlpha<4, 3>)
                                                           : (to_four ? &SpreadAlpha<3, 4> : &SpreadAlpha<3, 3>));
   EachRow(
-      image.Width(), image.Height(), kernel, [&](int32_t y) { return ImageRow(image, y); },
+      context, image.Width(), image.Height(), kernel, [&](int32_t y) { return ImageRow(image, y); },
       [&](int32_t y) { return bitmap.Row(y); });
 }
 
-void ExportPlane(const Bitmap& bitmap, Plane plane, const Image& image) {
+void ExportPlane(const RasterContext& context, const Bitmap& bitmap, Plane plane, const Image& image) {
   if (plane == Plane::Alpha && image.BytesPerPixel() != 4) return;
   const RowKernel kernel = plane == Plane::Colour ? ColourKernel<MissingFourth::Kept>(
                                                         bitmap.BytesPerPixel(), image.BytesPerPixel(), image.RedFirst())
                                                   : (bitmap.BytesPerPixel() == 4 ? &GatherAlpha<4> : &GatherAlpha<3>);
   EachRow(
-      image.Width(), image.Height(), kernel, [&](int32_t y) { return bitmap.Row(y); },
+      context, image.Width(), image.Height(), kernel, [&](int32_t y) { return bitmap.Row(y); },
       [&](int32_t y) { return ImageRow(image, y); });
 }
 
-void ExportColourWithFourth(const Bitmap& bitmap, const Image& fourth_source, const Image& image) {
+void ExportColourWithFourth(const RasterContext& context, const Bitmap& bitmap, const Image& fourth_source,
+                            const Image& image) {
   using Kernel = void (*)(const uint8_t*, const uint8_t*, uint8_t*, int32_t);
   const bool has_fourth = fourth_source.BytesPerPixel() == 4;
   const Kernel kernel = image.RedFirst()
                             ? (has_fourth ? &ColourWithFourth<true, true> : &ColourWithFourth<true, false>)
                             : (has_fourth ? &ColourWithFourth<false, true> : &ColourWithFourth<false, false>);
-  SplitRows(image.Height(), image.Width(), [&](int32_t first, int32_t end) {
+  SplitRows(context.Threads(), image.Height(), image.Width(), [&](int32_t first, int32_t end) {
     for (int32_t y = first; y < end; ++y) {
       kernel(bitmap.Row(y), ImageRow(fourth_source, y), ImageRow(image, y), image.Width());
     }

@@ -4,6 +4,7 @@
 
 #include "orvanta/image.hpp"
 #include "platform/bitmap.h"
+#include "platform/raster_context.h"
 
 namespace orvanta::api {
 
@@ -16,17 +17,19 @@ enum class Plane { Colour, Alpha };
 // format. The colour plane takes blue, green and red in the bitmap's order
 // whatever the image's channel order; the fourth byte comes along from
 // 32-bit memory, and is 255 (opaque) where the memory has none. The alpha
-// plane reads 255 from memory without a fourth byte.
-void ImportPlane(const Image& image, Plane plane, Bitmap& bitmap);
+// plane reads 255 from memory without a fourth byte. Here and below the rows
+// are shared among the context's row threads.
+void ImportPlane(const RasterContext& context, const Image& image, Plane plane, Bitmap& bitmap);
 
 // Writes a bitmap back into a caller's image: the colour plane writes blue,
 // green and red, and the fourth byte from a 32-bit bitmap; the alpha plane
 // writes only the fourth byte (nothing where the memory has none).
-void ExportPlane(const Bitmap& bitmap, Plane plane, const Image& image);
+void ExportPlane(const RasterContext& context, const Bitmap& bitmap, Plane plane, const Image& image);
 
 // Writes a 24-bit bitmap's colour into 32-bit memory, each pixel's fourth
 // byte taken from `fourth_source` (255 where it has none), in one pass.
-void ExportColourWithFourth(const Bitmap& bitmap, const Image& fourth_source, const Image& image);
+void ExportColourWithFourth(const RasterContext& context, const Bitmap& bitmap, const Image& fourth_source,
+                            const Image& image);
 
 // A bitmap over the image's own memory when the effects can work on it
 // directly (bottom-up rows in the format's own byte order, gap-free at 32

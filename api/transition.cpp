@@ -11,9 +11,10 @@
 
 #include "api/alpha_planes.h"
 #include "api/run_options.h"
-#include "api/seeded_frame.h"
 #include "api/working_bitmap.h"
 #include "engine/catalogue.h"
+#include "engine/frame_context.h"
+#include "engine/frame_on_demand.h"
 #include "engine/frame_plan.h"
 #include "engine/frame_schedule.h"
 #include "engine/run_driver.h"
@@ -27,16 +28,15 @@ class Transition::State {
       : options(settings),
         plan(PlanOf(settings)),
         procedure(LookupEffect(settings.effect)->proc),
-        seed(settings.seed),
-        display(display_image, EffectPixelFormat(settings.effect)),
-        picture(picture_image, EffectPixelFormat(settings.effect)) {
+        context(settings.handle, settings.seed),
+        display(context, display_image, EffectPixelFormat(settings.effect)),
+        picture(context, picture_image, EffectPixelFormat(settings.effect)) {
     // What the component does when it starts a run, done once here for
     // both ways of running.
     if (options.clear) {
-      FillRect(display.Get(), Rect{0, 0, display.Get().Width(), display.Get().Height()},
+      FillRect(context, display.Get(), Rect{0, 0, display.Get().Width(), display.Get().Height()},
                EngineColor(options.clear_rgb));
     }
-    picture.Get().SetHandle(options.handle);
     if (options.alpha && display_image.BytesPerPixel() == 4) {
       alpha.emplace(display_image, picture_image, EffectPixelFormat(settings.effect), options);
     }
@@ -49,10 +49,10 @@ class Transition::State {
   // Draws frame `index` with the given arguments, puts it into the Display
   // memory and tells the callback, if any.
   std::pair<Frame, std::optional<std::string>> DrawFrame(int32_t index, const FrameArguments& arguments) {
-    picture.CopyIn();
-    const uint32_t seed_before = seed;
-    std::optional<std::string> failure = DrawSeededFrame(procedure, seed, display.Get(), picture.Get(), arguments);
-    display.CopyOut();
+    picture.CopyIn(context);
+    const uint32_t seed_before = context.RandomSeed();
+    std::optional<std::string> failure = DrawOneFrame(context, procedure, arguments, display.Get(), picture.Get());
+    display.CopyOut(context);
     if (alpha) {
       std::optional<std::string> alpha_failure = alpha->DrawFrame(procedure, seed_before, arguments);
       if (!failure) failure = std::move(alpha_failure);
@@ -121,7 +121,10 @@ class Transition::State {
   const Options options;
   const FramePlan plan;
   const TEffectProc procedure;
-  uint32_t seed;  // the run's generator state, between frames
+  // What the run's frames draw with; its generator state carries from frame
+  // to frame. Used by one drawing thread at a time (NextFrame and the worker
+  // take turns through `mode`).
+  FrameContext context;
   WorkingBitmap display;
   WorkingBitmap picture;
   std::optional<AlphaPlanes> alpha;  // when the run carries alpha

@@ -2,6 +2,7 @@
 
 #include "orvanta/image.hpp"
 #include "platform/bitmap.h"
+#include "platform/raster_context.h"
 
 namespace orvanta::api {
 
@@ -13,17 +14,17 @@ namespace orvanta::api {
 class WorkingBitmap {
  public:
   // May throw std::bad_alloc while making a copy.
-  WorkingBitmap(const Image& image, PixelFormat format);
+  WorkingBitmap(const RasterContext& context, const Image& image, PixelFormat format);
 
   Bitmap& Get() { return bitmap_; }
   bool Copied() const { return copied_; }
   // Reads the image's memory into a private copy again, so that changes the
   // caller made since are seen; nothing to do when the effect reads that
   // memory directly.
-  void CopyIn();
+  void CopyIn(const RasterContext& context);
   // Writes a private copy back into the image's memory; nothing to do when
   // the effect works on that memory directly.
-  void CopyOut();
+  void CopyOut(const RasterContext& context);
 
  private:
   Image image_;

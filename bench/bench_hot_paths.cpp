@@ -29,16 +29,17 @@ Bitmap FrameGradient(PixelFormat format, int salt) { return Gradient(kWidth, kHe
 // The rectangles of a speckle frame halfway through a run whose fringes run
 // along both axes: about 6,300 overlapping squares and spans.
 TComplexRegion SpeckleRectangles() {
-  SetRandomSeed(12345);
+  FrameContext context(0, 12345);
   TComplexRegion list;
-  AddSpeckleRectangles(list, kWidth / 2, kHeight / 2, kWidth, kHeight, 1, 2);
+  AddSpeckleRectangles(context, list, kWidth / 2, kHeight / 2, kWidth, kHeight, 1, 2);
   return list;
 }
 
 void SpeckleRegionBuild(benchmark::State& state) {
   const TComplexRegion list = SpeckleRectangles();
+  const RasterContext context;
   for (auto _ : state) {
-    std::optional<Region> region = list.CreateRegion();
+    std::optional<Region> region = list.CreateRegion(context);
     benchmark::DoNotOptimize(region);
   }
   state.counters["rectangles"] = list.Count();
@@ -57,10 +58,11 @@ void ClippedCopy(benchmark::State& state) {
   const auto format = static_cast<PixelFormat>(state.range(0));
   const Bitmap picture = FrameGradient(format, 1);
   Bitmap display = FrameGradient(format, 2);
-  const std::optional<Region> region = SpeckleRectangles().CreateRegion();
+  RasterContext context;
+  const std::optional<Region> region = SpeckleRectangles().CreateRegion(context);
   Surface clipped(display, *region);
   for (auto _ : state) {
-    BitBlt(clipped, 0, 0, kWidth, kHeight, picture, 0, 0);
+    BitBlt(context, clipped, 0, 0, kWidth, kHeight, picture, 0, 0);
     benchmark::ClobberMemory();
   }
 }
@@ -75,8 +77,9 @@ void Stretch(benchmark::State& state) {
   const int32_t source_height = magnify ? kHeight * 3 / 4 : kHeight * 5 / 4;
   const Bitmap picture = Gradient(source_width, source_height, format, 1);
   Bitmap display = FrameGradient(format, 2);
+  RasterContext context;
   for (auto _ : state) {
-    StretchBlt(display, 0, 0, kWidth, kHeight, picture, 0, 0, source_width, source_height);
+    StretchBlt(context, display, 0, 0, kWidth, kHeight, picture, 0, 0, source_width, source_height);
     benchmark::ClobberMemory();
   }
 }
@@ -88,8 +91,9 @@ BENCHMARK(Stretch)->ArgsProduct({{24, 32}, {1, 0}})->ArgNames({"bits", "magnify"
 void SqueezeInPlace(benchmark::State& state) {
   Bitmap display = FrameGradient(PixelFormat::Bits24, 2);
   const auto rest = static_cast<int32_t>(kWidth * 100 / state.range(0));
+  RasterContext context;
   for (auto _ : state) {
-    StretchBlt(display, kWidth - rest, 0, rest, kHeight, display, 0, 0, kWidth, kHeight);
+    StretchBlt(context, display, kWidth - rest, 0, rest, kHeight, display, 0, 0, kWidth, kHeight);
     benchmark::ClobberMemory();
   }
 }
@@ -99,8 +103,9 @@ void Rotation(benchmark::State& state) {
   const Bitmap picture = FrameGradient(PixelFormat::Bits32, 1);
   Bitmap display = FrameGradient(PixelFormat::Bits32, 2);
   const long double angle = std::numbers::pi_v<long double> * static_cast<long double>(state.range(0)) / 180;
+  const RasterContext context;
   for (auto _ : state) {
-    RotatePicture(display, picture, -1, -1, angle);
+    RotatePicture(context, display, picture, -1, -1, angle);
     benchmark::ClobberMemory();
   }
 }
@@ -113,8 +118,9 @@ void MemberFrame(benchmark::State& state) {
   const EffectInfo info = *LookupEffect(static_cast<int32_t>(state.range(0)));
   const Bitmap picture = FrameGradient(info.format, 1);
   Bitmap display = FrameGradient(info.format, 2);
+  FrameContext context;
   for (auto _ : state) {
-    info.proc(display, picture, kWidth, kHeight, kWidth / 2, kHeight / 2, 50);
+    info.proc(context, display, picture, kWidth, kHeight, kWidth / 2, kHeight / 2, 50);
     benchmark::ClobberMemory();
   }
   state.SetLabel(std::string(info.name));

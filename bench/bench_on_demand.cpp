@@ -131,7 +131,7 @@ class OnDemandTimer {
   FrameTimes Time(const FramePlan& plan, int32_t index, int repeats) {
     const auto draw = [&] {
       std::memcpy(display_.Bits().data(), from_.Bits().data(), from_.Bits().size());
-      DrawFrameOnDemand(effect_, plan, RunStart{}, index, display_, to_);
+      DrawFrameOnDemand(context_, effect_, plan, RunStart{}, index, display_, to_);
     };
     const double cold = TimeRuns(1, draw).front();
     const std::vector<double> warm = TimeRuns(repeats, draw);
@@ -142,6 +142,7 @@ class OnDemandTimer {
   const EffectInfo& effect_;
   const Bitmap from_, to_;
   Bitmap display_;
+  FrameContext context_;
 };
 
 // Frames per second per thread with `threads` threads drawing frames on
@@ -156,9 +157,10 @@ double FramesPerSecondPerThread(const EffectInfo& effect, const FramePlan& plan,
   for (int thread = 0; thread < threads; ++thread) {
     drawers.emplace_back([&, thread] {
       Bitmap display = from;
+      FrameContext context;
       for (int32_t index = thread; Clock::now() < end; index = (index + 7) % plan.FrameCount()) {
         std::memcpy(display.Bits().data(), from.Bits().data(), from.Bits().size());
-        DrawFrameOnDemand(effect, plan, RunStart{}, index, display, to);
+        DrawFrameOnDemand(context, effect, plan, RunStart{}, index, display, to);
         ++frames;
       }
     });

@@ -41,11 +41,12 @@ void EffectRun(benchmark::State& state, int number, int width, int height) {
   const Bitmap picture = Gradient(width, height, info->format, 97);
   Bitmap display = old_picture;
   const FramePlan plan = FramePlan::Steps(kStep);
+  FrameContext context;
   for (auto _ : state) {
     state.PauseTiming();
     std::memcpy(display.Bits().data(), old_picture.Bits().data(), old_picture.Bits().size());
     state.ResumeTiming();
-    DrawFramesInOrder(*info, plan, RunStart{}, display, picture, ToTheEnd);
+    DrawFramesInOrder(context, *info, plan, RunStart{}, display, picture, ToTheEnd);
     benchmark::ClobberMemory();
   }
   // Frames per second, beside the time of a whole run.

@@ -11,14 +11,15 @@ void CollectFramesOnDemand(const OnDemandFrame& frame) {
   const int32_t W = frame.W(), H = frame.H();
   std::optional<Region> revealed;
   {
-    const RegionCollector collector;
+    const RegionCollector collector(frame.context);
     for (int32_t index = 0; index <= frame.index; ++index) {
       const FrameArguments arguments = frame.Frame(index);
-      frame.procedure(frame.display, frame.picture, W, H, arguments.PartW, arguments.PartH, arguments.Progress);
+      frame.procedure(frame.context, frame.display, frame.picture, W, H, arguments.PartW, arguments.PartH,
+                      arguments.Progress);
     }
     revealed = collector.Collected();
   }
-  CopyThroughRegion(frame.display, frame.picture, W, H, std::move(revealed));
+  CopyThroughRegion(frame.context, frame.display, frame.picture, W, H, std::move(revealed));
 }
 
 }  // namespace orvanta

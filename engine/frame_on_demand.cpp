@@ -4,11 +4,11 @@
 #include <exception>
 #include <new>
 
-#include "engine/random.h"
 #include "engine/region_toolkit.h"
 #include "platform/raster.h"
 
 namespace orvanta {
+
 namespace {
 
 // Runs draw, turning what it throws into the frame's failure.
@@ -26,68 +26,75 @@ std::optional<std::string> Guarded(const Draw& draw) {
   return std::nullopt;
 }
 
-std::optional<std::string> DrawOneFrame(TEffectProc procedure, const FrameArguments& arguments, Bitmap& display,
-                                        const Bitmap& picture) {
+// Sets the context up for the run and clears the Display if the run starts
+// so.
+void Prepare(FrameContext& context, const RunStart& start, Bitmap& display) {
+  context.SetRandomSeed(start.seed);
+  context.SetPatternSeed(start.pattern_seed);
+  if (start.clear) FillRect(context, display, Rect{0, 0, display.Width(), display.Height()}, *start.clear);
+}
+
+constexpr const char* kCancelled = "the drawing was cancelled";
+
+}  // namespace
+
+std::optional<std::string> DrawOneFrame(FrameContext& context, TEffectProc procedure, const FrameArguments& arguments,
+                                        Bitmap& display, const Bitmap& picture) {
   return Guarded([&] {
-    procedure(display, picture, picture.Width(), picture.Height(), arguments.PartW, arguments.PartH,
+    procedure(context, display, picture, picture.Width(), picture.Height(), arguments.PartW, arguments.PartH,
               arguments.Progress);
   });
 }
 
-// Clears the Display if the run starts so.
-void Prepare(const RunStart& start, Bitmap& display) {
-  if (start.clear) FillRect(display, Rect{0, 0, display.Width(), display.Height()}, *start.clear);
-}
-
-}  // namespace
-
-void DrawFramesInOrder(const EffectInfo& effect, const FramePlan& plan, const RunStart& start, Bitmap& display,
-                       const Bitmap& picture, const AfterFrame& after_frame) {
-  Prepare(start, display);
-  uint32_t state = start.seed;
-  const GeneratorScope generator(state);
-  for (int32_t index = 0; index < plan.FrameCount(); ++index) {
+void DrawFramesInOrder(FrameContext& context, const EffectInfo& effect, const FramePlan& plan, const RunStart& start,
+                       Bitmap& display, const Bitmap& picture, const AfterFrame& after_frame) {
+  Prepare(context, start, display);
+  for (int32_t index = 0; index < plan.FrameCount() && !context.Cancelled(); ++index) {
     const std::optional<std::string> failure =
-        DrawOneFrame(effect.proc, plan.Frame(index, picture.Width(), picture.Height()), display, picture);
+        DrawOneFrame(context, effect.proc, plan.Frame(index, picture.Width(), picture.Height()), display, picture);
     if (!after_frame(index, display, failure)) return;
   }
 }
 
-std::optional<std::string> DrawFrameOnDemand(const EffectInfo& effect, const FramePlan& plan, const RunStart& start,
-                                             int32_t index, Bitmap& display, const Bitmap& picture) {
+std::optional<std::string> DrawFrameOnDemand(FrameContext& context, const EffectInfo& effect, const FramePlan& plan,
+                                             const RunStart& start, int32_t index, Bitmap& display,
+                                             const Bitmap& picture) {
   index = std::clamp(index, 0, plan.FrameCount() - 1);
   if (effect.on_demand.method == OnDemandMethod::Direct) {
-    Prepare(start, display);
-    uint32_t state = start.seed;
-    const GeneratorScope generator(state);
-    return DrawOneFrame(effect.proc, plan.Frame(index, picture.Width(), picture.Height()), display, picture);
+    Prepare(context, start, display);
+    return DrawOneFrame(context, effect.proc, plan.Frame(index, picture.Width(), picture.Height()), display, picture);
   }
   if (effect.on_demand.draw != nullptr) {
-    Prepare(start, display);
-    uint32_t state = start.seed;
-    const GeneratorScope generator(state);
-    return Guarded([&] { effect.on_demand.draw(OnDemandFrame{effect.proc, plan, start, index, display, picture}); });
+    Prepare(context, start, display);
+    if (context.Cancelled()) return kCancelled;
+    return Guarded([&] {
+      effect.on_demand.draw(OnDemandFrame{context, effect.proc, plan, start, index, display, picture});
+    });
   }
   std::optional<std::string> last_failure;
+  bool complete = false;
   auto frames_up_to_index = [&] {
-    DrawFramesInOrder(effect, plan, start, display, picture,
+    DrawFramesInOrder(context, effect, plan, start, display, picture,
                       [&](int32_t drawn, const Bitmap&, const std::optional<std::string>& failure) {
                         if (failure) last_failure = failure;
+                        complete = drawn == index;
                         return drawn < index;
                       });
   };
   if (effect.on_demand.method == OnDemandMethod::Replay) {
     frames_up_to_index();
+    if (!complete) return kCancelled;
     return last_failure;
   }
   // Collect: the same frames with their copies gathered into one region.
   std::optional<Region> revealed;
   {
-    const RegionCollector collector;
+    const RegionCollector collector(context);
     frames_up_to_index();
     revealed = collector.Collected();
   }
-  CopyThroughRegion(display, picture, picture.Width(), picture.Height(), revealed);
+  if (!complete) return kCancelled;
+  CopyThroughRegion(context, display, picture, picture.Width(), picture.Height(), revealed);
   return last_failure;
 }
 

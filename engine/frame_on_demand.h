@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/catalogue.h"
+#include "engine/frame_context.h"
 #include "engine/frame_plan.h"
 #include "engine/on_demand_form.h"
 #include "platform/bitmap.h"
@@ -18,25 +19,36 @@ namespace orvanta {
 // false ends the run there.
 using AfterFrame = std::function<bool(int32_t index, const Bitmap& display, const std::optional<std::string>& failure)>;
 
+// Draws one frame of `procedure` with the context over `display` and
+// `picture`, which have the run's size. An error the procedure raises ends
+// that frame only and is returned as its message.
+std::optional<std::string> DrawOneFrame(FrameContext& context, TEffectProc procedure, const FrameArguments& arguments,
+                                        Bitmap& display, const Bitmap& picture);
+
 // An AfterFrame that lets the run go on to its end.
 inline bool ToTheEnd(int32_t, const Bitmap&, const std::optional<std::string>&) { return true; }
 
 // Draws the plan's frames in order into `display`, which holds the run's
 // starting picture, on this thread: the run the test bench's component
-// draws, with no pause and no wiring. The generator state is this call's
-// own, as for frames on demand.
-void DrawFramesInOrder(const EffectInfo& effect, const FramePlan& plan, const RunStart& start, Bitmap& display,
-                       const Bitmap& picture, const AfterFrame& after_frame);
+// draws, with no pause and no wiring. The context's generator and pattern
+// seed are set from `start` first; its row threads and scratch memory are
+// used as they are. The run ends early, after the frame under way, once
+// the context is cancelled.
+void DrawFramesInOrder(FrameContext& context, const EffectInfo& effect, const FramePlan& plan, const RunStart& start,
+                       Bitmap& display, const Bitmap& picture, const AfterFrame& after_frame);
 
 // Turns `display`, which holds the run's starting picture, into frame
 // `index` of the plan: bit for bit what an in-order run of the effect over
-// that Display and `picture` (carrying the run's handle) shows after that
+// that Display and `picture` shows after that
 // frame. Both bitmaps have the effect's pixel format and one size. The
-// generator state is this call's own, so calls on several threads at once
-// neither disturb nor wait for each other. A frame whose procedure raises
-// an error ends that frame only, as in a run; the message of the last such
-// error is returned.
-std::optional<std::string> DrawFrameOnDemand(const EffectInfo& effect, const FramePlan& plan, const RunStart& start,
-                                             int32_t index, Bitmap& display, const Bitmap& picture);
+// context is set up from `start` as for DrawFramesInOrder, so calls on
+// several threads at once, each with its own context, neither disturb nor
+// wait for each other. A frame whose procedure raises an error ends that
+// frame only, as in a run; the message of the last such error is returned.
+// A cancelled context ends the call before the frame is complete, with a
+// message that says so.
+std::optional<std::string> DrawFrameOnDemand(FrameContext& context, const EffectInfo& effect, const FramePlan& plan,
+                                             const RunStart& start, int32_t index, Bitmap& display,
+                                             const Bitmap& picture);
 
 }  // namespace orvanta

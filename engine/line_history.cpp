@@ -14,7 +14,8 @@ namespace orvanta {
 using raster::AxisMap;
 using raster::Interval;
 
-void Issue(const LineTransfer& transfer, LineAxis axis, Bitmap& Display, const Bitmap& Picture) {
+void Issue(RasterContext& context, const LineTransfer& transfer, LineAxis axis, Bitmap& Display,
+           const Bitmap& Picture) {
   const raster::AxisStretch& along = transfer.lines;
   const bool columns = axis == LineAxis::Columns;
   const int32_t across = columns ? Display.Height() : Display.Width();
@@ -23,9 +24,9 @@ void Issue(const LineTransfer& transfer, LineAxis axis, Bitmap& Display, const B
   const raster::AxisStretch& y = columns ? whole : along;
   const Bitmap& source = transfer.from == LineTransfer::From::Picture ? Picture : Display;
   if (transfer.kind == LineTransfer::Kind::Copy) {
-    BitBlt(Display, x.origin, y.origin, x.extent, y.extent, source, x.source_origin, y.source_origin);
+    BitBlt(context, Display, x.origin, y.origin, x.extent, y.extent, source, x.source_origin, y.source_origin);
   } else {
-    StretchBlt(Display, x.origin, y.origin, x.extent, y.extent, source, x.source_origin, y.source_origin,
+    StretchBlt(context, Display, x.origin, y.origin, x.extent, y.extent, source, x.source_origin, y.source_origin,
                x.source_extent, y.source_extent);
   }
 }
@@ -189,7 +190,8 @@ bool StartRunsOverlap(const std::vector<SourceRun>& runs) {
 
 }  // namespace
 
-void DrawTracedLines(std::span<const LineSource> sources, LineAxis axis, Bitmap& Display, const Bitmap& Picture) {
+void DrawTracedLines(RasterContext& context, std::span<const LineSource> sources, LineAxis axis, Bitmap& Display,
+                     const Bitmap& Picture) {
   const bool columns = axis == LineAxis::Columns;
   const int32_t across = columns ? Display.Height() : Display.Width();
   std::vector<SourceRun> runs = RunsOf(sources);
@@ -204,16 +206,16 @@ void DrawTracedLines(std::span<const LineSource> sources, LineAxis axis, Bitmap&
       const int32_t source_first = lines.source_lines.front();
       if (&source == &Display && source_first == first) return;
       if (columns) {
-        BitBlt(surface, first, 0, count, across, source, source_first, 0);
+        BitBlt(context, surface, first, 0, count, across, source, source_first, 0);
       } else {
-        BitBlt(surface, 0, first, across, count, source, 0, source_first);
+        BitBlt(context, surface, 0, first, across, count, source, 0, source_first);
       }
       return;
     }
     if (columns) {
-      CopyThroughMaps(surface, source, std::move(lines), IdentityMap(across));
+      CopyThroughMaps(context, surface, source, std::move(lines), IdentityMap(across));
     } else {
-      CopyThroughMaps(surface, source, IdentityMap(across), std::move(lines));
+      CopyThroughMaps(context, surface, source, IdentityMap(across), std::move(lines));
     }
   };
   for (SourceRun& run : runs) {

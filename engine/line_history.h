@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/raster_context.h"
 #include "platform/stretch_mapping.h"
 
 namespace orvanta {
@@ -43,7 +44,7 @@ struct LineTransfer {
 };
 
 // Issues the transfer as the raster operation it stands for.
-void Issue(const LineTransfer& transfer, LineAxis axis, Bitmap& Display, const Bitmap& Picture);
+void Issue(RasterContext& context, const LineTransfer& transfer, LineAxis axis, Bitmap& Display, const Bitmap& Picture);
 
 // The transfers of frames 0 to k along one axis, frame after frame.
 struct LineFrames {
@@ -64,6 +65,7 @@ std::vector<LineSource> TraceLines(const LineFrames& frames, int32_t length);
 
 // Draws the traced lines into the Display, which holds the starting picture:
 // each column (or row) from the line its source gives.
-void DrawTracedLines(std::span<const LineSource> sources, LineAxis axis, Bitmap& Display, const Bitmap& Picture);
+void DrawTracedLines(RasterContext& context, std::span<const LineSource> sources, LineAxis axis, Bitmap& Display,
+                     const Bitmap& Picture);
 
 }  // namespace orvanta

@@ -31,12 +31,12 @@ uint16_t LumaOfFrame(int32_t frame, int32_t frames) {
   return static_cast<uint16_t>((int64_t{2} * kLumaWhite * frame + last) / (2 * last));
 }
 
-std::vector<uint16_t> LumaWipe(int32_t number, int32_t W, int32_t H, int32_t frames, uint32_t seed, uint32_t handle) {
+std::vector<uint16_t> LumaWipe(int32_t number, int32_t W, int32_t H, int32_t frames, uint32_t seed,
+                               uint32_t pattern_seed) {
   const PixelFormat format = EffectPixelFormat(number);
   const Bitmap from = SolidPicture(W, H, format, 0x00);
-  Bitmap to = SolidPicture(W, H, format, 0xFF);
-  to.SetHandle(handle);
-  const RevealTrace trace = TraceReveal(number, FramePlan::Eased(frames, Easing::Linear), from, to, seed);
+  const Bitmap to = SolidPicture(W, H, format, 0xFF);
+  const RevealTrace trace = TraceReveal(number, FramePlan::Eased(frames, Easing::Linear), from, to, seed, pattern_seed);
   std::vector<uint16_t> values(trace.first_new.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
     values[i] = trace.first_new[i] == RevealTrace::kNever ? kLumaWhite : LumaOfFrame(trace.first_new[i], frames);

@@ -14,12 +14,13 @@ inline constexpr uint16_t kLumaWhite = 65535;
 
 // The luma wipe of a luma effect for a W x H run along the linear plan of
 // `frames` frames (the renderer's --frames), with the shared generator
-// seeded with `seed` and the Picture's handle `handle`: W * H values, top
+// seeded with `seed` and the pattern seed `pattern_seed`: W * H values, top
 // row first, round(65535 * i / (frames - 1)) where i is the first frame
 // that shows the new picture at that pixel. A pixel the run leaves showing
 // the old picture at its end (some effects miss a line or a corner at some
 // sizes) gets 65535, so that a wipe always ends on the new picture.
-std::vector<uint16_t> LumaWipe(int32_t number, int32_t W, int32_t H, int32_t frames, uint32_t seed, uint32_t handle);
+std::vector<uint16_t> LumaWipe(int32_t number, int32_t W, int32_t H, int32_t frames, uint32_t seed,
+                               uint32_t pattern_seed);
 
 // The value of frame i of `frames`: round(65535 * i / (frames - 1)).
 uint16_t LumaOfFrame(int32_t frame, int32_t frames);

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "engine/effect.h"
+#include "engine/frame_context.h"
 #include "engine/frame_plan.h"
 #include "platform/bitmap.h"
 #include "platform/geometry.h"
@@ -39,13 +40,14 @@ enum class OnDemandMethod : uint8_t {
 struct RunStart {
   std::optional<Color> clear;  // fills the Display before the first frame
   uint32_t seed = 0;           // the generator's state before the first frame
+  uint32_t pattern_seed = 0;   // what the effects read in place of the Picture's handle
 };
 
 // A frame asked for on demand, as a closed form gets it. The Display holds
 // the run's starting picture (cleared when the run clears); both bitmaps
-// have the effect's pixel format and one size; the shared generator stands
-// at the run's seed.
+// have the effect's pixel format and one size.
 struct OnDemandFrame {
+  FrameContext& context;  // set up for the run: its generator at the run's seed
   TEffectProc procedure;  // the effect's, for forms that draw some frames as a run would
   const FramePlan& plan;
   const RunStart& start;

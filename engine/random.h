@@ -1,34 +1,16 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+
+#include "engine/frame_context.h"
 
 namespace orvanta {
 
-// The effects' shared pseudo-random generator. By default one process-wide
-// 32-bit state, 0 at start and never seeded from the clock, which the test
-// bench's single worker uses one frame at a time. A thread can lend the
-// generator a state of its own with GeneratorScope: until the scope ends,
-// every draw on that thread reads and advances that state instead, so runs
-// and on-demand frames on several threads draw their own sequences without
-// taking turns.
-uint32_t RandomSeed();
-void SetRandomSeed(uint32_t seed);
-
-// Points this thread's generator at `state` for the life of the scope, then
-// back at whatever it used before (scopes nest).
-class GeneratorScope {
- public:
-  explicit GeneratorScope(uint32_t& state);
-  ~GeneratorScope();
-  GeneratorScope(const GeneratorScope&) = delete;
-  GeneratorScope& operator=(const GeneratorScope&) = delete;
-
- private:
-  std::atomic<uint32_t>* previous_;
-  std::atomic<uint32_t> lent_;
-  uint32_t& owner_;
-};
+// The effects' shared pseudo-random generator. Its one 32-bit state lives in
+// the frame context (frame_context.h): a fresh context starts at 0 and is
+// never seeded from the clock. Whoever owns the context owns the sequence,
+// so runs and frames on demand on several threads, each with its own
+// context, draw their own sequences without taking turns.
 
 // The generator's step: state * 134775813 + 1, wrapping modulo 2^32. Code
 // that follows the sequence in local variables for speed uses this too.
@@ -58,46 +40,50 @@ constexpr Jump JumpOf(uint64_t steps) {
   return jump;
 }
 
-// Advances the state (seed * 134775813 + 1 mod 2^32) and yields the high 32
-// bits of seed * n: a number from 0 to n - 1 (0 for n <= 0, the state
-// advancing all the same).
-int32_t RandomInt(int32_t n);
-
-// The same draw from a state held in a local variable.
+// The same draw from a state held in a local variable: advances the state
+// and yields the high 32 bits of state * n, a number from 0 to n - 1 (0 for
+// n <= 0, the state advancing all the same).
 constexpr int32_t DrawRandomInt(uint32_t& state, int32_t n) {
   state = NextRandomState(state);
   if (n <= 0) return 0;
   return static_cast<int32_t>((uint64_t{state} * static_cast<uint32_t>(n)) >> 32);
 }
 
-// Draws in a row from this thread's generator with its state held here in
+// One draw from the context's generator.
+int32_t RandomInt(FrameContext& context, int32_t n);
+
+// Draws in a row from the context's generator with its state held here in
 // between: taken when the object is made and given back when it ends (also
 // when the drawing throws), so the draws are those RandomInt would give,
-// without a trip to the thread's generator for each of thousands of cells.
-// Nothing else may draw while it lives.
+// without a trip to the context for each of thousands of cells. Nothing
+// else may draw from the context while it lives.
 class RandomDraws {
  public:
-  RandomDraws() : state_(RandomSeed()) {}
-  ~RandomDraws() { SetRandomSeed(state_); }
+  explicit RandomDraws(FrameContext& context) : context_(context), state_(context.RandomSeed()) {}
+  ~RandomDraws() { context_.SetRandomSeed(state_); }
   RandomDraws(const RandomDraws&) = delete;
   RandomDraws& operator=(const RandomDraws&) = delete;
 
   int32_t Int(int32_t n) { return DrawRandomInt(state_, n); }
 
  private:
+  FrameContext& context_;
   uint32_t state_;
 };
 
-// Saves RandomSeed, seeds it with a value, and puts the saved state back when
-// it leaves scope (also when the drawing throws).
+// Saves the context's generator state, seeds it with a value, and puts the
+// saved state back when it leaves scope (also when the drawing throws).
 class ScopedRandomSeed {
  public:
-  explicit ScopedRandomSeed(uint32_t seed) : saved_(RandomSeed()) { SetRandomSeed(seed); }
-  ~ScopedRandomSeed() { SetRandomSeed(saved_); }
+  ScopedRandomSeed(FrameContext& context, uint32_t seed) : context_(context), saved_(context.RandomSeed()) {
+    context.SetRandomSeed(seed);
+  }
+  ~ScopedRandomSeed() { context_.SetRandomSeed(saved_); }
   ScopedRandomSeed(const ScopedRandomSeed&) = delete;
   ScopedRandomSeed& operator=(const ScopedRandomSeed&) = delete;
 
  private:
+  FrameContext& context_;
   uint32_t saved_;
 };
 

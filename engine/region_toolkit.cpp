@@ -44,9 +44,9 @@ void TComplexRegion::AddRect(int32_t left, int32_t top, int32_t right, int32_t b
   if (bottom > bounds_.bottom) bounds_.bottom = bottom;
 }
 
-std::optional<Region> TComplexRegion::CreateRegion() const {
+std::optional<Region> TComplexRegion::CreateRegion(const RasterContext& context) const {
   if (count_ == 0) return std::nullopt;
-  return ExtCreateRegion(Rectangles());
+  return ExtCreateRegion(context, Rectangles());
 }
 
 // ---------------------------------------------------------------------------
@@ -64,14 +64,16 @@ std::vector<Point> PointsOf(std::span<const int32_t> coordinates) {
 
 }  // namespace
 
-Region PolygonRegion(std::span<const int32_t> coordinates) { return CreatePolygonRgn(PointsOf(coordinates)); }
-
-Region PolygonRegion(std::initializer_list<int32_t> coordinates) {
-  return PolygonRegion(std::span(coordinates.begin(), coordinates.size()));
+Region PolygonRegion(const RasterContext& context, std::span<const int32_t> coordinates) {
+  return CreatePolygonRgn(context, PointsOf(coordinates));
 }
 
-Region PolygonRegion(std::span<const int32_t> coordinates, const Rect& clip) {
-  return CreatePolygonRgn(PointsOf(coordinates), clip);
+Region PolygonRegion(const RasterContext& context, std::initializer_list<int32_t> coordinates) {
+  return PolygonRegion(context, std::span(coordinates.begin(), coordinates.size()));
+}
+
+Region PolygonRegion(const RasterContext& context, std::span<const int32_t> coordinates, const Rect& clip) {
+  return CreatePolygonRgn(context, PointsOf(coordinates), clip);
 }
 
 // ---------------------------------------------------------------------------
@@ -103,13 +105,11 @@ std::pair<long double, long double> SinCos(long double angle) { return {std::sin
 // ---------------------------------------------------------------------------
 // Clipped copy
 
-namespace {
-thread_local RegionCollector* current_collector = nullptr;
-}  // namespace
+RegionCollector::RegionCollector(FrameContext& context) : context_(context), previous_(context.Collector()) {
+  context.SetCollector(this);
+}
 
-RegionCollector::RegionCollector() : previous_(current_collector) { current_collector = this; }
-
-RegionCollector::~RegionCollector() { current_collector = previous_; }
+RegionCollector::~RegionCollector() { context_.SetCollector(previous_); }
 
 void RegionCollector::Add(const Region& region, int32_t W, int32_t H) {
   Region clipped;
@@ -117,14 +117,15 @@ void RegionCollector::Add(const Region& region, int32_t W, int32_t H) {
   CombineRgn(collected_, collected_, clipped, RegionOp::Or);
 }
 
-void CopyThroughRegion(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, std::optional<Region> region) {
+void CopyThroughRegion(FrameContext& context, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
+                       std::optional<Region> region) {
   if (!region) return;
-  if (current_collector != nullptr) {
-    current_collector->Add(*region, W, H);
+  if (RegionCollector* collector = context.Collector()) {
+    collector->Add(*region, W, H);
     return;
   }
   Surface clipped(Display, std::move(*region));
-  BitBlt(clipped, 0, 0, W, H, Picture, 0, 0);
+  BitBlt(context, clipped, 0, 0, W, H, Picture, 0, 0);
 }
 
 }  // namespace orvanta

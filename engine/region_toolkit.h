@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/frame_context.h"
 #include "platform/bitmap.h"
 #include "platform/geometry.h"
 #include "platform/region.h"
@@ -27,7 +28,7 @@ class TComplexRegion {
   void AddRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // The union of the rectangles added since the last Reset, or no region
   // when none was added. The object stays as it was.
-  std::optional<Region> CreateRegion() const;
+  std::optional<Region> CreateRegion(const RasterContext& context) const;
 
   int32_t Count() const { return count_; }
   const Rect& Bounds() const { return bounds_; }
@@ -42,10 +43,10 @@ class TComplexRegion {
 
 // A winding-fill polygon from a flat list x0, y0, x1, y1, ...; a trailing odd
 // value is ignored.
-Region PolygonRegion(std::span<const int32_t> coordinates);
-Region PolygonRegion(std::initializer_list<int32_t> coordinates);
+Region PolygonRegion(const RasterContext& context, std::span<const int32_t> coordinates);
+Region PolygonRegion(const RasterContext& context, std::initializer_list<int32_t> coordinates);
 // The same polygon cut to clip, at the cost of the rows inside clip only.
-Region PolygonRegion(std::span<const int32_t> coordinates, const Rect& clip);
+Region PolygonRegion(const RasterContext& context, std::span<const int32_t> coordinates, const Rect& clip);
 
 // The length of (x, y) without overflow, scaled by the larger magnitude.
 long double ScaledHypot(long double x, long double y);
@@ -60,16 +61,19 @@ std::pair<long double, long double> SinCos(long double angle);
 // selecting no clip would leave the whole Display open to the Picture. The
 // clip belongs to a surface made for the copy, so it goes with it; taken by
 // value, a region built for the copy moves into it instead of being copied.
-void CopyThroughRegion(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, std::optional<Region> region);
+void CopyThroughRegion(FrameContext& context, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
+                       std::optional<Region> region);
 
-// While a collector lives on a thread, CopyThroughRegion on that thread
+// While a collector is set in a context, CopyThroughRegion with that context
 // copies nothing and unites each region it is given into the collector
 // instead. Frames that only ever copy the one Picture through regions thus
 // reveal, together, exactly the union: a run of them can be replayed
-// without touching a pixel and copied once at the end.
+// without touching a pixel and copied once at the end. The collector sets
+// itself in the context it is made with and puts back what was set before
+// when it ends.
 class RegionCollector {
  public:
-  RegionCollector();
+  explicit RegionCollector(FrameContext& context);
   ~RegionCollector();
   RegionCollector(const RegionCollector&) = delete;
   RegionCollector& operator=(const RegionCollector&) = delete;
@@ -79,6 +83,7 @@ class RegionCollector {
   const Region& Collected() const { return collected_; }
 
  private:
+  FrameContext& context_;
   RegionCollector* previous_;
   Region collected_;
 };

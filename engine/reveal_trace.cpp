@@ -1,7 +1,7 @@
 #include "engine/reveal_trace.h"
 
 #include "engine/catalogue.h"
-#include "engine/random.h"
+#include "engine/frame_context.h"
 
 namespace orvanta {
 
@@ -38,16 +38,17 @@ void NoteFrame(const Bitmap& display, const Bitmap& from, const Bitmap& to, int3
 
 }  // namespace
 
-RevealTrace TraceReveal(int32_t number, const FramePlan& plan, const Bitmap& from, const Bitmap& to, uint32_t seed) {
+RevealTrace TraceReveal(int32_t number, const FramePlan& plan, const Bitmap& from, const Bitmap& to, uint32_t seed,
+                        uint32_t pattern_seed) {
   const int32_t W = to.Width(), H = to.Height();
   RevealTrace trace;
   trace.first_new.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), RevealTrace::kNever);
   const TEffectProc procedure = LookupEffect(number)->proc;
   Bitmap display = from;
-  const ScopedRandomSeed generator(seed);
+  FrameContext context(pattern_seed, seed);
   for (int32_t frame = 0; frame < plan.FrameCount(); ++frame) {
     const FrameArguments arguments = plan.Frame(frame, W, H);
-    procedure(display, to, W, H, arguments.PartW, arguments.PartH, arguments.Progress);
+    procedure(context, display, to, W, H, arguments.PartW, arguments.PartH, arguments.Progress);
     if (to.Format() == PixelFormat::Bits32) {
       NoteFrame<4>(display, from, to, frame, trace);
     } else {

@@ -20,12 +20,13 @@ struct RevealTrace {
   bool never_taken_back = true;
 };
 
-// Runs effect `number` along `plan` as a renderer run does, from a Display
-// showing `from` towards `to`: both W x H in the effect's pixel format,
-// `to` carrying the run's handle, and the shared generator seeded with
-// `seed` for the run (and put back after it). Nothing but the effect
-// procedure draws, so a pixel's value tells which picture it shows whenever
-// the two pictures differ there in every byte.
-RevealTrace TraceReveal(int32_t number, const FramePlan& plan, const Bitmap& from, const Bitmap& to, uint32_t seed);
+// Runs effect `number` along `plan` as a renderer run does, on this thread,
+// from a Display showing `from` towards `to` (both W x H in the effect's
+// pixel format), with the generator starting from `seed` and the pattern
+// seed `pattern_seed`. Nothing but the effect procedure draws, so a pixel's
+// value tells which picture it shows whenever the two pictures differ there
+// in every byte.
+RevealTrace TraceReveal(int32_t number, const FramePlan& plan, const Bitmap& from, const Bitmap& to, uint32_t seed,
+                        uint32_t pattern_seed);
 
 }  // namespace orvanta

@@ -82,7 +82,8 @@ void TVexaTransition::StartRun(dataflow::Value& data) {
   if (clear_ > 0) {
     {
       std::unique_lock lock = LockDisplay();
-      FillRect(*display, Rect{0, 0, width, height}, color_);
+      // No worker runs now, so the context is free for this thread.
+      FillRect(context_, *display, Rect{0, 0, width, height}, color_);
     }
     events.onRefresh.Fire();
   }
@@ -105,7 +106,8 @@ void TVexaTransition::DrawFrame(const FrameArguments& arguments, int32_t width, 
   if (!procedure || !FitsRun(display, width, height, format) || !FitsRun(picture, width, height, format)) return;
   {
     std::unique_lock lock = LockDisplay();
-    procedure(*display, *picture, width, height, arguments.PartW, arguments.PartH, arguments.Progress);
+    context_.SetPatternSeed(picture->Handle());
+    procedure(context_, *display, *picture, width, height, arguments.PartW, arguments.PartH, arguments.Progress);
   }
   events.onRefresh.Fire();
   events.onBitmap.Fire(points.Display.Pull().ReadBitmap());

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 
+#include "engine/frame_context.h"
 #include "engine/frame_plan.h"
 #include "engine/run_driver.h"
 #include "platform/bitmap.h"
@@ -14,8 +15,8 @@
 namespace orvanta {
 
 // Draws one frame of an effect; the arguments are those of TEffectProc.
-using FrameProcedure = std::function<void(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t PartW,
-                                          int32_t PartH, int32_t Progress)>;
+using FrameProcedure = std::function<void(FrameContext& context, Bitmap& Display, const Bitmap& Picture, int32_t W,
+                                          int32_t H, int32_t PartW, int32_t PartH, int32_t Progress)>;
 // Finds the procedure for an effect number from 1 to 176; an empty one when
 // the number has none. The component asks it only for numbers the catalogue
 // lists, and takes names and pixel formats from the catalogue all the same.
@@ -29,6 +30,11 @@ FrameProcedure CatalogueProcedure(int32_t effect);
 // the run driver (run_driver.h) that draws frame by frame (see
 // frame_schedule.h) on its worker, firing onRefresh, onBitmap and onProgress
 // after every frame, on the worker, and onProgress 0 when the run ends.
+//
+// The component owns the one frame context its effects draw with, made with
+// the component: its generator starts at 0 and carries from frame to frame
+// and from run to run, and before every frame its pattern seed is set to
+// the Picture's handle. Its frames run on the worker alone.
 //
 // doEffect first stops a run under way and refreshes Effect from its point.
 // It then starts no run, and does nothing more, when either bitmap point is
@@ -85,6 +91,10 @@ class TVexaTransition : public dataflow::Element {
   // Step frame by frame. Set it while no run is under way.
   void SetFramePlan(std::optional<FramePlan> plan) { plan_ = plan; }
 
+  // The context the component's effects draw with; read or change it (to
+  // seed the generator, say) only while no run is under way.
+  FrameContext& Context() { return context_; }
+
   // Settings, read and written whole from any thread.
   int32_t Step() const { return step_.load(); }
   int32_t Effect() const { return effect_.load(); }
@@ -119,6 +129,7 @@ class TVexaTransition : public dataflow::Element {
   std::atomic<int32_t> speed_{0};
   std::atomic<int32_t> clear_{0};
   std::atomic<uint32_t> color_{0};
+  FrameContext context_;  // used on the worker only
   // Last, so that it stops its worker before anything the worker uses goes.
   RunDriver driver_;
 };

@@ -122,10 +122,12 @@ void Bitmap::SetFormat(PixelFormat format) {
 }
 
 // New storage with a fresh handle, keeping the overlapping top-left part of
-// the content (converted by the block transfer, the rest black).
+// the content (converted by the block transfer, the rest black), on the
+// calling thread.
 void Bitmap::Reshape(int32_t width, int32_t height, PixelFormat format) {
   Bitmap reshaped(width, height, format);
-  BitBlt(reshaped, 0, 0, width_, height_, *this, 0, 0);
+  RasterContext context;
+  BitBlt(context, reshaped, 0, 0, width_, height_, *this, 0, 0);
   *this = std::move(reshaped);
 }
 

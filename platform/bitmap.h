@@ -17,10 +17,11 @@
 //
 // Handles. Every time storage is created anew (construction, a change of size
 // or format, a copy or an assignment) the bitmap takes a fresh handle from a
-// process-wide sequence; a move hands the handle over with the storage.
-// Effects read the handle as a value that stays fixed for one run, so a run
-// must not recreate its Picture half-way; the renderer and tests choose it
-// with SetHandle.
+// process-wide sequence; a move hands the handle over with the storage. The
+// test bench's component gives its effects the Picture's handle as their
+// pattern seed, a value that stays fixed for one run, so a run there must
+// not recreate its Picture half-way; everyone else gives effects a pattern
+// seed of their own choosing (engine/frame_context.h).
 //
 // The clip is not here: it is drawing state, and belongs to the drawing
 // surface over a bitmap (surface.h). A bitmap is pixels only.
@@ -104,7 +105,7 @@ class Bitmap {
   void SetPixelAt(int32_t x, int32_t y, uint32_t value);
 
   uint32_t Handle() const { return handle_; }
-  // Lets the renderer and tests choose the value effects read as the handle.
+  // Lets tests choose the handle the test bench's component hands on.
   void SetHandle(uint32_t handle) { handle_ = handle; }
 
  private:

@@ -12,7 +12,7 @@ namespace orvanta {
 
 using namespace raster;
 
-void FillRect(Surface& surface, const Rect& rect, Color color) {
+void FillRect(RasterContext& context, Surface& surface, const Rect& rect, Color color) {
   Bitmap& destination = surface.Pixels();
   const Rect area = RectFrom(Intersect({rect.left, rect.right}, {0, destination.Width()}),
                              Intersect({rect.top, rect.bottom}, {0, destination.Height()}));
@@ -22,7 +22,7 @@ void FillRect(Surface& surface, const Rect& rect, Color color) {
                             static_cast<uint8_t>(color), 0};
   WithPixelSizes(destination.Format(), destination.Format(), [&](auto, auto destination_size) {
     constexpr int kBytes = decltype(destination_size)::value;
-    ForEachClippedSpan(surface, area, Direction::Forward, Direction::Forward, Rows::Independent,
+    ForEachClippedSpan(context.Threads(), surface, area, Direction::Forward, Direction::Forward, Rows::Independent,
                        [&](int32_t row, int32_t left, int32_t right, bool repeats_previous_row) {
                          uint8_t* to = destination.Row(row) + ByteOffset(left, kBytes);
                          if (repeats_previous_row) {
@@ -37,8 +37,8 @@ void FillRect(Surface& surface, const Rect& rect, Color color) {
   });
 }
 
-void BitBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
-            int32_t sy) {
+void BitBlt(RasterContext& context, Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source,
+            int32_t sx, int32_t sy) {
   if (w <= 0 || h <= 0) return;
   Bitmap& destination = surface.Pixels();
   // Destination (c, r) reads source (c - dx, r - dy).
@@ -70,7 +70,7 @@ void BitBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const 
     const auto count = static_cast<int32_t>(columns.end - columns.begin);
     const auto left = static_cast<int32_t>(columns.begin);
     RedrawRowsInPlace(
-        destination, static_cast<int32_t>(rows.begin), static_cast<int32_t>(rows.end), first_byte,
+        context, destination, static_cast<int32_t>(rows.begin), static_cast<int32_t>(rows.end), first_byte,
         first_byte + ByteOffset(count, bytes), row_shift > 0 ? Reads::AtOrBefore : Reads::AtOrAfter,
         [row_shift](int32_t row) { return row - row_shift; },
         [&](int32_t row, const uint8_t* from) {
@@ -81,7 +81,7 @@ void BitBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const 
   WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
     constexpr int kSourceBytes = decltype(source_size)::value;
     constexpr int kDestinationBytes = decltype(destination_size)::value;
-    ForEachClippedSpan(surface, RectFrom(columns, rows), row_order, column_order, dependence,
+    ForEachClippedSpan(context.Threads(), surface, RectFrom(columns, rows), row_order, column_order, dependence,
                        [&](int32_t row, int32_t left, int32_t right, bool) {
                          CopyRun<kSourceBytes, kDestinationBytes>(
                              destination.Row(row) + ByteOffset(left, kDestinationBytes),
@@ -90,26 +90,26 @@ void BitBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const 
   });
 }
 
-void DrawBitmap(Surface& destination, int32_t x, int32_t y, const Bitmap& source) {
-  BitBlt(destination, x, y, source.Width(), source.Height(), source, 0, 0);
+void DrawBitmap(RasterContext& context, Surface& destination, int32_t x, int32_t y, const Bitmap& source) {
+  BitBlt(context, destination, x, y, source.Width(), source.Height(), source, 0, 0);
 }
 
 // A bitmap given directly is drawn as an unclipped surface.
 
-void FillRect(Bitmap& destination, const Rect& rect, Color color) {
+void FillRect(RasterContext& context, Bitmap& destination, const Rect& rect, Color color) {
   Surface surface(destination);
-  FillRect(surface, rect, color);
+  FillRect(context, surface, rect, color);
 }
 
-void BitBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
-            int32_t sy) {
+void BitBlt(RasterContext& context, Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
+            const Bitmap& source, int32_t sx, int32_t sy) {
   Surface surface(destination);
-  BitBlt(surface, x, y, w, h, source, sx, sy);
+  BitBlt(context, surface, x, y, w, h, source, sx, sy);
 }
 
-void DrawBitmap(Bitmap& destination, int32_t x, int32_t y, const Bitmap& source) {
+void DrawBitmap(RasterContext& context, Bitmap& destination, int32_t x, int32_t y, const Bitmap& source) {
   Surface surface(destination);
-  DrawBitmap(surface, x, y, source);
+  DrawBitmap(context, surface, x, y, source);
 }
 
 }  // namespace orvanta

@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -104,22 +105,33 @@ class ClippedArea {
 // Walks the spans of the area that the surface's clip lets through, split by
 // rows among the row threads when the rows are independent. Each thread then
 // starts its part of a band afresh, so that no row repeats one another thread
-// writes. area lies within the surface's bitmap.
-template <typename Visit>
-void ForEachClippedSpan(const Surface& destination, const Rect& area, Direction rows, Direction columns,
-                        Rows dependence, Visit&& visit) {
+// writes. area lies within the surface's bitmap. make_band_visit() is called
+// once for each band, on the thread that walks it, and gives the visit for
+// that band's spans: a visit that needs working memory keeps its own there.
+template <typename MakeBandVisit>
+void ForEachClippedSpanByBand(RowThreads* threads, const Surface& destination, const Rect& area, Direction rows,
+                              Direction columns, Rows dependence, const MakeBandVisit& make_band_visit) {
   if (area.IsEmpty()) return;
   assert(area.left >= 0 && area.top >= 0 && area.right <= destination.Pixels().Width() &&
          area.bottom <= destination.Pixels().Height() && "clipped area inside the destination");
   const ClippedArea clipped(destination.Clip(), area);
   const std::span<const pixman_box32_t> boxes = clipped.Boxes();
   if (dependence == Rows::Dependent) {
+    auto visit = make_band_visit();
     VisitBoxes(boxes, rows, columns, {area.top, area.bottom}, visit);
     return;
   }
-  SplitRows(area.bottom - area.top, area.right - area.left, [&](int32_t first, int32_t end) {
+  SplitRows(threads, area.bottom - area.top, area.right - area.left, [&](int32_t first, int32_t end) {
+    auto visit = make_band_visit();
     VisitBoxes(boxes, rows, columns, {int64_t{area.top} + first, int64_t{area.top} + end}, visit);
   });
+}
+
+// The same with one visit for every band.
+template <typename Visit>
+void ForEachClippedSpan(RowThreads* threads, const Surface& destination, const Rect& area, Direction rows,
+                        Direction columns, Rows dependence, Visit&& visit) {
+  ForEachClippedSpanByBand(threads, destination, area, rows, columns, dependence, [&visit] { return std::ref(visit); });
 }
 
 }  // namespace orvanta::raster

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "platform/bitmap.h"
+#include "platform/raster_context.h"
 #include "platform/row_split.h"
 
 namespace orvanta::raster {
@@ -19,10 +20,6 @@ namespace orvanta::raster {
 // (lower numbers: rows above it, columns to its left), or in itself or lines
 // after it.
 enum class Reads { AtOrBefore, AtOrAfter };
-
-// Room for copies of bytes bytes, kept by the calling thread from call to
-// call; its helpers write their own rows of it.
-std::span<uint8_t> InPlaceCopies(std::size_t bytes);
 
 // Redraws rows top to bottom - 1 of bitmap, row r from row source_line(r),
 // which never decreases as r grows and lies where reads says. draw(row,
@@ -35,23 +32,24 @@ std::span<uint8_t> InPlaceCopies(std::size_t bytes);
 // into bands, a band also reads rows of other bands, which those overwrite
 // at the same time: in a first pass each band copies those of its own rows
 // that another band reads, and the bands draw, reading those from the
-// copies, once every copy is made.
+// copies, once every copy is made. The copies live in the context's
+// scratch memory.
 template <typename SourceLine, typename Draw>
-void RedrawRowsInPlace(Bitmap& bitmap, int32_t top, int32_t bottom, std::size_t first_byte, std::size_t end_byte,
-                       Reads reads, const SourceLine& source_line, const Draw& draw) {
+void RedrawRowsInPlace(RasterContext& context, Bitmap& bitmap, int32_t top, int32_t bottom, std::size_t first_byte,
+                       std::size_t end_byte, Reads reads, const SourceLine& source_line, const Draw& draw) {
   if (top >= bottom) return;
   const std::size_t row_bytes = end_byte - first_byte;
-  const RowThreads* threads = CurrentRowThreads();
+  RowThreads* const threads = context.Threads();
   const bool may_split = threads != nullptr && threads->Count() > 1;
   uint8_t* const copies =
-      may_split ? InPlaceCopies(row_bytes * static_cast<std::size_t>(bottom - top)).data() : nullptr;
+      may_split ? context.Scratch(row_bytes * static_cast<std::size_t>(bottom - top)).data() : nullptr;
   const auto copy_of = [&](int32_t row) { return copies + static_cast<std::size_t>(row - top) * row_bytes; };
   const bool reads_above = reads == Reads::AtOrBefore;
   const auto copy_rows = [&](int32_t first, int32_t end) {
     for (int32_t row = first; row < end; ++row) std::memcpy(copy_of(row), bitmap.Row(row) + first_byte, row_bytes);
   };
   SplitRowsInTwoPasses(
-      bottom - top, static_cast<int64_t>(row_bytes) / bitmap.BytesPerPixel(),
+      threads, bottom - top, static_cast<int64_t>(row_bytes) / bitmap.BytesPerPixel(),
       [&](int32_t first, int32_t end) {
         const int32_t band_top = top + first, band_bottom = top + end;
         if (reads_above && band_bottom < bottom) {

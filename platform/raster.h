@@ -4,6 +4,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/geometry.h"
+#include "platform/raster_context.h"
 #include "platform/region.h"
 #include "platform/stretch_mapping.h"
 #include "platform/surface.h"
@@ -18,17 +19,19 @@ namespace orvanta {
 // destination are the same bitmap and overlap, the result is that of a
 // transfer from an unchanged copy. Bitmaps of different pixel formats are
 // converted on the way (the fourth byte of a 24-bit source reads as 0).
+// The context gives the row threads a transfer is shared among and its
+// scratch memory.
 
 // Solid fill of a rectangle with colour 0x00BBGGRR, honouring the clip.
-void FillRect(Surface& destination, const Rect& rect, Color color);
-void FillRect(Bitmap& destination, const Rect& rect, Color color);
+void FillRect(RasterContext& context, Surface& destination, const Rect& rect, Color color);
+void FillRect(RasterContext& context, Bitmap& destination, const Rect& rect, Color color);
 
 // Copies the w x h block at (sx, sy) of source to (x, y) of destination.
 // A zero or negative w or h copies nothing.
-void BitBlt(Surface& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
-            int32_t sy);
-void BitBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
-            int32_t sy);
+void BitBlt(RasterContext& context, Surface& destination, int32_t x, int32_t y, int32_t w, int32_t h,
+            const Bitmap& source, int32_t sx, int32_t sy);
+void BitBlt(RasterContext& context, Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
+            const Bitmap& source, int32_t sx, int32_t sy);
 
 // Nearest-neighbour stretch of the sw x sh block at (sx, sy) of source onto
 // the w x h block at (x, y) of destination, in integer arithmetic. A negative
@@ -37,10 +40,10 @@ void BitBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, con
 // columns sx + sw + 1 to sx, sx first, so the image is mirrored when the
 // signs differ. An empty source rectangle draws nothing. The exact pixel
 // mapping is documented in stretch_mapping.h.
-void StretchBlt(Surface& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
-                int32_t sy, int32_t sw, int32_t sh);
-void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
-                int32_t sy, int32_t sw, int32_t sh);
+void StretchBlt(RasterContext& context, Surface& destination, int32_t x, int32_t y, int32_t w, int32_t h,
+                const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+void StretchBlt(RasterContext& context, Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
+                const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
 
 // The pixels a stretch would copy, given as its two maps (stretch_mapping.h):
 // destination pixel (columns.first + i, rows.first + j) takes source pixel
@@ -48,11 +51,12 @@ void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
 // maps' lines lie inside both bitmaps and each map runs one way, as MapAxis
 // gives them; any such maps will do, which lets a caller compose the lines
 // of several transfers into one.
-void CopyThroughMaps(Surface& destination, const Bitmap& source, raster::AxisMap columns, raster::AxisMap rows);
+void CopyThroughMaps(RasterContext& context, Surface& destination, const Bitmap& source, raster::AxisMap columns,
+                     raster::AxisMap rows);
 
 // Draws the whole source bitmap at (x, y): a plain copy, honouring the clip.
-void DrawBitmap(Surface& destination, int32_t x, int32_t y, const Bitmap& source);
-void DrawBitmap(Bitmap& destination, int32_t x, int32_t y, const Bitmap& source);
+void DrawBitmap(RasterContext& context, Surface& destination, int32_t x, int32_t y, const Bitmap& source);
+void DrawBitmap(RasterContext& context, Bitmap& destination, int32_t x, int32_t y, const Bitmap& source);
 
 // Selects a copy of region as the clip; nullptr removes the clip.
 void SelectClipRgn(Surface& surface, const Region* region);

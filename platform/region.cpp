@@ -98,7 +98,9 @@ void Region::Translate(int32_t dx, int32_t dy) {
     rect = Rect{Clamped(int64_t{rect.left} + dx), Clamped(int64_t{rect.top} + dy), Clamped(int64_t{rect.right} + dx),
                 Clamped(int64_t{rect.bottom} + dy)};
   }
-  *this = ScanRectangleList(moved);
+  // Rare enough (only pixels pushed off the coordinate range) to be done
+  // on this thread alone.
+  *this = ScanRectangleList(nullptr, moved);
 }
 
 bool operator==(const Region& a, const Region& b) { return pixman_region32_equal(&a.region_, &b.region_); }
@@ -126,30 +128,37 @@ Region CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   return Region(OrderedRect(left, top, right, bottom));
 }
 
-Region CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  return CreateEllipticRgn(left, top, right, bottom, kWholePlane);
+Region CreateEllipticRgn(const RasterContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  return CreateEllipticRgn(context, left, top, right, bottom, kWholePlane);
 }
 
-Region CreateEllipticRgn(int32_t left, int32_t top, int32_t right, int32_t bottom, const Rect& clip) {
+Region CreateEllipticRgn(const RasterContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                         const Rect& clip) {
   const Rect box = OrderedRect(left, top, right, bottom);
   // The corner ellipse as large as the box is the inscribed ellipse.
-  return ScanRoundedBox(box, int64_t{box.right} - box.left, int64_t{box.bottom} - box.top, clip);
+  return ScanRoundedBox(context.Threads(), box, int64_t{box.right} - box.left, int64_t{box.bottom} - box.top, clip);
 }
 
-Region CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipse_width,
-                          int32_t ellipse_height) {
-  return CreateRoundRectRgn(left, top, right, bottom, ellipse_width, ellipse_height, kWholePlane);
+Region CreateRoundRectRgn(const RasterContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                          int32_t ellipse_width, int32_t ellipse_height) {
+  return CreateRoundRectRgn(context, left, top, right, bottom, ellipse_width, ellipse_height, kWholePlane);
 }
 
-Region CreateRoundRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipse_width,
-                          int32_t ellipse_height, const Rect& clip) {
-  return ScanRoundedBox(OrderedRect(left, top, right, bottom), ellipse_width, ellipse_height, clip);
+Region CreateRoundRectRgn(const RasterContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                          int32_t ellipse_width, int32_t ellipse_height, const Rect& clip) {
+  return ScanRoundedBox(context.Threads(), OrderedRect(left, top, right, bottom), ellipse_width, ellipse_height, clip);
 }
 
-Region CreatePolygonRgn(std::span<const Point> points) { return ScanPolygon(points, kWholePlane); }
+Region CreatePolygonRgn(const RasterContext& context, std::span<const Point> points) {
+  return ScanPolygon(context.Threads(), points, kWholePlane);
+}
 
-Region CreatePolygonRgn(std::span<const Point> points, const Rect& clip) { return ScanPolygon(points, clip); }
+Region CreatePolygonRgn(const RasterContext& context, std::span<const Point> points, const Rect& clip) {
+  return ScanPolygon(context.Threads(), points, clip);
+}
 
-Region ExtCreateRegion(std::span<const Rect> rectangles) { return ScanRectangleList(rectangles); }
+Region ExtCreateRegion(const RasterContext& context, std::span<const Rect> rectangles) {
+  return ScanRectangleList(context.Threads(), rectangles);
+}
 
 }  // namespace orvanta

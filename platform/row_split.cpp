@@ -6,8 +6,6 @@
 namespace orvanta {
 namespace {
 
-thread_local RowThreads* current_row_threads = nullptr;
-
 // The rows of band `index` of `bands` over [0, rows): the first rows % bands
 // bands get one row more.
 void BandRows(int32_t rows, int bands, int index, int32_t& first, int32_t& end) {
@@ -37,11 +35,10 @@ RowThreads::~RowThreads() {
 void RowThreads::Run(int32_t rows, int64_t pixels_per_row, BandBody body, void* context) {
   const int64_t worth = std::max<int64_t>(1, rows * std::max<int64_t>(pixels_per_row, 1) / min_band_pixels_);
   const int bands = static_cast<int>(std::min<int64_t>({Count(), worth, rows}));
-  if (bands <= 1 || running_) {
+  if (bands <= 1 || running_.exchange(true)) {
     body(context, 0, rows);
     return;
   }
-  running_ = true;
   {
     std::lock_guard lock(mutex_);
     rows_ = rows;
@@ -78,11 +75,5 @@ void RowThreads::Help(int index) {
     if (--pending_ == 0) done_.notify_one();
   }
 }
-
-ScopedRowThreads::ScopedRowThreads(RowThreads* threads) : saved_(current_row_threads) { current_row_threads = threads; }
-
-ScopedRowThreads::~ScopedRowThreads() { current_row_threads = saved_; }
-
-RowThreads* CurrentRowThreads() { return current_row_threads; }
 
 }  // namespace orvanta

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -9,11 +10,12 @@
 namespace orvanta {
 
 // Threads that share the pixel work of one frame by rows. A run that wants
-// it makes a RowThreads and selects it on the drawing thread with
-// ScopedRowThreads; the raster layer and the pixel effects then hand their
-// row loops to SplitRows, which gives each thread a band of whole rows. The
-// bands write disjoint rows and read only what a single pass would read, so
-// the frame is the same bit for bit whatever the number of threads.
+// it makes a RowThreads and puts it in its drawing context
+// (raster_context.h); the raster layer and the pixel effects then hand their
+// row loops to SplitRows with the context's threads, which gives each thread
+// a band of whole rows. The bands write disjoint rows and read only what a
+// single pass would read, so the frame is the same bit for bit whatever the
+// number of threads.
 //
 // Pixel work and the scan conversion of shapes into regions, which gives each
 // row its spans from that row alone, are split; every draw from the shared
@@ -31,10 +33,11 @@ class RowThreads {
   int Count() const { return static_cast<int>(helpers_.size()) + 1; }
 
   // Runs body(context, first_row, end_row) over the bands of [0, rows) and
-  // returns when all are done. A loop started from inside a band runs whole
-  // on its thread. body must not throw: it runs on helper threads. The bands
-  // depend only on rows, pixels_per_row and these threads, so two loops
-  // alike in both are banded alike.
+  // returns when all are done. A loop started while another is under way
+  // (from inside a band, on any thread) runs whole on its thread. body must
+  // not throw: it runs on helper threads. The bands depend only on rows,
+  // pixels_per_row and these threads, so two loops alike in both are banded
+  // alike.
   using BandBody = void (*)(void* context, int32_t first_row, int32_t end_row);
   void Run(int32_t rows, int64_t pixels_per_row, BandBody body, void* context);
 
@@ -50,36 +53,19 @@ class RowThreads {
   uint64_t generation_ = 0;
   int pending_ = 0;
   bool stopping_ = false;
-  bool running_ = false;  // touched only by the thread that runs loops
+  std::atomic<bool> running_{false};  // a loop is under way
   int32_t rows_ = 0;
   int bands_ = 0;
   BandBody body_ = nullptr;
   void* context_ = nullptr;
 };
 
-// Selects threads for the row loops drawn on this thread until it leaves
-// scope; nullptr selects none (every loop runs on the calling thread).
-class ScopedRowThreads {
- public:
-  explicit ScopedRowThreads(RowThreads* threads);
-  ~ScopedRowThreads();
-  ScopedRowThreads(const ScopedRowThreads&) = delete;
-  ScopedRowThreads& operator=(const ScopedRowThreads&) = delete;
-
- private:
-  RowThreads* saved_;
-};
-
-// The threads selected on this thread, or nullptr.
-RowThreads* CurrentRowThreads();
-
 // Calls body(first_row, end_row) for bands covering rows 0 to rows - 1, on
-// the selected threads or, with none, once on this thread. body must touch
-// only its own rows of the destination.
+// the threads or, with none, once on this thread. body must touch only its
+// own rows of the destination.
 template <typename Body>
-void SplitRows(int32_t rows, int64_t pixels_per_row, const Body& body) {
+void SplitRows(RowThreads* threads, int32_t rows, int64_t pixels_per_row, const Body& body) {
   if (rows <= 0) return;
-  RowThreads* threads = CurrentRowThreads();
   if (threads == nullptr) {
     body(int32_t{0}, rows);
     return;
@@ -98,10 +84,10 @@ void SplitRows(int32_t rows, int64_t pixels_per_row, const Body& body) {
 // left, such as copies of rows that the other band's second pass
 // overwrites.
 template <typename FirstPass, typename SecondPass>
-void SplitRowsInTwoPasses(int32_t rows, int64_t pixels_per_row, const FirstPass& first_pass,
+void SplitRowsInTwoPasses(RowThreads* threads, int32_t rows, int64_t pixels_per_row, const FirstPass& first_pass,
                           const SecondPass& second_pass) {
-  SplitRows(rows, pixels_per_row, first_pass);
-  SplitRows(rows, pixels_per_row, second_pass);
+  SplitRows(threads, rows, pixels_per_row, first_pass);
+  SplitRows(threads, rows, pixels_per_row, second_pass);
 }
 
 }  // namespace orvanta

@@ -293,7 +293,7 @@ constexpr int64_t kOpenRectangleRowWork = 4;
 
 }  // namespace
 
-Region ScanRectangleList(std::span<const Rect> rectangles) {
+Region ScanRectangleList(RowThreads* threads, std::span<const Rect> rectangles) {
   const std::vector<Rect> pending = SortedAndJoined(rectangles);
   if (pending.empty()) return Region();
   int64_t bottom = pending.front().bottom;
@@ -305,7 +305,7 @@ Region ScanRectangleList(std::span<const Rect> rectangles) {
   const int64_t top = pending.front().top;
   const int64_t open_per_row = covered_rows / (bottom - top) + 1;
   return ScanInRowBands(
-      top, bottom, kOpenRectangleRowWork * open_per_row, [&](int64_t first, int64_t end, RowSink& sink) {
+      threads, top, bottom, kOpenRectangleRowWork * open_per_row, [&](int64_t first, int64_t end, RowSink& sink) {
         if (first == top && end == bottom) {
           SweepRectangles(pending, sink);
           return;
@@ -392,11 +392,12 @@ void ScanRoundedBoxRows(const Rect& box, int64_t corner_width, int64_t corner_he
   }
 }
 
-Region ScanRoundedBox(const Rect& box, int64_t corner_width, int64_t corner_height, const Rect& clip) {
+Region ScanRoundedBox(RowThreads* threads, const Rect& box, int64_t corner_width, int64_t corner_height,
+                      const Rect& clip) {
   const Rect visible = Intersection(box, clip);
   if (box.IsEmpty() || visible.IsEmpty()) return Region();
   return ScanInRowBands(
-      visible.top, visible.bottom, kRoundedBoxRowWork, [&](int64_t first, int64_t end, RowSink& sink) {
+      threads, visible.top, visible.bottom, kRoundedBoxRowWork, [&](int64_t first, int64_t end, RowSink& sink) {
         const Rect band{clip.left, static_cast<int32_t>(first), clip.right, static_cast<int32_t>(end)};
         ScanRoundedBoxRows(box, corner_width, corner_height, band, sink);
       });
@@ -482,14 +483,25 @@ void ClippedEdges(std::span<const Point> points, const Rect& clip, std::vector<E
 
 }  // namespace
 
-void ScanPolygonRows(std::span<const Point> points, const Rect& clip, RowSink& sink) {
+struct PolygonScratch::Lists {
+  std::vector<Edge> edges;
+  std::vector<Edge> active;
+  std::vector<Crossing> crossings;
+  std::vector<Span> spans;
+};
+
+PolygonScratch::PolygonScratch() : lists_(std::make_unique<Lists>()) {}
+
+PolygonScratch::~PolygonScratch() = default;
+
+void ScanPolygonRows(std::span<const Point> points, const Rect& clip, RowSink& sink, PolygonScratch& scratch) {
   if (clip.IsEmpty()) return;
-  // Kept from shape to shape: a grid of small shapes would otherwise spend
-  // its time allocating.
-  thread_local std::vector<Edge> edges;
-  thread_local std::vector<Edge> active;
-  thread_local std::vector<Crossing> crossings;
-  thread_local std::vector<Span> spans;
+  auto& [edges, active, crossings, spans] = scratch.Get();
+  // At most one edge per point is ever open, crossed or ends a span: room
+  // for all at once, so that a fresh scratch grows once, not step by step.
+  for (auto* list : {&edges, &active}) list->reserve(points.size());
+  crossings.reserve(points.size());
+  spans.reserve(points.size());
   ClippedEdges(points, clip, edges);
   active.clear();
   std::size_t next = 0;
@@ -541,16 +553,17 @@ PolygonRows RowsOfPolygon(std::span<const Point> points) {
   return {lowest->y, highest->y};
 }
 
-Region ScanPolygon(std::span<const Point> points, const Rect& clip) {
+Region ScanPolygon(RowThreads* threads, std::span<const Point> points, const Rect& clip) {
   if (points.empty() || clip.IsEmpty()) return Region();
   const PolygonRows rows = RowsOfPolygon(points);
   const int64_t first = std::max(rows.top, clip.top);
   const int64_t end = std::min(rows.bottom, clip.bottom);
   const auto edge_count = static_cast<int64_t>(points.size());
   return ScanInRowBands(
-      first, end, kPolygonEdgeRowWork * edge_count, [&](int64_t band_first, int64_t band_end, RowSink& sink) {
+      threads, first, end, kPolygonEdgeRowWork * edge_count, [&](int64_t band_first, int64_t band_end, RowSink& sink) {
         const Rect band{clip.left, static_cast<int32_t>(band_first), clip.right, static_cast<int32_t>(band_end)};
-        ScanPolygonRows(points, band, sink);
+        PolygonScratch scratch;
+        ScanPolygonRows(points, band, sink, scratch);
       });
 }
 

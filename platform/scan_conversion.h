@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -76,15 +77,16 @@ class BandBuilder final : public RowSink {
 };
 
 // Builds the region of rows first_row <= y < end_row in bands of rows shared
-// among the row threads: scan(band_first, band_end, sink) hands the rows of
+// among the row threads (none: one band on this thread): scan(band_first,
+// band_end, sink) hands the rows of
 // its band to sink, top to bottom, and must give each row the same spans
 // whatever the band, so that the region is the same on any number of threads.
 // work_per_row is what one row costs, in pixels copied in the same time.
 template <typename Scan>
-Region ScanInRowBands(int64_t first_row, int64_t end_row, int64_t work_per_row, const Scan& scan);
+Region ScanInRowBands(RowThreads* threads, int64_t first_row, int64_t end_row, int64_t work_per_row, const Scan& scan);
 
 // The union of the non-empty rectangles, in any order, overlapping or not.
-Region ScanRectangleList(std::span<const Rect> rectangles);
+Region ScanRectangleList(RowThreads* threads, std::span<const Rect> rectangles);
 
 // The rectangle box with its corners replaced by quarters of an ellipse
 // corner_width wide and corner_height high, each reduced to the range from 0
@@ -98,7 +100,8 @@ Region ScanRectangleList(std::span<const Rect> rectangles);
 // corners are its mirror images and the pixels between the corners' centres
 // belong when they lie in the box. With the corner as large as the box, this
 // is the ellipse inscribed in the box. Only pixels inside clip are produced.
-Region ScanRoundedBox(const Rect& box, int64_t corner_width, int64_t corner_height, const Rect& clip);
+Region ScanRoundedBox(RowThreads* threads, const Rect& box, int64_t corner_width, int64_t corner_height,
+                      const Rect& clip);
 
 // The reaches of the corner ellipse worked out for boxes of one size. A row's
 // reach depends only on its offset inside the box and on the sizes, so boxes
@@ -127,10 +130,27 @@ void ScanRoundedBoxRows(const Rect& box, int64_t corner_width, int64_t corner_he
 // A centre on a left boundary is inside and one on a right boundary outside,
 // so polygons that share an edge neither overlap nor leave a gap there. Only
 // pixels inside clip are produced.
-Region ScanPolygon(std::span<const Point> points, const Rect& clip);
+Region ScanPolygon(RowThreads* threads, std::span<const Point> points, const Rect& clip);
+
+// The working lists of a polygon's scan: kept by whoever scans many polygons
+// on one thread, so that a grid of small shapes does not spend its time
+// allocating them.
+class PolygonScratch {
+ public:
+  PolygonScratch();
+  ~PolygonScratch();
+  PolygonScratch(const PolygonScratch&) = delete;
+  PolygonScratch& operator=(const PolygonScratch&) = delete;
+
+  struct Lists;
+  Lists& Get() { return *lists_; }
+
+ private:
+  std::unique_ptr<Lists> lists_;
+};
 
 // The rows of the same polygon inside clip, handed to sink top to bottom.
-void ScanPolygonRows(std::span<const Point> points, const Rect& clip, RowSink& sink);
+void ScanPolygonRows(std::span<const Point> points, const Rect& clip, RowSink& sink, PolygonScratch& scratch);
 
 // The rows from the lowest to the highest y of the points, which must not be
 // empty: the rows a polygon through them may cover.
@@ -155,7 +175,7 @@ Region JoinPieces(std::vector<BandPiece>& pieces);
 }  // namespace scan_detail
 
 template <typename Scan>
-Region ScanInRowBands(int64_t first_row, int64_t end_row, int64_t work_per_row, const Scan& scan) {
+Region ScanInRowBands(RowThreads* threads, int64_t first_row, int64_t end_row, int64_t work_per_row, const Scan& scan) {
   if (first_row >= end_row) return Region();
   // Row loops count rows in 32 bits; a taller shape, far beyond any picture,
   // is scanned in one piece.
@@ -167,19 +187,20 @@ Region ScanInRowBands(int64_t first_row, int64_t end_row, int64_t work_per_row, 
   std::vector<scan_detail::BandPiece> pieces;
   std::mutex pieces_mutex;
   std::exception_ptr failure;
-  SplitRows(static_cast<int32_t>(end_row - first_row), work_per_row, [&](int32_t band_first, int32_t band_end) {
-    // Bands run on helper threads, which must not throw: a failure (an
-    // allocation) is carried over to the calling thread.
-    try {
-      scan_detail::BandPiece piece{first_row + band_first, BandBuilder()};
-      scan(first_row + band_first, first_row + band_end, piece.rows);
-      const std::lock_guard lock(pieces_mutex);
-      pieces.push_back(std::move(piece));
-    } catch (...) {
-      const std::lock_guard lock(pieces_mutex);
-      failure = std::current_exception();
-    }
-  });
+  SplitRows(threads, static_cast<int32_t>(end_row - first_row), work_per_row,
+            [&](int32_t band_first, int32_t band_end) {
+              // Bands run on helper threads, which must not throw: a failure (an
+              // allocation) is carried over to the calling thread.
+              try {
+                scan_detail::BandPiece piece{first_row + band_first, BandBuilder()};
+                scan(first_row + band_first, first_row + band_end, piece.rows);
+                const std::lock_guard lock(pieces_mutex);
+                pieces.push_back(std::move(piece));
+              } catch (...) {
+                const std::lock_guard lock(pieces_mutex);
+                failure = std::current_exception();
+              }
+            });
   if (failure) std::rethrow_exception(failure);
   return scan_detail::JoinPieces(pieces);
 }

@@ -103,7 +103,7 @@ class TranslatedRows final : public RowSink {
   static constexpr int64_t kTallest = 1 << 16;  // rows of the tallest polygon kept
 
   // Keeps the rows of polygon, when it is not too tall to keep.
-  bool Keep(std::span<const Point> polygon) {
+  bool Keep(std::span<const Point> polygon, PolygonScratch& scratch) {
     const PolygonRows rows = RowsOfPolygon(polygon);
     if (int64_t{rows.bottom} - rows.top > kTallest) return false;
     polygon_ = polygon;
@@ -111,7 +111,7 @@ class TranslatedRows final : public RowSink {
     height_ = int64_t{rows.bottom} - rows.top;
     spans_.clear();
     row_starts_.clear();
-    ScanPolygonRows(polygon, Rect{kWholePlane.left, rows.top, kWholePlane.right, rows.bottom}, *this);
+    ScanPolygonRows(polygon, Rect{kWholePlane.left, rows.top, kWholePlane.right, rows.bottom}, *this, scratch);
     while (row_starts_.size() <= static_cast<std::size_t>(height_)) row_starts_.push_back(spans_.size());
     return true;
   }
@@ -193,10 +193,10 @@ void ShapeUnion::AddPolygon(std::span<const Point> points) {
   AddRows(rows.top, rows.bottom, kPolygonEdgeRowWork * static_cast<int64_t>(points.size()));
 }
 
-Region ShapeUnion::Build() const {
+Region ShapeUnion::Build(const RasterContext& context) const {
   if (top_ >= bottom_) return Region();
   const int64_t work_per_row = work_ / (bottom_ - top_) + 1;
-  return ScanInRowBands(top_, bottom_, work_per_row, [&](int64_t first, int64_t end, RowSink& sink) {
+  return ScanInRowBands(context.Threads(), top_, bottom_, work_per_row, [&](int64_t first, int64_t end, RowSink& sink) {
     const auto band_first = static_cast<int32_t>(first);
     const auto band_end = static_cast<int32_t>(end);
     const Rect band{clip_.left, band_first, clip_.right, band_end};
@@ -207,6 +207,7 @@ Region ShapeUnion::Build() const {
       ScanRoundedBoxRows(box, int64_t{box.right} - box.left, int64_t{box.bottom} - box.top, band, spans, &reaches);
     }
     TranslatedRows kept;
+    PolygonScratch scratch;
     bool keeping = false;
     std::size_t start = 0;
     for (const std::size_t end_point : polygon_ends_) {
@@ -215,9 +216,9 @@ Region ShapeUnion::Build() const {
       int64_t dx = 0;
       int64_t dy = 0;
       if (!keeping || !kept.IsMoved(polygon, dx, dy)) {
-        keeping = kept.Keep(polygon);
+        keeping = kept.Keep(polygon, scratch);
         if (!keeping) {
-          ScanPolygonRows(polygon, band, spans);
+          ScanPolygonRows(polygon, band, spans, scratch);
           continue;
         }
         dx = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/raster_context.h"
 #include "platform/region.h"
 
 namespace orvanta {
@@ -24,7 +25,7 @@ class ShapeUnion {
   // The shape CreatePolygonRgn(points, clip) gives.
   void AddPolygon(std::span<const Point> points);
 
-  Region Build() const;
+  Region Build(const RasterContext& context) const;
 
  private:
   void AddRows(int64_t top, int64_t bottom, int64_t work_per_row);

@@ -35,7 +35,7 @@ struct SourceRows {
   const uint8_t* Row(int32_t line) const { return first_row + (line - first_line) * row_step; }
 };
 
-SourceRows ReadFrom(const Bitmap& source, bool overwritten, Interval columns, Interval lines) {
+SourceRows ReadFrom(RasterContext& context, const Bitmap& source, bool overwritten, Interval columns, Interval lines) {
   SourceRows rows;
   if (!overwritten) {
     rows.first_row = source.Row(0);
@@ -46,12 +46,11 @@ SourceRows ReadFrom(const Bitmap& source, bool overwritten, Interval columns, In
   rows.first_column = static_cast<int32_t>(columns.begin);
   rows.first_line = static_cast<int32_t>(lines.begin);
   const std::size_t row_bytes = ByteOffset(static_cast<int32_t>(columns.end - columns.begin), source.BytesPerPixel());
-  // One buffer per drawing thread, kept from call to call: a squeeze
+  // In the context's scratch memory, kept from call to call: a squeeze
   // stretches a whole frame onto itself every frame, and a frame's worth of
   // fresh memory each time would cost more than the copy into it.
-  thread_local std::vector<uint8_t> scratch;
   const std::size_t bytes = row_bytes * static_cast<std::size_t>(lines.end - lines.begin);
-  if (scratch.size() < bytes) scratch.resize(bytes);
+  const std::span<uint8_t> scratch = context.Scratch(bytes);
   for (int32_t line = rows.first_line; line < lines.end; ++line) {
     std::memcpy(scratch.data() + static_cast<std::size_t>(line - rows.first_line) * row_bytes,
                 source.Row(line) + ByteOffset(rows.first_column, source.BytesPerPixel()), row_bytes);
@@ -134,7 +133,8 @@ bool IsConsecutive(const AxisMap& map) {
 
 // The destination area, and where the source rows are read from. Nothing
 // when the maps write no pixel.
-std::optional<StretchPlan> PlanMapped(const Surface& surface, const Bitmap& source, AxisMap columns, AxisMap rows) {
+std::optional<StretchPlan> PlanMapped(RasterContext& context, const Surface& surface, const Bitmap& source,
+                                      AxisMap columns, AxisMap rows) {
   const Bitmap& destination = surface.Pixels();
   if (columns.source_lines.empty() || rows.source_lines.empty()) return std::nullopt;
   StretchPlan plan;
@@ -150,7 +150,7 @@ std::optional<StretchPlan> PlanMapped(const Surface& surface, const Bitmap& sour
     plan.rows_in_place = OneSideOf(plan.rows);
   }
   if (plan.rows_in_place) return plan;
-  plan.from = ReadFrom(source, overwritten && !plan.row_by_row, plan.source_columns, source_rows);
+  plan.from = ReadFrom(context, source, overwritten && !plan.row_by_row, plan.source_columns, source_rows);
   if (plan.row_by_row) plan.from.first_column = static_cast<int32_t>(plan.source_columns.begin);
 #if defined(ORVANTA_HAS_SHUFFLE)
   if (plan.row_by_row && source.Format() == PixelFormat::Bits24 && WideShuffleAvailable()) {
@@ -182,20 +182,21 @@ void PlanColumns(StretchPlan& plan, const Bitmap& destination, const Bitmap& sou
 }
 
 // The pixels of one source row as a mapped span reads them, and how many
-// bytes its buffer holds from there on.
+// bytes its buffer holds from there on. A stretch row by row reads a copy of
+// the row in row_copy, the working memory of the band the row is in.
 struct MappedSource {
   const uint8_t* pixels;
   std::size_t room;
 };
 
 template <int SourceBytes>
-MappedSource MappedSourceRow(const StretchPlan& plan, const Bitmap& source, int32_t source_row) {
+MappedSource MappedSourceRow(const StretchPlan& plan, const Bitmap& source, int32_t source_row,
+                             std::vector<uint8_t>& row_copy) {
   const uint8_t* pixels = plan.from.Row(source_row);
   if (!plan.row_by_row) return {pixels, static_cast<std::size_t>(plan.from.end - pixels)};
   // Slack after the row lets words and shuffles read past its last pixel,
   // as they may within a bitmap's rows.
   constexpr std::size_t kSlack = 16;
-  thread_local std::vector<uint8_t> row_copy;
   const std::size_t bytes =
       ByteOffset(static_cast<int32_t>(plan.source_columns.end - plan.source_columns.begin), SourceBytes);
   if (row_copy.size() < bytes + kSlack) row_copy.resize(bytes + kSlack);
@@ -238,7 +239,7 @@ void CopyMappedColumns(const StretchPlan& plan, uint8_t* area_row, MappedSource 
 // One span of one destination row.
 template <int SourceBytes, int DestinationBytes>
 void StretchSpan(const StretchPlan& plan, Bitmap& destination, const Bitmap& source, int32_t row, int32_t left,
-                 int32_t right, bool repeats_previous_row) {
+                 int32_t right, bool repeats_previous_row, std::vector<uint8_t>& row_copy) {
   uint8_t* to = destination.Row(row) + ByteOffset(left, DestinationBytes);
   const int32_t source_row = plan.rows.SourceLine(row);
   // A magnified row repeats the one below it, drawn just before: copy that
@@ -266,11 +267,11 @@ void StretchSpan(const StretchPlan& plan, Bitmap& destination, const Bitmap& sou
   }
   CopyMappedColumns<SourceBytes, DestinationBytes>(
       plan, destination.Row(row) + ByteOffset(plan.area.left, DestinationBytes),
-      MappedSourceRow<SourceBytes>(plan, source, source_row), index, right - plan.area.left);
+      MappedSourceRow<SourceBytes>(plan, source, source_row, row_copy), index, right - plan.area.left);
 }
 
 // Writes what a plan maps, through the surface's clip.
-void DrawPlanned(Surface& surface, const Bitmap& source, StretchPlan& plan) {
+void DrawPlanned(RasterContext& context, Surface& surface, const Bitmap& source, StretchPlan& plan) {
   Bitmap& destination = surface.Pixels();
   if (plan.rows_in_place) {
     // Columns are copied unscaled: each row's source run starts where the
@@ -279,7 +280,7 @@ void DrawPlanned(Surface& surface, const Bitmap& source, StretchPlan& plan) {
     const std::size_t row_bytes = ByteOffset(plan.area.right - plan.area.left, bytes);
     const std::size_t first_byte = ByteOffset(static_cast<int32_t>(plan.source_columns.begin), bytes);
     RedrawRowsInPlace(
-        destination, plan.area.top, plan.area.bottom, first_byte, first_byte + row_bytes, *plan.rows_in_place,
+        context, destination, plan.area.top, plan.area.bottom, first_byte, first_byte + row_bytes, *plan.rows_in_place,
         [&rows = plan.rows](int32_t row) { return rows.SourceLine(row); },
         [&](int32_t row, const uint8_t* from) {
           // A row may read itself, shifted along.
@@ -293,39 +294,42 @@ void DrawPlanned(Surface& surface, const Bitmap& source, StretchPlan& plan) {
     constexpr int kDestinationBytes = decltype(destination_size)::value;
     // Bottom-up: rows are stored bottom-up, so that walks pixel memory
     // upwards, as the hardware prefetchers follow best.
-    ForEachClippedSpan(surface, plan.area, Direction::Backward, Direction::Forward, Rows::Independent,
-                       [&](int32_t row, int32_t left, int32_t right, bool repeats_previous_row) {
-                         StretchSpan<kSourceBytes, kDestinationBytes>(plan, destination, source, row, left, right,
-                                                                      repeats_previous_row);
-                       });
+    ForEachClippedSpanByBand(context.Threads(), surface, plan.area, Direction::Backward, Direction::Forward,
+                             Rows::Independent, [&] {
+                               return [&, row_copy = std::vector<uint8_t>()](int32_t row, int32_t left, int32_t right,
+                                                                             bool repeats_previous_row) mutable {
+                                 StretchSpan<kSourceBytes, kDestinationBytes>(plan, destination, source, row, left,
+                                                                              right, repeats_previous_row, row_copy);
+                               };
+                             });
   });
 }
 
 }  // namespace
 
-void StretchBlt(Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
-                int32_t sy, int32_t sw, int32_t sh) {
+void StretchBlt(RasterContext& context, Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h,
+                const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return;
   // An unscaled, unmirrored stretch is a plain copy, which handles overlap
   // without a scratch copy.
   if (w == sw && h == sh && w > 0 && h > 0) {
-    BitBlt(surface, x, y, w, h, source, sx, sy);
+    BitBlt(context, surface, x, y, w, h, source, sx, sy);
     return;
   }
   const Bitmap& destination = surface.Pixels();
-  CopyThroughMaps(surface, source, MapAxis(x, w, sx, sw, destination.Width(), source.Width()),
+  CopyThroughMaps(context, surface, source, MapAxis(x, w, sx, sw, destination.Width(), source.Width()),
                   MapAxis(y, h, sy, sh, destination.Height(), source.Height()));
 }
 
-void CopyThroughMaps(Surface& surface, const Bitmap& source, AxisMap columns, AxisMap rows) {
-  std::optional<StretchPlan> plan = PlanMapped(surface, source, std::move(columns), std::move(rows));
-  if (plan) DrawPlanned(surface, source, *plan);
+void CopyThroughMaps(RasterContext& context, Surface& surface, const Bitmap& source, AxisMap columns, AxisMap rows) {
+  std::optional<StretchPlan> plan = PlanMapped(context, surface, source, std::move(columns), std::move(rows));
+  if (plan) DrawPlanned(context, surface, source, *plan);
 }
 
-void StretchBlt(Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap& source, int32_t sx,
-                int32_t sy, int32_t sw, int32_t sh) {
+void StretchBlt(RasterContext& context, Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
+                const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
   Surface surface(destination);
-  StretchBlt(surface, x, y, w, h, source, sx, sy, sw, sh);
+  StretchBlt(context, surface, x, y, w, h, source, sx, sy, sw, sh);
 }
 
 }  // namespace orvanta

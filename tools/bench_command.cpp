@@ -130,20 +130,20 @@ Bitmap Gradient(int32_t width, int32_t height, PixelFormat format, int salt) {
 // The median over whole runs, for one window of time, of a run's time per
 // frame. Each run starts from the old picture again; restoring it is not
 // timed.
-double EffectMilliseconds(const EffectInfo& info, const BenchOptions& options,
-                          std::chrono::duration<double> window) {
+double EffectMilliseconds(const EffectInfo& info, const BenchOptions& options, std::chrono::duration<double> window) {
   const Bitmap old_picture = Gradient(options.width, options.height, info.format, 11);
   const Bitmap picture = Gradient(options.width, options.height, info.format, 97);
   Bitmap display = old_picture;
   RowThreads threads(options.threads);
-  const ScopedRowThreads selected(&threads);
+  FrameContext context;
+  context.SetThreads(&threads);
   std::vector<double> per_frame;
   const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(window);
   const FramePlan plan = FramePlan::Steps(options.step);
   do {
     std::memcpy(display.Bits().data(), old_picture.Bits().data(), old_picture.Bits().size());
     const Clock::time_point start = Clock::now();
-    DrawFramesInOrder(info, plan, RunStart{}, display, picture, ToTheEnd);
+    DrawFramesInOrder(context, info, plan, RunStart{}, display, picture, ToTheEnd);
     per_frame.push_back(Milliseconds(Clock::now() - start) / plan.FrameCount());
   } while (Clock::now() < end);
   return Median(per_frame);

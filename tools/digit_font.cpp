@@ -15,11 +15,12 @@ constexpr uint8_t kDigits[10][kGlyphHeight] = {
 constexpr uint8_t kHash[kGlyphHeight] = {5, 7, 5, 7, 5};
 
 void DrawGlyph(Bitmap& bitmap, int32_t x, int32_t y, const uint8_t (&glyph)[kGlyphHeight], int scale, uint32_t colour) {
+  RasterContext context;
   for (int row = 0; row < kGlyphHeight; ++row) {
     for (int column = 0; column < kGlyphWidth; ++column) {
       if (glyph[row] & (4 >> column)) {
         const int32_t left = x + column * scale, top = y + row * scale;
-        FillRect(bitmap, Rect{left, top, left + scale, top + scale}, colour);
+        FillRect(context, bitmap, Rect{left, top, left + scale, top + scale}, colour);
       }
     }
   }

@@ -110,9 +110,10 @@ void CopyPixels(const Bitmap& from, Bitmap& to) {
 void DrawInOrder(const RenderRun& run, int threads, FrameWindow& window) {
   std::optional<RowThreads> row_threads;
   if (threads > 1) row_threads.emplace(threads);
-  const ScopedRowThreads selected(row_threads ? &*row_threads : nullptr);
+  FrameContext context;
+  context.SetThreads(row_threads ? &*row_threads : nullptr);
   Bitmap display = run.display;
-  DrawFramesInOrder(run.effect, run.plan, run.start, display, run.picture,
+  DrawFramesInOrder(context, run.effect, run.plan, run.start, display, run.picture,
                     [&](int32_t index, const Bitmap& frame, const std::optional<std::string>& failure) {
                       if (failure) window.Fail(FrameFailure(index, *failure));
                       Bitmap* slot = window.Claim(index);
@@ -124,11 +125,12 @@ void DrawInOrder(const RenderRun& run, int threads, FrameWindow& window) {
 }
 
 void DrawOnDemand(const RenderRun& run, std::atomic<int32_t>& next, FrameWindow& window) {
+  FrameContext context;
   for (int32_t index = next++; index < run.plan.FrameCount(); index = next++) {
     Bitmap* slot = window.Claim(index);
     if (slot == nullptr) return;
     CopyPixels(run.display, *slot);
-    if (auto failure = DrawFrameOnDemand(run.effect, run.plan, run.start, index, *slot, run.picture)) {
+    if (auto failure = DrawFrameOnDemand(context, run.effect, run.plan, run.start, index, *slot, run.picture)) {
       window.Fail(FrameFailure(index, *failure));
       return;
     }

@@ -13,7 +13,7 @@ namespace orvanta::cli {
 
 // One run as the renderer draws it: the effect, its plan, what it starts
 // from, the starting Display and the Picture (both in the effect's format,
-// the Picture carrying the run's handle).
+// the run start carrying its pattern seed).
 struct RenderRun {
   const EffectInfo& effect;
   FramePlan plan;

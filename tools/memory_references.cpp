@@ -68,9 +68,8 @@ MemoryReferences::MemoryReferences(int32_t width, int32_t height, int threads)
 
 void MemoryReferences::Sample() {
   memcpy_.push_back(WindowMs([&] { std::memcpy(target_.data(), first_.data(), first_.size()); }));
-  const ScopedRowThreads selected(&threads_);
   auto banded = [&](auto rows_pass) {
-    SplitRows(height_, static_cast<int64_t>(row_bytes_ / 4), [&](int32_t first_row, int32_t end_row) {
+    SplitRows(&threads_, height_, static_cast<int64_t>(row_bytes_ / 4), [&](int32_t first_row, int32_t end_row) {
       const std::size_t at = static_cast<std::size_t>(first_row) * row_bytes_;
       rows_pass(at, static_cast<std::size_t>(end_row - first_row) * row_bytes_);
     });

@@ -203,12 +203,12 @@ std::optional<Failure> Render(RenderOptions& options) {
   // The picture shown before the run sits at the top left of a black
   // Display the size of the incoming picture.
   Bitmap display(picture->Width(), picture->Height(), PixelFormat::Bits24);
-  if (from) BitBlt(display, 0, 0, from->Width(), from->Height(), *from, 0, 0);
+  RasterContext context;
+  if (from) BitBlt(context, display, 0, 0, from->Width(), from->Height(), *from, 0, 0);
   // Both bitmaps take the effect's format before the handle is chosen, since
   // a change of format gives a bitmap a new handle.
   const EffectInfo effect = *LookupEffect(options.effect);
   picture->SetFormat(effect.format);
-  if (options.handle) picture->SetHandle(*options.handle);
   display.SetFormat(effect.format);
 
   options.output.width = picture->Width();
@@ -219,7 +219,8 @@ std::optional<Failure> Render(RenderOptions& options) {
   std::unique_ptr<FrameSink> sink;
   if (auto error = OpenFrameSink(options.output, sink)) return Failure{kExitOutput, *error};
 
-  const RenderRun run{effect, plan, RunStart{options.clear_colour, options.seed}, display, *picture};
+  const RunStart start{options.clear_colour, options.seed, options.handle.value_or(picture->Handle())};
+  const RenderRun run{effect, plan, start, display, *picture};
   ProgressSink counted(*sink, plan.FrameCount());
   if (auto error = RenderFrames(run, options.threads, counted, kFramesInFlightBudget)) {
     return Failure{kExitOutput, options.output.out + ": " + *error};

@@ -135,12 +135,12 @@ int32_t ShredJitter(const Pattern& pattern) { return pattern.extent < pattern.le
 // to twice the jitter less one, made anew for every strip.
 int32_t ShredLength(const Pattern& pattern, int32_t jitter, int32_t draw) { return draw - jitter + pattern.extent; }
 
-void AddShreds(TComplexRegion& list, const Pattern& pattern, int32_t band) {
+void AddShreds(FrameContext& context, TComplexRegion& list, const Pattern& pattern, int32_t band) {
   if (pattern.kind == 0) return;
   const int32_t jitter = ShredJitter(pattern);
   std::vector<int32_t> lengths(static_cast<std::size_t>(StripCount(pattern, band)));
   {
-    RandomDraws draws;
+    RandomDraws draws(context);
     for (int32_t& strip : lengths) strip = ShredLength(pattern, jitter, draws.Int(2 * jitter));
   }
   AddShredStrips(list, pattern, band, lengths);
@@ -174,12 +174,12 @@ std::pair<int32_t, int32_t> SpeckleFront(const Pattern& pattern) {
   return pattern.kind == 1 ? std::pair{pattern.length - pattern.extent, pattern.length} : std::pair{0, pattern.extent};
 }
 
-void AddSpeckles(TComplexRegion& list, const Pattern& pattern) {
+void AddSpeckles(FrameContext& context, TComplexRegion& list, const Pattern& pattern) {
   if (pattern.kind == 0) return;
   const SpeckleLayout layout(pattern);
   const bool from_far_edge = pattern.kind == 1;
   const auto [front_first, front_end] = SpeckleFront(pattern);
-  RandomDraws draws;
+  RandomDraws draws(context);
   for (int32_t start = 0; start < pattern.across; start += layout.step) {
     const int32_t end = start + layout.cell;
     AddSpan(list, pattern, front_first, front_end, start, end);
@@ -196,53 +196,53 @@ void AddSpeckles(TComplexRegion& list, const Pattern& pattern) {
   }
 }
 
-using PatternRectangles = void (*)(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
-                                   int32_t h_kind, int32_t v_kind);
+using PatternRectangles = void (*)(FrameContext& context, TComplexRegion& list, int32_t h_extent, int32_t v_extent,
+                                   int32_t W, int32_t H, int32_t h_kind, int32_t v_kind);
 
 // One builder per region, freed when it goes out of scope, also when adding
 // throws.
-std::optional<Region> RegionOf(PatternRectangles add, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
-                               int32_t h_kind, int32_t v_kind) {
+std::optional<Region> RegionOf(FrameContext& context, PatternRectangles add, int32_t h_extent, int32_t v_extent,
+                               int32_t W, int32_t H, int32_t h_kind, int32_t v_kind) {
   TComplexRegion list;
-  add(list, h_extent, v_extent, W, H, h_kind, v_kind);
-  return list.CreateRegion();
+  add(context, list, h_extent, v_extent, W, H, h_kind, v_kind);
+  return list.CreateRegion(context);
 }
 
 }  // namespace
 
-void AddBarsRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                       int32_t v_kind) {
+void AddBarsRectangles(FrameContext&, TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
+                       int32_t h_kind, int32_t v_kind) {
   const int32_t band = std::min(W, H) / 50 + 1;
   AddBars(list, RowPattern(h_extent, W, H, h_kind), band);
   AddBars(list, ColumnPattern(v_extent, W, H, v_kind), band);
 }
 
-void AddShredRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                        int32_t v_kind) {
+void AddShredRectangles(FrameContext& context, TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W,
+                        int32_t H, int32_t h_kind, int32_t v_kind) {
   const int32_t band = std::min(W, H) / 200 + 1;
-  AddShreds(list, RowPattern(h_extent, W, H, h_kind), band);
-  AddShreds(list, ColumnPattern(v_extent, W, H, v_kind), band);
+  AddShreds(context, list, RowPattern(h_extent, W, H, h_kind), band);
+  AddShreds(context, list, ColumnPattern(v_extent, W, H, v_kind), band);
 }
 
-void AddSpeckleRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
-                          int32_t h_kind, int32_t v_kind) {
-  AddSpeckles(list, RowPattern(h_extent, W, H, h_kind));
-  AddSpeckles(list, ColumnPattern(v_extent, W, H, v_kind));
+void AddSpeckleRectangles(FrameContext& context, TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W,
+                          int32_t H, int32_t h_kind, int32_t v_kind) {
+  AddSpeckles(context, list, RowPattern(h_extent, W, H, h_kind));
+  AddSpeckles(context, list, ColumnPattern(v_extent, W, H, v_kind));
 }
 
-std::optional<Region> BarsRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                                 int32_t v_kind) {
-  return RegionOf(&AddBarsRectangles, h_extent, v_extent, W, H, h_kind, v_kind);
+std::optional<Region> BarsRegion(FrameContext& context, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
+                                 int32_t h_kind, int32_t v_kind) {
+  return RegionOf(context, &AddBarsRectangles, h_extent, v_extent, W, H, h_kind, v_kind);
 }
 
-std::optional<Region> ShredRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                                  int32_t v_kind) {
-  return RegionOf(&AddShredRectangles, h_extent, v_extent, W, H, h_kind, v_kind);
+std::optional<Region> ShredRegion(FrameContext& context, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
+                                  int32_t h_kind, int32_t v_kind) {
+  return RegionOf(context, &AddShredRectangles, h_extent, v_extent, W, H, h_kind, v_kind);
 }
 
-std::optional<Region> SpeckleRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                                    int32_t v_kind) {
-  return RegionOf(&AddSpeckleRectangles, h_extent, v_extent, W, H, h_kind, v_kind);
+std::optional<Region> SpeckleRegion(FrameContext& context, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
+                                    int32_t h_kind, int32_t v_kind) {
+  return RegionOf(context, &AddSpeckleRectangles, h_extent, v_extent, W, H, h_kind, v_kind);
 }
 
 int32_t MemberExtent(Extent extent, int32_t revealed) {
@@ -295,9 +295,9 @@ void BarsOnDemand(const OnDemandFrame& frame, const MemberExtents& extents, int3
   TComplexRegion list;
   for (const int32_t index : frames) {
     const auto [h_extent, v_extent] = extents.Of(frame, index);
-    AddBarsRectangles(list, h_extent, v_extent, W, H, h_kind, v_kind);
+    AddBarsRectangles(frame.context, list, h_extent, v_extent, W, H, h_kind, v_kind);
   }
-  CopyThroughRegion(frame.display, frame.picture, W, H, list.CreateRegion());
+  CopyThroughRegion(frame.context, frame.display, frame.picture, W, H, list.CreateRegion(frame.context));
 }
 
 // A strip's rectangle only grows with its length, so the union of frames 0
@@ -337,7 +337,7 @@ void ShredsOnDemand(const OnDemandFrame& frame, const MemberExtents& extents, in
     }
     AddShredStrips(list, last, band, longest);
   }
-  CopyThroughRegion(frame.display, frame.picture, W, H, list.CreateRegion());
+  CopyThroughRegion(frame.context, frame.display, frame.picture, W, H, list.CreateRegion(frame.context));
 }
 
 // Every band's generator stepped once, and which bands drew below the limit:
@@ -528,7 +528,7 @@ void SpecklesOnDemand(const OnDemandFrame& frame, const MemberExtents& extents, 
       }
     }
   }
-  CopyThroughRegion(frame.display, frame.picture, W, H, list.CreateRegion());
+  CopyThroughRegion(frame.context, frame.display, frame.picture, W, H, list.CreateRegion(frame.context));
 }
 
 }  // namespace
@@ -552,16 +552,16 @@ void PatternUnionOnDemand(const OnDemandFrame& frame, PatternGenerator generator
 void CrissCrossBottomLeftTopRight(ORVANTA_EFFECT_PARAMS) {
   const int32_t h_extent = MemberExtent(Extent::Twice, PartW);
   const int32_t v_extent = MemberExtent(Extent::Twice, PartH);
-  std::optional<Region> region = BarsRegion(h_extent, v_extent, W, H, 1, 1);
+  std::optional<Region> region = BarsRegion(context, h_extent, v_extent, W, H, 1, 1);
   {
-    const std::optional<Region> second = BarsRegion(h_extent, v_extent, W, H, 2, 2);
+    const std::optional<Region> second = BarsRegion(context, h_extent, v_extent, W, H, 2, 2);
     if (region && second) {
       CombineRgn(*region, *region, *second, RegionOp::And);
     } else {
       region.reset();  // an intersection with nothing reveals nothing
     }
   }
-  CopyThroughRegion(Display, Picture, W, H, std::move(region));
+  CopyThroughRegion(context, Display, Picture, W, H, std::move(region));
 }
 
 }  // namespace orvanta

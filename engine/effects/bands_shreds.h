@@ -24,25 +24,25 @@ namespace orvanta {
 
 // The rectangles of each pattern, added to list in the order the pattern
 // defines: rows first, top to bottom, then columns, left to right. The shred
-// and speckle patterns draw from RandomInt in that same order and never seed
-// it.
-void AddBarsRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                       int32_t v_kind);
-void AddShredRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                        int32_t v_kind);
-void AddSpeckleRectangles(TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
-                          int32_t h_kind, int32_t v_kind);
+// and speckle patterns draw from the context's generator in that same order
+// and never seed it; the bars draw nothing.
+void AddBarsRectangles(FrameContext& context, TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W,
+                       int32_t H, int32_t h_kind, int32_t v_kind);
+void AddShredRectangles(FrameContext& context, TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W,
+                        int32_t H, int32_t h_kind, int32_t v_kind);
+void AddSpeckleRectangles(FrameContext& context, TComplexRegion& list, int32_t h_extent, int32_t v_extent, int32_t W,
+                          int32_t H, int32_t h_kind, int32_t v_kind);
 
 // The same patterns as one region each, built with a single platform call.
-std::optional<Region> BarsRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                                 int32_t v_kind);
-std::optional<Region> ShredRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                                  int32_t v_kind);
-std::optional<Region> SpeckleRegion(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H, int32_t h_kind,
-                                    int32_t v_kind);
+std::optional<Region> BarsRegion(FrameContext& context, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
+                                 int32_t h_kind, int32_t v_kind);
+std::optional<Region> ShredRegion(FrameContext& context, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
+                                  int32_t h_kind, int32_t v_kind);
+std::optional<Region> SpeckleRegion(FrameContext& context, int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
+                                    int32_t h_kind, int32_t v_kind);
 
-using PatternGenerator = std::optional<Region> (*)(int32_t h_extent, int32_t v_extent, int32_t W, int32_t H,
-                                                   int32_t h_kind, int32_t v_kind);
+using PatternGenerator = std::optional<Region> (*)(FrameContext& context, int32_t h_extent, int32_t v_extent, int32_t W,
+                                                   int32_t H, int32_t h_kind, int32_t v_kind);
 
 // What a member passes as an extent: 0, PartW (PartH), or twice it (the bars
 // that fill the even bands in the first half of a run and the odd ones in the
@@ -58,8 +58,9 @@ int32_t MemberExtent(Extent extent, int32_t revealed);
 // says, then the clipped copy.
 template <PatternGenerator Generator, Extent Horizontal, int32_t h_kind, Extent Vertical, int32_t v_kind>
 void PatternMember(ORVANTA_EFFECT_PARAMS) {
-  CopyThroughRegion(Display, Picture, W, H,
-                    Generator(MemberExtent(Horizontal, PartW), MemberExtent(Vertical, PartH), W, H, h_kind, v_kind));
+  CopyThroughRegion(
+      context, Display, Picture, W, H,
+      Generator(context, MemberExtent(Horizontal, PartW), MemberExtent(Vertical, PartH), W, H, h_kind, v_kind));
 }
 
 // Frame k of a pattern member on demand: the Picture copied once through the

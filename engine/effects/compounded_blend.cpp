@@ -277,12 +277,12 @@ bool MatchingPixelMemory(const Bitmap& Display, const Bitmap& Picture) {
 }
 
 template <typename Pass>
-void ApplyByRows(Bitmap& Display, const Bitmap& Picture, const Pass& pass) {
+void ApplyByRows(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, const Pass& pass) {
   if (!MatchingPixelMemory(Display, Picture)) return;
   uint8_t* to = Display.Bits().data();
   const uint8_t* from = Picture.Bits().data();
   const auto width = static_cast<std::size_t>(Display.Width());
-  SplitRows(Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
+  SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
     const std::size_t first = static_cast<std::size_t>(first_row) * width * kPixelBytes;
     pass(to + first, from + first, static_cast<std::size_t>(end_row - first_row) * width);
   });
@@ -290,19 +290,21 @@ void ApplyByRows(Bitmap& Display, const Bitmap& Picture, const Pass& pass) {
 
 }  // namespace
 
-void ApplyCompoundedBlend(const CompoundedBlend& blend, Bitmap& Display, const Bitmap& Picture) {
-  ApplyByRows(Display, Picture, [&](uint8_t* to, const uint8_t* from, std::size_t pixels) {
+void ApplyCompoundedBlend(const RasterContext& context, const CompoundedBlend& blend, Bitmap& Display,
+                          const Bitmap& Picture) {
+  ApplyByRows(context, Display, Picture, [&](uint8_t* to, const uint8_t* from, std::size_t pixels) {
     const std::size_t done = BlendFast(blend, to, from, pixels);
     BlendBytesOneByOne(blend, to + done * kPixelBytes, from + done * kPixelBytes, pixels - done);
   });
-  for (const ByteWeights& weights : blend.PlainTail()) BlendFrame(Display, Picture, weights);
+  for (const ByteWeights& weights : blend.PlainTail()) BlendFrame(context, Display, Picture, weights);
 }
 
-void ApplyCompoundedBlendByBytes(const CompoundedBlend& blend, Bitmap& Display, const Bitmap& Picture) {
-  ApplyByRows(Display, Picture, [&](uint8_t* to, const uint8_t* from, std::size_t pixels) {
+void ApplyCompoundedBlendByBytes(const RasterContext& context, const CompoundedBlend& blend, Bitmap& Display,
+                                 const Bitmap& Picture) {
+  ApplyByRows(context, Display, Picture, [&](uint8_t* to, const uint8_t* from, std::size_t pixels) {
     BlendBytesOneByOne(blend, to, from, pixels);
   });
-  for (const ByteWeights& weights : blend.PlainTail()) BlendFrame(Display, Picture, weights);
+  for (const ByteWeights& weights : blend.PlainTail()) BlendFrame(context, Display, Picture, weights);
 }
 
 }  // namespace orvanta

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/raster_context.h"
 
 namespace orvanta {
 
@@ -114,10 +115,12 @@ class CompoundedBlend {
 
 // Every pixel of the Display (32 bits, the Picture's size) becomes F(s, d)
 // byte by byte, for a finished blend. Split by rows among the row threads.
-void ApplyCompoundedBlend(const CompoundedBlend& blend, Bitmap& Display, const Bitmap& Picture);
+void ApplyCompoundedBlend(const RasterContext& context, const CompoundedBlend& blend, Bitmap& Display,
+                          const Bitmap& Picture);
 
 // The same, one byte at a time through ByteHistory::Of: the reference the
 // fast passes are held to.
-void ApplyCompoundedBlendByBytes(const CompoundedBlend& blend, Bitmap& Display, const Bitmap& Picture);
+void ApplyCompoundedBlendByBytes(const RasterContext& context, const CompoundedBlend& blend, Bitmap& Display,
+                                 const Bitmap& Picture);
 
 }  // namespace orvanta

@@ -23,8 +23,8 @@ int32_t RoundHalfEven(long double value) {
   return static_cast<int32_t>(static_cast<int64_t>(std::nearbyint(value)));
 }
 
-Region ClippedPolygon(std::initializer_list<int32_t> coordinates, const Rect& clip) {
-  return PolygonRegion(std::span(coordinates.begin(), coordinates.size()), clip);
+Region ClippedPolygon(const RasterContext& context, std::initializer_list<int32_t> coordinates, const Rect& clip) {
+  return PolygonRegion(context, std::span(coordinates.begin(), coordinates.size()), clip);
 }
 
 Region CombineInOrder(Region accumulator, RegionOp op, std::initializer_list<Region> shapes) {
@@ -32,8 +32,8 @@ Region CombineInOrder(Region accumulator, RegionOp op, std::initializer_list<Reg
   return accumulator;
 }
 
-Region SweepRegion(int32_t cx, int32_t cy, int32_t radius, long double start_angle, long double end_angle,
-                   int32_t arc_points) {
+Region SweepRegion(const RasterContext& context, int32_t cx, int32_t cy, int32_t radius, long double start_angle,
+                   long double end_angle, int32_t arc_points) {
   if (arc_points < 1) return Region();
   std::vector<Point> points(static_cast<std::size_t>(arc_points) + 1);
   points[0] = {cx, cy};
@@ -44,7 +44,7 @@ Region SweepRegion(int32_t cx, int32_t cy, int32_t radius, long double start_ang
     points[i] = {WrapAdd(cx, RoundHalfEven(radius * cosine)), WrapAdd(cy, RoundHalfEven(radius * sine))};
     angle += step;
   }
-  return CreatePolygonRgn(points);
+  return CreatePolygonRgn(context, points);
 }
 
 namespace {
@@ -66,7 +66,8 @@ constexpr int32_t kMostSweepSteps = 200;
 
 enum class Turn { Clockwise, Anticlockwise };
 
-void Sweep(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t Progress, Turn turn) {
+void Sweep(FrameContext& context, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t Progress,
+           Turn turn) {
   const int32_t cx = W / 2;
   const int32_t cy = H / 2;
   const int32_t radius = SaturatingCeil(ScaledHypot(cx, cy));
@@ -74,7 +75,7 @@ void Sweep(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t
   const long double start = -kPi / 2;
   const long double sweep = count * kPi / 50;
   const long double end = turn == Turn::Clockwise ? start + sweep : start - sweep;
-  CopyThroughRegion(Display, Picture, W, H, SweepRegion(cx, cy, radius, start, end, count));
+  CopyThroughRegion(context, Display, Picture, W, H, SweepRegion(context, cx, cy, radius, start, end, count));
 }
 
 }  // namespace
@@ -86,28 +87,30 @@ void Sweep(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t
 
 void CurvedRevealFromLeft(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  CopyThroughRegion(Display, Picture, W, H,
-                    CreateRoundRectRgn(-Twice(W), 0, Twice(PartW), WrapAdd(H, 1), Twice(W), Twice(W), picture));
+  CopyThroughRegion(
+      context, Display, Picture, W, H,
+      CreateRoundRectRgn(context, -Twice(W), 0, Twice(PartW), WrapAdd(H, 1), Twice(W), Twice(W), picture));
 }
 
 void CurvedRevealFromRight(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   CopyThroughRegion(
-      Display, Picture, W, H,
-      CreateRoundRectRgn(WrapSub(W, Twice(PartW)), 0, Thrice(W), WrapAdd(H, 1), Twice(W), Twice(W), picture));
+      context, Display, Picture, W, H,
+      CreateRoundRectRgn(context, WrapSub(W, Twice(PartW)), 0, Thrice(W), WrapAdd(H, 1), Twice(W), Twice(W), picture));
 }
 
 void CurvedRevealFromTop(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  CopyThroughRegion(Display, Picture, W, H,
-                    CreateRoundRectRgn(0, -Twice(H), WrapAdd(W, 1), Twice(PartH), Twice(H), Twice(H), picture));
+  CopyThroughRegion(
+      context, Display, Picture, W, H,
+      CreateRoundRectRgn(context, 0, -Twice(H), WrapAdd(W, 1), Twice(PartH), Twice(H), Twice(H), picture));
 }
 
 void CurvedRevealFromBottom(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   CopyThroughRegion(
-      Display, Picture, W, H,
-      CreateRoundRectRgn(0, WrapSub(H, Twice(PartH)), WrapAdd(W, 1), Thrice(H), Twice(H), Twice(H), picture));
+      context, Display, Picture, W, H,
+      CreateRoundRectRgn(context, 0, WrapSub(H, Twice(PartH)), WrapAdd(W, 1), Thrice(H), Twice(H), Twice(H), picture));
 }
 
 // The corner reveals move the rounded corner of a rectangle anchored one
@@ -115,29 +118,30 @@ void CurvedRevealFromBottom(ORVANTA_EFFECT_PARAMS) {
 
 void CurvedRevealFromTopLeft(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  CopyThroughRegion(Display, Picture, W, H,
-                    CreateRoundRectRgn(-W, -H, ThreeHalves(PartW), ThreeHalves(PartH), Twice(W), Twice(H), picture));
+  CopyThroughRegion(
+      context, Display, Picture, W, H,
+      CreateRoundRectRgn(context, -W, -H, ThreeHalves(PartW), ThreeHalves(PartH), Twice(W), Twice(H), picture));
 }
 
 void CurvedRevealFromTopRight(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  CopyThroughRegion(Display, Picture, W, H,
-                    CreateRoundRectRgn(WrapSub(W, ThreeHalves(PartW)), -H, Twice(W), ThreeHalves(PartH), Twice(W),
-                                       Twice(H), picture));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    CreateRoundRectRgn(context, WrapSub(W, ThreeHalves(PartW)), -H, Twice(W), ThreeHalves(PartH),
+                                       Twice(W), Twice(H), picture));
 }
 
 void CurvedRevealFromBottomLeft(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  CopyThroughRegion(Display, Picture, W, H,
-                    CreateRoundRectRgn(-W, WrapSub(H, ThreeHalves(PartH)), ThreeHalves(PartW), Twice(H), Twice(W),
-                                       Twice(H), picture));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    CreateRoundRectRgn(context, -W, WrapSub(H, ThreeHalves(PartH)), ThreeHalves(PartW), Twice(H),
+                                       Twice(W), Twice(H), picture));
 }
 
 void CurvedRevealFromBottomRight(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  CopyThroughRegion(Display, Picture, W, H,
-                    CreateRoundRectRgn(WrapSub(W, ThreeHalves(PartW)), WrapSub(H, ThreeHalves(PartH)), Twice(W),
-                                       Twice(H), Twice(W), Twice(H), picture));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    CreateRoundRectRgn(context, WrapSub(W, ThreeHalves(PartW)), WrapSub(H, ThreeHalves(PartH)),
+                                       Twice(W), Twice(H), Twice(W), Twice(H), picture));
 }
 
 // A rounded rectangle 2 PartW by 2 PartH round the centre, its corner
@@ -148,9 +152,9 @@ void EllipticRevealOutFromCentre(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   const int32_t cx = W / 2;
   const int32_t cy = H / 2;
-  CopyThroughRegion(Display, Picture, W, H,
-                    CreateRoundRectRgn(WrapSub(cx, PartW), WrapSub(cy, PartH), WrapAdd(cx, PartW), WrapAdd(cy, PartH),
-                                       NineFifths(PartW), NineFifths(PartH), picture));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    CreateRoundRectRgn(context, WrapSub(cx, PartW), WrapSub(cy, PartH), WrapAdd(cx, PartW),
+                                       WrapAdd(cy, PartH), NineFifths(PartW), NineFifths(PartH), picture));
 }
 
 void EllipticRevealInToCentre(ORVANTA_EFFECT_PARAMS) {
@@ -164,11 +168,11 @@ void EllipticRevealInToCentre(ORVANTA_EFFECT_PARAMS) {
   // old picture in the middle. Once shrunk to nothing, the shape stays empty.
   if (!box.IsEmpty()) {
     CombineRgn(outside, outside,
-               CreateRoundRectRgn(box.left, box.top, box.right, box.bottom, NineFifths(WrapSub(W, PartW)),
+               CreateRoundRectRgn(context, box.left, box.top, box.right, box.bottom, NineFifths(WrapSub(W, PartW)),
                                   NineFifths(WrapSub(H, PartH)), picture),
                RegionOp::Xor);
   }
-  CopyThroughRegion(Display, Picture, W, H, std::move(outside));
+  CopyThroughRegion(context, Display, Picture, W, H, std::move(outside));
 }
 
 // One triangle from a corner whose diagonal passes through the far corner
@@ -176,27 +180,29 @@ void EllipticRevealInToCentre(ORVANTA_EFFECT_PARAMS) {
 
 void RevealDiagonalFromTopLeft(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  CopyThroughRegion(Display, Picture, W, H, ClippedPolygon({0, 0, Twice(PartW), 0, 0, Twice(PartH)}, picture));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    ClippedPolygon(context, {0, 0, Twice(PartW), 0, 0, Twice(PartH)}, picture));
 }
 
 void RevealDiagonalFromTopRight(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  CopyThroughRegion(Display, Picture, W, H,
-                    ClippedPolygon({W, 0, WrapSub(W, Twice(PartW)), 0, W, Twice(PartH)}, picture));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    ClippedPolygon(context, {W, 0, WrapSub(W, Twice(PartW)), 0, W, Twice(PartH)}, picture));
 }
 
 void RevealDiagonalFromBottomLeft(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  CopyThroughRegion(Display, Picture, W, H,
-                    ClippedPolygon({0, H, Twice(PartW), H, 0, WrapSub(H, Twice(PartH))}, picture));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    ClippedPolygon(context, {0, H, Twice(PartW), H, 0, WrapSub(H, Twice(PartH))}, picture));
 }
 
 void RevealDiagonalFromBottomRight(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   // This member draws the whole Picture at the origin instead of copying a
   // block.
-  Surface clipped(Display, ClippedPolygon({W, H, WrapSub(W, Twice(PartW)), H, W, WrapSub(H, Twice(PartH))}, picture));
-  DrawBitmap(clipped, 0, 0, Picture);
+  Surface clipped(Display,
+                  ClippedPolygon(context, {W, H, WrapSub(W, Twice(PartW)), H, W, WrapSub(H, Twice(PartH))}, picture));
+  DrawBitmap(context, clipped, 0, 0, Picture);
 }
 
 // Triangles whose free edge pivots about a corner or the centre; together
@@ -204,38 +210,38 @@ void RevealDiagonalFromBottomRight(ORVANTA_EFFECT_PARAMS) {
 
 void DiagonalSweepAnticlockwise(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  CopyThroughRegion(Display, Picture, W, H,
-                    CombineInOrder(ClippedPolygon({0, H, 0, 0, PartW, H}, picture), RegionOp::Or,
-                                   {ClippedPolygon({W, H, W, 0, WrapSub(W, PartW), 0}, picture)}));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    CombineInOrder(ClippedPolygon(context, {0, H, 0, 0, PartW, H}, picture), RegionOp::Or,
+                                   {ClippedPolygon(context, {W, H, W, 0, WrapSub(W, PartW), 0}, picture)}));
 }
 
 void DiagonalSweepClockwise(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
-  CopyThroughRegion(Display, Picture, W, H,
-                    CombineInOrder(ClippedPolygon({W, 0, 0, 0, W, PartH}, picture), RegionOp::Or,
-                                   {ClippedPolygon({W, H, 0, H, 0, WrapSub(H, PartH)}, picture)}));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    CombineInOrder(ClippedPolygon(context, {W, 0, 0, 0, W, PartH}, picture), RegionOp::Or,
+                                   {ClippedPolygon(context, {W, H, 0, H, 0, WrapSub(H, PartH)}, picture)}));
 }
 
 void StarburstClockwise(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   const int32_t cx = W / 2;
   const int32_t cy = H / 2;
-  CopyThroughRegion(Display, Picture, W, H,
-                    CombineInOrder(ClippedPolygon({cx, cy, 0, 0, PartW, 0}, picture), RegionOp::Or,
-                                   {ClippedPolygon({cx, cy, 0, H, 0, WrapSub(H, PartH)}, picture),
-                                    ClippedPolygon({cx, cy, W, H, WrapSub(W, PartW), H}, picture),
-                                    ClippedPolygon({cx, cy, W, 0, W, PartH}, picture)}));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    CombineInOrder(ClippedPolygon(context, {cx, cy, 0, 0, PartW, 0}, picture), RegionOp::Or,
+                                   {ClippedPolygon(context, {cx, cy, 0, H, 0, WrapSub(H, PartH)}, picture),
+                                    ClippedPolygon(context, {cx, cy, W, H, WrapSub(W, PartW), H}, picture),
+                                    ClippedPolygon(context, {cx, cy, W, 0, W, PartH}, picture)}));
 }
 
 void StarburstAnticlockwise(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   const int32_t cx = W / 2;
   const int32_t cy = H / 2;
-  CopyThroughRegion(Display, Picture, W, H,
-                    CombineInOrder(ClippedPolygon({cx, cy, 0, 0, 0, PartH}, picture), RegionOp::Or,
-                                   {ClippedPolygon({cx, cy, 0, H, PartW, H}, picture),
-                                    ClippedPolygon({cx, cy, W, H, W, WrapSub(H, PartH)}, picture),
-                                    ClippedPolygon({cx, cy, W, 0, WrapSub(W, PartW), 0}, picture)}));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    CombineInOrder(ClippedPolygon(context, {cx, cy, 0, 0, 0, PartH}, picture), RegionOp::Or,
+                                   {ClippedPolygon(context, {cx, cy, 0, H, PartW, H}, picture),
+                                    ClippedPolygon(context, {cx, cy, W, H, W, WrapSub(H, PartH)}, picture),
+                                    ClippedPolygon(context, {cx, cy, W, 0, WrapSub(W, PartW), 0}, picture)}));
 }
 
 // Point-down triangles on a grid of cells; at Progress 100 each reaches twice
@@ -247,8 +253,8 @@ void TriangularShred(ORVANTA_EFFECT_PARAMS) {
   const int32_t dx = MulDiv(cell_width, Progress, 50);
   const int32_t dy = MulDiv(cell_height, Progress, 50);
   CopyThroughRegion(
-      Display, Picture, W, H,
-      UniteGrid(cell_width, cell_height, W, WrapAdd(H, cell_height), picture,
+      context, Display, Picture, W, H,
+      UniteGrid(context, cell_width, cell_height, W, WrapAdd(H, cell_height), picture,
                 [dx, dy](ShapeUnion& shapes, int32_t x, int32_t y) {
                   const std::array<Point, 3> triangle{
                       {{WrapSub(x, dx), WrapSub(y, dy)}, {x, WrapAdd(y, dy)}, {WrapAdd(x, dx), WrapSub(y, dy)}}};
@@ -256,8 +262,10 @@ void TriangularShred(ORVANTA_EFFECT_PARAMS) {
                 }));
 }
 
-void SweepClockwise(ORVANTA_EFFECT_PARAMS) { Sweep(Display, Picture, W, H, Progress, Turn::Clockwise); }
+void SweepClockwise(ORVANTA_EFFECT_PARAMS) { Sweep(context, Display, Picture, W, H, Progress, Turn::Clockwise); }
 
-void SweepAnticlockwise(ORVANTA_EFFECT_PARAMS) { Sweep(Display, Picture, W, H, Progress, Turn::Anticlockwise); }
+void SweepAnticlockwise(ORVANTA_EFFECT_PARAMS) {
+  Sweep(context, Display, Picture, W, H, Progress, Turn::Anticlockwise);
+}
 
 }  // namespace orvanta

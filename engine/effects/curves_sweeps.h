@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/effect.h"
+#include "platform/raster_context.h"
 #include "platform/region.h"
 #include "platform/shape_union.h"
 
@@ -22,7 +23,7 @@ int32_t RoundHalfEven(long double value);
 
 // The winding polygon of a braced coordinate list x0, y0, x1, y1, ..., cut
 // to clip so that a shape reaching far outside costs only the rows inside.
-Region ClippedPolygon(std::initializer_list<int32_t> coordinates, const Rect& clip);
+Region ClippedPolygon(const RasterContext& context, std::initializer_list<int32_t> coordinates, const Rect& clip);
 
 // accumulator op shapes[0], then op shapes[1], and so on, in order. With XOR
 // the order and any overlaps matter, so the shapes are never united first.
@@ -34,8 +35,8 @@ Region CombineInOrder(Region accumulator, RegionOp op, std::initializer_list<Reg
 // below y_limit. add_shape(shapes, x, y) adds the shape of centre (x, y). No
 // region when the grid holds no centre.
 template <typename AddShape>
-std::optional<Region> UniteGrid(int32_t cell_width, int32_t cell_height, int32_t x_limit, int32_t y_limit,
-                                const Rect& clip, AddShape add_shape) {
+std::optional<Region> UniteGrid(const RasterContext& context, int32_t cell_width, int32_t cell_height, int32_t x_limit,
+                                int32_t y_limit, const Rect& clip, AddShape add_shape) {
   // A cell of no size would never leave its row.
   if (cell_width < 1 || cell_height < 1 || x_limit <= 0 || y_limit <= 0) return std::nullopt;
   ShapeUnion shapes(clip);
@@ -44,7 +45,7 @@ std::optional<Region> UniteGrid(int32_t cell_width, int32_t cell_height, int32_t
       add_shape(shapes, static_cast<int32_t>(cell_x + cell_width), static_cast<int32_t>(cell_y + cell_height));
     }
   }
-  return shapes.Build();
+  return shapes.Build(context);
 }
 
 // The pie slice with its apex at (cx, cy) and the given radius: a polygon of
@@ -52,8 +53,8 @@ std::optional<Region> UniteGrid(int32_t cell_width, int32_t cell_height, int32_t
 // (end_angle - start_angle) / arc_points, so the last arc point lies one step
 // short of end_angle. Angles are radians; as y grows downwards, increasing
 // angles turn clockwise. Fewer than 1 arc point gives the empty region.
-Region SweepRegion(int32_t cx, int32_t cy, int32_t radius, long double start_angle, long double end_angle,
-                   int32_t arc_points);
+Region SweepRegion(const RasterContext& context, int32_t cx, int32_t cy, int32_t radius, long double start_angle,
+                   long double end_angle, int32_t arc_points);
 
 void CurvedRevealFromLeft(ORVANTA_EFFECT_PARAMS);
 void CurvedRevealFromRight(ORVANTA_EFFECT_PARAMS);

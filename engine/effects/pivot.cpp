@@ -270,7 +270,8 @@ constexpr std::size_t kStreamedDisplayBytes = std::size_t{32} << 20;
 // sensible size) reads the Picture over one run of columns, found from the
 // linear sums by two divisions; only that run is walked, with no test per
 // pixel. Rows are independent and are split among the row threads.
-void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t pivot_x, int32_t pivot_y, long double angle) {
+void RotatePicture(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t pivot_x,
+                   int32_t pivot_y, long double angle) {
   const std::span<uint32_t> target = Display.Pixels32();
   const std::span<const uint32_t> source = Picture.Pixels32();
   if (target.empty() || source.empty()) return;
@@ -327,7 +328,7 @@ void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t pivot_x, int3
   };
 
   const int32_t tile_columns = width <= kWholeRowColumns ? width : kTileColumns;
-  SplitRows(height, width, [&](int32_t first_row, int32_t end_row) {
+  SplitRows(context.Threads(), height, width, [&](int32_t first_row, int32_t end_row) {
     std::array<RowWalk, kTileRows> walks{};
     for (int32_t tile_row = first_row; tile_row < end_row; tile_row += kTileRows) {
       const int32_t tile_rows = std::min(kTileRows, end_row - tile_row);
@@ -370,15 +371,15 @@ void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t pivot_x, int3
   });
 }
 
-void PivotFrame(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t Progress, Swing swing,
-                PivotSide column, PivotSide row) {
+void PivotFrame(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
+                int32_t Progress, Swing swing, PivotSide column, PivotSide row) {
   // In 64 bits: a Progress near either end of the 32-bit range must not
   // overflow the subtraction.
   const int64_t turn = swing == Swing::Closing ? int64_t{100} - Progress : int64_t{Progress} - 100;
   const long double angle = static_cast<long double>(turn) * std::numbers::pi_v<long double> / 200;
   const int32_t pivot_x = column == PivotSide::Before ? -1 : W;
   const int32_t pivot_y = row == PivotSide::Before ? -1 : H;
-  RotatePicture(Display, Picture, pivot_x, pivot_y, angle);
+  RotatePicture(context, Display, Picture, pivot_x, pivot_y, angle);
 }
 
 }  // namespace orvanta

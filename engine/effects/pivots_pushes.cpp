@@ -40,11 +40,11 @@ LineAxis AxisOf(MoveAxis axis) { return axis == MoveAxis::Horizontal ? LineAxis:
 
 }  // namespace
 
-void MoveFrame(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t PartW, int32_t PartH,
-               MoveAxis axis, MoveDirection direction, MoveKind kind) {
+void MoveFrame(RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t PartW,
+               int32_t PartH, MoveAxis axis, MoveDirection direction, MoveKind kind) {
   const bool horizontal = axis == MoveAxis::Horizontal;
   for (const LineTransfer& transfer : MoveTransfers(direction, kind, horizontal ? W : H, horizontal ? PartW : PartH)) {
-    Issue(transfer, AxisOf(axis), Display, Picture);
+    Issue(context, transfer, AxisOf(axis), Display, Picture);
   }
 }
 
@@ -56,7 +56,7 @@ void MovedOnDemand(const OnDemandFrame& frame, MoveAxis axis, MoveDirection dire
     const FrameArguments arguments = frame.Frame(index);
     frames.Add(MoveTransfers(direction, kind, length, horizontal ? arguments.PartW : arguments.PartH));
   }
-  DrawTracedLines(TraceLines(frames, length), AxisOf(axis), frame.display, frame.picture);
+  DrawTracedLines(frame.context, TraceLines(frames, length), AxisOf(axis), frame.display, frame.picture);
 }
 
 }  // namespace orvanta

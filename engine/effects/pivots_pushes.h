@@ -7,6 +7,7 @@
 #include "engine/line_history.h"
 #include "engine/on_demand_form.h"
 #include "platform/bitmap.h"
+#include "platform/raster_context.h"
 
 // Pivots, pushes and slide-outs.
 //
@@ -23,8 +24,9 @@ namespace orvanta {
 // Display pixel keeps its value. The rotation runs in 16-bit fixed point
 // with 32-bit wrap-around arithmetic, so a frame is the same bit for bit on
 // every machine. Both bitmaps must be 32 bits per pixel; otherwise nothing
-// is drawn.
-void RotatePicture(Bitmap& Display, const Bitmap& Picture, int32_t pivot_x, int32_t pivot_y, long double angle);
+// is drawn. The rows are shared among the context's row threads.
+void RotatePicture(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t pivot_x,
+                   int32_t pivot_y, long double angle);
 
 // Which way a pivot turns as Progress grows: Closing turns by
 // (100 - Progress) * pi / 200, Opening by its negation. Both come to rest at
@@ -35,12 +37,12 @@ enum class Swing : uint8_t { Closing, Opening };
 enum class PivotSide : uint8_t { Before, After };
 
 // One frame of a pivot: the angle from Progress, the pivot from W and H.
-void PivotFrame(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t Progress, Swing swing,
-                PivotSide column, PivotSide row);
+void PivotFrame(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
+                int32_t Progress, Swing swing, PivotSide column, PivotSide row);
 
 template <Swing swing, PivotSide column, PivotSide row>
 void Pivot(ORVANTA_EFFECT_PARAMS) {
-  PivotFrame(Display, Picture, W, H, Progress, swing, column, row);
+  PivotFrame(context, Display, Picture, W, H, Progress, swing, column, row);
 }
 
 // The axis a push or slide-out moves along, and the way the old content
@@ -59,12 +61,12 @@ enum class MoveKind : uint8_t { Push, Squeeze, SlideOut };
 std::array<LineTransfer, 2> MoveTransfers(MoveDirection direction, MoveKind kind, int32_t length, int32_t part);
 
 // One frame of a push or slide-out.
-void MoveFrame(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t PartW, int32_t PartH,
-               MoveAxis axis, MoveDirection direction, MoveKind kind);
+void MoveFrame(RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t PartW,
+               int32_t PartH, MoveAxis axis, MoveDirection direction, MoveKind kind);
 
 template <MoveAxis axis, MoveDirection direction, MoveKind kind>
 void Move(ORVANTA_EFFECT_PARAMS) {
-  MoveFrame(Display, Picture, W, H, PartW, PartH, axis, direction, kind);
+  MoveFrame(context, Display, Picture, W, H, PartW, PartH, axis, direction, kind);
 }
 
 // Frame k of a push or slide-out on demand: every line of the Display traced

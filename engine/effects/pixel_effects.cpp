@@ -124,19 +124,19 @@ void BlendPixels(uint8_t* to, const uint8_t* from, std::size_t count, const Byte
 }  // namespace
 
 // The blend of whole frames, split by rows among the row threads.
-void BlendFrame(Bitmap& Display, const Bitmap& Picture, const ByteWeights& weights) {
+void BlendFrame(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, const ByteWeights& weights) {
   if (!MatchingPixelMemory(Display, Picture)) return;
   uint8_t* to = Display.Bits().data();
   const uint8_t* from = Picture.Bits().data();
   const auto width = static_cast<std::size_t>(Display.Width());
-  SplitRows(Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
+  SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
     const std::size_t first = static_cast<std::size_t>(first_row) * width * kBytesPerPixel;
     BlendPixels(to + first, from + first, static_cast<std::size_t>(end_row - first_row) * width, weights);
   });
 }
 
-void BlendRect(Bitmap& Display, const Bitmap& Picture, int32_t percent, int32_t origin_x, int32_t origin_y,
-               int32_t columns, int32_t rows) {
+void BlendRect(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t percent, int32_t origin_x,
+               int32_t origin_y, int32_t columns, int32_t rows) {
   if (Display.Format() != PixelFormat::Bits32 || Picture.Format() != PixelFormat::Bits32) return;
   // Pixelate keeps its rectangle at least 2 x 2 pixels, which overhangs a
   // picture narrower or lower than that: cut the rectangle to both bitmaps.
@@ -148,20 +148,21 @@ void BlendRect(Bitmap& Display, const Bitmap& Picture, int32_t percent, int32_t 
   const int32_t k = MulDiv(256, percent, 100);
   const auto first_byte = static_cast<std::size_t>(left) * kBytesPerPixel;
   const auto first_row = static_cast<int32_t>(top);
-  SplitRows(static_cast<int32_t>(bottom - top), right - left, [&](int32_t first_band_row, int32_t end_band_row) {
-    for (int32_t y = first_row + first_band_row; y < first_row + end_band_row; ++y) {
-      BlendPixels(Display.Row(y) + first_byte, Picture.Row(y) + first_byte, static_cast<std::size_t>(right - left),
-                  {k, k, k, 0});
-    }
-  });
+  SplitRows(context.Threads(), static_cast<int32_t>(bottom - top), right - left,
+            [&](int32_t first_band_row, int32_t end_band_row) {
+              for (int32_t y = first_row + first_band_row; y < first_row + end_band_row; ++y) {
+                BlendPixels(Display.Row(y) + first_byte, Picture.Row(y) + first_byte,
+                            static_cast<std::size_t>(right - left), {k, k, k, 0});
+              }
+            });
 }
 
-ByteWeights FadeWeights(const Bitmap&, int32_t Progress) {
+ByteWeights FadeWeights(FrameContext&, int32_t Progress) {
   const int32_t k = MulDiv(256, Progress, 100);
   return {k, k, k, 0};
 }
 
-void Fade(ORVANTA_EFFECT_PARAMS) { BlendFrame(Display, Picture, FadeWeights(Picture, Progress)); }
+void Fade(ORVANTA_EFFECT_PARAMS) { BlendFrame(context, Display, Picture, FadeWeights(context, Progress)); }
 
 // ---------------------------------------------------------------------------
 // Pixelate.
@@ -190,11 +191,11 @@ void Pixelate(ORVANTA_EFFECT_PARAMS) {
   const int32_t cw = std::max(WrapSub(W, WrapMul(2, bx)), std::min(2, W));
   const int32_t ch = std::max(WrapSub(H, WrapMul(2, by)), std::min(2, H));
   if (Progress >= 41 && Progress <= 59) {
-    BlendRect(Display, Picture, (Progress - 41) * 5 + 5, bx, by, cw, ch);
+    BlendRect(context, Display, Picture, (Progress - 41) * 5 + 5, bx, by, cw, ch);
     source = &Display;
   }
-  StretchBlt(Display, WrapMul(-2, bx), WrapMul(-2, by), WrapAdd(W, WrapMul(4, bx)), WrapAdd(H, WrapMul(4, by)), *source,
-             bx, by, cw, ch);
+  StretchBlt(context, Display, WrapMul(-2, bx), WrapMul(-2, by), WrapAdd(W, WrapMul(4, bx)), WrapAdd(H, WrapMul(4, by)),
+             *source, bx, by, cw, ch);
 }
 
 // ---------------------------------------------------------------------------
@@ -202,15 +203,16 @@ void Pixelate(ORVANTA_EFFECT_PARAMS) {
 
 namespace {
 
-// Item i is revealed by the (i + 1)-th draw RandomInt(100) makes from a
-// RandomSeed set to the Picture's handle; for each item of a range, in
-// order, visit(item, revealed) learns whether its draw is below Progress. The same handle gives every
-// frame of a run the same draws, so what one frame reveals stays revealed.
+// Item i is revealed by the (i + 1)-th draw RandomInt(100) makes from the
+// generator seeded with the pattern seed (the Picture's handle in the test
+// bench); for each item of a range, in order, visit(item, revealed) learns
+// whether its draw is below Progress. The same seed gives every frame of a
+// run the same draws, so what one frame reveals stays revealed.
 //
 // The generator's state is followed in local variables, with RandomInt's
-// own rule, rather than in the shared RandomSeed: a call and a shared-memory
+// own rule, rather than in the context's generator: a call and a memory
 // access for every pixel would cost more than the pixel's copy, and the
-// shared state, which these members must leave as they found it, is then
+// context's state, which these members must leave as they found it, is then
 // never touched at all. Each state waits on the multiplication before it,
 // so the sequence is followed as kLanes interleaved ones that step kLanes
 // draws at a time (the rule applied kLanes times folds into one multiply
@@ -231,19 +233,19 @@ int64_t DrawThreshold(int32_t Progress) {
 }
 
 // lane[i] is the state that yields the draw of items first + i, first + i +
-// kLanes, ...: item j draws from the state j + 1 steps after the handle.
+// kLanes, ...: item j draws from the state j + 1 steps after the seed.
 template <std::size_t Lanes = kLanes>
-std::array<uint32_t, Lanes> LanesAt(const Bitmap& Picture, std::size_t first) {
+std::array<uint32_t, Lanes> LanesAt(uint32_t seed, std::size_t first) {
   std::array<uint32_t, Lanes> lane{};
-  uint32_t state = JumpOf(first)(Picture.Handle());
+  uint32_t state = JumpOf(first)(seed);
   for (uint32_t& next : lane) next = state = NextRandomState(state);
   return lane;
 }
 
 // Items first to end - 1.
 template <typename Visit>
-void ForEachDraw(const Bitmap& Picture, std::size_t first, std::size_t end, int32_t Progress, Visit&& visit) {
-  std::array<uint32_t, kLanes> lane = LanesAt(Picture, first);
+void ForEachDraw(uint32_t seed, std::size_t first, std::size_t end, int32_t Progress, Visit&& visit) {
+  std::array<uint32_t, kLanes> lane = LanesAt(seed, first);
   const int64_t threshold = DrawThreshold(Progress);
   const auto draw_below_progress = [threshold](uint32_t lane_state) { return lane_state < threshold; };
   std::size_t item = first;
@@ -285,14 +287,14 @@ int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold -
 // The vector walk below with eight lanes to a register, where the processor
 // has AVX2: one instruction gives the low 32 bits of eight products. Returns
 // the pixel it stopped at.
-[[gnu::target("avx2")]] std::size_t DissolvePixelsAvx2(uint32_t* to, const uint32_t* from, const Bitmap& Picture,
+[[gnu::target("avx2")]] std::size_t DissolvePixelsAvx2(uint32_t* to, const uint32_t* from, uint32_t seed,
                                                        std::size_t first, std::size_t end, int64_t threshold) {
   constexpr std::size_t kRegisters = 4;
   constexpr std::size_t kVectorLanes = 8 * kRegisters;
   constexpr Jump kVectorJump = JumpOf(kVectorLanes);
   std::size_t item = first;
   if (end - first < kVectorLanes) return item;
-  const std::array<uint32_t, kVectorLanes> lane = LanesAt<kVectorLanes>(Picture, first);
+  const std::array<uint32_t, kVectorLanes> lane = LanesAt<kVectorLanes>(seed, first);
   __m256i state[kRegisters];
   for (std::size_t index = 0; index < kRegisters; ++index) {
     state[index] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lane.data() + 8 * index));
@@ -319,7 +321,7 @@ int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold -
 // and picks four pixels with one mask; four registers side by side keep the
 // multiplier busy while each waits on its own chain. The last few pixels are
 // drawn one lane at a time.
-void DissolvePixels(uint32_t* to, const uint32_t* from, const Bitmap& Picture, std::size_t first, std::size_t end,
+void DissolvePixels(uint32_t* to, const uint32_t* from, uint32_t seed, std::size_t first, std::size_t end,
                     int32_t Progress) {
   const int64_t threshold = DrawThreshold(Progress);
   // No draw is below Progress 0: nothing to reveal.
@@ -331,13 +333,13 @@ void DissolvePixels(uint32_t* to, const uint32_t* from, const Bitmap& Picture, s
   }
   std::size_t item = first;
 #if defined(__x86_64__)
-  if (HasAvx2()) item = DissolvePixelsAvx2(to, from, Picture, item, end, threshold);
+  if (HasAvx2()) item = DissolvePixelsAvx2(to, from, seed, item, end, threshold);
 #endif
 #if defined(__SSE2__)
   constexpr std::size_t kRegisters = 4;
   constexpr std::size_t kVectorLanes = 4 * kRegisters;
   constexpr Jump kVectorJump = JumpOf(kVectorLanes);
-  const std::array<uint32_t, kVectorLanes> lane = LanesAt<kVectorLanes>(Picture, item);
+  const std::array<uint32_t, kVectorLanes> lane = LanesAt<kVectorLanes>(seed, item);
   __m128i state[kRegisters];
   for (std::size_t index = 0; index < kRegisters; ++index) {
     state[index] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lane.data() + 4 * index));
@@ -357,7 +359,7 @@ void DissolvePixels(uint32_t* to, const uint32_t* from, const Bitmap& Picture, s
     }
   }
 #endif
-  ForEachDraw(Picture, item, end, Progress, [&](std::size_t pixel, bool revealed) {
+  ForEachDraw(seed, item, end, Progress, [&](std::size_t pixel, bool revealed) {
     to[pixel] = Revealed(RevealMask(revealed), from[pixel], to[pixel]);
   });
 }
@@ -371,8 +373,8 @@ void Dissolve(ORVANTA_EFFECT_PARAMS) {
   uint32_t* to = Display.Pixels32().data();
   const uint32_t* from = Picture.Pixels32().data();
   const auto width = static_cast<std::size_t>(Display.Width());
-  SplitRows(Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
-    DissolvePixels(to, from, Picture, static_cast<std::size_t>(first_row) * width,
+  SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
+    DissolvePixels(to, from, context.PatternSeed(), static_cast<std::size_t>(first_row) * width,
                    static_cast<std::size_t>(end_row) * width, Progress);
   });
 }
@@ -381,10 +383,9 @@ namespace {
 
 // One draw per item, all of them, as masks: drawn on this thread, in order,
 // before the pixel work that applies them is split among the row threads.
-std::vector<uint32_t> RevealMasks(const Bitmap& Picture, std::size_t count, int32_t Progress) {
+std::vector<uint32_t> RevealMasks(uint32_t seed, std::size_t count, int32_t Progress) {
   std::vector<uint32_t> masks(count);
-  ForEachDraw(Picture, 0, count, Progress,
-              [&](std::size_t item, bool revealed) { masks[item] = RevealMask(revealed); });
+  ForEachDraw(seed, 0, count, Progress, [&](std::size_t item, bool revealed) { masks[item] = RevealMask(revealed); });
   return masks;
 }
 
@@ -431,8 +432,9 @@ void RandomBarsHorizontal(ORVANTA_EFFECT_PARAMS) {
   const auto width = static_cast<std::size_t>(Display.Width());
   // Rows of a picture no pixel wide have no memory to copy from.
   if (width == 0) return;
-  const std::vector<uint32_t> masks = RevealMasks(Picture, static_cast<std::size_t>(Display.Height()), Progress);
-  SplitRows(Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
+  const std::vector<uint32_t> masks =
+      RevealMasks(context.PatternSeed(), static_cast<std::size_t>(Display.Height()), Progress);
+  SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
     for (auto row = static_cast<std::size_t>(first_row); row < static_cast<std::size_t>(end_row); ++row) {
       if (masks[row] != 0) std::memcpy(to + row * width, from + row * width, width * sizeof(uint32_t));
     }
@@ -444,10 +446,10 @@ void RandomBarsHorizontal(ORVANTA_EFFECT_PARAMS) {
 void RandomBarsVertical(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
   const auto width = static_cast<std::size_t>(Display.Width());
-  const std::vector<uint32_t> masks = RevealMasks(Picture, width, Progress);
+  const std::vector<uint32_t> masks = RevealMasks(context.PatternSeed(), width, Progress);
   uint32_t* to = Display.Pixels32().data();
   const uint32_t* from = Picture.Pixels32().data();
-  SplitRows(Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
+  SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
     for (auto row = static_cast<std::size_t>(first_row); row < static_cast<std::size_t>(end_row); ++row) {
       SelectPixels(to + row * width, from + row * width, masks.data(), width);
     }
@@ -460,12 +462,12 @@ void RandomBarsVertical(ORVANTA_EFFECT_PARAMS) {
 namespace {
 
 // Byte positions in a pixel (0 blue, 1 green, 2 red) in the order they move
-// to the Picture; fixed for a run by the Picture's handle.
-std::array<int, 3> ChannelOrder(const Bitmap& Picture) {
-  const ScopedRandomSeed seed(Picture.Handle());
-  const int first = RandomInt(3);
-  int second = RandomInt(3);
-  while (second == first) second = RandomInt(3);
+// to the Picture; fixed for a run by the pattern seed.
+std::array<int, 3> ChannelOrder(FrameContext& context) {
+  const ScopedRandomSeed seed(context, context.PatternSeed());
+  const int first = RandomInt(context, 3);
+  int second = RandomInt(context, 3);
+  while (second == first) second = RandomInt(context, 3);
   return {first, second, ~(first | second) & 3};
 }
 
@@ -474,8 +476,8 @@ std::array<int, 3> ChannelOrder(const Bitmap& Picture) {
 // Each third of the run moves one channel: the channels before it are taken
 // from the Picture whole, this one by the blend step, the ones after it
 // stay.
-ByteWeights ChannelMixWeights(const Bitmap& Picture, int32_t Progress) {
-  const std::array<int, 3> order = ChannelOrder(Picture);
+ByteWeights ChannelMixWeights(FrameContext& context, int32_t Progress) {
+  const std::array<int, 3> order = ChannelOrder(context);
   const int moving = Progress <= 33 ? 0 : Progress <= 66 ? 1 : 2;
   const int32_t k = MulDiv(256, WrapSub(Progress, 33 * moving), 33);
   ByteWeights weights{0, 0, 0, 0};
@@ -487,7 +489,7 @@ ByteWeights ChannelMixWeights(const Bitmap& Picture, int32_t Progress) {
 
 void ChannelMix(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
-  BlendFrame(Display, Picture, ChannelMixWeights(Picture, Progress));
+  BlendFrame(context, Display, Picture, ChannelMixWeights(context, Progress));
 }
 
 }  // namespace orvanta

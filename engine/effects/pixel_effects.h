@@ -7,6 +7,7 @@
 #include "engine/on_demand_form.h"
 #include "platform/bitmap.h"
 #include "platform/int32.h"
+#include "platform/raster_context.h"
 
 // Fade, pixelate, dissolve, random bars and channel mix.
 //
@@ -30,9 +31,10 @@ namespace orvanta {
 // and red bytes of the columns x rows pixels at (origin_x, origin_y), the
 // Display taking
 // from the Picture at the same place. The part of the rectangle outside
-// either bitmap is left out.
-void BlendRect(Bitmap& Display, const Bitmap& Picture, int32_t percent, int32_t origin_x, int32_t origin_y,
-               int32_t columns, int32_t rows);
+// either bitmap is left out. The rows are shared among the context's row
+// threads.
+void BlendRect(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t percent, int32_t origin_x,
+               int32_t origin_y, int32_t columns, int32_t rows);
 
 void Fade(ORVANTA_EFFECT_PARAMS);
 void Pixelate(ORVANTA_EFFECT_PARAMS);
@@ -44,25 +46,26 @@ void ChannelMix(ORVANTA_EFFECT_PARAMS);
 // Each byte of every pixel of the Display (32 bits, the Picture's size)
 // moved toward the Picture's by the blend step with its weight; split by
 // rows among the row threads.
-void BlendFrame(Bitmap& Display, const Bitmap& Picture, const ByteWeights& weights);
+void BlendFrame(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, const ByteWeights& weights);
 
 // The weights one frame of Fade or Channel Mix moves each byte of a pixel
 // by (compounded_blend.h).
-ByteWeights FadeWeights(const Bitmap& Picture, int32_t Progress);
-ByteWeights ChannelMixWeights(const Bitmap& Picture, int32_t Progress);
+// Channel Mix reads its order of channels from the context's pattern seed.
+ByteWeights FadeWeights(FrameContext& context, int32_t Progress);
+ByteWeights ChannelMixWeights(FrameContext& context, int32_t Progress);
 
 // Frame k of a member whose frames are blend steps with these weights: the
 // steps of frames 0 to k as one function of two bytes, applied once.
-template <ByteWeights (*weights)(const Bitmap& Picture, int32_t Progress)>
+template <ByteWeights (*weights)(FrameContext& context, int32_t Progress)>
 void CompoundedBlendOnDemand(const OnDemandFrame& frame) {
   CompoundedBlend blend;
   for (int32_t index = 0; index <= frame.index; ++index)
-    blend.Then(weights(frame.picture, frame.Frame(index).Progress));
+    blend.Then(weights(frame.context, frame.Frame(index).Progress));
   blend.Finish();
-  ApplyCompoundedBlend(blend, frame.display, frame.picture);
+  ApplyCompoundedBlend(frame.context, blend, frame.display, frame.picture);
 }
 
-template <ByteWeights (*weights)(const Bitmap& Picture, int32_t Progress)>
+template <ByteWeights (*weights)(FrameContext& context, int32_t Progress)>
 inline constexpr OnDemandForm Compounded{OnDemandMethod::Replay, &CompoundedBlendOnDemand<weights>};
 
 }  // namespace orvanta

@@ -54,16 +54,18 @@ void AddUnevenStrips(TComplexRegion& list, StripLayout layout, int32_t pitch, in
 
 }  // namespace
 
-void AddRandomSquares(TComplexRegion& list, StripLayout, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress) {
+void AddRandomSquares(FrameContext& context, TComplexRegion& list, StripLayout, int32_t W, int32_t H, int32_t, int32_t,
+                      int32_t Progress) {
   const int32_t cell = 2 * (std::min(W, H) / 50 + 1);
   for (int32_t left = 0; left < W; left += cell) {
     for (int32_t top = 0; top < H; top += cell) {
-      if (RandomInt(100) < Progress) list.AddRect(left, top, left + cell, top + cell);
+      if (RandomInt(context, 100) < Progress) list.AddRect(left, top, left + cell, top + cell);
     }
   }
 }
 
-void AddBlinds(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress) {
+void AddBlinds(FrameContext&, TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t, int32_t,
+               int32_t Progress) {
   const int32_t span = SpanAlong(layout.axis, W, H);
   const int32_t pitch = span / 40 + 1;
   const int32_t half = PercentOf(pitch, Progress);
@@ -73,7 +75,8 @@ void AddBlinds(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, i
   }
 }
 
-void AddRectangularShred(TComplexRegion& list, StripLayout, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress) {
+void AddRectangularShred(FrameContext&, TComplexRegion& list, StripLayout, int32_t W, int32_t H, int32_t, int32_t,
+                         int32_t Progress) {
   const int32_t cell = std::min(W, H) / 10 + 1;
   const int32_t half = PercentOf(cell, Progress);
   for (int32_t left = 0; left < W; left += 2 * cell) {
@@ -85,15 +88,15 @@ void AddRectangularShred(TComplexRegion& list, StripLayout, int32_t W, int32_t H
   }
 }
 
-void AddUnevenBlinds(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t PartW, int32_t PartH,
-                     int32_t Progress) {
+void AddUnevenBlinds(FrameContext&, TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t PartW,
+                     int32_t PartH, int32_t Progress) {
   const int32_t pitch = BlindPitch(layout.axis, PartW, PartH);
   if (pitch <= 0) return;
   AddUnevenStrips(list, layout, pitch, W, H, Progress);
 }
 
-void AddBandsAndBlinds(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t PartW, int32_t PartH,
-                       int32_t Progress) {
+void AddBandsAndBlinds(FrameContext&, TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t PartW,
+                       int32_t PartH, int32_t Progress) {
   const StripAxis bands = layout.axis == StripAxis::Vertical ? StripAxis::Horizontal : StripAxis::Vertical;
   const int32_t span = SpanAlong(bands, W, H);
   const int32_t band = span / 20;
@@ -106,8 +109,8 @@ void AddBandsAndBlinds(TComplexRegion& list, StripLayout layout, int32_t W, int3
 }
 
 void RandomSquaresAppear(ORVANTA_EFFECT_PARAMS) {
-  const ScopedRandomSeed seed(Picture.Handle());
-  RectangleListMember<&AddRandomSquares, StripLayout{}>(Display, Picture, W, H, PartW, PartH, Progress);
+  const ScopedRandomSeed seed(context, context.PatternSeed());
+  RectangleListMember<&AddRandomSquares, StripLayout{}>(context, Display, Picture, W, H, PartW, PartH, Progress);
 }
 
 }  // namespace orvanta

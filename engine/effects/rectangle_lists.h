@@ -31,46 +31,47 @@ inline constexpr StripLayout kHorizontalFromBottom{StripAxis::Horizontal, StartE
 
 // Each layout adds one frame's rectangles to list, in the order the effects
 // rely on, from the frame's arguments; it reads only the parts of the layout
-// and of the frame that it needs.
-using LayoutRectangles = void (*)(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t PartW,
-                                  int32_t PartH, int32_t Progress);
+// and of the frame that it needs, and only random squares draw from the
+// context's generator.
+using LayoutRectangles = void (*)(FrameContext& context, TComplexRegion& list, StripLayout layout, int32_t W, int32_t H,
+                                  int32_t PartW, int32_t PartH, int32_t Progress);
 
 // Cells 2S wide (S = min(W, H) / 50 + 1), column by column from the left and
 // each column from the top; one RandomInt(100) per cell, the cell added when
 // the draw is below Progress. The caller seeds the generator.
-void AddRandomSquares(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t PartW, int32_t PartH,
-                      int32_t Progress);
+void AddRandomSquares(FrameContext& context, TComplexRegion& list, StripLayout layout, int32_t W, int32_t H,
+                      int32_t PartW, int32_t PartH, int32_t Progress);
 // Strips of the layout's axis centred on a pitch of a fortieth of the
 // picture, reaching Progress percent of the pitch either side of the centre.
-void AddBlinds(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t PartW, int32_t PartH,
-               int32_t Progress);
+void AddBlinds(FrameContext& context, TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t PartW,
+               int32_t PartH, int32_t Progress);
 // Squares centred on a grid of a tenth of the shorter side, growing like the
 // blinds.
-void AddRectangularShred(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t PartW, int32_t PartH,
-                         int32_t Progress);
+void AddRectangularShred(FrameContext& context, TComplexRegion& list, StripLayout layout, int32_t W, int32_t H,
+                         int32_t PartW, int32_t PartH, int32_t Progress);
 // Strips at a pitch of PartW (vertical) or PartH (horizontal) counted from
 // the layout's edge, each Progress percent of the pitch wide; nothing while
 // the pitch is 0.
-void AddUnevenBlinds(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t PartW, int32_t PartH,
-                     int32_t Progress);
+void AddUnevenBlinds(FrameContext& context, TComplexRegion& list, StripLayout layout, int32_t W, int32_t H,
+                     int32_t PartW, int32_t PartH, int32_t Progress);
 // Bands at right angles to the blinds at a pitch of 3R, R being a twentieth
 // of the picture across them, followed by the layout's uneven blinds;
 // nothing while the blinds' pitch or R is 0.
-void AddBandsAndBlinds(TComplexRegion& list, StripLayout layout, int32_t W, int32_t H, int32_t PartW, int32_t PartH,
-                       int32_t Progress);
+void AddBandsAndBlinds(FrameContext& context, TComplexRegion& list, StripLayout layout, int32_t W, int32_t H,
+                       int32_t PartW, int32_t PartH, int32_t Progress);
 
 // One member: the frame's rectangles of one layout, then the clipped copy.
 // A frame that adds no rectangle draws nothing.
 template <LayoutRectangles Add, StripLayout Layout>
 void RectangleListMember(ORVANTA_EFFECT_PARAMS) {
   TComplexRegion list;
-  Add(list, Layout, W, H, PartW, PartH, Progress);
-  CopyThroughRegion(Display, Picture, W, H, list.CreateRegion());
+  Add(context, list, Layout, W, H, PartW, PartH, Progress);
+  CopyThroughRegion(context, Display, Picture, W, H, list.CreateRegion(context));
 }
 
-// Random squares appear (128): seeds the generator with the Picture's
-// handle, so every frame of a run gives each cell the same draw, and puts the
-// previous state back.
+// Random squares appear (128): seeds the generator with the pattern seed
+// (the Picture's handle in the test bench), so every frame of a run gives
+// each cell the same draw, and puts the previous state back.
 void RandomSquaresAppear(ORVANTA_EFFECT_PARAMS);
 
 }  // namespace orvanta

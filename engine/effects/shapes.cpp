@@ -24,18 +24,18 @@ namespace {
 
 constexpr long double kPi = std::numbers::pi_v<long double>;
 
-// One full turn at Progress 100. The lowest bit of the Picture's handle picks
-// the direction; the handle is fixed for a run, so a run turns one way
-// throughout, and which way depends only on the handle the platform gave.
-long double TurnAngle(const Bitmap& Picture, int32_t Progress) {
+// One full turn at Progress 100. The lowest bit of the pattern seed (the
+// Picture's handle in the test bench) picks the direction; the seed is fixed
+// for a run, so a run turns one way throughout.
+long double TurnAngle(const FrameContext& context, int32_t Progress) {
   const long double angle = Progress * kPi / 50;
-  return (Picture.Handle() & 1u) != 0 ? -angle : angle;
+  return (context.PatternSeed() & 1u) != 0 ? -angle : angle;
 }
 
-void RevealTurned(Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t Progress,
+void RevealTurned(FrameContext& context, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t Progress,
                   std::span<Point> points, Point centre) {
-  RotatePoints(points, centre.x, centre.y, TurnAngle(Picture, Progress));
-  CopyThroughRegion(Display, Picture, W, H, CreatePolygonRgn(points, Rect{0, 0, W, H}));
+  RotatePoints(points, centre.x, centre.y, TurnAngle(context, Progress));
+  CopyThroughRegion(context, Display, Picture, W, H, CreatePolygonRgn(context, points, Rect{0, 0, W, H}));
 }
 
 // The rectangle of half-sizes (half_width, half_height) round (x, y), corners
@@ -55,15 +55,16 @@ std::array<Point, 4> DiamondPoints(const Rect& box, int32_t middle_x, int32_t mi
   return {{{box.left, middle_y}, {middle_x, box.top}, {box.right, middle_y}, {middle_x, box.bottom}}};
 }
 
-Region Diamond(const Rect& box, int32_t middle_x, int32_t middle_y, const Rect& clip) {
-  return CreatePolygonRgn(DiamondPoints(box, middle_x, middle_y), clip);
+Region Diamond(const RasterContext& context, const Rect& box, int32_t middle_x, int32_t middle_y, const Rect& clip) {
+  return CreatePolygonRgn(context, DiamondPoints(box, middle_x, middle_y), clip);
 }
 
 // A diamond that shrinks towards its middle. Once its box has turned inside
 // out it has shrunk to nothing and stays empty: the polygon would grow again
 // and leave a patch of the old picture in the middle at the end of a run.
-Region ShrinkingDiamond(const Rect& box, int32_t middle_x, int32_t middle_y, const Rect& clip) {
-  return box.IsEmpty() ? Region() : Diamond(box, middle_x, middle_y, clip);
+Region ShrinkingDiamond(const RasterContext& context, const Rect& box, int32_t middle_x, int32_t middle_y,
+                        const Rect& clip) {
+  return box.IsEmpty() ? Region() : Diamond(context, box, middle_x, middle_y, clip);
 }
 
 // The cell of the grid shreds: a tenth of the shorter side, at least 1.
@@ -73,7 +74,8 @@ int32_t GridCell(int32_t W, int32_t H) { return std::min(W, H) / 10 + 1; }
 // combined in that order into the accumulator. The side triangles span
 // half_height up and down their edge and reach half_width inwards; the top
 // and bottom ones span half_width and reach half_height.
-Region CombineCross(Region accumulator, RegionOp op, int32_t W, int32_t H, int32_t half_width, int32_t half_height) {
+Region CombineCross(const RasterContext& context, Region accumulator, RegionOp op, int32_t W, int32_t H,
+                    int32_t half_width, int32_t half_height) {
   const int32_t cx = W / 2;
   const int32_t cy = H / 2;
   const int32_t above = WrapSub(cy, half_height);
@@ -82,10 +84,10 @@ Region CombineCross(Region accumulator, RegionOp op, int32_t W, int32_t H, int32
   const int32_t after = WrapAdd(cx, half_width);
   const Rect picture{0, 0, W, H};
   return CombineInOrder(std::move(accumulator), op,
-                        {ClippedPolygon({0, above, half_width, cy, 0, below}, picture),
-                         ClippedPolygon({W, above, WrapSub(W, half_width), cy, W, below}, picture),
-                         ClippedPolygon({before, 0, cx, half_height, after, 0}, picture),
-                         ClippedPolygon({before, H, cx, WrapSub(H, half_height), after, H}, picture)});
+                        {ClippedPolygon(context, {0, above, half_width, cy, 0, below}, picture),
+                         ClippedPolygon(context, {W, above, WrapSub(W, half_width), cy, W, below}, picture),
+                         ClippedPolygon(context, {before, 0, cx, half_height, after, 0}, picture),
+                         ClippedPolygon(context, {before, H, cx, WrapSub(H, half_height), after, H}, picture)});
 }
 
 enum class Axis { Horizontal, Vertical };
@@ -94,7 +96,8 @@ enum class Axis { Horizontal, Vertical };
 // multiples of `step`, then 12 back along the far edge. `middle` is the
 // band's middle line across the axis, `amplitude` the zigzag's and `half`
 // the band's half-thickness.
-Region ZigzagBand(Axis axis, int32_t step, int32_t middle, int32_t amplitude, int32_t half, const Rect& clip) {
+Region ZigzagBand(const RasterContext& context, Axis axis, int32_t step, int32_t middle, int32_t amplitude,
+                  int32_t half, const Rect& clip) {
   const int32_t near_even = WrapSub(WrapAdd(middle, amplitude), half);
   const int32_t near_odd = WrapSub(WrapSub(middle, amplitude), half);
   const int32_t far_even = WrapAdd(WrapAdd(middle, amplitude), half);
@@ -109,7 +112,7 @@ Region ZigzagBand(Axis axis, int32_t step, int32_t middle, int32_t amplitude, in
   if (axis == Axis::Vertical) {
     for (Point& point : points) point = {point.y, point.x};
   }
-  return CreatePolygonRgn(points, clip);
+  return CreatePolygonRgn(context, points, clip);
 }
 
 }  // namespace
@@ -121,7 +124,7 @@ Region ZigzagBand(Axis axis, int32_t step, int32_t middle, int32_t amplitude, in
 void RotationalRectangle(ORVANTA_EFFECT_PARAMS) {
   const Point centre{W / 2, H / 2};
   std::array<Point, 4> points = CentredRectangle(centre.x, centre.y, PartW / 2, PartH / 2);
-  RevealTurned(Display, Picture, W, H, Progress, points, centre);
+  RevealTurned(context, Display, Picture, W, H, Progress, points, centre);
 }
 
 void RotationalStar(ORVANTA_EFFECT_PARAMS) {
@@ -139,12 +142,12 @@ void RotationalStar(ORVANTA_EFFECT_PARAMS) {
                                {WrapAdd(cx, pw), WrapAdd(cy, ph)},
                                {cx, WrapAdd(cy, tip_y)},
                                {WrapSub(cx, pw), WrapAdd(cy, ph)}}};
-  RevealTurned(Display, Picture, W, H, Progress, points, {cx, cy});
+  RevealTurned(context, Display, Picture, W, H, Progress, points, {cx, cy});
 }
 
 void SpiralRectangle(ORVANTA_EFFECT_PARAMS) {
   std::array<Point, 4> points = CentredRectangle(W / 2, H / 2, PartW / 2, PartH / 2);
-  RevealTurned(Display, Picture, W, H, Progress, points, {PartW, PartH});
+  RevealTurned(context, Display, Picture, W, H, Progress, points, {PartW, PartH});
 }
 
 // Grid shreds: one circle or diamond per grid centre, growing with Progress.
@@ -155,8 +158,8 @@ void CircularShred(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   const int32_t cell = GridCell(W, H);
   const int32_t r = MulDiv(WrapMul(3, cell), Progress, 200);
-  CopyThroughRegion(Display, Picture, W, H,
-                    UniteGrid(cell, cell, W, H, picture, [r](ShapeUnion& shapes, int32_t x, int32_t y) {
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    UniteGrid(context, cell, cell, W, H, picture, [r](ShapeUnion& shapes, int32_t x, int32_t y) {
                       shapes.AddEllipse(WrapSub(x, r), WrapSub(y, r), WrapAdd(x, r), WrapAdd(y, r));
                     }));
 }
@@ -166,7 +169,8 @@ void DiamondShred(ORVANTA_EFFECT_PARAMS) {
   const int32_t cell = GridCell(W, H);
   const int32_t s = MulDiv(cell, Progress, 50);
   CopyThroughRegion(
-      Display, Picture, W, H, UniteGrid(cell, cell, W, H, picture, [s](ShapeUnion& shapes, int32_t x, int32_t y) {
+      context, Display, Picture, W, H,
+      UniteGrid(context, cell, cell, W, H, picture, [s](ShapeUnion& shapes, int32_t x, int32_t y) {
         shapes.AddPolygon(DiamondPoints(Rect{WrapSub(x, s), WrapSub(y, s), WrapAdd(x, s), WrapAdd(y, s)}, x, y));
       }));
 }
@@ -178,31 +182,35 @@ void DiamondShred(ORVANTA_EFFECT_PARAMS) {
 void RevealVFromLeft(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   const int32_t cy = H / 2;
-  CopyThroughRegion(Display, Picture, W, H,
-                    ClippedPolygon({0, WrapSub(cy, PartH), WrapMul(2, PartW), cy, 0, WrapAdd(cy, PartH)}, picture));
+  CopyThroughRegion(
+      context, Display, Picture, W, H,
+      ClippedPolygon(context, {0, WrapSub(cy, PartH), WrapMul(2, PartW), cy, 0, WrapAdd(cy, PartH)}, picture));
 }
 
 void RevealVFromRight(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   const int32_t cy = H / 2;
   CopyThroughRegion(
-      Display, Picture, W, H,
-      ClippedPolygon({W, WrapSub(cy, PartH), WrapSub(W, WrapMul(2, PartW)), cy, W, WrapAdd(cy, PartH)}, picture));
+      context, Display, Picture, W, H,
+      ClippedPolygon(context, {W, WrapSub(cy, PartH), WrapSub(W, WrapMul(2, PartW)), cy, W, WrapAdd(cy, PartH)},
+                     picture));
 }
 
 void RevealVFromTop(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   const int32_t cx = W / 2;
-  CopyThroughRegion(Display, Picture, W, H,
-                    ClippedPolygon({WrapSub(cx, PartW), 0, cx, WrapMul(2, PartH), WrapAdd(cx, PartW), 0}, picture));
+  CopyThroughRegion(
+      context, Display, Picture, W, H,
+      ClippedPolygon(context, {WrapSub(cx, PartW), 0, cx, WrapMul(2, PartH), WrapAdd(cx, PartW), 0}, picture));
 }
 
 void RevealVFromBottom(ORVANTA_EFFECT_PARAMS) {
   const Rect picture{0, 0, W, H};
   const int32_t cx = W / 2;
   CopyThroughRegion(
-      Display, Picture, W, H,
-      ClippedPolygon({WrapSub(cx, PartW), H, cx, WrapSub(H, WrapMul(2, PartH)), WrapAdd(cx, PartW), H}, picture));
+      context, Display, Picture, W, H,
+      ClippedPolygon(context, {WrapSub(cx, PartW), H, cx, WrapSub(H, WrapMul(2, PartH)), WrapAdd(cx, PartW), H},
+                     picture));
 }
 
 void BowTieHorizontal(ORVANTA_EFFECT_PARAMS) {
@@ -210,9 +218,9 @@ void BowTieHorizontal(ORVANTA_EFFECT_PARAMS) {
   const int32_t cy = H / 2;
   const int32_t above = WrapSub(cy, PartH);
   const int32_t below = WrapAdd(cy, PartH);
-  CopyThroughRegion(Display, Picture, W, H,
-                    CombineInOrder(ClippedPolygon({0, above, PartW, cy, 0, below}, picture), RegionOp::Or,
-                                   {ClippedPolygon({W, above, WrapSub(W, PartW), cy, W, below}, picture)}));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    CombineInOrder(ClippedPolygon(context, {0, above, PartW, cy, 0, below}, picture), RegionOp::Or,
+                                   {ClippedPolygon(context, {W, above, WrapSub(W, PartW), cy, W, below}, picture)}));
 }
 
 void BowTieVertical(ORVANTA_EFFECT_PARAMS) {
@@ -221,9 +229,9 @@ void BowTieVertical(ORVANTA_EFFECT_PARAMS) {
   const int32_t before = WrapSub(cx, PartW);
   const int32_t after = WrapAdd(cx, PartW);
   CopyThroughRegion(
-      Display, Picture, W, H,
-      CombineInOrder(ClippedPolygon({before, 0, cx, WrapMul(2, PartH), after, 0}, picture), RegionOp::Or,
-                     {ClippedPolygon({before, H, cx, WrapSub(H, WrapMul(2, PartH)), after, H}, picture)}));
+      context, Display, Picture, W, H,
+      CombineInOrder(ClippedPolygon(context, {before, 0, cx, WrapMul(2, PartH), after, 0}, picture), RegionOp::Or,
+                     {ClippedPolygon(context, {before, H, cx, WrapSub(H, WrapMul(2, PartH)), after, H}, picture)}));
 }
 
 // The cross members: the four triangles between the diagonals grow in from
@@ -232,13 +240,14 @@ void BowTieVertical(ORVANTA_EFFECT_PARAMS) {
 
 void DiagonalCrossIn(ORVANTA_EFFECT_PARAMS) {
   // An empty accumulator makes the first triangle the start of the union.
-  CopyThroughRegion(Display, Picture, W, H, CombineCross(Region(), RegionOp::Or, W, H, PartW / 2, PartH / 2));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    CombineCross(context, Region(), RegionOp::Or, W, H, PartW / 2, PartH / 2));
 }
 
 void DiagonalCrossOut(ORVANTA_EFFECT_PARAMS) {
-  CopyThroughRegion(
-      Display, Picture, W, H,
-      CombineCross(CreateRectRgn(0, 0, W, H), RegionOp::Xor, W, H, WrapSub(W, PartW) / 2, WrapSub(H, PartH) / 2));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    CombineCross(context, CreateRectRgn(0, 0, W, H), RegionOp::Xor, W, H, WrapSub(W, PartW) / 2,
+                                 WrapSub(H, PartH) / 2));
 }
 
 // Zigzag bands round the middle line, widening with the extent; the zigzag
@@ -247,15 +256,15 @@ void DiagonalCrossOut(ORVANTA_EFFECT_PARAMS) {
 void ZigzagHorizontal(ORVANTA_EFFECT_PARAMS) {
   const int32_t amplitude = H / 10;
   const int32_t half = WrapAdd(MulDiv(amplitude, Progress, 100), PartH / 2);
-  CopyThroughRegion(Display, Picture, W, H,
-                    ZigzagBand(Axis::Horizontal, W / 10, H / 2, amplitude, half, Rect{0, 0, W, H}));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    ZigzagBand(context, Axis::Horizontal, W / 10, H / 2, amplitude, half, Rect{0, 0, W, H}));
 }
 
 void ZigzagVertical(ORVANTA_EFFECT_PARAMS) {
   const int32_t amplitude = W / 10;
   const int32_t half = WrapAdd(MulDiv(amplitude, Progress, 100), PartW / 2);
-  CopyThroughRegion(Display, Picture, W, H,
-                    ZigzagBand(Axis::Vertical, H / 10, W / 2, amplitude, half, Rect{0, 0, W, H}));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    ZigzagBand(context, Axis::Vertical, H / 10, W / 2, amplitude, half, Rect{0, 0, W, H}));
 }
 
 // Diamonds out of and into the centre, and a diamond ring whose outer edge
@@ -265,7 +274,7 @@ void RevealDiamondOutFromCentre(ORVANTA_EFFECT_PARAMS) {
   const int32_t cx = W / 2;
   const int32_t cy = H / 2;
   const Rect box{WrapSub(cx, PartW), WrapSub(cy, PartH), WrapAdd(cx, PartW), WrapAdd(cy, PartH)};
-  CopyThroughRegion(Display, Picture, W, H, Diamond(box, cx, cy, Rect{0, 0, W, H}));
+  CopyThroughRegion(context, Display, Picture, W, H, Diamond(context, box, cx, cy, Rect{0, 0, W, H}));
 }
 
 void RevealDiamondInToCentre(ORVANTA_EFFECT_PARAMS) {
@@ -273,9 +282,9 @@ void RevealDiamondInToCentre(ORVANTA_EFFECT_PARAMS) {
   const int32_t cy = H / 2;
   const Rect box{WrapSub(PartW, cx), WrapSub(PartH, cy), WrapSub(WrapMul(3, cx), PartW),
                  WrapSub(WrapMul(3, cy), PartH)};
-  CopyThroughRegion(
-      Display, Picture, W, H,
-      CombineInOrder(CreateRectRgn(0, 0, W, H), RegionOp::Xor, {ShrinkingDiamond(box, cx, cy, Rect{0, 0, W, H})}));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    CombineInOrder(CreateRectRgn(0, 0, W, H), RegionOp::Xor,
+                                   {ShrinkingDiamond(context, box, cx, cy, Rect{0, 0, W, H})}));
 }
 
 void DiagonalBoxOut(ORVANTA_EFFECT_PARAMS) {
@@ -288,9 +297,9 @@ void DiagonalBoxOut(ORVANTA_EFFECT_PARAMS) {
   const int32_t bottom = WrapMul(2, centre.y);
   const Rect outer{-pw, -ph, WrapAdd(right, pw), WrapAdd(bottom, ph)};
   const Rect inner{pw, ph, WrapSub(right, pw), WrapSub(bottom, ph)};
-  CopyThroughRegion(Display, Picture, W, H,
-                    CombineInOrder(Diamond(outer, centre.x, centre.y, picture), RegionOp::Xor,
-                                   {ShrinkingDiamond(inner, centre.x, centre.y, picture)}));
+  CopyThroughRegion(context, Display, Picture, W, H,
+                    CombineInOrder(Diamond(context, outer, centre.x, centre.y, picture), RegionOp::Xor,
+                                   {ShrinkingDiamond(context, inner, centre.x, centre.y, picture)}));
 }
 
 }  // namespace orvanta

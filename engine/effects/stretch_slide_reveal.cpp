@@ -68,11 +68,12 @@ Span SpanOnAxis(Reach reach, int32_t size, int32_t part) {
 }
 
 // One block transfer, copied in place or stretched, from the spans along x and y.
-void CopyOrStretch(TransferKind kind, const Span& x, const Span& y, Surface& Display, const Bitmap& Picture) {
+void CopyOrStretch(RasterContext& context, TransferKind kind, const Span& x, const Span& y, Surface& Display,
+                   const Bitmap& Picture) {
   if (kind == TransferKind::Copy) {
-    BitBlt(Display, x.origin, y.origin, x.extent, y.extent, Picture, x.source_origin, y.source_origin);
+    BitBlt(context, Display, x.origin, y.origin, x.extent, y.extent, Picture, x.source_origin, y.source_origin);
   } else {
-    StretchBlt(Display, x.origin, y.origin, x.extent, y.extent, Picture, x.source_origin, y.source_origin,
+    StretchBlt(context, Display, x.origin, y.origin, x.extent, y.extent, Picture, x.source_origin, y.source_origin,
                x.source_extent, y.source_extent);
   }
 }
@@ -138,7 +139,8 @@ void AddSaturatedToColours(uint8_t* bytes, std::size_t count, std::size_t pixel_
 // Adds offsets[i] to the colour bytes of column (or row) first + i. Lines
 // outside the bitmap are passed over. The pixel's size comes from the bitmap,
 // so a 24-bit bitmap is walked correctly too.
-void ShadeBand(Bitmap& target, LineAxis axis, int32_t first, std::span<const int32_t> offsets) {
+void ShadeBand(const RasterContext& context, Bitmap& target, LineAxis axis, int32_t first,
+               std::span<const int32_t> offsets) {
   const int64_t lines = axis == LineAxis::Columns ? target.Width() : target.Height();
   const int64_t begin = std::max<int64_t>(first, 0);
   const int64_t end = std::min<int64_t>(int64_t{first} + static_cast<int64_t>(offsets.size()), lines);
@@ -159,7 +161,7 @@ void ShadeBand(Bitmap& target, LineAxis axis, int32_t first, std::span<const int
         lower[column * pixel_bytes + channel] = saturated.lower;
       }
     }
-    SplitRows(target.Height(), static_cast<int64_t>(count), [&](int32_t first_row, int32_t end_row) {
+    SplitRows(context.Threads(), target.Height(), static_cast<int64_t>(count), [&](int32_t first_row, int32_t end_row) {
       for (int32_t y = first_row; y < end_row; ++y) {
         AddSaturated(target.Row(y) + static_cast<std::size_t>(begin) * pixel_bytes, raise.data(), lower.data(),
                      band_bytes);
@@ -170,7 +172,7 @@ void ShadeBand(Bitmap& target, LineAxis axis, int32_t first, std::span<const int
   // Each row of the band takes its own offset, the same for every colour
   // byte of the row: split the rows among the row threads.
   const std::size_t row_bytes = static_cast<std::size_t>(target.Width()) * pixel_bytes;
-  SplitRows(static_cast<int32_t>(count), target.Width(), [&](int32_t first_row, int32_t end_row) {
+  SplitRows(context.Threads(), static_cast<int32_t>(count), target.Width(), [&](int32_t first_row, int32_t end_row) {
     for (int32_t row = first_row; row < end_row; ++row) {
       AddSaturatedToColours(target.Row(static_cast<int32_t>(begin) + row), row_bytes, pixel_bytes,
                             SaturatedFrom(offset[row]));
@@ -196,7 +198,7 @@ int32_t RollWidth(int32_t size, int32_t part) {
 
 // ---------------------------------------------------------------------------
 
-void ShadeColumns(Bitmap& target, uint8_t amount, int32_t first_column, int32_t count) {
+void ShadeColumns(const RasterContext& context, Bitmap& target, uint8_t amount, int32_t first_column, int32_t count) {
   if (count < 2 || amount == 0) return;
   const int32_t half = count / 2;
   std::vector<int32_t> offsets(static_cast<std::size_t>(count));
@@ -221,10 +223,10 @@ void ShadeColumns(Bitmap& target, uint8_t amount, int32_t first_column, int32_t 
       }
     }
   }
-  ShadeBand(target, LineAxis::Columns, first_column, offsets);
+  ShadeBand(context, target, LineAxis::Columns, first_column, offsets);
 }
 
-void ShadeRows(Bitmap& target, uint8_t amount, int32_t first_row, int32_t count) {
+void ShadeRows(const RasterContext& context, Bitmap& target, uint8_t amount, int32_t first_row, int32_t count) {
   if (count < 2 || amount == 0) return;
   const int32_t half = count / 2;
   // Rows take their ramp from the bottom of the band up, changing by step
@@ -242,17 +244,17 @@ void ShadeRows(Bitmap& target, uint8_t amount, int32_t first_row, int32_t count)
       next_change += pace;
     }
   }
-  ShadeBand(target, LineAxis::Rows, first_row, offsets);
+  ShadeBand(context, target, LineAxis::Rows, first_row, offsets);
 }
 
 // ---------------------------------------------------------------------------
 // What the rows of the catalogue call.
 
-void DrawTransfers(std::span<const Transfer> transfers, Surface& Display, const Bitmap& Picture, int32_t W, int32_t H,
-                   int32_t PartW, int32_t PartH) {
+void DrawTransfers(RasterContext& context, std::span<const Transfer> transfers, Surface& Display, const Bitmap& Picture,
+                   int32_t W, int32_t H, int32_t PartW, int32_t PartH) {
   for (const Transfer& transfer : transfers) {
-    CopyOrStretch(transfer.kind, SpanOnAxis(transfer.across, W, PartW), SpanOnAxis(transfer.down, H, PartH), Display,
-                  Picture);
+    CopyOrStretch(context, transfer.kind, SpanOnAxis(transfer.across, W, PartW), SpanOnAxis(transfer.down, H, PartH),
+                  Display, Picture);
   }
 }
 
@@ -303,7 +305,7 @@ void LastWrittenOnDemand(std::span<const Transfer> transfers, const OnDemandFram
                          [&](const Rect& box) { return Meet(rect, box); });
     });
     if (!meets) continue;
-    const Region area = ExtCreateRegion(written);
+    const Region area = ExtCreateRegion(frame.context, written);
     Region through;
     CombineRgn(through, area, unwritten, RegionOp::And);
     CombineRgn(unwritten, unwritten, area, RegionOp::Diff);
@@ -313,15 +315,15 @@ void LastWrittenOnDemand(std::span<const Transfer> transfers, const OnDemandFram
   for (Writer& writer : writers) {
     const FrameArguments arguments = frame.Frame(writer.index);
     Surface clipped(frame.display, std::move(writer.through));
-    DrawTransfers(transfers, clipped, frame.picture, W, H, arguments.PartW, arguments.PartH);
+    DrawTransfers(frame.context, transfers, clipped, frame.picture, W, H, arguments.PartW, arguments.PartH);
   }
 }
 
 // The revealed part in place and, next to it, a roll: the Picture strip just
 // beyond the roll, mirrored into it and shaded. Rolling from the end, the
 // strip starts one line further out than the mirror image of the other side.
-void UnrollFrame(LineAxis axis, RollFrom side, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
-                 int32_t PartW, int32_t PartH) {
+void UnrollFrame(RasterContext& context, LineAxis axis, RollFrom side, Bitmap& Display, const Bitmap& Picture,
+                 int32_t W, int32_t H, int32_t PartW, int32_t PartH) {
   const bool columns = axis == LineAxis::Columns;
   const int32_t size = columns ? W : H;
   const int32_t part = columns ? PartW : PartH;
@@ -334,14 +336,14 @@ void UnrollFrame(LineAxis axis, RollFrom side, Bitmap& Display, const Bitmap& Pi
   Surface surface(Display);
   if (columns) {
     const Span rows = SpanOnAxis(Reach::Whole, H, PartH);
-    CopyOrStretch(TransferKind::Stretch, mirror, rows, surface, Picture);
-    CopyOrStretch(TransferKind::Copy, SpanOnAxis(revealed, W, PartW), rows, surface, Picture);
-    ShadeColumns(Display, kRollShade, roll_start, roll);
+    CopyOrStretch(context, TransferKind::Stretch, mirror, rows, surface, Picture);
+    CopyOrStretch(context, TransferKind::Copy, SpanOnAxis(revealed, W, PartW), rows, surface, Picture);
+    ShadeColumns(context, Display, kRollShade, roll_start, roll);
   } else {
     const Span columns_span = SpanOnAxis(Reach::Whole, W, PartW);
-    CopyOrStretch(TransferKind::Stretch, columns_span, mirror, surface, Picture);
-    CopyOrStretch(TransferKind::Copy, columns_span, SpanOnAxis(revealed, H, PartH), surface, Picture);
-    ShadeRows(Display, kRollShade, roll_start, roll);
+    CopyOrStretch(context, TransferKind::Stretch, columns_span, mirror, surface, Picture);
+    CopyOrStretch(context, TransferKind::Copy, columns_span, SpanOnAxis(revealed, H, PartH), surface, Picture);
+    ShadeRows(context, Display, kRollShade, roll_start, roll);
   }
 }
 
@@ -351,7 +353,7 @@ void RevealInToCentre(ORVANTA_EFFECT_PARAMS) {
   const int32_t half_height = PartH / 2;
   Surface clipped(Display);
   ExcludeClipRect(clipped, Rect{half_width, half_height, WrapSub(W, half_width), WrapSub(H, half_height)});
-  BitBlt(clipped, 0, 0, W, H, Picture, 0, 0);
+  BitBlt(context, clipped, 0, 0, W, H, Picture, 0, 0);
 }
 
 }  // namespace orvanta

@@ -7,6 +7,7 @@
 #include "engine/line_history.h"
 #include "engine/on_demand_form.h"
 #include "platform/bitmap.h"
+#include "platform/raster_context.h"
 #include "platform/surface.h"
 
 // Stretch, slide and reveal effects: expands, slides, reveals, build-ups, halves, quarters and unrolls (1 to 57).
@@ -61,15 +62,15 @@ constexpr Transfer Copy(Reach across, Reach down) { return {TransferKind::Copy, 
 constexpr Transfer Stretch(Reach across, Reach down) { return {TransferKind::Stretch, across, down}; }
 
 // Issues the transfers in the order given, through the surface's clip.
-void DrawTransfers(std::span<const Transfer> transfers, Surface& Display, const Bitmap& Picture, int32_t W, int32_t H,
-                   int32_t PartW, int32_t PartH);
+void DrawTransfers(RasterContext& context, std::span<const Transfer> transfers, Surface& Display, const Bitmap& Picture,
+                   int32_t W, int32_t H, int32_t PartW, int32_t PartH);
 
 // A member made of transfers only: its row names them, in the order they are issued.
 template <Transfer... transfers>
 void Transfers(ORVANTA_EFFECT_PARAMS) {
   static constexpr Transfer kTransfers[] = {transfers...};
   Surface surface(Display);
-  DrawTransfers(kTransfers, surface, Picture, W, H, PartW, PartH);
+  DrawTransfers(context, kTransfers, surface, Picture, W, H, PartW, PartH);
 }
 
 // Frame k of such a member on demand. Its frames only copy the Picture, so
@@ -90,20 +91,21 @@ inline constexpr OnDemandForm LastWritten{OnDemandMethod::Replay, [](const OnDem
 // across the columns (from the left or right) or the rows (from the top or bottom).
 enum class RollFrom : uint8_t { Start, End };
 
-void UnrollFrame(LineAxis axis, RollFrom side, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
-                 int32_t PartW, int32_t PartH);
+void UnrollFrame(RasterContext& context, LineAxis axis, RollFrom side, Bitmap& Display, const Bitmap& Picture,
+                 int32_t W, int32_t H, int32_t PartW, int32_t PartH);
 
 template <LineAxis axis, RollFrom side>
 void Unroll(ORVANTA_EFFECT_PARAMS) {
-  UnrollFrame(axis, side, Display, Picture, W, H, PartW, PartH);
+  UnrollFrame(context, axis, side, Display, Picture, W, H, PartW, PartH);
 }
 
 // The shading of the roll. Each adds a signed offset to the blue, green and red bytes of a band of count
 // columns from first_column (rows from first_row), clamped to 0..255; the fourth byte is kept. The offsets
 // form a ramp from -amount towards the middle of the band and back. Nothing happens for count < 2 or amount 0.
-// A band reaching past the bitmap is cut to it.
-void ShadeColumns(Bitmap& target, uint8_t amount, int32_t first_column, int32_t count);
-void ShadeRows(Bitmap& target, uint8_t amount, int32_t first_row, int32_t count);
+// A band reaching past the bitmap is cut to it. The rows are shared among the
+// context's row threads.
+void ShadeColumns(const RasterContext& context, Bitmap& target, uint8_t amount, int32_t first_column, int32_t count);
+void ShadeRows(const RasterContext& context, Bitmap& target, uint8_t amount, int32_t first_row, int32_t count);
 
 // Reveal in to centre (54): the whole Picture through a clip that leaves out the centre still covered.
 void RevealInToCentre(ORVANTA_EFFECT_PARAMS);

@@ -77,9 +77,9 @@ using FrameCallback = std::function<void(const Frame& frame)>;
 // one. (To draw frames of two moving pictures in any order, DrawFrame in
 // orvanta/frame.hpp is the better fit.)
 //
-// Each run keeps its own generator state and lends it to the drawing
-// thread's generator for each frame, so runs on different threads neither
-// disturb nor wait for each other.
+// Each run draws with a context of its own (its generator state, pattern
+// seed and working memory), so runs on different threads neither disturb
+// nor wait for each other.
 //
 // A run is used either frame by frame with NextFrame, the caller owning the
 // loop and the timing, or once on the library's worker with Start.

@@ -54,7 +54,7 @@ std::vector<Bitmap> ComponentFrames(const Bitmap& from, const Bitmap& to, const 
     transition.SetColor((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16);
   }
   dataflow::OpenEventGate();
-  SetRandomSeed(options.seed);
+  transition.Context().SetRandomSeed(options.seed);
   dataflow::Value nothing;
   transition.Input(TVexaTransition::doEffect, nothing, 0);
   transition.WaitForEnd();
@@ -168,10 +168,11 @@ TEST(FramesMatchRendererTest, TheComponentRunsAPlanInsteadOfTheStep) {
   std::mutex mutex;
   std::vector<FrameArguments> seen;
   TVexaTransition transition([&](int32_t) -> FrameProcedure {
-    return [&](Bitmap&, const Bitmap&, int32_t, int32_t, int32_t PartW, int32_t PartH, int32_t Progress) {
-      const std::lock_guard lock(mutex);
-      seen.push_back({PartW, PartH, Progress});
-    };
+    return
+        [&](FrameContext&, Bitmap&, const Bitmap&, int32_t, int32_t, int32_t PartW, int32_t PartH, int32_t Progress) {
+          const std::lock_guard lock(mutex);
+          seen.push_back({PartW, PartH, Progress});
+        };
   });
   Bitmap display, picture(100, 50);
   BitmapSource display_source(display), picture_source(picture);

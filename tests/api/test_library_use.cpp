@@ -111,6 +111,7 @@ TEST(LibraryUseTest, EffectsAreListedWithNumberNameFamilyAndFormat) {
 // directly; a copy keeps the caller's fourth bytes where a 24-bit effect
 // has none.
 TEST(LibraryUseTest, WorkingBitmapsBorrowOnlyTheEffectsOwnLayout) {
+  const RasterContext context;
   struct Case {
     const char* what;
     PixelLayout layout;
@@ -128,7 +129,7 @@ TEST(LibraryUseTest, WorkingBitmapsBorrowOnlyTheEffectsOwnLayout) {
   };
   for (const Case& c : cases) {
     CallerImage image = Pattern(5, 3, 1, c.layout, c.rows, c.padding);
-    api::WorkingBitmap working(image.Wrap(), c.format);
+    api::WorkingBitmap working(context, image.Wrap(), c.format);
     EXPECT_EQ(working.Copied(), c.copied) << c.what;
     EXPECT_EQ(working.Get().Row(0) == image.Pixel(0, 0), !c.copied) << c.what;
     EXPECT_TRUE(testing::BitmapsEqual(
@@ -143,9 +144,9 @@ TEST(LibraryUseTest, WorkingBitmapsBorrowOnlyTheEffectsOwnLayout) {
 
   CallerImage image = CallerImage::From(testing::PatternBitmap(3, 2, PixelFormat::Bits24, 1), PixelLayout::Bgra32,
                                         RowOrder::TopDown, 0, 0x5A);
-  api::WorkingBitmap working(image.Wrap(), PixelFormat::Bits24);
+  api::WorkingBitmap working(context, image.Wrap(), PixelFormat::Bits24);
   working.Get().SetPixelAt(2, 1, 0x332211);
-  working.CopyOut();
+  working.CopyOut(context);
   EXPECT_EQ(image.Colour(2, 1), 0x332211u);
   EXPECT_EQ(image.Pixel(2, 1)[3], 0x5A);
 }

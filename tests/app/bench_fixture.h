@@ -33,13 +33,13 @@ class FrameRecorder {
  public:
   ProcedureLookup Lookup() {
     return [this](int32_t effect) -> FrameProcedure {
-      return
-          [this, effect](Bitmap& display, const Bitmap& picture, int32_t, int32_t, int32_t, int32_t, int32_t progress) {
-            const bool red = AllPixels(display, 0x00FF0000u);
-            DrawBitmap(display, 0, 0, picture);
-            std::lock_guard guard(mutex_);
-            frames_.push_back({effect, progress, picture.Handle(), red});
-          };
+      return [this, effect](FrameContext& context, Bitmap& display, const Bitmap& picture, int32_t, int32_t, int32_t,
+                            int32_t, int32_t progress) {
+        const bool red = AllPixels(display, 0x00FF0000u);
+        DrawBitmap(context, display, 0, 0, picture);
+        std::lock_guard guard(mutex_);
+        frames_.push_back({effect, progress, picture.Handle(), red});
+      };
     };
   }
 

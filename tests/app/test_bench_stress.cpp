@@ -45,9 +45,9 @@ void BenchStressTest::thousandRandomActionsWithRunsUnderWayThenACloseDuringARun(
   const ProcedureLookup lookup = [&frames](int32_t effect) -> FrameProcedure {
     FrameProcedure procedure = CatalogueProcedure(effect);
     if (!procedure) return {};
-    return [&frames, procedure](Bitmap& display, const Bitmap& picture, int32_t width, int32_t height,
-                                int32_t part_width, int32_t part_height, int32_t progress) {
-      procedure(display, picture, width, height, part_width, part_height, progress);
+    return [&frames, procedure](FrameContext& context, Bitmap& display, const Bitmap& picture, int32_t width,
+                                int32_t height, int32_t part_width, int32_t part_height, int32_t progress) {
+      procedure(context, display, picture, width, height, part_width, part_height, progress);
       ++frames;
     };
   };

@@ -96,12 +96,11 @@ int64_t RoundHalfToEven(long double value) {
   return result;
 }
 
-::testing::AssertionResult RevealsExactly(TEffectProc proc, const Frame& frame, PixelFormat format,
-                                          const PixelSet& revealed, uint32_t picture_handle) {
+::testing::AssertionResult RevealsExactly(FrameContext& context, TEffectProc proc, const Frame& frame,
+                                          PixelFormat format, const PixelSet& revealed) {
   Bitmap display = PatternBitmap(frame.W, frame.H, format, kDisplaySalt);
-  Bitmap picture = PatternBitmap(frame.W, frame.H, format, kPictureSalt);
-  picture.SetHandle(picture_handle);
-  proc(display, picture, frame.W, frame.H, frame.PartW, frame.PartH, frame.Progress);
+  const Bitmap picture = PatternBitmap(frame.W, frame.H, format, kPictureSalt);
+  proc(context, display, picture, frame.W, frame.H, frame.PartW, frame.PartH, frame.Progress);
 
   std::ostringstream where;
   where << " (W " << frame.W << ", H " << frame.H << ", PartW " << frame.PartW << ", PartH " << frame.PartH
@@ -112,6 +111,12 @@ int64_t RoundHalfToEven(long double value) {
   ::testing::AssertionResult result = BitmapsEqual(expected, display);
   if (!result) result << where.str();
   return result;
+}
+
+::testing::AssertionResult RevealsExactly(TEffectProc proc, const Frame& frame, PixelFormat format,
+                                          const PixelSet& revealed, uint32_t picture_handle) {
+  FrameContext context(picture_handle, 0);
+  return RevealsExactly(context, proc, frame, format, revealed);
 }
 
 std::vector<Frame> RunFrames(int32_t W, int32_t H, int32_t step) {
@@ -143,10 +148,11 @@ std::vector<Frame> SampleRunFrames() {
     int32_t W, H, step;
   };
   for (const Run run : {Run{12, 8, 1}, Run{12, 8, 3}, Run{12, 8, 7}, Run{420, 275, 8}}) {
+    FrameContext context;
     Bitmap display = PatternBitmap(run.W, run.H, format, kDisplaySalt);
     const Bitmap picture = PatternBitmap(run.W, run.H, format, kPictureSalt);
     for (const Frame& frame : RunFrames(run.W, run.H, run.step)) {
-      proc(display, picture, run.W, run.H, frame.PartW, frame.PartH, frame.Progress);
+      proc(context, display, picture, run.W, run.H, frame.PartW, frame.PartH, frame.Progress);
     }
     ::testing::AssertionResult result = BitmapsEqual(picture, display);
     if (!result) return result << " after a run on " << run.W << " x " << run.H << " with step " << run.step;

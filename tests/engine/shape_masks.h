@@ -51,9 +51,12 @@ struct Frame {
   int32_t Progress;
 };
 
-// Runs one frame of the effect on patterned bitmaps and checks that exactly
-// the pixels of `revealed` now hold the Picture and all others the old
-// Display, and that the Display is left without a clip.
+// Runs one frame of the effect with the context on patterned bitmaps and
+// checks that exactly the pixels of `revealed` now hold the Picture and all
+// others the old Display, and that the Display is left without a clip.
+::testing::AssertionResult RevealsExactly(FrameContext& context, TEffectProc proc, const Frame& frame,
+                                          PixelFormat format, const PixelSet& revealed);
+// The same with a fresh context whose pattern seed is picture_handle.
 ::testing::AssertionResult RevealsExactly(TEffectProc proc, const Frame& frame, PixelFormat format,
                                           const PixelSet& revealed, uint32_t picture_handle = 2);
 

@@ -26,22 +26,21 @@ using testing::RevealsExactly;
 using testing::RunFrames;
 
 using Rects = std::vector<Rect>;
-using PatternRectangles = void (*)(TComplexRegion&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
+using PatternRectangles = void (*)(FrameContext&, TComplexRegion&, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                   int32_t);
 
-Rects Listed(PatternRectangles add, int32_t HExt, int32_t VExt, int32_t W, int32_t H, int32_t HKind, int32_t VKind) {
+Rects Listed(FrameContext& context, PatternRectangles add, int32_t HExt, int32_t VExt, int32_t W, int32_t H,
+             int32_t HKind, int32_t VKind) {
   TComplexRegion list;
-  add(list, HExt, VExt, W, H, HKind, VKind);
+  add(context, list, HExt, VExt, W, H, HKind, VKind);
   return Rects(list.Rectangles().begin(), list.Rectangles().end());
 }
 
 // The state the generator reaches after `draws` more draws from `seed`.
 uint32_t SeedAfterDraws(uint32_t seed, int draws) {
-  const uint32_t saved = RandomSeed();
-  SetRandomSeed(seed);
-  for (int draw = 0; draw < draws; ++draw) RandomInt(0);
-  const uint32_t result = RandomSeed();
-  SetRandomSeed(saved);
-  return result;
+  FrameContext context(0, seed);
+  for (int draw = 0; draw < draws; ++draw) RandomInt(context, 0);
+  return context.RandomSeed();
 }
 
 // ---------------------------------------------------------------------------
@@ -54,6 +53,7 @@ struct ListCase {
 };
 
 TEST(BarsRectangles, FollowTheKindTablesInOrder) {
+  FrameContext context;
   // 5 x 3 (and 3 x 5) pictures have bands 1 pixel thick: even rows 0 and 2,
   // odd rows 1 and 3.
   const ListCase cases[] = {
@@ -109,28 +109,30 @@ TEST(BarsRectangles, FollowTheKindTablesInOrder) {
        {{0, 0, 2, 1}, {0, 2, 2, 3}, {0, 2, 1, 3}, {2, 2, 3, 3}, {4, 2, 5, 3}}},
   };
   for (const ListCase& c : cases) {
-    EXPECT_EQ(Listed(&AddBarsRectangles, c.HExt, c.VExt, c.W, c.H, c.HKind, c.VKind), c.expected) << c.name;
+    EXPECT_EQ(Listed(context, &AddBarsRectangles, c.HExt, c.VExt, c.W, c.H, c.HKind, c.VKind), c.expected) << c.name;
   }
 }
 
 TEST(BarsRectangles, BandThicknessOnTheExamplePicture) {
+  FrameContext context;
   // 430 x 285: B = 6, rows every 12 pixels while y < 291.
-  const Rects rows = Listed(&AddBarsRectangles, 100, 0, 430, 285, 1, 0);
+  const Rects rows = Listed(context, &AddBarsRectangles, 100, 0, 430, 285, 1, 0);
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_EQ(rows[0], (Rect{330, 0, 430, 6}));
   EXPECT_EQ(rows[1], (Rect{330, 12, 430, 18}));
   EXPECT_EQ(rows[24], (Rect{330, 288, 430, 294}));
-  const Rects columns = Listed(&AddBarsRectangles, 0, 100, 430, 285, 0, 2);
+  const Rects columns = Listed(context, &AddBarsRectangles, 0, 100, 430, 285, 0, 2);
   ASSERT_EQ(columns.size(), 37u);
   EXPECT_EQ(columns[36], (Rect{432, 0, 438, 100}));
 }
 
 TEST(BarsRectangles, ShorterSideUnderFiftyGivesBandsOnePixelThick) {
+  FrameContext context;
   struct Case {
     int32_t W, H, thickness;
   };
   for (const Case c : {Case{49, 100, 1}, Case{100, 49, 1}, Case{50, 100, 2}, Case{100, 100, 3}}) {
-    const Rects rows = Listed(&AddBarsRectangles, 10, 0, c.W, c.H, 2, 0);
+    const Rects rows = Listed(context, &AddBarsRectangles, 10, 0, c.W, c.H, 2, 0);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0], (Rect{0, 0, 10, c.thickness})) << c.W << " x " << c.H;
   }
@@ -140,17 +142,18 @@ TEST(BarsRectangles, ShorterSideUnderFiftyGivesBandsOnePixelThick) {
 // Shreds and speckles: exact rectangle lists and draws
 
 TEST(ShredRectangles, ExtentsAtThePictureGiveExactStripsThatStillDraw) {
+  FrameContext context;
   // 430 x 285: B = 2, RH = 1 (strips 3 thick overlapping by 1), RW = 0.
-  SetRandomSeed(77);
-  const Rects rows = Listed(&AddShredRectangles, 430, 0, 430, 285, 2, 0);
+  context.SetRandomSeed(77);
+  const Rects rows = Listed(context, &AddShredRectangles, 430, 0, 430, 285, 2, 0);
   ASSERT_EQ(rows.size(), 143u);
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const int32_t y = static_cast<int32_t>(2 * k);
     ASSERT_EQ(rows[k], (Rect{0, y, 430, y + 3})) << k;
   }
-  EXPECT_EQ(RandomSeed(), SeedAfterDraws(77, 143));
+  EXPECT_EQ(context.RandomSeed(), SeedAfterDraws(77, 143));
 
-  const Rects columns = Listed(&AddShredRectangles, 0, 300, 430, 285, 0, 1);
+  const Rects columns = Listed(context, &AddShredRectangles, 0, 300, 430, 285, 0, 1);
   ASSERT_EQ(columns.size(), 215u);
   for (std::size_t k = 0; k < columns.size(); ++k) {
     const int32_t x = static_cast<int32_t>(2 * k);
@@ -159,19 +162,20 @@ TEST(ShredRectangles, ExtentsAtThePictureGiveExactStripsThatStillDraw) {
 }
 
 TEST(ShredRectangles, RandomLengthsDrawnStripByStripRowsBeforeColumns) {
+  FrameContext context;
   // 20 x 3: B = 1, J = 2 across and 0 down (H < 10): each row strip is
   // RandomInt(4) - 2 + HExt long, each column strip exactly VExt.
-  SetRandomSeed(2024);
-  const Rects listed = Listed(&AddShredRectangles, 1, 2, 20, 3, 3, 4);
-  SetRandomSeed(2024);
+  context.SetRandomSeed(2024);
+  const Rects listed = Listed(context, &AddShredRectangles, 1, 2, 20, 3, 3, 4);
+  context.SetRandomSeed(2024);
   Rects expected;
   for (int32_t y = 0; y < 3; ++y) {
-    const int32_t half = (RandomInt(4) - 2 + 1) / 2;  // truncated: a length of -1 gives 0
+    const int32_t half = (RandomInt(context, 4) - 2 + 1) / 2;  // truncated: a length of -1 gives 0
     expected.push_back({10 - half, y, 10, y + 1});
     expected.push_back({10, y, 10 + half, y + 1});
   }
   for (int32_t x = 0; x < 20; ++x) {
-    EXPECT_EQ(RandomInt(0), 0);
+    EXPECT_EQ(RandomInt(context, 0), 0);
     expected.push_back({x, 2, x + 1, 3});
     expected.push_back({x, 0, x + 1, 1});
   }
@@ -179,17 +183,18 @@ TEST(ShredRectangles, RandomLengthsDrawnStripByStripRowsBeforeColumns) {
 }
 
 TEST(ShredRectangles, StripThicknessBelowAndAtTwoHundred) {
+  FrameContext context;
   struct Case {
     int32_t W, H;
     Rect first;
   };
   for (const Case c : {Case{199, 300, {0, 0, 199, 1}}, Case{200, 301, {0, 0, 200, 3}}, Case{9, 4, {0, 0, 9, 1}}}) {
-    const Rects rows = Listed(&AddShredRectangles, c.W, 0, c.W, c.H, 2, 0);
+    const Rects rows = Listed(context, &AddShredRectangles, c.W, 0, c.W, c.H, 2, 0);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0], c.first) << c.W << " x " << c.H;
   }
   // Under 10 pixels wide there is no jitter even below the picture's width.
-  EXPECT_EQ(Listed(&AddShredRectangles, 4, 0, 9, 2, 1, 0), (Rects{{5, 0, 9, 1}, {5, 1, 9, 2}}));
+  EXPECT_EQ(Listed(context, &AddShredRectangles, 4, 0, 9, 2, 1, 0), (Rects{{5, 0, 9, 1}, {5, 1, 9, 2}}));
 }
 
 struct SpeckleFigures {
@@ -197,21 +202,22 @@ struct SpeckleFigures {
 };
 
 TEST(SpeckleRectangles, FrontThenCellsFromTheFarthestWithTheExampleFigures) {
+  FrameContext context;
   // 430: D = 43, S = 2, Step = 1, N = 21, T = 16. 800: D = 80, S = 4,
   // Step = 2, N = 20, T = 15.
   const int32_t H = 24;
   const int32_t HExt = 100;
   for (const SpeckleFigures f : {SpeckleFigures{430, 2, 1, 21, 16}, SpeckleFigures{800, 4, 2, 20, 15}}) {
     for (const int32_t kind : {1, 2}) {
-      SetRandomSeed(99);
-      const Rects listed = Listed(&AddSpeckleRectangles, HExt, 0, f.W, H, kind, 0);
-      SetRandomSeed(99);
+      context.SetRandomSeed(99);
+      const Rects listed = Listed(context, &AddSpeckleRectangles, HExt, 0, f.W, H, kind, 0);
+      context.SetRandomSeed(99);
       Rects expected;
       for (int32_t y = 0; y < H; y += f.step) {
         const int32_t front = kind == 1 ? f.W - HExt : HExt;
         expected.push_back(kind == 1 ? Rect{front, y, f.W, y + f.cell} : Rect{0, y, front, y + f.cell});
         for (int32_t i = f.cells; i >= 1; --i) {
-          const int32_t draw = RandomInt(i);
+          const int32_t draw = RandomInt(context, i);
           if (i <= f.dense ? draw > 1 : draw != 0) continue;
           const int32_t left = kind == 1 ? front - i * f.cell : front + (i - 1) * f.cell;
           expected.push_back({left, y, left + f.cell, y + f.cell});
@@ -223,6 +229,7 @@ TEST(SpeckleRectangles, FrontThenCellsFromTheFarthestWithTheExampleFigures) {
 }
 
 TEST(SpeckleRectangles, WithoutFringeOnlyFrontsRemainAndNothingIsDrawn) {
+  FrameContext context;
   struct Case {
     const char* name;
     int32_t HExt, VExt, W, H, HKind, VKind;
@@ -234,18 +241,19 @@ TEST(SpeckleRectangles, WithoutFringeOnlyFrontsRemainAndNothingIsDrawn) {
       {"columns beyond the picture from the bottom", 0, 40, 2, 30, 0, 1, {{0, -10, 2, 30}, {1, -10, 3, 30}}},
   };
   for (const Case& c : cases) {
-    SetRandomSeed(5);
-    EXPECT_EQ(Listed(&AddSpeckleRectangles, c.HExt, c.VExt, c.W, c.H, c.HKind, c.VKind), c.expected) << c.name;
-    EXPECT_EQ(RandomSeed(), 5u) << c.name;
+    context.SetRandomSeed(5);
+    EXPECT_EQ(Listed(context, &AddSpeckleRectangles, c.HExt, c.VExt, c.W, c.H, c.HKind, c.VKind), c.expected) << c.name;
+    EXPECT_EQ(context.RandomSeed(), 5u) << c.name;
   }
 }
 
 TEST(SpeckleRectangles, ColumnCellsAboveABottomFront) {
+  FrameContext context;
   // H = 30: D = 3, S = 2, N = 1, T = 1, so the one cell is always chosen.
-  SetRandomSeed(5);
-  EXPECT_EQ(Listed(&AddSpeckleRectangles, 0, 10, 2, 30, 0, 1),
+  context.SetRandomSeed(5);
+  EXPECT_EQ(Listed(context, &AddSpeckleRectangles, 0, 10, 2, 30, 0, 1),
             (Rects{{0, 20, 2, 30}, {0, 18, 2, 20}, {1, 20, 3, 30}, {1, 18, 3, 20}}));
-  EXPECT_EQ(RandomSeed(), SeedAfterDraws(5, 2));
+  EXPECT_EQ(context.RandomSeed(), SeedAfterDraws(5, 2));
 }
 
 // ---------------------------------------------------------------------------
@@ -334,12 +342,12 @@ class PaintedPixels {
   std::shared_ptr<std::vector<bool>> bits_;
 };
 
-void PaintShreds(PaintedPixels& painted, const Direction& d, int32_t B) {
+void PaintShreds(FrameContext& context, PaintedPixels& painted, const Direction& d, int32_t B) {
   if (d.kind == 0) return;
   const int32_t jitter = d.extent < d.length ? d.length / 10 : 0;
   const int32_t middle = d.length / 2;
   for (int32_t start = 0; start < d.across; start += B) {
-    const int32_t strip = RandomInt(2 * jitter) - jitter + d.extent;
+    const int32_t strip = RandomInt(context, 2 * jitter) - jitter + d.extent;
     const int32_t half = strip / 2;
     painted.PaintBand(d, start, start + B + d.across % B, [&](int32_t along) {
       switch (d.kind) {
@@ -352,7 +360,7 @@ void PaintShreds(PaintedPixels& painted, const Direction& d, int32_t B) {
   }
 }
 
-void PaintSpeckles(PaintedPixels& painted, const Direction& d) {
+void PaintSpeckles(FrameContext& context, PaintedPixels& painted, const Direction& d) {
   if (d.kind == 0) return;
   const int32_t depth = d.extent < d.length ? d.length / 10 : 0;
   const int32_t cell = std::max(depth / 20, 2);
@@ -361,7 +369,7 @@ void PaintSpeckles(PaintedPixels& painted, const Direction& d) {
   for (int32_t start = 0; start < d.across; start += cell / 2) {
     std::vector<bool> chosen(cells + 1);
     for (int32_t i = cells; i >= 1; --i) {
-      const int32_t draw = RandomInt(i);
+      const int32_t draw = RandomInt(context, i);
       chosen[i] = i <= dense ? draw <= 1 : draw == 0;
     }
     painted.PaintBand(d, start, start + cell, [&](int32_t along) {
@@ -374,7 +382,7 @@ void PaintSpeckles(PaintedPixels& painted, const Direction& d) {
   }
 }
 
-PixelSet ExpectedPixels(const Member& m, const Frame& f) {
+PixelSet ExpectedPixels(FrameContext& context, const Member& m, const Frame& f) {
   const int32_t HExt = m.horizontal_scale * f.PartW;
   const int32_t VExt = m.vertical_scale * f.PartH;
   switch (m.generator) {
@@ -387,14 +395,14 @@ PixelSet ExpectedPixels(const Member& m, const Frame& f) {
     case Generator::Shred: {
       PaintedPixels painted(f.W, f.H);
       const int32_t B = std::min(f.W, f.H) / 200 + 1;
-      PaintShreds(painted, RowsOf(HExt, f.W, f.H, m.HKind), B);
-      PaintShreds(painted, ColumnsOf(VExt, f.W, f.H, m.VKind), B);
+      PaintShreds(context, painted, RowsOf(HExt, f.W, f.H, m.HKind), B);
+      PaintShreds(context, painted, ColumnsOf(VExt, f.W, f.H, m.VKind), B);
       return painted.Set();
     }
     case Generator::Speckle: {
       PaintedPixels painted(f.W, f.H);
-      PaintSpeckles(painted, RowsOf(HExt, f.W, f.H, m.HKind));
-      PaintSpeckles(painted, ColumnsOf(VExt, f.W, f.H, m.VKind));
+      PaintSpeckles(context, painted, RowsOf(HExt, f.W, f.H, m.HKind));
+      PaintSpeckles(context, painted, ColumnsOf(VExt, f.W, f.H, m.VKind));
       return painted.Set();
     }
   }
@@ -409,22 +417,23 @@ class BandsShredsMember : public ::testing::TestWithParam<Member> {};
 // and speckle fringes across and down. The random members must make the
 // same draws as the per-pixel rules, frame after frame.
 TEST_P(BandsShredsMember, RevealsWhatThePatternRulesGivePixelForPixel) {
+  FrameContext context;
   const Member& member = GetParam();
   const std::optional<EffectInfo> info = LookupEffect(member.number);
   ASSERT_TRUE(info && info->proc);
   struct Size {
     int32_t W, H;
   };
-  SetRandomSeed(31337);
+  context.SetRandomSeed(31337);
   for (const Size size : {Size{13, 9}, Size{12, 10}, Size{53, 51}, Size{61, 7}, Size{7, 61}}) {
     for (const int32_t step : {7, 25}) {
       for (const Frame& frame : RunFrames(size.W, size.H, step)) {
-        const uint32_t before = RandomSeed();
-        const PixelSet expected = ExpectedPixels(member, frame);
-        const uint32_t after = RandomSeed();
-        SetRandomSeed(before);
-        ASSERT_TRUE(RevealsExactly(info->proc, frame, info->format, expected));
-        ASSERT_EQ(RandomSeed(), after) << "draws differ at progress " << frame.Progress;
+        const uint32_t before = context.RandomSeed();
+        const PixelSet expected = ExpectedPixels(context, member, frame);
+        const uint32_t after = context.RandomSeed();
+        context.SetRandomSeed(before);
+        ASSERT_TRUE(RevealsExactly(context, info->proc, frame, info->format, expected));
+        ASSERT_EQ(context.RandomSeed(), after) << "draws differ at progress " << frame.Progress;
       }
     }
   }

@@ -192,10 +192,11 @@ TEST(CurvesSweeps, EveryRunEndsWithTheWholePicture) {
 }
 
 TEST(SweepRegion, HasTheApexAndCountArcPointsStoppingOneStepShort) {
+  FrameContext context;
   // Half a turn in two steps from angle 0: arc points at 0 and a quarter
   // turn (clockwise on the screen), the end angle itself left out.
   const Point quarter[] = {{20, 10}, {27, 10}, {20, 17}};
-  EXPECT_EQ(SweepRegion(20, 10, 7, 0, kPi, 2), CreatePolygonRgn(quarter));
+  EXPECT_EQ(SweepRegion(context, 20, 10, 7, 0, kPi, 2), CreatePolygonRgn(context, quarter));
 
   struct Case {
     int32_t cx, cy, r;
@@ -213,13 +214,15 @@ TEST(SweepRegion, HasTheApexAndCountArcPointsStoppingOneStepShort) {
     for (const Vertex& v : SweepVertices(c.cx, c.cy, c.r, c.start, c.end, c.count)) {
       points.push_back({static_cast<int32_t>(v.x), static_cast<int32_t>(v.y)});
     }
-    EXPECT_EQ(SweepRegion(c.cx, c.cy, c.r, c.start, c.end, c.count), CreatePolygonRgn(points)) << c.count;
+    EXPECT_EQ(SweepRegion(context, c.cx, c.cy, c.r, c.start, c.end, c.count), CreatePolygonRgn(context, points))
+        << c.count;
   }
 }
 
 TEST(SweepRegion, FewerThanTwoArcPointsEncloseNothing) {
+  FrameContext context;
   for (const int32_t count : {1, 0, -3}) {
-    EXPECT_TRUE(SweepRegion(10, 10, 50, 0, kPi, count).IsEmpty()) << count;
+    EXPECT_TRUE(SweepRegion(context, 10, 10, 50, 0, kPi, count).IsEmpty()) << count;
   }
 }
 

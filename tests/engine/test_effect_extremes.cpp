@@ -31,6 +31,7 @@ struct Arguments {
 };
 
 TEST(EffectExtremesTest, EveryEffectKeepsItsBitmapsWholeWhateverTheArguments) {
+  FrameContext context;
   const Size sizes[] = {{0, 0}, {0, 5}, {5, 0}, {1, 1}, {7, 4}, {100, 3}};
   const Arguments arguments[] = {
       {kLowest, kLowest, kLowest},
@@ -52,7 +53,7 @@ TEST(EffectExtremesTest, EveryEffectKeepsItsBitmapsWholeWhateverTheArguments) {
         Bitmap Display = PatternBitmap(size.W, size.H, effect.format, 1);
         const Bitmap Picture = PatternBitmap(size.W, size.H, effect.format, 2);
         try {
-          effect.proc(Display, Picture, size.W, size.H, a.PartW, a.PartH, a.Progress);
+          effect.proc(context, Display, Picture, size.W, size.H, a.PartW, a.PartH, a.Progress);
         } catch (const std::exception& error) {
           ADD_FAILURE() << "frame failed: " << error.what();
         }
@@ -69,15 +70,16 @@ TEST(EffectExtremesTest, EveryEffectKeepsItsBitmapsWholeWhateverTheArguments) {
 // it); a size far below zero, as a run with a negative step reaches, must
 // reveal nothing rather than wrap round to a small positive size.
 TEST(EffectExtremesTest, BandsAndShredsRevealNothingOfARevealFarBelowZero) {
+  FrameContext context;
   for (int32_t number = 1; number <= kEffectCount; ++number) {
     const EffectInfo member = *LookupEffect(number);
     if (member.family != EffectFamily::BandsShreds) continue;
     for (const int32_t part : {kLowest, kLowest + 1, -2'000'000'000}) {
       SCOPED_TRACE(::testing::Message() << "effect " << member.number << ", PartW = PartH = " << part);
-      const ScopedRandomSeed seed(12345);
+      const ScopedRandomSeed seed(context, 12345);
       Bitmap Display = PatternBitmap(100, 60, PixelFormat::Bits24, 1);
       const Bitmap Picture = PatternBitmap(100, 60, PixelFormat::Bits24, 2);
-      member.proc(Display, Picture, 100, 60, part, part, 0);
+      member.proc(context, Display, Picture, 100, 60, part, part, 0);
       EXPECT_TRUE(BitmapsEqual(PatternBitmap(100, 60, PixelFormat::Bits24, 1), Display));
     }
   }

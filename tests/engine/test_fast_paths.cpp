@@ -34,6 +34,7 @@ uint32_t IncomingPixel(int32_t x, int32_t y) {
 }
 
 TEST(FadeFastPath, EveryBytePairFollowsTheBlendStepAtAnyWeight) {
+  FrameContext context;
   const Bitmap shown = BitmapFrom(kPairWidth, kPairHeight, PixelFormat::Bits32, ShownPixel);
   const Bitmap incoming = BitmapFrom(kPairWidth, kPairHeight, PixelFormat::Bits32, IncomingPixel);
   for (int32_t progress : {0, 1, 37, 50, 100, 104, 157, -1, -250, 12800, 25700, 1000000, INT32_MAX, INT32_MIN}) {
@@ -48,7 +49,7 @@ TEST(FadeFastPath, EveryBytePairFollowsTheBlendStepAtAnyWeight) {
       return pixel;
     });
     Bitmap display = shown;
-    Fade(display, incoming, kPairWidth, kPairHeight, 0, 0, progress);
+    Fade(context, display, incoming, kPairWidth, kPairHeight, 0, 0, progress);
     EXPECT_TRUE(BitmapsEqual(expected, display));
   }
 }
@@ -70,6 +71,7 @@ Bitmap ExpectedRotation(const Bitmap& old_picture, const Bitmap& picture, int32_
 }
 
 TEST(RotationFastPath, MatchesThePerPixelRuleAlsoWhereSumsWrap) {
+  FrameContext context;
   struct RotationCase {
     const char* name;
     int32_t width, height, Px, Py;
@@ -98,7 +100,7 @@ TEST(RotationFastPath, MatchesThePerPixelRuleAlsoWhereSumsWrap) {
     const Bitmap old_picture = PatternBitmap(rotation.width, rotation.height, PixelFormat::Bits32, 3);
     const Bitmap picture = PatternBitmap(rotation.width, rotation.height, PixelFormat::Bits32, 4);
     Bitmap display = old_picture;
-    RotatePicture(display, picture, rotation.Px, rotation.Py, rotation.angle);
+    RotatePicture(context, display, picture, rotation.Px, rotation.Py, rotation.angle);
     EXPECT_TRUE(
         BitmapsEqual(ExpectedRotation(old_picture, picture, rotation.Px, rotation.Py, rotation.angle), display));
   }
@@ -109,16 +111,17 @@ TEST(RotationFastPath, MatchesThePerPixelRuleAlsoWhereSumsWrap) {
 // its top rows against the same rotation on a Display of those rows alone,
 // written through the caches (and checked against the rule above).
 TEST(RotationFastPath, StreamedPastTheCachesDrawsWhatTheCachedWalkDraws) {
+  FrameContext context;
   constexpr int32_t kWidth = 4099, kHeight = 2047, kTopRows = 600;
   constexpr long double kAngle = std::numbers::pi_v<long double> / 7;
   const Bitmap picture = PatternBitmap(kWidth, kHeight, PixelFormat::Bits32, 4);
   Bitmap streamed = PatternBitmap(kWidth, kHeight, PixelFormat::Bits32, 3);
   Bitmap cached(kWidth, kTopRows, PixelFormat::Bits32);
-  BitBlt(cached, 0, 0, kWidth, kTopRows, streamed, 0, 0);
-  RotatePicture(streamed, picture, -1, -1, kAngle);
-  RotatePicture(cached, picture, -1, -1, kAngle);
+  BitBlt(context, cached, 0, 0, kWidth, kTopRows, streamed, 0, 0);
+  RotatePicture(context, streamed, picture, -1, -1, kAngle);
+  RotatePicture(context, cached, picture, -1, -1, kAngle);
   Bitmap streamed_top(kWidth, kTopRows, PixelFormat::Bits32);
-  BitBlt(streamed_top, 0, 0, kWidth, kTopRows, streamed, 0, 0);
+  BitBlt(context, streamed_top, 0, 0, kWidth, kTopRows, streamed, 0, 0);
   EXPECT_TRUE(BitmapsEqual(cached, streamed_top));
 }
 
@@ -158,6 +161,7 @@ Bitmap ExpectedStretch(const Bitmap& before, const Bitmap& source, const Region*
 // shrunk a little (groups used) and a lot (groups refused), mirrored, and a
 // squeeze of one bitmap onto itself row by row, also through a clip.
 TEST(StretchFastPath, MatchesThePerPixelRule) {
+  FrameContext context;
   const StretchCase cases[] = {
       {"magnified, 24 bits", PixelFormat::Bits24, false, false, 0, 0, 37, 9, 3, 1, 25, 6},
       {"magnified, 32 bits", PixelFormat::Bits32, false, false, 1, 0, 36, 9, 0, 2, 23, 5},
@@ -187,7 +191,7 @@ TEST(StretchFastPath, MatchesThePerPixelRule) {
     const Bitmap expected = ExpectedStretch(before, source_before, c.clipped ? &clip : nullptr, c);
     Surface surface(destination);
     if (c.clipped) SelectClipRgn(surface, &clip);
-    StretchBlt(surface, c.x, c.y, c.w, c.h, c.within_one_bitmap ? destination : other, c.sx, c.sy, c.sw, c.sh);
+    StretchBlt(context, surface, c.x, c.y, c.w, c.h, c.within_one_bitmap ? destination : other, c.sx, c.sy, c.sw, c.sh);
     EXPECT_TRUE(BitmapsEqual(expected, destination));
   }
 }

@@ -42,26 +42,25 @@ uint32_t FrameHash(const Bitmap& bitmap) {
 
 // "WxH number hash hash ..." for one whole run, drawn as the transition's
 // frame loop draws it (a frame that throws ends only that frame).
-std::string RunLine(const EffectInfo& info, int32_t width, int32_t height) {
+std::string RunLine(FrameContext& context, const EffectInfo& info, int32_t width, int32_t height) {
   Bitmap display = testing::ChecksumPatternBitmap(width, height, info.format, 1);
-  Bitmap picture = testing::ChecksumPatternBitmap(width, height, info.format, 2);
-  picture.SetHandle(kPictureHandle);
+  const Bitmap picture = testing::ChecksumPatternBitmap(width, height, info.format, 2);
   std::ostringstream line;
   line << width << 'x' << height << ' ' << info.number << std::hex;
-  DrawFramesInOrder(info, FramePlan::Steps(kStep), RunStart{std::nullopt, kStartSeed}, display, picture,
-                    [&](int32_t, const Bitmap& frame, const std::optional<std::string>&) {
+  DrawFramesInOrder(context, info, FramePlan::Steps(kStep), RunStart{std::nullopt, kStartSeed, kPictureHandle}, display,
+                    picture, [&](int32_t, const Bitmap& frame, const std::optional<std::string>&) {
                       line << ' ' << FrameHash(frame);
                       return true;
                     });
   return line.str();
 }
 
-std::vector<std::string> AllLines() {
+std::vector<std::string> AllLines(FrameContext& context) {
   std::vector<std::string> lines;
   for (const auto& [width, height] : kSizes) {
     for (int number = 1; number <= kEffectCount; ++number) {
       const std::optional<EffectInfo> info = LookupEffect(number);
-      if (info && info->proc != nullptr) lines.push_back(RunLine(*info, width, height));
+      if (info && info->proc != nullptr) lines.push_back(RunLine(context, *info, width, height));
     }
   }
   return lines;
@@ -107,7 +106,8 @@ void ExpectRecorded(const std::vector<std::string>& lines) {
 }
 
 TEST(FrameChecksums, EveryFrameOfEveryEffectIsAsRecorded) {
-  const std::vector<std::string> lines = AllLines();
+  FrameContext context;
+  const std::vector<std::string> lines = AllLines(context);
   if (const char* path = std::getenv("ORVANTA_WRITE_CHECKSUMS")) {
     std::ofstream out(path);
     for (const std::string& line : lines) out << line << '\n';
@@ -118,9 +118,10 @@ TEST(FrameChecksums, EveryFrameOfEveryEffectIsAsRecorded) {
 
 // Rows split among threads, however small the loop, give the same frames.
 TEST(FrameChecksums, SplittingRowsAmongThreadsChangesNoFrame) {
+  FrameContext context;
   RowThreads threads(3, 1);
-  const ScopedRowThreads selected(&threads);
-  ExpectRecorded(AllLines());
+  context.SetThreads(&threads);
+  ExpectRecorded(AllLines(context));
 }
 
 }  // namespace

@@ -42,8 +42,7 @@ PicturePair FlippedPair(int32_t W, int32_t H, PixelFormat format, uint32_t salt)
 }
 
 RevealTrace Trace(int32_t number, PicturePair pair, uint32_t handle, uint32_t seed, int32_t frames) {
-  pair.to.SetHandle(handle);
-  return TraceReveal(number, FramePlan::Eased(frames, Easing::Linear), pair.from, pair.to, seed);
+  return TraceReveal(number, FramePlan::Eased(frames, Easing::Linear), pair.from, pair.to, seed, handle);
 }
 
 struct Size {

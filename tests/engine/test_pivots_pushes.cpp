@@ -72,9 +72,10 @@ Bitmap ExpectedPivot(const PivotMember& member, Size size, int32_t progress) {
 }
 
 Bitmap RunPivot(int number, Size size, int32_t progress) {
+  FrameContext context;
   Bitmap display = PatternBitmap(size.W, size.H, PixelFormat::Bits32, kOldSalt);
   const Bitmap picture = PatternBitmap(size.W, size.H, PixelFormat::Bits32, kPictureSalt);
-  Proc(number)(display, picture, size.W, size.H, 0, 0, progress);
+  Proc(number)(context, display, picture, size.W, size.H, 0, 0, progress);
   return display;
 }
 
@@ -185,6 +186,7 @@ Bitmap ExpectedMove(const MoveMember& member, Size size, int32_t PartW, int32_t 
 // does not divide 100, where the revealed part exceeds the picture. The
 // first transfer reads the Display it overwrites.
 TEST(Move, ShiftsOrSqueezesTheDisplayAndDrawsThePictureStrip) {
+  FrameContext context;
   for (const MoveMember& member : kMoves) {
     for (const Size size : {Size{7, 5}, Size{8, 6}}) {
       const int32_t parts[][2] = {{0, 0}, {3, 2}, {size.W, size.H}, {size.W + 2, size.H + 1}};
@@ -193,7 +195,7 @@ TEST(Move, ShiftsOrSqueezesTheDisplayAndDrawsThePictureStrip) {
                                           << part[0] << " PartH " << part[1]);
         Bitmap display = PatternBitmap(size.W, size.H, PixelFormat::Bits24, kOldSalt);
         const Bitmap picture = PatternBitmap(size.W, size.H, PixelFormat::Bits24, kPictureSalt);
-        Proc(member.number)(display, picture, size.W, size.H, part[0], part[1], 50);
+        Proc(member.number)(context, display, picture, size.W, size.H, part[0], part[1], 50);
         EXPECT_TRUE(BitmapsEqual(ExpectedMove(member, size, part[0], part[1]), display));
       }
     }
@@ -203,12 +205,13 @@ TEST(Move, ShiftsOrSqueezesTheDisplayAndDrawsThePictureStrip) {
 // The old picture travels by the sum of all frames' parts, and the strips
 // of earlier frames travel behind the new one.
 TEST(Move, PushRightCarriesEarlierStripsAlong) {
+  FrameContext context;
   constexpr int32_t W = 100;
   constexpr int32_t H = 3;
   Bitmap display = PatternBitmap(W, H, PixelFormat::Bits24, kOldSalt);
   const Bitmap picture = PatternBitmap(W, H, PixelFormat::Bits24, kPictureSalt);
-  Proc(129)(display, picture, W, H, 10, 1, 10);
-  Proc(129)(display, picture, W, H, 20, 1, 20);
+  Proc(129)(context, display, picture, W, H, 10, 1, 10);
+  Proc(129)(context, display, picture, W, H, 20, 1, 20);
   const Bitmap expected = BitmapFrom(W, H, PixelFormat::Bits24, [](int32_t x, int32_t y) {
     if (x < 20) return PatternPixel(x + 80, y, PixelFormat::Bits24, kPictureSalt);
     if (x < 30) return PatternPixel(x + 70, y, PixelFormat::Bits24, kPictureSalt);

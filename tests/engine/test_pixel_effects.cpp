@@ -104,16 +104,17 @@ TEST(BlendStep, StaysBetweenTheTwoBytesForWeightsUpTo256) {
 // Step 4: weight 10 on the first frame, 20 on the second; the frames
 // compound and the last ones leave the colour bytes equal to the Picture's.
 TEST(Fade, CompoundsFrameAfterFrameAndKeepsTheFourthByte) {
+  FrameContext context;
   for (const Size size : kSizes) {
     SCOPED_TRACE(::testing::Message() << size.W << "x" << size.H);
     Bitmap display = PatternBitmap(size.W, size.H, kFormat, kOldSalt);
     const Bitmap picture = PatternBitmap(size.W, size.H, kFormat, kPictureSalt);
-    Proc(119)(display, picture, size.W, size.H, 0, 0, 4);
+    Proc(119)(context, display, picture, size.W, size.H, 0, 0, 4);
     EXPECT_TRUE(BitmapsEqual(
         BitmapFrom(size.W, size.H, kFormat,
                    [](int32_t x, int32_t y) { return BlendedPixel(OldPixel(x, y), PicturePixel(x, y), 10); }),
         display));
-    Proc(119)(display, picture, size.W, size.H, 0, 0, 8);
+    Proc(119)(context, display, picture, size.W, size.H, 0, 0, 8);
     EXPECT_TRUE(BitmapsEqual(BitmapFrom(size.W, size.H, kFormat,
                                         [](int32_t x, int32_t y) {
                                           const uint32_t first = BlendedPixel(OldPixel(x, y), PicturePixel(x, y), 10);
@@ -121,7 +122,7 @@ TEST(Fade, CompoundsFrameAfterFrameAndKeepsTheFourthByte) {
                                         }),
                              display));
     for (int32_t progress = 12; progress <= 104; progress += 4) {
-      Proc(119)(display, picture, size.W, size.H, 0, 0, progress);
+      Proc(119)(context, display, picture, size.W, size.H, 0, 0, progress);
     }
     EXPECT_TRUE(BitmapsEqual(BitmapFrom(size.W, size.H, kFormat,
                                         [](int32_t x, int32_t y) {
@@ -134,6 +135,7 @@ TEST(Fade, CompoundsFrameAfterFrameAndKeepsTheFourthByte) {
 // Percent 35 is the weight 90; a rectangle reaching past the bitmaps is cut
 // to them.
 TEST(BlendRect, BlendsOnlyTheRectangleInsideBothBitmaps) {
+  FrameContext context;
   struct Case {
     int32_t x0, y0, columns, rows;
     int32_t left, top, right, bottom;  // what is blended
@@ -148,7 +150,7 @@ TEST(BlendRect, BlendsOnlyTheRectangleInsideBothBitmaps) {
     SCOPED_TRACE(::testing::Message() << "rectangle at " << test.x0 << ", " << test.y0);
     Bitmap display = PatternBitmap(7, 5, kFormat, kOldSalt);
     const Bitmap picture = PatternBitmap(7, 5, kFormat, kPictureSalt);
-    BlendRect(display, picture, 35, test.x0, test.y0, test.columns, test.rows);
+    BlendRect(context, display, picture, 35, test.x0, test.y0, test.columns, test.rows);
     const Bitmap expected = BitmapFrom(7, 5, kFormat, [&](int32_t x, int32_t y) {
       const bool inside = x >= test.left && x < test.right && y >= test.top && y < test.bottom;
       return inside ? BlendedPixel(OldPixel(x, y), PicturePixel(x, y), 90) : OldPixel(x, y);
@@ -175,6 +177,7 @@ struct PixelateCase {
 };
 
 TEST(Pixelate, MagnifiesTheCentreOfTheDisplayThenOfThePicture) {
+  FrameContext context;
   const PixelateCase cases[] = {
       {9, 7, 4, 0, 0, false, 0, 0, 9, 7, {}},    // first frame: the Display onto itself, unchanged
       {9, 7, 20, 2, 1, false, 3, 1, 3, 5, {}},   // zoom 147
@@ -220,7 +223,7 @@ TEST(Pixelate, MagnifiesTheCentreOfTheDisplayThenOfThePicture) {
       return inside ? source.PixelAt(sx, sy) : faded.PixelAt(x, y);
     });
 
-    Proc(168)(display, picture, test.W, test.H, test.PartW, test.PartH, test.progress);
+    Proc(168)(context, display, picture, test.W, test.H, test.PartW, test.PartH, test.progress);
     EXPECT_TRUE(BitmapsEqual(expected, display));
   }
 }
@@ -229,6 +232,7 @@ TEST(Pixelate, MagnifiesTheCentreOfTheDisplayThenOfThePicture) {
 // picture: the runs on pictures one pixel wide or high end on the Picture
 // too, and nothing reads or writes past either bitmap.
 TEST(Pixelate, WholeRunsOnTinyPicturesEndOnThePicture) {
+  FrameContext context;
   for (const Size size : {Size{1, 1}, Size{2, 1}, Size{1, 3}, Size{3, 2}}) {
     for (const int32_t step : {3, 4}) {
       SCOPED_TRACE(::testing::Message() << size.W << "x" << size.H << " step " << step);
@@ -237,7 +241,7 @@ TEST(Pixelate, WholeRunsOnTinyPicturesEndOnThePicture) {
       for (int32_t progress = 0; progress < EndProgress(step);) {
         const RevealedSize part = RevealedSizeAt(size.W, size.H, progress);
         progress = AdvanceProgress(progress, step);
-        Proc(168)(display, picture, size.W, size.H, part.PartW, part.PartH, progress);
+        Proc(168)(context, display, picture, size.W, size.H, part.PartW, part.PartH, progress);
       }
       EXPECT_TRUE(BitmapsEqual(picture, display));
     }
@@ -265,9 +269,9 @@ constexpr uint32_t kUnrelatedSeed = 987654;
 
 // The draws RandomInt(100) makes for the items, seeded with the handle.
 std::vector<int32_t> Draws(uint32_t handle, int32_t count) {
-  const ScopedRandomSeed seed(handle);
+  FrameContext context(0, handle);
   std::vector<int32_t> draws;
-  for (int32_t item = 0; item < count; ++item) draws.push_back(RandomInt(100));
+  for (int32_t item = 0; item < count; ++item) draws.push_back(RandomInt(context, 100));
   return draws;
 }
 
@@ -276,18 +280,19 @@ std::vector<int32_t> Draws(uint32_t handle, int32_t count) {
 // every pixel, all four bytes, equal to the Picture. The shared generator
 // is as it was after each call.
 TEST(RandomReveal, RevealsTheItemsDrawnBelowProgressAndGrows) {
+  FrameContext context;
   for (const RevealMember& member : kReveals) {
     for (const Size size : kSizes) {
       SCOPED_TRACE(::testing::Message() << "effect " << member.number << " " << size.W << "x" << size.H);
       Bitmap display = PatternBitmap(size.W, size.H, kFormat, kOldSalt);
       Bitmap picture = PatternBitmap(size.W, size.H, kFormat, kPictureSalt);
-      picture.SetHandle(kHandle);
+      context.SetPatternSeed(kHandle);
       const std::vector<int32_t> draws = Draws(kHandle, member.count(size));
       for (const int32_t progress : {30, 60, 100, 104}) {
         SCOPED_TRACE(::testing::Message() << "progress " << progress);
-        SetRandomSeed(kUnrelatedSeed);
-        Proc(member.number)(display, picture, size.W, size.H, 0, 0, progress);
-        EXPECT_EQ(RandomSeed(), kUnrelatedSeed);
+        context.SetRandomSeed(kUnrelatedSeed);
+        Proc(member.number)(context, display, picture, size.W, size.H, 0, 0, progress);
+        EXPECT_EQ(context.RandomSeed(), kUnrelatedSeed);
         const Bitmap expected = BitmapFrom(size.W, size.H, kFormat, [&](int32_t x, int32_t y) {
           const auto item = static_cast<std::size_t>(member.item(x, y, size));
           return draws[item] < progress ? PicturePixel(x, y) : OldPixel(x, y);
@@ -309,16 +314,17 @@ TEST(RandomReveal, RevealsTheItemsDrawnBelowProgressAndGrows) {
 // The order the channels move in, from the handle: a first, then the first
 // different draw, then the one left.
 std::array<int, 3> ChannelOrder(uint32_t handle) {
-  const ScopedRandomSeed seed(handle);
-  const int a = RandomInt(3);
-  int b = RandomInt(3);
-  while (b == a) b = RandomInt(3);
+  FrameContext context(0, handle);
+  const int a = RandomInt(context, 3);
+  int b = RandomInt(context, 3);
+  while (b == a) b = RandomInt(context, 3);
   return {a, b, 3 - a - b};
 }
 
 // Each third of the run blends one channel, after taking the earlier ones
 // whole; at 33 and 66 the weight is 256, so the moving channel arrives.
 TEST(ChannelMix, MovesTheChannelsOneAfterAnotherInTheHandlesOrder) {
+  FrameContext context;
   struct Case {
     int32_t progress;
     int moving;  // how many channels come before the blended one
@@ -334,10 +340,10 @@ TEST(ChannelMix, MovesTheChannelsOneAfterAnotherInTheHandlesOrder) {
       SCOPED_TRACE(::testing::Message() << "handle " << handle << " progress " << test.progress);
       Bitmap display = PatternBitmap(7, 5, kFormat, kOldSalt);
       Bitmap picture = PatternBitmap(7, 5, kFormat, kPictureSalt);
-      picture.SetHandle(handle);
-      SetRandomSeed(kUnrelatedSeed);
-      Proc(172)(display, picture, 7, 5, 0, 0, test.progress);
-      EXPECT_EQ(RandomSeed(), kUnrelatedSeed);
+      context.SetPatternSeed(handle);
+      context.SetRandomSeed(kUnrelatedSeed);
+      Proc(172)(context, display, picture, 7, 5, 0, 0, test.progress);
+      EXPECT_EQ(context.RandomSeed(), kUnrelatedSeed);
       const Bitmap expected = BitmapFrom(7, 5, kFormat, [&](int32_t x, int32_t y) {
         uint32_t pixel = OldPixel(x, y);
         const uint32_t incoming = PicturePixel(x, y);
@@ -356,6 +362,7 @@ TEST(ChannelMix, MovesTheChannelsOneAfterAnotherInTheHandlesOrder) {
 // A picture without pixels has no pixel memory at all: every member
 // completes without reaching for any.
 TEST(PixelEffects, PicturesWithoutPixelsDrawNothing) {
+  FrameContext context;
   for (const int number : {119, 168, 169, 170, 171, 172}) {
     for (const Size size : {Size{0, 3}, Size{3, 0}, Size{0, 0}}) {
       for (const int32_t progress : {50, 104}) {
@@ -364,7 +371,7 @@ TEST(PixelEffects, PicturesWithoutPixelsDrawNothing) {
         Bitmap display(size.W, size.H, kFormat);
         const Bitmap picture(size.W, size.H, kFormat);
         // The sanitizer runs show any access; there is nothing to compare.
-        Proc(number)(display, picture, size.W, size.H, size.W, size.H, progress);
+        Proc(number)(context, display, picture, size.W, size.H, size.W, size.H, progress);
       }
     }
   }

@@ -9,16 +9,18 @@
 namespace orvanta {
 namespace {
 
+// A fresh context's generator starts at 0.
 TEST(RandomInt, FromZeroYieldsTheKnownSequence) {
-  ScopedRandomSeed seed(0);
+  FrameContext context;
   const std::array<int32_t, 5> expected{0, 3, 86, 20, 27};
-  for (const int32_t value : expected) EXPECT_EQ(RandomInt(100), value);
+  for (const int32_t value : expected) EXPECT_EQ(RandomInt(context, 100), value);
 }
 
 // The state follows seed * 134775813 + 1 modulo 2^32 whatever the range,
 // including across the wrap of the multiplication; draws held in a local
 // state give the same and hand the state back.
 TEST(RandomInt, AdvancesTheStateForEveryRange) {
+  FrameContext context;
   struct Case {
     uint32_t seed;
     int32_t range;
@@ -31,23 +33,23 @@ TEST(RandomInt, AdvancesTheStateForEveryRange) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(testing::Message() << "seed " << test.seed << " range " << test.range);
-    ScopedRandomSeed seed(test.seed);
-    EXPECT_EQ(RandomInt(test.range), test.value);
-    EXPECT_EQ(RandomSeed(), test.next_seed);
-    SetRandomSeed(test.seed);
+    ScopedRandomSeed seed(context, test.seed);
+    EXPECT_EQ(RandomInt(context, test.range), test.value);
+    EXPECT_EQ(context.RandomSeed(), test.next_seed);
+    context.SetRandomSeed(test.seed);
     {
-      RandomDraws draws;
+      RandomDraws draws(context);
       EXPECT_EQ(draws.Int(test.range), test.value);
     }
-    EXPECT_EQ(RandomSeed(), test.next_seed);
+    EXPECT_EQ(context.RandomSeed(), test.next_seed);
   }
 }
 
 TEST(RandomInt, StaysBelowTheRange) {
-  ScopedRandomSeed seed(0);
+  FrameContext context;
   for (const int32_t range : {1, 2, 3, 1000, 0x7FFFFFFF}) {
     for (int draw = 0; draw < 1000; ++draw) {
-      const int32_t value = RandomInt(range);
+      const int32_t value = RandomInt(context, range);
       ASSERT_GE(value, 0);
       ASSERT_LT(value, range);
     }
@@ -55,16 +57,16 @@ TEST(RandomInt, StaysBelowTheRange) {
 }
 
 TEST(ScopedRandomSeed, PutsTheStateBackAlsoWhenTheDrawingThrows) {
-  SetRandomSeed(77);
+  FrameContext context;
+  context.SetRandomSeed(77);
   try {
-    ScopedRandomSeed seed(12345);
-    EXPECT_EQ(RandomSeed(), 12345u);
-    RandomInt(10);
+    ScopedRandomSeed seed(context, 12345);
+    EXPECT_EQ(context.RandomSeed(), 12345u);
+    RandomInt(context, 10);
     throw std::runtime_error("frame failed");
   } catch (const std::runtime_error&) {
   }
-  EXPECT_EQ(RandomSeed(), 77u);
-  SetRandomSeed(0);
+  EXPECT_EQ(context.RandomSeed(), 77u);
 }
 
 }  // namespace

@@ -26,10 +26,10 @@ using testing::RunFrames;
 
 using Rects = std::vector<Rect>;
 
-Rects Listed(LayoutRectangles add, StripLayout layout, int32_t W, int32_t H, int32_t PartW, int32_t PartH,
-             int32_t Progress) {
+Rects Listed(FrameContext& context, LayoutRectangles add, StripLayout layout, int32_t W, int32_t H, int32_t PartW,
+             int32_t PartH, int32_t Progress) {
   TComplexRegion list;
-  add(list, layout, W, H, PartW, PartH, Progress);
+  add(context, list, layout, W, H, PartW, PartH, Progress);
   return Rects(list.Rectangles().begin(), list.Rectangles().end());
 }
 
@@ -37,18 +37,19 @@ Rects Listed(LayoutRectangles add, StripLayout layout, int32_t W, int32_t H, int
 // Exact rectangle lists on the 430 x 285 example picture
 
 TEST(RectangleLists, RandomSquaresAreTwelvePixelCellsColumnByColumn) {
-  SetRandomSeed(7);
-  const Rects cells = Listed(&AddRandomSquares, {}, 430, 285, 0, 0, 101);
+  FrameContext context;
+  context.SetRandomSeed(7);
+  const Rects cells = Listed(context, &AddRandomSquares, {}, 430, 285, 0, 0, 101);
   // 36 columns of 24 cells, one draw each.
   ASSERT_EQ(cells.size(), 864u);
   EXPECT_EQ(cells[0], (Rect{0, 0, 12, 12}));
   EXPECT_EQ(cells[1], (Rect{0, 12, 12, 24}));
   EXPECT_EQ(cells[24], (Rect{12, 0, 24, 12}));
   EXPECT_EQ(cells[863], (Rect{420, 276, 432, 288}));
-  const uint32_t after = RandomSeed();
-  SetRandomSeed(7);
-  for (int draw = 0; draw < 864; ++draw) RandomInt(100);
-  EXPECT_EQ(after, RandomSeed());
+  const uint32_t after = context.RandomSeed();
+  context.SetRandomSeed(7);
+  for (int draw = 0; draw < 864; ++draw) RandomInt(context, 100);
+  EXPECT_EQ(after, context.RandomSeed());
 }
 
 struct ListCase {
@@ -61,6 +62,7 @@ struct ListCase {
 };
 
 TEST(RectangleLists, GridsAndPitchesOfTheExamplePicture) {
+  FrameContext context;
   const ListCase cases[] = {
       // P = 11: 20 strips, half-width MulDiv(11, 50, 100) = 6.
       {"blind vertically",
@@ -141,7 +143,7 @@ TEST(RectangleLists, GridsAndPitchesOfTheExamplePicture) {
        {0, 5, 430, 45}},
   };
   for (const ListCase& c : cases) {
-    const Rects listed = Listed(c.add, c.layout, 430, 285, c.PartW, c.PartH, c.Progress);
+    const Rects listed = Listed(context, c.add, c.layout, 430, 285, c.PartW, c.PartH, c.Progress);
     ASSERT_EQ(listed.size(), c.count) << c.name;
     EXPECT_EQ(listed[0], c.first) << c.name;
     EXPECT_EQ(listed[1], c.second) << c.name;
@@ -150,26 +152,28 @@ TEST(RectangleLists, GridsAndPitchesOfTheExamplePicture) {
 }
 
 TEST(RectangleLists, UnevenBlindsCountTheirPitchFromTheirEdge) {
+  FrameContext context;
   // Pitch 3, strips MulDiv(3, 50, 100) = 2 wide.
-  EXPECT_EQ(Listed(&AddUnevenBlinds, kVerticalFromLeft, 10, 4, 3, 1, 50),
+  EXPECT_EQ(Listed(context, &AddUnevenBlinds, kVerticalFromLeft, 10, 4, 3, 1, 50),
             (Rects{{0, 0, 2, 4}, {3, 0, 5, 4}, {6, 0, 8, 4}, {9, 0, 11, 4}}));
-  EXPECT_EQ(Listed(&AddUnevenBlinds, kVerticalFromRight, 10, 4, 3, 1, 50),
+  EXPECT_EQ(Listed(context, &AddUnevenBlinds, kVerticalFromRight, 10, 4, 3, 1, 50),
             (Rects{{8, 0, 10, 4}, {5, 0, 7, 4}, {2, 0, 4, 4}, {-1, 0, 1, 4}}));
-  EXPECT_EQ(Listed(&AddUnevenBlinds, kHorizontalFromTop, 4, 10, 1, 3, 50),
+  EXPECT_EQ(Listed(context, &AddUnevenBlinds, kHorizontalFromTop, 4, 10, 1, 3, 50),
             (Rects{{0, 0, 4, 2}, {0, 3, 4, 5}, {0, 6, 4, 8}, {0, 9, 4, 11}}));
-  EXPECT_EQ(Listed(&AddUnevenBlinds, kHorizontalFromBottom, 4, 10, 1, 3, 50),
+  EXPECT_EQ(Listed(context, &AddUnevenBlinds, kHorizontalFromBottom, 4, 10, 1, 3, 50),
             (Rects{{0, 8, 4, 10}, {0, 5, 4, 7}, {0, 2, 4, 4}, {0, -1, 4, 1}}));
 }
 
 TEST(RectangleLists, NoPitchOrNoBandsAddNothing) {
+  FrameContext context;
   for (const StripLayout layout : {kVerticalFromLeft, kVerticalFromRight, kHorizontalFromTop, kHorizontalFromBottom}) {
-    EXPECT_TRUE(Listed(&AddUnevenBlinds, layout, 40, 30, 0, 0, 4).empty());
-    EXPECT_TRUE(Listed(&AddBandsAndBlinds, layout, 40, 30, 0, 0, 4).empty());
+    EXPECT_TRUE(Listed(context, &AddUnevenBlinds, layout, 40, 30, 0, 0, 4).empty());
+    EXPECT_TRUE(Listed(context, &AddBandsAndBlinds, layout, 40, 30, 0, 0, 4).empty());
   }
   // Bands a twentieth of a side under 20 pixels are 0: nothing, blinds
   // included.
-  EXPECT_TRUE(Listed(&AddBandsAndBlinds, kVerticalFromLeft, 40, 19, 20, 10, 50).empty());
-  EXPECT_TRUE(Listed(&AddBandsAndBlinds, kHorizontalFromBottom, 19, 40, 10, 20, 50).empty());
+  EXPECT_TRUE(Listed(context, &AddBandsAndBlinds, kVerticalFromLeft, 40, 19, 20, 10, 50).empty());
+  EXPECT_TRUE(Listed(context, &AddBandsAndBlinds, kHorizontalFromBottom, 19, 40, 10, 20, 50).empty());
 }
 
 // ---------------------------------------------------------------------------
@@ -222,12 +226,10 @@ PixelSet ExpectedPixels(const Member& m, const Frame& f, uint32_t picture_handle
     const int32_t cell = 2 * (std::min(f.W, f.H) / 50 + 1);
     const int32_t rows = (f.H + cell - 1) / cell;
     std::vector<int32_t> draws;
-    const uint32_t saved = RandomSeed();
-    SetRandomSeed(picture_handle);
+    FrameContext seeded(0, picture_handle);
     for (int32_t left = 0; left < f.W; left += cell) {
-      for (int32_t top = 0; top < f.H; top += cell) draws.push_back(RandomInt(100));
+      for (int32_t top = 0; top < f.H; top += cell) draws.push_back(RandomInt(seeded, 100));
     }
-    SetRandomSeed(saved);
     return [=](int32_t x, int32_t y) { return draws[(x / cell) * rows + y / cell] < f.Progress; };
   }
   if (rule == "blinds") {
@@ -274,14 +276,14 @@ TEST_P(RectangleListMemberTest, RevealsWhatTheGridRulesGivePixelForPixel) {
   struct Size {
     int32_t W, H;
   };
-  SetRandomSeed(4242);
   const uint32_t handle = 0xC0FFEE;
+  FrameContext context(handle, 4242);
   for (const Size size : {Size{13, 9}, Size{12, 10}, Size{23, 21}, Size{41, 22}}) {
     for (const int32_t step : {7, 25}) {
       const std::vector<Frame> frames = RunFrames(size.W, size.H, step);
       for (const Frame& frame : frames) {
-        ASSERT_TRUE(RevealsExactly(info->proc, frame, info->format, ExpectedPixels(member, frame, handle), handle));
-        ASSERT_EQ(RandomSeed(), 4242u);
+        ASSERT_TRUE(RevealsExactly(context, info->proc, frame, info->format, ExpectedPixels(member, frame, handle)));
+        ASSERT_EQ(context.RandomSeed(), 4242u);
       }
       const bool has_bands = std::string(member.rule) == "bands";
       if (!has_bands || std::min(size.W, size.H) >= 20) {

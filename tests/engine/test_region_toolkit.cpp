@@ -21,23 +21,25 @@ Region RegionOfRects(std::initializer_list<Rect> rects) {
 }
 
 TEST(TComplexRegion, GivesNoRegionUntilARectangleIsAdded) {
+  FrameContext context;
   TComplexRegion builder;
-  EXPECT_FALSE(builder.CreateRegion().has_value());
+  EXPECT_FALSE(builder.CreateRegion(context).has_value());
   EXPECT_EQ(builder.Count(), 0);
   EXPECT_EQ(builder.Bounds(), (Rect{kLargest, kLargest, -kLargest, -kLargest}));
 
   builder.AddRect(1, 2, 3, 4);
   builder.Reset();
-  EXPECT_FALSE(builder.CreateRegion().has_value());
+  EXPECT_FALSE(builder.CreateRegion(context).has_value());
   EXPECT_EQ(builder.Count(), 0);
   EXPECT_EQ(builder.Bounds(), (Rect{kLargest, kLargest, -kLargest, -kLargest}));
 }
 
 TEST(TComplexRegion, OneRectangleSetsTheBoundsAndTheRegion) {
+  FrameContext context;
   TComplexRegion builder;
   builder.AddRect(10, 20, 30, 40);
   EXPECT_EQ(builder.Bounds(), (Rect{10, 20, 30, 40}));
-  const std::optional<Region> region = builder.CreateRegion();
+  const std::optional<Region> region = builder.CreateRegion(context);
   ASSERT_TRUE(region.has_value());
   EXPECT_EQ(*region, Region(Rect{10, 20, 30, 40}));
 }
@@ -59,20 +61,21 @@ TEST(TComplexRegion, KeepsEveryRectangleInOrderAsItGrows) {
 // Inverted rectangles are kept as given and widen the bounds, yet add no
 // pixels; the builder can be asked again after more rectangles.
 TEST(TComplexRegion, InvertedRectanglesWidenTheBoundsButAddNothing) {
+  FrameContext context;
   TComplexRegion builder;
   builder.AddRect(50, 5, 40, 60);  // right < left
   builder.AddRect(0, 30, 10, 25);  // bottom < top
   EXPECT_EQ(builder.Bounds(), (Rect{0, 5, 40, 60}));
   EXPECT_EQ(builder.Rectangles()[0], (Rect{50, 5, 40, 60}));
   EXPECT_EQ(builder.Rectangles()[1], (Rect{0, 30, 10, 25}));
-  std::optional<Region> region = builder.CreateRegion();
+  std::optional<Region> region = builder.CreateRegion(context);
   ASSERT_TRUE(region.has_value());
   EXPECT_TRUE(region->IsEmpty());
 
   builder.AddRect(10, 10, 20, 20);
   builder.AddRect(15, 15, 25, 25);
   builder.AddRect(20, 10, 20, 90);  // empty
-  region = builder.CreateRegion();
+  region = builder.CreateRegion(context);
   ASSERT_TRUE(region.has_value());
   EXPECT_EQ(*region, RegionOfRects({{10, 10, 20, 20}, {15, 15, 25, 25}}));
   EXPECT_EQ(builder.Count(), 5);
@@ -81,18 +84,20 @@ TEST(TComplexRegion, InvertedRectanglesWidenTheBoundsButAddNothing) {
 // Row y's centre line y + 0.5 meets the hypotenuse at x = 3.5 - y; centres
 // on that right boundary are outside.
 TEST(PolygonRegion, BuildsATriangleAndIgnoresATrailingOddValue) {
+  FrameContext context;
   const Region expected = RegionOfRects({{0, 0, 3, 1}, {0, 1, 2, 2}, {0, 2, 1, 3}});
-  EXPECT_EQ(PolygonRegion({0, 0, 4, 0, 0, 4}), expected);
-  EXPECT_EQ(PolygonRegion({0, 0, 4, 0, 0, 4, 99}), expected);
+  EXPECT_EQ(PolygonRegion(context, {0, 0, 4, 0, 0, 4}), expected);
+  EXPECT_EQ(PolygonRegion(context, {0, 0, 4, 0, 0, 4, 99}), expected);
   const std::vector<int32_t> coordinates{0, 0, 4, 0, 0, 4};
-  EXPECT_EQ(PolygonRegion(coordinates, Rect{1, 0, 10, 10}), RegionOfRects({{1, 0, 3, 1}, {1, 1, 2, 2}}));
+  EXPECT_EQ(PolygonRegion(context, coordinates, Rect{1, 0, 10, 10}), RegionOfRects({{1, 0, 3, 1}, {1, 1, 2, 2}}));
 }
 
 TEST(PolygonRegion, EnclosingNoAreaGivesAnEmptyRegion) {
-  EXPECT_TRUE(PolygonRegion({}).IsEmpty());
-  EXPECT_TRUE(PolygonRegion({5, 5, 5, 5, 5, 5}).IsEmpty());
-  EXPECT_TRUE(PolygonRegion({0, 0, 10, 10, 20, 20}).IsEmpty());
-  EXPECT_TRUE(PolygonRegion({0, 0, 10, 10}).IsEmpty());
+  FrameContext context;
+  EXPECT_TRUE(PolygonRegion(context, {}).IsEmpty());
+  EXPECT_TRUE(PolygonRegion(context, {5, 5, 5, 5, 5, 5}).IsEmpty());
+  EXPECT_TRUE(PolygonRegion(context, {0, 0, 10, 10, 20, 20}).IsEmpty());
+  EXPECT_TRUE(PolygonRegion(context, {0, 0, 10, 10}).IsEmpty());
 }
 
 TEST(ScaledHypot, IsTheLengthWithoutOverflow) {

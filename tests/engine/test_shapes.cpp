@@ -197,6 +197,7 @@ TEST(Shapes, EveryFrameRevealsExactlyTheMembersShape) {
 }
 
 TEST(Shapes, HandlesOfDifferentParityTurnTheOtherWay) {
+  FrameContext context;
   for (const int number : {150, 151, 152}) {
     for (const Frame& frame : RunFrames(21, 15, 9)) {
       EXPECT_TRUE(RevealsExactly(Proc(number), frame, kFormat, Expected(number, frame, kOddHandle), kOddHandle))
@@ -206,10 +207,10 @@ TEST(Shapes, HandlesOfDifferentParityTurnTheOtherWay) {
     Bitmap clockwise = testing::PatternBitmap(21, 15, kFormat, 1);
     Bitmap anticlockwise = clockwise;
     Bitmap picture = testing::PatternBitmap(21, 15, kFormat, 2);
-    picture.SetHandle(kEvenHandle);
-    Proc(number)(clockwise, picture, 21, 15, 8, 6, 10);
-    picture.SetHandle(kOddHandle);
-    Proc(number)(anticlockwise, picture, 21, 15, 8, 6, 10);
+    context.SetPatternSeed(kEvenHandle);
+    Proc(number)(context, clockwise, picture, 21, 15, 8, 6, 10);
+    context.SetPatternSeed(kOddHandle);
+    Proc(number)(context, anticlockwise, picture, 21, 15, 8, 6, 10);
     EXPECT_FALSE(testing::BitmapsEqual(clockwise, anticlockwise)) << number;
   }
 }
@@ -258,6 +259,7 @@ TEST(Shapes, GridOn430By285Has8By5CellsOf29) {
 }
 
 TEST(Shapes, ZigzagReachesTheFarEdgeOnlyWhenElevenStepsSpanIt) {
+  FrameContext context;
   const struct {
     int32_t length;
     bool reaches;
@@ -270,7 +272,7 @@ TEST(Shapes, ZigzagReachesTheFarEdgeOnlyWhenElevenStepsSpanIt) {
       const int32_t H = horizontal ? across : c.length;
       Bitmap display = testing::PatternBitmap(W, H, kFormat, 1);
       const Bitmap picture = testing::PatternBitmap(W, H, kFormat, 2);
-      Proc(number)(display, picture, W, H, W, H, 100);
+      Proc(number)(context, display, picture, W, H, W, H, 100);
       const uint32_t far_middle = horizontal ? display.PixelAt(W - 1, H / 2) : display.PixelAt(W / 2, H - 1);
       const uint32_t picture_middle = horizontal ? picture.PixelAt(W - 1, H / 2) : picture.PixelAt(W / 2, H - 1);
       EXPECT_EQ(far_middle == picture_middle, c.reaches) << number << " on " << c.length;

@@ -264,6 +264,7 @@ class StretchSlideRevealMember : public ::testing::TestWithParam<int> {
 // through the middle and near the end (a build-up sliver narrower than a
 // tenth) to last frames of steps 1, 3 and 10 (PartW past W).
 TEST_P(StretchSlideRevealMember, DrawsItsTransfersOverThePreviousPicture) {
+  FrameContext context;
   const TEffectProc proc = Proc();
   ASSERT_NE(proc, nullptr);
   for (const Size size : {Size{7, 5}, Size{8, 6}, Size{6, 11}, Size{23, 21}, Size{34, 30}, Size{64, 41}}) {
@@ -277,20 +278,21 @@ TEST_P(StretchSlideRevealMember, DrawsItsTransfersOverThePreviousPicture) {
       for (const Operation& op : MemberOperations(GetParam(), size.W, size.H, part.PartW, part.PartH)) {
         Evaluate(op, expected, picture);
       }
-      proc(display, picture, size.W, size.H, part.PartW, part.PartH, progress + 3);
+      proc(context, display, picture, size.W, size.H, part.PartW, part.PartH, progress + 3);
       EXPECT_TRUE(BitmapsEqual(expected, display));
     }
   }
 }
 
 TEST_P(StretchSlideRevealMember, LeavesThePictureAtFullSizeOnEvenSizes) {
+  FrameContext context;
   const TEffectProc proc = Proc();
   ASSERT_NE(proc, nullptr);
   for (const Size size : {Size{8, 6}, Size{6, 10}, Size{40, 24}}) {
     SCOPED_TRACE(::testing::Message() << size.W << "x" << size.H);
     const Bitmap picture = PatternBitmap(size.W, size.H, Format(), 2);
     Bitmap display = PatternBitmap(size.W, size.H, Format(), 1);
-    proc(display, picture, size.W, size.H, size.W, size.H, 100);
+    proc(context, display, picture, size.W, size.H, size.W, size.H, 100);
     EXPECT_TRUE(BitmapsEqual(picture, display));
   }
 }
@@ -300,13 +302,14 @@ TEST_P(StretchSlideRevealMember, LeavesThePictureAtFullSizeOnEvenSizes) {
 // get through such a frame without reading or writing outside either bitmap
 // (which the sanitizer builds catch).
 TEST_P(StretchSlideRevealMember, GetsThroughRevealedSizesFarOutsideThePicture) {
+  FrameContext context;
   const TEffectProc proc = Proc();
   ASSERT_NE(proc, nullptr);
   const Bitmap picture = PatternBitmap(25, 22, Format(), 2);
   for (const int32_t part : {-1, 100000000, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
     SCOPED_TRACE(part);
     Bitmap display = PatternBitmap(25, 22, Format(), 1);
-    EXPECT_NO_THROW(proc(display, picture, 25, 22, part, part, std::numeric_limits<int32_t>::max()));
+    EXPECT_NO_THROW(proc(context, display, picture, 25, 22, part, part, std::numeric_limits<int32_t>::max()));
   }
 }
 
@@ -322,6 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Members, StretchSlideRevealMember, ::testing::Range(1, 
 // fourth byte of 0; the untouched Display carries 0xAB.
 
 TEST(UnrollFromLeftTest, RollIsATenthNarrowedAtBothEnds) {
+  FrameContext context;
   constexpr int32_t kWidth = 430;
   const Bitmap picture = testing::BitmapFrom(kWidth, 2, PixelFormat::Bits32, [](int32_t x, int32_t y) {
     return testing::PatternPixel(x, y, PixelFormat::Bits32, 2) & 0x00FFFFFFu;
@@ -334,7 +338,7 @@ TEST(UnrollFromLeftTest, RollIsATenthNarrowedAtBothEnds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.part_width);
     Bitmap display = testing::BitmapFrom(kWidth, 2, PixelFormat::Bits32, [](int32_t, int32_t) { return 0xAB336699u; });
-    LookupEffect(14)->proc(display, picture, kWidth, 2, c.part_width, 0, 0);
+    LookupEffect(14)->proc(context, display, picture, kWidth, 2, c.part_width, 0, 0);
     int32_t drawn = 0;
     while (drawn < kWidth && (display.PixelAt(drawn, 0) >> 24) == 0) ++drawn;
     EXPECT_EQ(drawn, c.part_width + c.roll);
@@ -358,6 +362,7 @@ struct ShadeCase {
 };
 
 TEST(ShadeTest, AppliesTheRampOfEachHelper) {
+  FrameContext context;
   const std::vector<ShadeCase> cases = {
       {Helper::Columns, 64, 10, {-64, -52, -40, -28, -16, -4, -16, -28, -40, -52}},
       {Helper::Rows, 64, 10, {-76, -64, -52, -40, -28, -16, -28, -40, -52, -64}},
@@ -390,9 +395,9 @@ TEST(ShadeTest, AppliesTheRampOfEachHelper) {
       const int32_t height = columns ? 7 : lines;
       Bitmap bitmap = testing::BitmapFrom(width, height, format, [&](int32_t, int32_t) { return start; });
       if (columns) {
-        ShadeColumns(bitmap, c.amount, kFirst, c.count);
+        ShadeColumns(context, bitmap, c.amount, kFirst, c.count);
       } else {
-        ShadeRows(bitmap, c.amount, kFirst, c.count);
+        ShadeRows(context, bitmap, c.amount, kFirst, c.count);
       }
       const Bitmap expected = testing::BitmapFrom(width, height, format, [&](int32_t x, int32_t y) {
         const int32_t line = (columns ? x : y) - kFirst;
@@ -407,16 +412,17 @@ TEST(ShadeTest, AppliesTheRampOfEachHelper) {
 // The unroll members keep their bands inside the bitmap; a band that reaches
 // past it anyway is cut to the bitmap and keeps its ramp.
 TEST(ShadeTest, BandsReachingPastTheBitmapAreCutToIt) {
+  FrameContext context;
   const uint32_t start = 0x5A808080u;
   Bitmap columns = testing::BitmapFrom(4, 2, PixelFormat::Bits32, [&](int32_t, int32_t) { return start; });
-  ShadeColumns(columns, 64, -3, 10);
+  ShadeColumns(context, columns, 64, -3, 10);
   const int32_t column_offsets[] = {-28, -16, -4, -16};
   EXPECT_TRUE(BitmapsEqual(testing::BitmapFrom(4, 2, PixelFormat::Bits32,
                                                [&](int32_t x, int32_t) { return Shaded(start, column_offsets[x]); }),
                            columns));
 
   Bitmap rows = testing::BitmapFrom(2, 4, PixelFormat::Bits32, [&](int32_t, int32_t) { return start; });
-  ShadeRows(rows, 64, 2, 10);
+  ShadeRows(context, rows, 64, 2, 10);
   const int32_t row_offsets[] = {0, 0, -76, -64};
   EXPECT_TRUE(BitmapsEqual(
       testing::BitmapFrom(2, 4, PixelFormat::Bits32, [&](int32_t, int32_t y) { return Shaded(start, row_offsets[y]); }),

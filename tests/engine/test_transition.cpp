@@ -203,7 +203,8 @@ class TransitionTest : public ::testing::Test {
   // Records each call, then runs the test's own part of the frame.
   FrameProcedure Procedure(int32_t effect) {
     if (effect == kEffectWithoutProcedure) return {};
-    return [this](Bitmap& Display, const Bitmap&, int32_t, int32_t, int32_t PartW, int32_t PartH, int32_t Progress) {
+    return [this](FrameContext&, Bitmap& Display, const Bitmap&, int32_t, int32_t, int32_t PartW, int32_t PartH,
+                  int32_t Progress) {
       recorder.Record(FrameEntry(PartW, PartH, Progress));
       if (during_frame) during_frame(Display, Progress);
     };

@@ -107,18 +107,18 @@ TEST(TransitionStressTest, TenThousandRunsStartedStoppedAndRestartedWithSettings
   // promises it; the catalogue still supplies names and formats.
   const ProcedureLookup lookup = [&](int32_t effect) -> FrameProcedure {
     const PixelFormat format = EffectPixelFormat(effect);
-    return
-        [&, format](Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t, int32_t, int32_t Progress) {
-          if (Progress == 0) ++watcher.zero_frames;
-          if (in_frame.fetch_add(1) != 0) ++overlapping;
-          if (Display.Width() != W || Display.Height() != H || Picture.Width() != W || Picture.Height() != H ||
-              Display.Format() != format || Picture.Format() != format) {
-            ++misshapen;
-          }
-          if (W > 0 && H > 0) Display.SetPixelAt(0, 0, Picture.PixelAt(W - 1, H - 1));
-          in_frame.fetch_sub(1);
-          watcher.Frame();
-        };
+    return [&, format](FrameContext&, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t, int32_t,
+                       int32_t Progress) {
+      if (Progress == 0) ++watcher.zero_frames;
+      if (in_frame.fetch_add(1) != 0) ++overlapping;
+      if (Display.Width() != W || Display.Height() != H || Picture.Width() != W || Picture.Height() != H ||
+          Display.Format() != format || Picture.Format() != format) {
+        ++misshapen;
+      }
+      if (W > 0 && H > 0) Display.SetPixelAt(0, 0, Picture.PixelAt(W - 1, H - 1));
+      in_frame.fetch_sub(1);
+      watcher.Frame();
+    };
   };
   const auto make_transition = [&] {
     auto transition = std::make_unique<TVexaTransition>(lookup);

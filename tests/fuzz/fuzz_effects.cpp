@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/catalogue.h"
-#include "engine/random.h"
+#include "engine/frame_context.h"
 #include "platform/bitmap.h"
 
 namespace {
@@ -61,32 +61,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bitmap Picture(W, H, effect->format);
   Fill(Display, input);
   Fill(Picture, input);
-  // Some effects seed the generator from the Picture's handle, others draw
-  // from its running state: both come from the input.
-  Picture.SetHandle(input.ConsumeIntegral<uint32_t>());
-  orvanta::SetRandomSeed(input.ConsumeIntegral<uint32_t>());
+  // Some effects seed the generator from the pattern seed, others draw from
+  // its running state: both come from the input.
+  orvanta::FrameContext context;
+  context.SetPatternSeed(input.ConsumeIntegral<uint32_t>());
+  const uint32_t seed = input.ConsumeIntegral<uint32_t>();
   const std::vector<uint8_t> picture_before(Picture.Bits().begin(), Picture.Bits().end());
 
-  const uint32_t seed = orvanta::RandomSeed();
   // A frame may fail; the component ends that frame only. What it leaves
   // behind is checked all the same.
   const auto draw = [&](Bitmap& target) {
-    orvanta::SetRandomSeed(seed);
+    context.SetRandomSeed(seed);
     try {
-      effect->proc(target, Picture, W, H, PartW, PartH, Progress);
+      effect->proc(context, target, Picture, W, H, PartW, PartH, Progress);
     } catch (const std::exception&) {
     }
   };
   Bitmap again = Display;
   draw(Display);
-  const uint32_t seed_after = orvanta::RandomSeed();
+  const uint32_t seed_after = context.RandomSeed();
   // Only bars, shreds and speckles draw from the shared generator's running
   // state; every other effect leaves it as it found it.
   if (effect->family != orvanta::EffectFamily::BandsShreds && seed_after != seed) __builtin_trap();
   // The same frame from the same state draws the same pixels: nothing read
   // from memory the frame did not set.
   draw(again);
-  if (orvanta::RandomSeed() != seed_after) __builtin_trap();
+  if (context.RandomSeed() != seed_after) __builtin_trap();
   if (!std::equal(Display.Bits().begin(), Display.Bits().end(), again.Bits().begin())) __builtin_trap();
 
   if (Display.Width() != W || Display.Height() != H || Display.Format() != effect->format) __builtin_trap();

@@ -135,6 +135,7 @@ bool InPolygon(const std::vector<Point>& points, int32_t x, int32_t y) {
 }
 
 void CheckRectangleList(FuzzedDataProvider& input) {
+  const orvanta::RasterContext context;
   std::vector<Rect> rects(input.ConsumeIntegralInRange<std::size_t>(0, 40));
   orvanta::TComplexRegion collected;
   Rect bounds{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(),
@@ -147,7 +148,7 @@ void CheckRectangleList(FuzzedDataProvider& input) {
     bounds = Rect{std::min(bounds.left, rect.left), std::min(bounds.top, rect.top), std::max(bounds.right, rect.right),
                   std::max(bounds.bottom, rect.bottom)};
   }
-  const Region region = orvanta::ExtCreateRegion(rects);
+  const Region region = orvanta::ExtCreateRegion(context, rects);
   // The bounds of the union are exact wherever its rectangles lie, and it
   // is empty exactly when every rectangle is.
   const bool any = bounds.left < bounds.right;
@@ -155,7 +156,7 @@ void CheckRectangleList(FuzzedDataProvider& input) {
   Check(region, bounds, [&](int32_t x, int32_t y) {
     return std::any_of(rects.begin(), rects.end(), [&](const Rect& rect) { return InRect(rect, x, y); });
   });
-  const auto built = collected.CreateRegion();
+  const auto built = collected.CreateRegion(context);
   if (built.has_value() == rects.empty()) __builtin_trap();
   if (built && !(*built == region)) __builtin_trap();
 }
@@ -177,6 +178,7 @@ void CheckShape(FuzzedDataProvider& input, bool near, const PixelTest& test, con
 }
 
 void CheckRoundedBox(FuzzedDataProvider& input, bool ellipse) {
+  const orvanta::RasterContext context;
   Coordinates next{input, input.ConsumeBool()};
   const int32_t left = next.Next(), top = next.Next(), right = next.Next(), bottom = next.Next();
   const Rect box = Ordered(left, top, right, bottom);
@@ -184,21 +186,22 @@ void CheckRoundedBox(FuzzedDataProvider& input, bool ellipse) {
     const PixelTest inside = RoundedBoxTest(box, int64_t{box.right} - box.left, int64_t{box.bottom} - box.top);
     CheckShape(
         input, next.near, [&](int32_t x, int32_t y) { return InRect(box, x, y) && inside(x, y); },
-        [&] { return orvanta::CreateEllipticRgn(left, top, right, bottom); },
-        [&](const Rect& clip) { return orvanta::CreateEllipticRgn(left, top, right, bottom, clip); });
+        [&] { return orvanta::CreateEllipticRgn(context, left, top, right, bottom); },
+        [&](const Rect& clip) { return orvanta::CreateEllipticRgn(context, left, top, right, bottom, clip); });
     return;
   }
   const int32_t corner_width = next.Next(), corner_height = next.Next();
   const PixelTest inside = RoundedBoxTest(box, corner_width, corner_height);
   CheckShape(
       input, next.near, [&](int32_t x, int32_t y) { return InRect(box, x, y) && inside(x, y); },
-      [&] { return orvanta::CreateRoundRectRgn(left, top, right, bottom, corner_width, corner_height); },
+      [&] { return orvanta::CreateRoundRectRgn(context, left, top, right, bottom, corner_width, corner_height); },
       [&](const Rect& clip) {
-        return orvanta::CreateRoundRectRgn(left, top, right, bottom, corner_width, corner_height, clip);
+        return orvanta::CreateRoundRectRgn(context, left, top, right, bottom, corner_width, corner_height, clip);
       });
 }
 
 void CheckPolygon(FuzzedDataProvider& input) {
+  const orvanta::RasterContext context;
   Coordinates next{input, input.ConsumeIntegralInRange<int>(0, 3) != 0};
   std::vector<Point> points(input.ConsumeIntegralInRange<std::size_t>(0, 12));
   std::vector<int32_t> flat;
@@ -208,11 +211,11 @@ void CheckPolygon(FuzzedDataProvider& input) {
   }
   CheckShape(
       input, next.near, [&](int32_t x, int32_t y) { return InPolygon(points, x, y); },
-      [&] { return orvanta::CreatePolygonRgn(points); },
+      [&] { return orvanta::CreatePolygonRgn(context, points); },
       [&](const Rect& clip) {
         // The toolkit's flat coordinate list is the same polygon.
-        const Region cut = orvanta::CreatePolygonRgn(points, clip);
-        if (!(orvanta::PolygonRegion(flat, clip) == cut)) __builtin_trap();
+        const Region cut = orvanta::CreatePolygonRgn(context, points, clip);
+        if (!(orvanta::PolygonRegion(context, flat, clip) == cut)) __builtin_trap();
         return cut;
       });
 }

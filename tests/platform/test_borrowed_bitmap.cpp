@@ -21,6 +21,7 @@ std::vector<uint8_t> Numbered(std::size_t size) {
 // 2 x 3 at 24 bits with rows of 8 bytes: row y starts at (2 - y) * 8, the
 // bottom row first; the two bytes after each row are padding.
 TEST(BorrowedBitmapTest, RowsAddressTheCallersMemoryBottomUp) {
+  RasterContext context;
   std::vector<uint8_t> memory = Numbered(24);
   std::optional<Bitmap> bitmap = Bitmap::Borrow(memory, 2, 3, PixelFormat::Bits24, 8);
   ASSERT_TRUE(bitmap);
@@ -33,7 +34,7 @@ TEST(BorrowedBitmapTest, RowsAddressTheCallersMemoryBottomUp) {
   EXPECT_EQ(bitmap->PixelAt(1, 0), 0x161514u);  // bytes 19 to 21 hold 20, 21, 22
 
   // A raster operation writes the caller's pixels and leaves the padding.
-  FillRect(*bitmap, Rect{0, 0, 2, 3}, 0x0000FF);  // red
+  FillRect(context, *bitmap, Rect{0, 0, 2, 3}, 0x0000FF);  // red
   std::vector<uint8_t> expected = Numbered(24);
   for (std::size_t row = 0; row < 3; ++row) {
     for (std::size_t byte = 0; byte < 6; ++byte) expected[row * 8 + byte] = byte % 3 == 2 ? 0xFF : 0;

@@ -85,6 +85,7 @@ struct MappingCase {
 };
 
 TEST(StretchBlt, MapsDestinationLinesToSourceLinesByCentreSampling) {
+  RasterContext context;
   const MappingCase cases[] = {
       {"magnify 2 to 5", 5, 2, 0, 5, 0, 2, {0, 0, 1, 1, 1}},
       {"magnify 3 to 7", 7, 3, 0, 7, 0, 3, {0, 0, 1, 1, 1, 2, 2}},
@@ -118,7 +119,7 @@ TEST(StretchBlt, MapsDestinationLinesToSourceLinesByCentreSampling) {
       const Point extent = transposed(c.extent, across);
       const Point source_origin = transposed(c.source_origin, 0);
       const Point source_extent = transposed(c.source_extent, across);
-      StretchBlt(destination, origin.x, origin.y, extent.x, extent.y, source, source_origin.x, source_origin.y,
+      StretchBlt(context, destination, origin.x, origin.y, extent.x, extent.y, source, source_origin.x, source_origin.y,
                  source_extent.x, source_extent.y);
       const Bitmap expected =
           BitmapFrom(destination_size.x, destination_size.y, PixelFormat::Bits24, [&](int32_t x, int32_t y) {
@@ -161,6 +162,7 @@ class SweepRandom {
 };
 
 std::optional<Region> RandomClip(SweepRandom& random) {
+  RasterContext context;
   const int32_t count = random.Below(4);  // 0: no clip
   if (count == 0) return std::nullopt;
   std::vector<Rect> rectangles;
@@ -169,12 +171,13 @@ std::optional<Region> RandomClip(SweepRandom& random) {
     const int32_t top = random.Between(-2, 6);
     rectangles.push_back({left, top, left + random.Between(0, 6), top + random.Between(0, 6)});
   }
-  return ExtCreateRegion(rectangles);
+  return ExtCreateRegion(context, rectangles);
 }
 
 enum class Operation { Blit, Stretch };
 
 void SweepAgainstReference(Operation operation) {
+  RasterContext context;
   constexpr uint32_t kSeed = 20240611;
   SweepRandom random(kSeed);
   for (int run = 0; run < 3000; ++run) {
@@ -202,9 +205,9 @@ void SweepAgainstReference(Operation operation) {
     Surface surface(destination);
     SelectClipRgn(surface, clip ? &*clip : nullptr);
     if (operation == Operation::Blit) {
-      BitBlt(surface, t.x, t.y, t.w, t.h, source, t.sx, t.sy);
+      BitBlt(context, surface, t.x, t.y, t.w, t.h, source, t.sx, t.sy);
     } else {
-      StretchBlt(surface, t.x, t.y, t.w, t.h, source, t.sx, t.sy, t.sw, t.sh);
+      StretchBlt(context, surface, t.x, t.y, t.w, t.h, source, t.sx, t.sy, t.sw, t.sh);
     }
     ASSERT_TRUE(BitmapsEqual(expected, destination))
         << "seed " << kSeed << " run " << run << ": " << Describe(t) << (same_bitmap ? " within one bitmap" : "")
@@ -221,14 +224,15 @@ TEST(StretchBlt, MatchesTheReferenceOnASeededSweep) { SweepAgainstReference(Oper
 // Transfers within one bitmap.
 
 TEST(BitBlt, WithinOneBitmapReadsTheUnchangedSourceInEveryDirection) {
+  RasterContext context;
   // Two clip boxes in one band: a walk box by box instead of row by row, or
   // a walk from the wrong side, would read pixels that the other box has
   // already overwritten.
-  const Region split_band = ExtCreateRegion(std::vector<Rect>{{0, 0, 3, 6}, {4, 0, 7, 6}});
+  const Region split_band = ExtCreateRegion(context, std::vector<Rect>{{0, 0, 3, 6}, {4, 0, 7, 6}});
   // Unclipped rows moved up or down are split into bands of two rows on
   // three threads: a band reads rows that the others overwrite.
   RowThreads threads(3, 1);
-  const ScopedRowThreads selected(&threads);
+  context.SetThreads(&threads);
   for (const bool clipped : {false, true}) {
     for (int32_t dy = -2; dy <= 2; dy += 1) {
       for (int32_t dx = -2; dx <= 2; dx += 1) {
@@ -239,7 +243,7 @@ TEST(BitBlt, WithinOneBitmapReadsTheUnchangedSourceInEveryDirection) {
         const Bitmap expected = ExpectedBlit(bitmap, Bitmap(bitmap), clip, t);
         Surface surface(bitmap);
         SelectClipRgn(surface, clip ? &*clip : nullptr);
-        BitBlt(surface, t.x, t.y, t.w, t.h, bitmap, t.sx, t.sy);
+        BitBlt(context, surface, t.x, t.y, t.w, t.h, bitmap, t.sx, t.sy);
         EXPECT_TRUE(BitmapsEqual(expected, bitmap));
       }
     }
@@ -247,6 +251,7 @@ TEST(BitBlt, WithinOneBitmapReadsTheUnchangedSourceInEveryDirection) {
 }
 
 TEST(BitBlt, PushRightMovesTheWholeDisplayByTheRevealedWidthEachFrame) {
+  RasterContext context;
   // Two frames of a push to the right: the old picture and the strip drawn
   // on the first frame move along behind the newly drawn strip.
   constexpr int32_t kWidth = 100;
@@ -254,8 +259,8 @@ TEST(BitBlt, PushRightMovesTheWholeDisplayByTheRevealedWidthEachFrame) {
   Bitmap display = PatternBitmap(kWidth, kHeight, PixelFormat::Bits24, 1);
   const Bitmap picture = PatternBitmap(kWidth, kHeight, PixelFormat::Bits24, 2);
   for (const int32_t part_width : {10, 20}) {
-    BitBlt(display, part_width, 0, kWidth - part_width, kHeight, display, 0, 0);
-    BitBlt(display, 0, 0, part_width, kHeight, picture, kWidth - part_width, 0);
+    BitBlt(context, display, part_width, 0, kWidth - part_width, kHeight, display, 0, 0);
+    BitBlt(context, display, 0, 0, part_width, kHeight, picture, kWidth - part_width, 0);
   }
   EXPECT_TRUE(BitmapsEqual(BitmapFrom(kWidth, kHeight, PixelFormat::Bits24,
                                       [](int32_t x, int32_t y) {
@@ -267,6 +272,7 @@ TEST(BitBlt, PushRightMovesTheWholeDisplayByTheRevealedWidthEachFrame) {
 }
 
 TEST(StretchBlt, WithinOneBitmapStretchesTheUnchangedSource) {
+  RasterContext context;
   struct Case {
     const char* name;
     Transfer t;
@@ -288,14 +294,14 @@ TEST(StretchBlt, WithinOneBitmapStretchesTheUnchangedSource) {
   // threads: a band reads rows that the others overwrite.
   for (const int thread_count : {1, 3}) {
     RowThreads threads(thread_count, 1);
-    const ScopedRowThreads selected(&threads);
+    context.SetThreads(&threads);
     for (const Case& c : cases) {
       for (const auto& [width, height] : {std::pair{7, 6}, std::pair{8, 5}}) {
         SCOPED_TRACE(::testing::Message()
                      << c.name << " on " << width << " x " << height << ", " << thread_count << " threads");
         Bitmap bitmap = PatternBitmap(width, height, PixelFormat::Bits32, 6);
         const Bitmap expected = ExpectedStretch(bitmap, Bitmap(bitmap), std::nullopt, c.t);
-        StretchBlt(bitmap, c.t.x, c.t.y, c.t.w, c.t.h, bitmap, c.t.sx, c.t.sy, c.t.sw, c.t.sh);
+        StretchBlt(context, bitmap, c.t.x, c.t.y, c.t.w, c.t.h, bitmap, c.t.sx, c.t.sy, c.t.sw, c.t.sh);
         EXPECT_TRUE(BitmapsEqual(expected, bitmap));
       }
     }
@@ -306,17 +312,18 @@ TEST(StretchBlt, WithinOneBitmapStretchesTheUnchangedSource) {
 // Pixel formats.
 
 TEST(BitBlt, ConvertsBetweenPixelFormats) {
+  RasterContext context;
   // A 24-bit source's fourth byte reads as 0; a 24-bit destination drops it.
   const Bitmap narrow = PatternBitmap(3, 2, PixelFormat::Bits24, 1);
   Bitmap wide = PatternBitmap(3, 2, PixelFormat::Bits32, 2);
-  DrawBitmap(wide, 0, 0, narrow);
+  DrawBitmap(context, wide, 0, 0, narrow);
   EXPECT_TRUE(BitmapsEqual(BitmapFrom(3, 2, PixelFormat::Bits32,
                                       [](int32_t x, int32_t y) { return PatternPixel(x, y, PixelFormat::Bits24, 1); }),
                            wide));
 
   const Bitmap patterned = PatternBitmap(3, 2, PixelFormat::Bits32, 3);
   Bitmap narrowed(3, 2, PixelFormat::Bits24);
-  StretchBlt(narrowed, 2, 0, -3, 2, patterned, 0, 0, 3, 2);
+  StretchBlt(context, narrowed, 2, 0, -3, 2, patterned, 0, 0, 3, 2);
   EXPECT_TRUE(BitmapsEqual(
       BitmapFrom(3, 2, PixelFormat::Bits24,
                  [](int32_t x, int32_t y) { return PatternPixel(2 - x, y, PixelFormat::Bits32, 3) & 0x00FFFFFFu; }),
@@ -327,17 +334,18 @@ TEST(BitBlt, ConvertsBetweenPixelFormats) {
 // Fills and clips.
 
 TEST(FillRect, FillsTheClippedRectangleWithTheColourBytesAndAZeroFourthByte) {
+  RasterContext context;
   // 0x00BBGGRR: red 0x11, green 0x22, blue 0x33.
   constexpr Color kColor = 0x00332211u;
-  const Region clip = ExtCreateRegion(std::vector<Rect>{{0, 0, 2, 5}, {3, 2, 9, 3}});
+  const Region clip = ExtCreateRegion(context, std::vector<Rect>{{0, 0, 2, 5}, {3, 2, 9, 3}});
   for (const PixelFormat format : {PixelFormat::Bits24, PixelFormat::Bits32}) {
     for (const bool clipped : {false, true}) {
       SCOPED_TRACE(::testing::Message() << static_cast<int>(format) << (clipped ? " clipped" : ""));
       Bitmap bitmap = PatternBitmap(5, 4, format, 4);
       Surface surface(bitmap);
       if (clipped) SelectClipRgn(surface, &clip);
-      FillRect(surface, {1, -3, 9, 3}, kColor);
-      FillRect(surface, {4, 4, 0, 0}, kColor);  // inverted: nothing
+      FillRect(context, surface, {1, -3, 9, 3}, kColor);
+      FillRect(context, surface, {4, 4, 0, 0}, kColor);  // inverted: nothing
       EXPECT_TRUE(BitmapsEqual(BitmapFrom(5, 4, format,
                                           [&](int32_t x, int32_t y) {
                                             const bool filled = x >= 1 && y < 3 && (!clipped || clip.Contains(x, y));
@@ -349,6 +357,7 @@ TEST(FillRect, FillsTheClippedRectangleWithTheColourBytesAndAZeroFourthByte) {
 }
 
 TEST(FillRect, TakesSystemColoursThroughTheTable) {
+  RasterContext context;
   // Settings hold system colours as negative values whose low byte is the
   // index; the test bench refreshes the table from the desktop.
   const Color saved = GetSysColor(15);
@@ -367,7 +376,7 @@ TEST(FillRect, TakesSystemColoursThroughTheTable) {
   for (const Case& c : cases) EXPECT_EQ(ResolveColor(c.setting), c.resolved) << c.setting;
 
   Bitmap bitmap(2, 1);
-  FillRect(bitmap, {0, 0, 2, 1}, ResolveColor(static_cast<int32_t>(0x8000000Fu)));
+  FillRect(context, bitmap, {0, 0, 2, 1}, ResolveColor(static_cast<int32_t>(0x8000000Fu)));
   EXPECT_EQ(bitmap.PixelAt(1, 0), 0x00302010u);
 
   SetSysColor(kSystemColorCount, 0x00FFFFFFu);  // ignored
@@ -378,6 +387,7 @@ TEST(FillRect, TakesSystemColoursThroughTheTable) {
 }
 
 TEST(SelectClipRgn, TakesACopyAndNoRegionRemovesTheClip) {
+  RasterContext context;
   Region region(Rect{1, 1, 3, 3});
   Bitmap bitmap(4, 4);
   Surface surface(bitmap);
@@ -387,7 +397,7 @@ TEST(SelectClipRgn, TakesACopyAndNoRegionRemovesTheClip) {
   EXPECT_EQ(*surface.Clip(), Region(Rect{1, 1, 3, 3}));
 
   const Bitmap picture = PatternBitmap(4, 4, PixelFormat::Bits24, 8);
-  DrawBitmap(surface, 0, 0, picture);
+  DrawBitmap(context, surface, 0, 0, picture);
   EXPECT_TRUE(BitmapsEqual(BitmapFrom(4, 4, PixelFormat::Bits24,
                                       [&](int32_t x, int32_t y) {
                                         const bool inside = x >= 1 && x < 3 && y >= 1 && y < 3;
@@ -396,11 +406,12 @@ TEST(SelectClipRgn, TakesACopyAndNoRegionRemovesTheClip) {
                            bitmap));
   SelectClipRgn(surface, nullptr);
   EXPECT_FALSE(surface.Clip().has_value());
-  DrawBitmap(surface, 0, 0, picture);
+  DrawBitmap(context, surface, 0, 0, picture);
   EXPECT_TRUE(BitmapsEqual(picture, bitmap));
 }
 
 TEST(ExcludeClipRect, CutsTheRectangleOutOfTheClipOrOfTheWholeSurface) {
+  RasterContext context;
   struct Case {
     const char* name;
     std::optional<Rect> selected;
@@ -411,11 +422,11 @@ TEST(ExcludeClipRect, CutsTheRectangleOutOfTheClipOrOfTheWholeSurface) {
       {"no clip selected",
        std::nullopt,
        {1, 1, 3, 2},
-       ExtCreateRegion(std::vector<Rect>{{0, 0, 4, 1}, {0, 1, 1, 2}, {3, 1, 4, 2}, {0, 2, 4, 3}})},
+       ExtCreateRegion(context, std::vector<Rect>{{0, 0, 4, 1}, {0, 1, 1, 2}, {3, 1, 4, 2}, {0, 2, 4, 3}})},
       {"within a selected clip",
        Rect{0, 0, 2, 3},
        {1, 1, 3, 2},
-       ExtCreateRegion(std::vector<Rect>{{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 2, 2, 3}})},
+       ExtCreateRegion(context, std::vector<Rect>{{0, 0, 2, 1}, {0, 1, 1, 2}, {0, 2, 2, 3}})},
       {"empty rectangle", std::nullopt, {2, 2, 2, 2}, Region(Rect{0, 0, 4, 3})},
       {"inverted rectangle", Rect{0, 0, 2, 3}, {3, 2, 1, 1}, Region(Rect{0, 0, 2, 3})},
   };
@@ -436,18 +447,19 @@ TEST(ExcludeClipRect, CutsTheRectangleOutOfTheClipOrOfTheWholeSurface) {
 // The clip lives with the surface, so a frame that throws half-way leaves
 // nothing behind: the bitmap is drawn whole again at once.
 TEST(Surface, TheClipEndsWithTheSurfaceAlsoWhenATransferThrows) {
+  RasterContext context;
   Bitmap bitmap(3, 3);
   const Bitmap picture = PatternBitmap(3, 3, PixelFormat::Bits24, 8);
   EXPECT_THROW(
       {
         Surface clipped(bitmap, Region(Rect{0, 0, 1, 1}));
-        DrawBitmap(clipped, 0, 0, picture);
+        DrawBitmap(context, clipped, 0, 0, picture);
         throw std::runtime_error("interrupted frame");
       },
       std::runtime_error);
   EXPECT_EQ(bitmap.PixelAt(0, 0), picture.PixelAt(0, 0));
   EXPECT_EQ(bitmap.PixelAt(1, 1), 0u);
-  DrawBitmap(bitmap, 0, 0, picture);
+  DrawBitmap(context, bitmap, 0, 0, picture);
   EXPECT_TRUE(BitmapsEqual(picture, bitmap));
 }
 

@@ -250,15 +250,16 @@ TEST(Region, EmptyAndRectangularRegions) {
 // Pixels moved beyond the 32-bit range cannot be on any surface and are
 // dropped instead of wrapping round to the other side.
 TEST(Region, TranslatesAndDropsPixelsPushedOutOfRange) {
-  Region ellipse = CreateEllipticRgn(0, 0, 7, 5);
+  RasterContext context;
+  Region ellipse = CreateEllipticRgn(context, 0, 0, 7, 5);
   ellipse.Translate(3, -4);
-  EXPECT_EQ(ellipse, CreateEllipticRgn(3, -4, 10, 1));
+  EXPECT_EQ(ellipse, CreateEllipticRgn(context, 3, -4, 10, 1));
 
   Region right(Rect{0, 0, 10, 10});
   right.Translate(kLargest - 4, 0);
   EXPECT_EQ(right.Rectangles(), std::vector<Rect>{(Rect{kLargest - 4, 0, kLargest, 10})});
 
-  Region up = ExtCreateRegion(std::vector<Rect>{{0, -10, 4, -5}, {0, 10, 3, 20}});
+  Region up = ExtCreateRegion(context, std::vector<Rect>{{0, -10, 4, -5}, {0, 10, 3, 20}});
   up.Translate(0, kSmallest + 5);
   EXPECT_EQ(up.Rectangles(), std::vector<Rect>{(Rect{0, kSmallest + 15, 3, kSmallest + 25})});
 
@@ -271,12 +272,13 @@ TEST(Region, TranslatesAndDropsPixelsPushedOutOfRange) {
 // Rectangle lists
 
 TEST(ExtCreateRegion, IsTheUnionOfTheNonEmptyRectangles) {
+  RasterContext context;
   for (const uint32_t seed : CaseSeeds(1000, 400)) {
     SCOPED_TRACE(::testing::Message() << "case seed " << seed);
     Generator generator(seed);
     std::vector<Rect> rects(static_cast<std::size_t>(generator.Between(0, 40)));
     for (Rect& rect : rects) rect = generator.AnyRect(-5, 33);
-    const Region region = ExtCreateRegion(rects);
+    const Region region = ExtCreateRegion(context, rects);
     ASSERT_TRUE(Matches(region, Mask(kWindow, [&](int32_t x, int32_t y) {
                           return std::any_of(rects.begin(), rects.end(),
                                              [&](const Rect& rect) { return InRect(rect, x, y); });
@@ -287,6 +289,7 @@ TEST(ExtCreateRegion, IsTheUnionOfTheNonEmptyRectangles) {
 // Coordinates spread over the whole 32-bit range, checked against region
 // union one rectangle at a time.
 TEST(ExtCreateRegion, SortsAcrossTheWholeRange) {
+  RasterContext context;
   const std::vector<Rect> rects{
       {2'000'000'000, 5, kLargest, 9},
       {kSmallest, kSmallest, -2'000'000'000, 0},
@@ -299,13 +302,14 @@ TEST(ExtCreateRegion, SortsAcrossTheWholeRange) {
   };
   Region expected;
   for (const Rect& rect : rects) CombineRgn(expected, expected, Region(rect), RegionOp::Or);
-  EXPECT_EQ(ExtCreateRegion(rects), expected);
+  EXPECT_EQ(ExtCreateRegion(context, rects), expected);
   std::vector<Rect> reversed(rects.rbegin(), rects.rend());
-  EXPECT_EQ(ExtCreateRegion(reversed), expected);
+  EXPECT_EQ(ExtCreateRegion(context, reversed), expected);
 }
 
 // Thousands of small overlapping cells, as the speckle effects make them.
 TEST(ExtCreateRegion, BuildsThousandsOfOverlappingCells) {
+  RasterContext context;
   Generator generator(7);
   std::vector<Rect> rects;
   for (int index = 0; index < 6300; ++index) {
@@ -313,7 +317,7 @@ TEST(ExtCreateRegion, BuildsThousandsOfOverlappingCells) {
     const int32_t y = generator.Between(-4, 90);
     rects.push_back(Rect{x, y, x + generator.Between(-2, 6), y + generator.Between(-2, 6)});
   }
-  const Region region = ExtCreateRegion(rects);
+  const Region region = ExtCreateRegion(context, rects);
   EXPECT_TRUE(Matches(region, Mask(Rect{-4, -4, 126, 96}, [&](int32_t x, int32_t y) {
                         return std::any_of(rects.begin(), rects.end(),
                                            [&](const Rect& rect) { return InRect(rect, x, y); });
@@ -324,6 +328,7 @@ TEST(ExtCreateRegion, BuildsThousandsOfOverlappingCells) {
 // Ellipses and rounded rectangles
 
 TEST(CreateEllipticRgn, SmallBoxes) {
+  RasterContext context;
   struct Case {
     Rect box;
     std::vector<Rect> rects;
@@ -338,21 +343,24 @@ TEST(CreateEllipticRgn, SmallBoxes) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(Describe(test.box));
-    EXPECT_EQ(CreateEllipticRgn(test.box.left, test.box.top, test.box.right, test.box.bottom).Rectangles(), test.rects);
+    EXPECT_EQ(CreateEllipticRgn(context, test.box.left, test.box.top, test.box.right, test.box.bottom).Rectangles(),
+              test.rects);
   }
 }
 
 TEST(CreateEllipticRgn, MatchesTheInscribedEllipse) {
+  RasterContext context;
   for (const uint32_t seed : CaseSeeds(2000, 400)) {
     SCOPED_TRACE(::testing::Message() << "case seed " << seed);
     Generator generator(seed);
     const Rect box = generator.AnyRect(-5, 33);
-    ASSERT_TRUE(Matches(CreateEllipticRgn(box.left, box.top, box.right, box.bottom),
+    ASSERT_TRUE(Matches(CreateEllipticRgn(context, box.left, box.top, box.right, box.bottom),
                         Mask(kWindow, [&](int32_t x, int32_t y) { return InEllipse(box, x, y); })));
   }
 }
 
 TEST(CreateRoundRectRgn, MatchesTheSweptCornerEllipse) {
+  RasterContext context;
   for (const uint32_t seed : CaseSeeds(3000, 400)) {
     SCOPED_TRACE(::testing::Message() << "case seed " << seed);
     Generator generator(seed);
@@ -361,22 +369,24 @@ TEST(CreateRoundRectRgn, MatchesTheSweptCornerEllipse) {
     const int32_t corner_height = generator.Between(-3, 45);
     SCOPED_TRACE(::testing::Message() << Describe(box) << " corner " << corner_width << " x " << corner_height);
     ASSERT_TRUE(Matches(
-        CreateRoundRectRgn(box.left, box.top, box.right, box.bottom, corner_width, corner_height),
+        CreateRoundRectRgn(context, box.left, box.top, box.right, box.bottom, corner_width, corner_height),
         Mask(kWindow, [&](int32_t x, int32_t y) { return InRoundedBox(box, corner_width, corner_height, x, y); })));
   }
 }
 
 TEST(CreateRoundRectRgn, CornerAsLargeAsTheBoxIsTheEllipse) {
-  EXPECT_EQ(CreateRoundRectRgn(2, 3, 19, 12, 17, 9), CreateEllipticRgn(2, 3, 19, 12));
-  EXPECT_EQ(CreateRoundRectRgn(2, 3, 19, 12, 1000, 1000), CreateEllipticRgn(2, 3, 19, 12));
+  RasterContext context;
+  EXPECT_EQ(CreateRoundRectRgn(context, 2, 3, 19, 12, 17, 9), CreateEllipticRgn(context, 2, 3, 19, 12));
+  EXPECT_EQ(CreateRoundRectRgn(context, 2, 3, 19, 12, 1000, 1000), CreateEllipticRgn(context, 2, 3, 19, 12));
   // A narrow box keeps a fully elliptic end on each side.
-  EXPECT_EQ(CreateRoundRectRgn(0, 0, 4, 20, 30, 4),
-            ExtCreateRegion(std::vector<Rect>{{1, 0, 3, 1}, {0, 1, 4, 19}, {1, 19, 3, 20}}));
+  EXPECT_EQ(CreateRoundRectRgn(context, 0, 0, 4, 20, 30, 4),
+            ExtCreateRegion(context, std::vector<Rect>{{1, 0, 3, 1}, {0, 1, 4, 19}, {1, 19, 3, 20}}));
 }
 
 // Boxes up to a billion pixels wide, seen through a small clip: the 128-bit
 // products of the extents and the rows inside the clip only.
 TEST(CreateEllipticRgn, HugeShapesThroughAClip) {
+  RasterContext context;
   for (const uint32_t seed : CaseSeeds(4000, 300)) {
     SCOPED_TRACE(::testing::Message() << "case seed " << seed);
     Generator generator(seed);
@@ -386,17 +396,20 @@ TEST(CreateEllipticRgn, HugeShapesThroughAClip) {
     const int32_t corner_width = generator.OneIn(2) ? generator.NearOrFar() : kLargest;
     const int32_t corner_height = generator.NearOrFar();
     SCOPED_TRACE(::testing::Message() << Describe(box) << " corner " << corner_width << " x " << corner_height);
-    ASSERT_TRUE(Matches(CreateEllipticRgn(box.left, box.top, box.right, box.bottom, clip),
+    ASSERT_TRUE(Matches(CreateEllipticRgn(context, box.left, box.top, box.right, box.bottom, clip),
                         Mask(clip, [&](int32_t x, int32_t y) { return InEllipse(box, x, y); })));
     ASSERT_TRUE(Matches(
-        CreateRoundRectRgn(box.left, box.top, box.right, box.bottom, corner_width, corner_height, clip),
+        CreateRoundRectRgn(context, box.left, box.top, box.right, box.bottom, corner_width, corner_height, clip),
         Mask(clip, [&](int32_t x, int32_t y) { return InRoundedBox(box, corner_width, corner_height, x, y); })));
   }
 }
 
 // The largest box there is: its squared extents need the full 128 bits.
 TEST(CreateEllipticRgn, SpansTheWholeRange) {
-  const auto whole = [](const Rect& clip) { return CreateEllipticRgn(kSmallest, kSmallest, kLargest, kLargest, clip); };
+  RasterContext context;
+  const auto whole = [&](const Rect& clip) {
+    return CreateEllipticRgn(context, kSmallest, kSmallest, kLargest, kLargest, clip);
+  };
   EXPECT_EQ(whole(Rect{-3, -3, 4, 4}), Region(Rect{-3, -3, 4, 4}));
   EXPECT_TRUE(whole(Rect{kSmallest, kSmallest, kSmallest + 1000, kSmallest + 1000}).IsEmpty());
   // The leftmost column is inside for -46341 <= y <= 46339 (symmetric about
@@ -409,27 +422,29 @@ TEST(CreateEllipticRgn, SpansTheWholeRange) {
 // Polygons
 
 TEST(CreatePolygonRgn, MatchesTheWindingRule) {
+  RasterContext context;
   for (const uint32_t seed : CaseSeeds(5000, 600)) {
     SCOPED_TRACE(::testing::Message() << "case seed " << seed);
     Generator generator(seed);
     const std::vector<Point> points = generator.Polygon(-5, 33);
-    ASSERT_TRUE(Matches(CreatePolygonRgn(points),
+    ASSERT_TRUE(Matches(CreatePolygonRgn(context, points),
                         Mask(kWindow, [&](int32_t x, int32_t y) { return InPolygon(points, x, y); })));
     const Rect clip = generator.AnyRect(-8, 36);
-    ASSERT_TRUE(Matches(CreatePolygonRgn(points, clip), Mask(Ordered(clip), [&](int32_t x, int32_t y) {
+    ASSERT_TRUE(Matches(CreatePolygonRgn(context, points, clip), Mask(Ordered(clip), [&](int32_t x, int32_t y) {
                           return !clip.IsEmpty() && InPolygon(points, x, y);
                         })));
   }
 }
 
 TEST(CreatePolygonRgn, HugePolygonsThroughAClip) {
+  RasterContext context;
   for (const uint32_t seed : CaseSeeds(6000, 400)) {
     SCOPED_TRACE(::testing::Message() << "case seed " << seed);
     Generator generator(seed);
     std::vector<Point> points(static_cast<std::size_t>(generator.Between(3, 7)));
     for (Point& point : points) point = Point{generator.NearOrFar(), generator.NearOrFar()};
     const Rect clip{0, 0, generator.Between(1, 40), generator.Between(1, 40)};
-    ASSERT_TRUE(Matches(CreatePolygonRgn(points, clip),
+    ASSERT_TRUE(Matches(CreatePolygonRgn(context, points, clip),
                         Mask(clip, [&](int32_t x, int32_t y) { return InPolygon(points, x, y); })));
   }
 }
@@ -437,6 +452,7 @@ TEST(CreatePolygonRgn, HugePolygonsThroughAClip) {
 // Cases where the non-zero rule and the even-odd rule part ways, and shapes
 // that enclose nothing.
 TEST(CreatePolygonRgn, NamedShapes) {
+  RasterContext context;
   struct Case {
     const char* name;
     std::vector<Point> points;
@@ -456,12 +472,12 @@ TEST(CreatePolygonRgn, NamedShapes) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    EXPECT_EQ(CreatePolygonRgn(test.points).Rectangles(), test.rects);
+    EXPECT_EQ(CreatePolygonRgn(context, test.points).Rectangles(), test.rects);
   }
 
   // The pentagon in the middle of a star is wound twice: inside.
   const std::vector<Point> star{{10, 0}, {16, 20}, {0, 7}, {20, 7}, {4, 20}};
-  const Region region = CreatePolygonRgn(star);
+  const Region region = CreatePolygonRgn(context, star);
   EXPECT_TRUE(region.Contains(10, 10));
   EXPECT_TRUE(Matches(region, Mask(kWindow, [&](int32_t x, int32_t y) { return InPolygon(star, x, y); })));
 }
@@ -469,14 +485,15 @@ TEST(CreatePolygonRgn, NamedShapes) {
 // A rectangle cut along its diagonal: the halves neither overlap nor leave a
 // gap, as the centre rule promises for shared edges.
 TEST(CreatePolygonRgn, HalvesSharingAnEdgeTile) {
+  RasterContext context;
   for (const uint32_t seed : CaseSeeds(7000, 300)) {
     SCOPED_TRACE(::testing::Message() << "case seed " << seed);
     Generator generator(seed);
     const Rect box = Ordered(generator.AnyRect(-20, 40));
-    const Region upper =
-        CreatePolygonRgn(std::vector<Point>{{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}});
-    const Region lower =
-        CreatePolygonRgn(std::vector<Point>{{box.left, box.top}, {box.right, box.bottom}, {box.left, box.bottom}});
+    const Region upper = CreatePolygonRgn(
+        context, std::vector<Point>{{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}});
+    const Region lower = CreatePolygonRgn(
+        context, std::vector<Point>{{box.left, box.top}, {box.right, box.bottom}, {box.left, box.bottom}});
     Region overlap;
     CombineRgn(overlap, upper, lower, RegionOp::And);
     EXPECT_TRUE(overlap.IsEmpty());
@@ -490,6 +507,7 @@ TEST(CreatePolygonRgn, HalvesSharingAnEdgeTile) {
 // Combinations
 
 TEST(CombineRgn, MatchesTheMaskOperations) {
+  RasterContext context;
   struct Operation {
     RegionOp op;
     bool (*combine)(bool, bool);
@@ -501,7 +519,7 @@ TEST(CombineRgn, MatchesTheMaskOperations) {
       {RegionOp::Diff, [](bool a, bool b) { return a && !b; }},
   };
   // A random shape of any kind with its reference test.
-  const auto shape = [](Generator& generator, PixelTest& test) {
+  const auto shape = [&](Generator& generator, PixelTest& test) {
     switch (generator.Between(0, 2)) {
       case 0: {
         std::vector<Rect> rects(static_cast<std::size_t>(generator.Between(0, 12)));
@@ -509,17 +527,17 @@ TEST(CombineRgn, MatchesTheMaskOperations) {
         test = [rects](int32_t x, int32_t y) {
           return std::any_of(rects.begin(), rects.end(), [&](const Rect& rect) { return InRect(rect, x, y); });
         };
-        return ExtCreateRegion(rects);
+        return ExtCreateRegion(context, rects);
       }
       case 1: {
         const Rect box = generator.AnyRect(-5, 33);
         test = [box](int32_t x, int32_t y) { return InEllipse(box, x, y); };
-        return CreateEllipticRgn(box.left, box.top, box.right, box.bottom);
+        return CreateEllipticRgn(context, box.left, box.top, box.right, box.bottom);
       }
       default: {
         const std::vector<Point> points = generator.Polygon(-5, 33);
         test = [points](int32_t x, int32_t y) { return InPolygon(points, x, y); };
-        return CreatePolygonRgn(points);
+        return CreatePolygonRgn(context, points);
       }
     }
   };

@@ -38,10 +38,9 @@ TEST(RowThreads, CoverEveryRowOnceInBalancedBands) {
   for (const SplitCase& split : cases) {
     SCOPED_TRACE(split.name);
     RowThreads threads(split.threads, split.min_band_pixels);
-    const ScopedRowThreads selected(&threads);
     std::vector<std::atomic<int>> visits(static_cast<std::size_t>(split.rows));
     std::atomic<int> bands{0}, smallest{split.rows}, largest{0};
-    SplitRows(split.rows, split.pixels_per_row, [&](int32_t first, int32_t end) {
+    SplitRows(&threads, split.rows, split.pixels_per_row, [&](int32_t first, int32_t end) {
       ++bands;
       for (int32_t row = first; row < end; ++row) ++visits[static_cast<std::size_t>(row)];
       smallest = std::min(smallest.load(), end - first);
@@ -55,35 +54,30 @@ TEST(RowThreads, CoverEveryRowOnceInBalancedBands) {
   }
 }
 
-TEST(RowThreads, RunOnTheCallingThreadWhenNoneAreSelected) {
-  RowThreads threads(3, 1);
-  {
-    const ScopedRowThreads selected(&threads);
-    const ScopedRowThreads none(nullptr);
-    EXPECT_EQ(CurrentRowThreads(), nullptr);
-    int bands = 0;
-    SplitRows(100, 100, [&](int32_t first, int32_t end) {
-      ++bands;
-      EXPECT_EQ(first, 0);
-      EXPECT_EQ(end, 100);
-    });
-    EXPECT_EQ(bands, 1);
-  }
-  EXPECT_EQ(CurrentRowThreads(), nullptr);
+TEST(RowThreads, RunOnTheCallingThreadWithoutThreads) {
+  const std::thread::id caller = std::this_thread::get_id();
+  int bands = 0;
+  SplitRows(nullptr, 100, 100, [&](int32_t first, int32_t end) {
+    ++bands;
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(end, 100);
+    EXPECT_EQ(std::this_thread::get_id(), caller);
+  });
+  EXPECT_EQ(bands, 1);
 }
 
+// Every band, the helpers' too, may start a loop of its own with the same
+// threads: it runs whole on the band's thread rather than wait for threads
+// that are busy with the outer loop.
 TEST(RowThreads, RunALoopStartedInsideABandWholeOnItsThread) {
   RowThreads threads(3, 1);
-  const ScopedRowThreads selected(&threads);
   std::atomic<int> inner_bands{0}, inner_rows{0};
-  SplitRows(3, 1, [&](int32_t, int32_t) {
-    SplitRows(10, 1, [&](int32_t first, int32_t end) {
+  SplitRows(&threads, 3, 1, [&](int32_t, int32_t) {
+    SplitRows(&threads, 10, 1, [&](int32_t first, int32_t end) {
       ++inner_bands;
       inner_rows += end - first;
     });
   });
-  // Only the calling thread has the threads selected; its nested loop runs
-  // whole, and the helpers' loops run on their own threads anyway.
   EXPECT_EQ(inner_bands, 3);
   EXPECT_EQ(inner_rows, 30);
 }
@@ -92,13 +86,12 @@ TEST(RowThreads, RunALoopStartedInsideABandWholeOnItsThread) {
 // band has finished the first.
 TEST(RowThreads, RunTheSecondPassOverTheSameBandsAfterTheWholeFirst) {
   RowThreads threads(4, 1);
-  const ScopedRowThreads selected(&threads);
   std::mutex mutex;
   std::vector<std::pair<int32_t, int32_t>> first_bands, second_bands;
   std::atomic<int> first_passes_done{0};
   int first_passes_seen_by_second = 4;
   SplitRowsInTwoPasses(
-      10, 1,
+      &threads, 10, 1,
       [&](int32_t first, int32_t end) {
         // The calling thread's band lags, so that a second pass started too
         // early would find its first pass unfinished.
@@ -123,10 +116,9 @@ TEST(RowThreads, RunTheSecondPassOverTheSameBandsAfterTheWholeFirst) {
 // them.
 TEST(RowThreads, ServeManyLoopsInARow) {
   RowThreads threads(4, 1);
-  const ScopedRowThreads selected(&threads);
   std::vector<int> rows(64);
   for (int loop = 0; loop < 2000; ++loop) {
-    SplitRows(64, 1, [&](int32_t first, int32_t end) {
+    SplitRows(&threads, 64, 1, [&](int32_t first, int32_t end) {
       for (int32_t row = first; row < end; ++row) ++rows[static_cast<std::size_t>(row)];
     });
   }

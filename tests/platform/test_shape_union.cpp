@@ -27,18 +27,18 @@ Shape Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 Shape Polygon(std::vector<Point> points) { return {false, {}, std::move(points)}; }
 
 // The union one region at a time, as the shapes' own regions give it.
-Region UnitedOneByOne(const std::vector<Shape>& shapes, const Rect& clip) {
+Region UnitedOneByOne(const RasterContext& context, const std::vector<Shape>& shapes, const Rect& clip) {
   Region united;
   for (const Shape& shape : shapes) {
-    const Region region =
-        shape.ellipse ? CreateEllipticRgn(shape.box.left, shape.box.top, shape.box.right, shape.box.bottom, clip)
-                      : CreatePolygonRgn(shape.points, clip);
+    const Region region = shape.ellipse ? CreateEllipticRgn(context, shape.box.left, shape.box.top, shape.box.right,
+                                                            shape.box.bottom, clip)
+                                        : CreatePolygonRgn(context, shape.points, clip);
     CombineRgn(united, united, region, RegionOp::Or);
   }
   return united;
 }
 
-Region UnitedInOnePass(const std::vector<Shape>& shapes, const Rect& clip) {
+Region UnitedInOnePass(const RasterContext& context, const std::vector<Shape>& shapes, const Rect& clip) {
   ShapeUnion united(clip);
   for (const Shape& shape : shapes) {
     if (shape.ellipse) {
@@ -47,7 +47,7 @@ Region UnitedInOnePass(const std::vector<Shape>& shapes, const Rect& clip) {
       united.AddPolygon(shape.points);
     }
   }
-  return united.Build();
+  return united.Build(context);
 }
 
 std::vector<Shape> CircleGrid(int32_t cell, int32_t radius, int32_t width, int32_t height) {
@@ -114,18 +114,20 @@ class ShapeUnionTest : public testing::TestWithParam<int> {};
 // Whatever the number of row threads, the one pass gives the pixels (and,
 // as both come out banded, the very boxes) of the one-by-one union.
 TEST_P(ShapeUnionTest, HoldsThePixelsOfTheShapesUnitedOneByOne) {
+  RasterContext context;
   std::optional<RowThreads> threads;
   if (GetParam() > 1) threads.emplace(GetParam(), 1);
-  const ScopedRowThreads selected(threads ? &*threads : nullptr);
+  context.SetThreads(threads ? &*threads : nullptr);
   for (const Case& c : Cases()) {
-    const Region expected = UnitedOneByOne(c.shapes, c.clip);
-    EXPECT_EQ(UnitedInOnePass(c.shapes, c.clip).Rectangles(), expected.Rectangles()) << c.name;
+    const Region expected = UnitedOneByOne(context, c.shapes, c.clip);
+    EXPECT_EQ(UnitedInOnePass(context, c.shapes, c.clip).Rectangles(), expected.Rectangles()) << c.name;
   }
 }
 
 // A single shape or rectangle list is built in bands of rows on the row
 // threads; the bands join into the region one thread builds.
 TEST_P(ShapeUnionTest, SingleShapesSplitAmongThreadsAreTheSame) {
+  RasterContext context;
   const std::array<Point, 5> star{{{10, 0}, {16, 60}, {0, 20}, {20, 20}, {4, 60}}};
   const std::array<Rect, 6> rectangles{{{0, 0, 30, 200},
                                         {30, 10, 50, 90},
@@ -134,14 +136,14 @@ TEST_P(ShapeUnionTest, SingleShapesSplitAmongThreadsAreTheSame) {
                                         {80, -5, 90, 260},
                                         {45, 60, 70, 300}}};
   const auto build = [&] {
-    return std::array<Region, 4>{CreateEllipticRgn(-3, 2, 91, 57, Rect{0, 0, 80, 50}),
-                                 CreateRoundRectRgn(0, 0, 70, 400, 60, 90), CreatePolygonRgn(star),
-                                 ExtCreateRegion(rectangles)};
+    return std::array<Region, 4>{CreateEllipticRgn(context, -3, 2, 91, 57, Rect{0, 0, 80, 50}),
+                                 CreateRoundRectRgn(context, 0, 0, 70, 400, 60, 90), CreatePolygonRgn(context, star),
+                                 ExtCreateRegion(context, rectangles)};
   };
   const std::array<Region, 4> alone = build();
   std::optional<RowThreads> threads;
   if (GetParam() > 1) threads.emplace(GetParam(), 1);
-  const ScopedRowThreads selected(threads ? &*threads : nullptr);
+  context.SetThreads(threads ? &*threads : nullptr);
   const std::array<Region, 4> split = build();
   for (std::size_t index = 0; index < alone.size(); ++index) {
     EXPECT_EQ(split[index].Rectangles(), alone[index].Rectangles()) << index;

@@ -39,7 +39,7 @@ class SheetSink : public FrameSink {
     tile_height_ = std::max<int32_t>(1, static_cast<int32_t>(std::lround(options.height * scale)));
     sheet_ = Bitmap(kGap + columns_ * (tile_width_ + kGap), kGap + rows_ * (tile_height_ + kLabelHeight),
                     PixelFormat::Bits24);
-    FillRect(sheet_, Rect{0, 0, sheet_.Width(), sheet_.Height()}, kBackground);
+    FillRect(context_, sheet_, Rect{0, 0, sheet_.Width(), sheet_.Height()}, kBackground);
   }
 
   void Frame(const Bitmap& display) override {
@@ -50,7 +50,7 @@ class SheetSink : public FrameSink {
     const int32_t left = kGap + (index % columns_) * (tile_width_ + kGap);
     const int32_t top = kGap + (index / columns_) * (tile_height_ + kLabelHeight);
     const Bitmap tile = FitToCover(display, tile_width_, tile_height_);
-    BitBlt(sheet_, left, top, tile_width_, tile_height_, tile, 0, 0);
+    BitBlt(context_, sheet_, left, top, tile_width_, tile_height_, tile, 0, 0);
     DrawFrameNumber(sheet_, left, top + tile_height_ + kGap, frame_, kLabelScale, kLabelColour);
   }
 
@@ -69,6 +69,7 @@ class SheetSink : public FrameSink {
   std::vector<int32_t> chosen_;
   int32_t columns_ = 1, rows_ = 1, tile_width_ = 1, tile_height_ = 1;
   int32_t frame_ = 0;
+  RasterContext context_;
   Bitmap sheet_;
 };
 

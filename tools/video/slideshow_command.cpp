@@ -156,7 +156,9 @@ Bitmap FitToContain(const Bitmap& picture, int32_t width, int32_t height, uint32
       row[2] = static_cast<uint8_t>(clear_rgb >> 16);
     }
   }
-  BitBlt(framed, (width - inner_width) / 2, (height - inner_height) / 2, inner_width, inner_height, inner, 0, 0);
+  RasterContext context;
+  BitBlt(context, framed, (width - inner_width) / 2, (height - inner_height) / 2, inner_width, inner_height, inner, 0,
+         0);
   return framed;
 }
 

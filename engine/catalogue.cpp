@@ -326,7 +326,7 @@ constexpr std::array<EffectInfo, kEffectCount> kEffects{{
     {165, "Reveal diamond out from centre", Shapes, Bits24, &RevealDiamondOutFromCentre, Wipe, Direct},
     {166, "Reveal diamond in to centre", Shapes, Bits24, &RevealDiamondInToCentre, Wipe, Direct},
     {167, "Diagonal Box Out", Shapes, Bits24, &DiagonalBoxOut, Wipe, Direct},
-    {168, "Pixelate", PixelEffects, Bits32, &Pixelate, NoWipe, Replay},
+    {168, "Pixelate", PixelEffects, Bits32, &Pixelate, NoWipe, Zoomed},
     {169, "Dissolve", PixelEffects, Bits32, &Dissolve, Wipe, Direct},
     {170, "Random Bars Horizontal", PixelEffects, Bits32, &RandomBarsHorizontal, Wipe, Direct},
     {171, "Random Bars Vertical", PixelEffects, Bits32, &RandomBarsVertical, Wipe, Direct},

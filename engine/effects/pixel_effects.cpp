@@ -173,9 +173,8 @@ void Fade(ORVANTA_EFFECT_PARAMS) { BlendFrame(context, Display, Picture, FadeWei
 // middle the magnified centre is cross-faded toward the Picture first and
 // then taken from the Display. The raster layer stretches a bitmap onto
 // itself as from an unchanged copy.
-void Pixelate(ORVANTA_EFFECT_PARAMS) {
+PixelateFrame PixelateFrameOf(int32_t W, int32_t H, int32_t PartW, int32_t PartH, int32_t Progress) {
   const bool first_half = Progress <= 50;
-  const Bitmap* source = first_half ? &Display : &Picture;
   const int32_t border_width = first_half ? PartW : WrapSub(W, PartW);
   const int32_t border_height = first_half ? PartH : WrapSub(H, PartH);
   // The zoom runs from 180 down to 98 at Progress 50, then from 100 at 51
@@ -190,12 +189,23 @@ void Pixelate(ORVANTA_EFFECT_PARAMS) {
   // last frame too and never be drawn.
   const int32_t cw = std::max(WrapSub(W, WrapMul(2, bx)), std::min(2, W));
   const int32_t ch = std::max(WrapSub(H, WrapMul(2, by)), std::min(2, H));
-  if (Progress >= 41 && Progress <= 59) {
-    BlendRect(context, Display, Picture, (Progress - 41) * 5 + 5, bx, by, cw, ch);
-    source = &Display;
+  const bool blends = Progress >= 41 && Progress <= 59;
+  return {first_half || blends,
+          blends ? (Progress - 41) * 5 + 5 : 0,
+          {WrapMul(-2, bx), WrapAdd(W, WrapMul(4, bx)), bx, cw},
+          {WrapMul(-2, by), WrapAdd(H, WrapMul(4, by)), by, ch}};
+}
+
+void Pixelate(ORVANTA_EFFECT_PARAMS) {
+  const PixelateFrame frame = PixelateFrameOf(W, H, PartW, PartH, Progress);
+  const raster::AxisStretch& x = frame.columns;
+  const raster::AxisStretch& y = frame.rows;
+  if (frame.blend_percent > 0) {
+    BlendRect(context, Display, Picture, frame.blend_percent, x.source_origin, y.source_origin, x.source_extent,
+              y.source_extent);
   }
-  StretchBlt(context, Display, WrapMul(-2, bx), WrapMul(-2, by), WrapAdd(W, WrapMul(4, bx)), WrapAdd(H, WrapMul(4, by)),
-             *source, bx, by, cw, ch);
+  StretchBlt(context, Display, x.origin, y.origin, x.extent, y.extent, frame.from_display ? Display : Picture,
+             x.source_origin, y.source_origin, x.source_extent, y.source_extent);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/bitmap.h"
 #include "platform/int32.h"
 #include "platform/raster_context.h"
+#include "platform/stretch_mapping.h"
 
 // Fade, pixelate, dissolve, random bars and channel mix.
 //
@@ -38,6 +39,27 @@ void BlendRect(const RasterContext& context, Bitmap& Display, const Bitmap& Pict
 
 void Fade(ORVANTA_EFFECT_PARAMS);
 void Pixelate(ORVANTA_EFFECT_PARAMS);
+
+// One frame of Pixelate: the centre rectangle of the Display (or of the
+// Picture) stretched over the whole Display and beyond, from the Display
+// after a cross-fade of that rectangle toward the Picture by blend_percent
+// when that is above 0.
+struct PixelateFrame {
+  bool from_display;
+  int32_t blend_percent;
+  raster::AxisStretch columns, rows;  // the stretch along each axis; its source block is the centre
+};
+PixelateFrame PixelateFrameOf(int32_t W, int32_t H, int32_t PartW, int32_t PartH, int32_t Progress);
+
+// Frame k of Pixelate on demand. The zooms of the first part of the run move
+// whole columns and rows, so what they show is the starting picture through
+// one map per axis, each line traced back through the frames once; the
+// cross-faded frames around the middle and the Picture's own zooms after
+// them read a centre that each earlier frame magnified a good deal, so only
+// the few distinct lines they read are followed back.
+void PixelateOnDemand(const OnDemandFrame& frame);
+
+inline constexpr OnDemandForm Zoomed{OnDemandMethod::Replay, &PixelateOnDemand};
 void Dissolve(ORVANTA_EFFECT_PARAMS);
 void RandomBarsHorizontal(ORVANTA_EFFECT_PARAMS);
 void RandomBarsVertical(ORVANTA_EFFECT_PARAMS);

@@ -249,13 +249,13 @@ constexpr std::array<EffectInfo, kEffectCount> kEffects{{
     // corner's side, so the Picture swings in through the named corner:
     // (-1, H), (-1, -1), (W, H) and (W, -1).
     {120, "Pivot from top left", PivotsPushes, Bits32, &Pivot<Swing::Closing, PivotSide::Before, PivotSide::After>,
-     NoWipe, Replay},
+     NoWipe, Pivoted<Swing::Closing, PivotSide::Before, PivotSide::After>},
     {121, "Pivot from bottom left", PivotsPushes, Bits32, &Pivot<Swing::Opening, PivotSide::Before, PivotSide::Before>,
-     NoWipe, Replay},
+     NoWipe, Pivoted<Swing::Opening, PivotSide::Before, PivotSide::Before>},
     {122, "Pivot from top right", PivotsPushes, Bits32, &Pivot<Swing::Opening, PivotSide::After, PivotSide::After>,
-     NoWipe, Replay},
+     NoWipe, Pivoted<Swing::Opening, PivotSide::After, PivotSide::After>},
     {123, "Pivot from bottom right", PivotsPushes, Bits32, &Pivot<Swing::Closing, PivotSide::After, PivotSide::Before>,
-     NoWipe, Replay},
+     NoWipe, Pivoted<Swing::Closing, PivotSide::After, PivotSide::Before>},
     // The speckle members pass both extents; the direction that is off ignores
     // its own.
     {124, "Speckle appear from right", BandsShreds, Bits24, &PatternMember<&SpeckleRegion, Part, 1, Part, 0>, Wipe,

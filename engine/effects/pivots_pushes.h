@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "engine/effect.h"
 #include "engine/line_history.h"
@@ -28,6 +30,28 @@ namespace orvanta {
 void RotatePicture(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t pivot_x,
                    int32_t pivot_y, long double angle);
 
+// A turn as the rotation works it out: the pivot and the sine and cosine of
+// -angle in 16-bit fixed point, truncated toward zero.
+struct PivotTurn {
+  int32_t pivot_x, pivot_y;
+  int32_t sine, cosine;
+};
+PivotTurn PivotTurnOf(int32_t pivot_x, int32_t pivot_y, long double angle);
+
+// The columns first to end - 1 of Display row y that a turn draws, with the
+// sums the walk starts from there; a checked row, whose sums wrap around,
+// tests each of its pixels instead.
+struct RowWalk {
+  int32_t first, end;
+  int32_t column_sum, row_sum;
+  bool checked;
+};
+RowWalk RowWalkOf(const PivotTurn& turn, int32_t width, uint32_t source_width, uint32_t source_height, int32_t y);
+
+// The Picture pixel a turn draws at Display pixel (x, y), if any.
+std::optional<std::pair<int32_t, int32_t>> SourceOfPixel(const PivotTurn& turn, uint32_t source_width,
+                                                         uint32_t source_height, int32_t x, int32_t y);
+
 // Which way a pivot turns as Progress grows: Closing turns by
 // (100 - Progress) * pi / 200, Opening by its negation. Both come to rest at
 // Progress 100.
@@ -44,6 +68,19 @@ template <Swing swing, PivotSide column, PivotSide row>
 void Pivot(ORVANTA_EFFECT_PARAMS) {
   PivotFrame(context, Display, Picture, W, H, Progress, swing, column, row);
 }
+
+// Frame k of a pivot on demand: frame k turned over the Display with what
+// the frames before left where it does not reach put back. As the Picture
+// turns toward rest the region it covers only grows, so those are the
+// pixels just outside frame k's, which some earlier frame covered where the
+// fixed-point rounding of its turn reached a little further; each is
+// followed back frame by frame until one covered it, or until its exact
+// turn lies clear of the Picture, which no earlier turn then reached.
+void PivotOnDemand(const OnDemandFrame& frame, Swing swing, PivotSide column, PivotSide row);
+
+template <Swing swing, PivotSide column, PivotSide row>
+inline constexpr OnDemandForm Pivoted{OnDemandMethod::Replay,
+                                      [](const OnDemandFrame& frame) { PivotOnDemand(frame, swing, column, row); }};
 
 // The axis a push or slide-out moves along, and the way the old content
 // travels on it: Forward is right (or down), Backward left (or up). The

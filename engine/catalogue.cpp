@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/collected_frames.h"
 #include "engine/effects/bands_shreds.h"
 #include "engine/effects/curves_sweeps.h"
 #include "engine/effects/pivots_pushes.h"
@@ -243,7 +244,7 @@ constexpr std::array<EffectInfo, kEffectCount> kEffects{{
      Direct},
     {116, "Starburst clockwise from center", CurvesSweeps, Bits24, &StarburstClockwise, Wipe, Direct},
     {117, "Starburst anticlockwise from center", CurvesSweeps, Bits24, &StarburstAnticlockwise, Wipe, Direct},
-    {118, "Triangular shred", CurvesSweeps, Bits24, &TriangularShred, Wipe, Collect},
+    {118, "Triangular shred", CurvesSweeps, Bits24, &TriangularShred, Wipe, CollectedFrames},
     {119, "Fade", PixelEffects, Bits32, &Fade, NoWipe, Compounded<&FadeWeights>},
     // Each pivot turns about a point just outside the other corner on the named
     // corner's side, so the Picture swings in through the named corner:
@@ -310,9 +311,9 @@ constexpr std::array<EffectInfo, kEffectCount> kEffects{{
     {149, "Rectangles apear from bottom and disapear to up", RectangleLists, Bits24,
      &RectangleListMember<&AddBandsAndBlinds, kHorizontalFromBottom>, Wipe,
      StripUnion<&AddBandsAndBlinds, kHorizontalFromBottom>},
-    {150, "Rotational rectangle in center", Shapes, Bits24, &RotationalRectangle, Wipe, Collect},
-    {151, "Rotational star in center", Shapes, Bits24, &RotationalStar, Wipe, Collect},
-    {152, "Spiral rectangle", Shapes, Bits24, &SpiralRectangle, Wipe, Collect},
+    {150, "Rotational rectangle in center", Shapes, Bits24, &RotationalRectangle, Wipe, CollectedFrames},
+    {151, "Rotational star in center", Shapes, Bits24, &RotationalStar, Wipe, CollectedFrames},
+    {152, "Spiral rectangle", Shapes, Bits24, &SpiralRectangle, Wipe, CollectedFrames},
     {153, "Circular shred", Shapes, Bits24, &CircularShred, Wipe, Direct},
     {154, "Reveal V from left", Shapes, Bits24, &RevealVFromLeft, Wipe, Direct},
     {155, "Reveal V from right", Shapes, Bits24, &RevealVFromRight, Wipe, Direct},
@@ -352,6 +353,16 @@ constexpr bool RowsAreInNumberOrder() {
   return true;
 }
 static_assert(RowsAreInNumberOrder(), "every effect has one row, in number order");
+
+// A frame that depends on the frames before it is drawn on demand by the
+// closed form its row names; one that does not is drawn alone.
+constexpr bool EveryHistoryHasItsClosedForm() {
+  for (const EffectInfo& effect : kEffects) {
+    if ((effect.on_demand.method == Direct) != (effect.on_demand.draw == nullptr)) return false;
+  }
+  return true;
+}
+static_assert(EveryHistoryHasItsClosedForm(), "every Replay and Collect row names its closed form");
 
 }  // namespace
 

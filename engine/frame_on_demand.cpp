@@ -64,38 +64,13 @@ std::optional<std::string> DrawFrameOnDemand(FrameContext& context, const Effect
     Prepare(context, start, display);
     return DrawOneFrame(context, effect.proc, plan.Frame(index, picture.Width(), picture.Height()), display, picture);
   }
-  if (effect.on_demand.draw != nullptr) {
-    Prepare(context, start, display);
-    if (context.Cancelled()) return kCancelled;
-    return Guarded([&] {
-      effect.on_demand.draw(OnDemandFrame{context, effect.proc, plan, start, index, display, picture});
-    });
-  }
-  std::optional<std::string> last_failure;
-  bool complete = false;
-  auto frames_up_to_index = [&] {
-    DrawFramesInOrder(context, effect, plan, start, display, picture,
-                      [&](int32_t drawn, const Bitmap&, const std::optional<std::string>& failure) {
-                        if (failure) last_failure = failure;
-                        complete = drawn == index;
-                        return drawn < index;
-                      });
-  };
-  if (effect.on_demand.method == OnDemandMethod::Replay) {
-    frames_up_to_index();
-    if (!complete) return kCancelled;
-    return last_failure;
-  }
-  // Collect: the same frames with their copies gathered into one region.
-  std::optional<Region> revealed;
-  {
-    const RegionCollector collector(context);
-    frames_up_to_index();
-    revealed = collector.Collected();
-  }
-  if (!complete) return kCancelled;
-  CopyThroughRegion(context, display, picture, picture.Width(), picture.Height(), revealed);
-  return last_failure;
+  // Every other row names the closed form that draws frame k at the cost of
+  // about one frame (on_demand_form.h).
+  Prepare(context, start, display);
+  if (context.Cancelled()) return kCancelled;
+  return Guarded([&] {
+    effect.on_demand.draw(OnDemandFrame{context, effect.proc, plan, start, index, display, picture});
+  });
 }
 
 }  // namespace orvanta

@@ -50,6 +50,8 @@ class FramePlan {
   // The arguments of frame `index`, 0 to FrameCount() - 1.
   FrameArguments Frame(int32_t index, int32_t W, int32_t H) const;
 
+  friend bool operator==(const FramePlan&, const FramePlan&) = default;
+
  private:
   FramePlan(int32_t step, int32_t frames, Easing easing) : step_(step), frames_(frames), easing_(easing) {}
   int32_t EasedNumerator(int32_t index) const;

@@ -33,10 +33,13 @@ ORVANTA_API Result<int32_t> PlanFrameCount(const Options& options);
 // the plan. EffectFailed when the effect raised an error in a frame; `out`
 // holds the frame all the same, as a run goes on after such a frame.
 //
-// Most effects draw frame k straight from the two pictures; those whose
-// frames build on what the earlier ones left in the Display (slides, pushes,
-// pivots, shreds and speckles, blends) draw the frames before it too, so
-// their cost grows with the index.
+// A frame costs about one frame's drawing whatever its index: for the
+// effects whose frames build on what the earlier ones left in the Display
+// (slides, pushes, pivots, shreds and speckles, blends) frame k is worked
+// out from the frames' geometry alone, without drawing the frames before.
+// Only the turning shapes (150 to 152) and the triangular shred (118)
+// collect the regions of the frames before, without drawing them, each call
+// afresh.
 ORVANTA_API Outcome DrawFrame(const Image& from, const Image& to, const Options& options, int32_t index,
                               const Image& out);
 

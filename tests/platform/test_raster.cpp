@@ -105,6 +105,17 @@ TEST(StretchBlt, MapsDestinationLinesToSourceLinesByCentreSampling) {
       {"huge source outside", 3, 3, 0, 3, 0, kMin, {-1, -1, -1}},
   };
   for (const MappingCase& c : cases) {
+    // The lines written and the lines they read, without drawing: one run,
+    // and the reads of that run.
+    const raster::AxisStretch stretch{c.origin, c.extent, c.source_origin, c.source_extent};
+    const raster::Interval written = raster::WrittenLines(stretch, c.destination_size, c.source_size);
+    std::vector<int32_t> mapped(c.reads.size(), -1);
+    if (!written.IsEmpty()) {
+      raster::MapLines(stretch, static_cast<int32_t>(written.begin),
+                       std::span(mapped).subspan(static_cast<std::size_t>(written.begin),
+                                                 static_cast<std::size_t>(written.end - written.begin)));
+    }
+    EXPECT_EQ(mapped, c.reads) << c.name;
     for (const bool along_rows : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (along_rows ? " along rows" : " along columns"));
       const int32_t across = 2;  // the other axis: a plain copy of 2 lines

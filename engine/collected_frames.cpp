@@ -34,7 +34,7 @@ void Collect(const OnDemandFrame& frame, RevealHistory::Run& run, int32_t last) 
     CombineRgn(fresh, *region, run.revealed, RegionOp::Diff);
     for (const Rect& rect : fresh.Rectangles()) {
       for (int32_t y = rect.top; y < rect.bottom; ++y) {
-        uint16_t* row = run.first_new.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(W);
+        uint16_t* row = run.first_new.data() + static_cast<std::size_t>(H - 1 - y) * static_cast<std::size_t>(W);
         std::fill(row + rect.left, row + rect.right, static_cast<uint16_t>(index));
       }
     }
@@ -72,13 +72,15 @@ void CollectFramesOnDemand(const OnDemandFrame& frame) {
   RevealHistory::Run& run = frame.context.Reveals().RunFor(
       {reinterpret_cast<const void*>(frame.procedure), W, H, frame.plan, frame.start.seed, frame.start.pattern_seed});
   if (run.collected <= frame.index) Collect(frame, run, frame.index);
-  // Row by row, the runs of pixels new by frame k, copied from the Picture.
+  // Row by row, the runs of pixels new by frame k, copied from the Picture;
+  // bottom-up, which walks pixel memory upwards, as the hardware prefetchers
+  // follow best.
   const auto last = static_cast<uint16_t>(frame.index);
   const auto bytes = static_cast<std::size_t>(frame.display.BytesPerPixel());
   std::vector<uint64_t> words((static_cast<std::size_t>(W) + 63) / 64);
-  for (int32_t y = 0; y < H; ++y) {
+  for (int32_t y = H - 1; y >= 0; --y) {
     std::fill(words.begin(), words.end(), 0);
-    MarkRevealed(run.first_new.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(W), W, last,
+    MarkRevealed(run.first_new.data() + static_cast<std::size_t>(H - 1 - y) * static_cast<std::size_t>(W), W, last,
                  words.data());
     uint8_t* to = frame.display.Row(y);
     const uint8_t* from = frame.picture.Row(y);

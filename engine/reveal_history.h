@@ -47,7 +47,7 @@ class RevealHistory {
     int32_t collected = 0;            // frames 0 to collected - 1 are in first_new
     uint32_t generator = 0;           // the generator's state after them
     Region revealed;                  // their union
-    std::vector<uint16_t> first_new;  // per pixel, top row first
+    std::vector<uint16_t> first_new;  // per pixel, bottom row first as the bitmaps store them
   };
 
   // The run of that key, kept as the most recent one, or a fresh one the

@@ -47,13 +47,15 @@ class CMakeBuild(build_ext):
             target = pathlib.Path(self.get_ext_fullpath(ext.name))
             target.parent.mkdir(parents=True, exist_ok=True)
             shutil.copyfile(built, target)
+            # The type stub is made with the module, from the option table.
+            shutil.copyfile(built.parent / "__init__.pyi", target.parent / "__init__.pyi")
 
 
 setup(
     version=project_version(),
     packages=["orvanta"],
     package_dir={"orvanta": "python/orvanta"},
-    package_data={"orvanta": ["__init__.pyi", "py.typed"]},
+    package_data={"orvanta": ["py.typed"]},
     ext_modules=[Extension("orvanta._orvanta", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
 )

@@ -1,13 +1,14 @@
 #include "api/alpha_planes.h"
 
 #include "api/pixel_rows.h"
+#include "api/run_options.h"
 #include "engine/frame_on_demand.h"
 #include "platform/raster.h"
 
 namespace orvanta::api {
 
 AlphaPlanes::AlphaPlanes(const Image& display, const Image& picture, PixelFormat format, const Options& options)
-    : context_(options.handle, options.seed),
+    : context_(PatternSeedOf(options), options.seed),
       display_image_(display),
       picture_image_(picture),
       display_(display.Width(), display.Height(), format),

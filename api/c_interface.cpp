@@ -2,11 +2,15 @@
 
 #include <cstring>
 #include <exception>
+#include <span>
 #include <string>
 #include <utility>
 
+#include "api/option_table.h"
+#include "api/run_options.h"
 #include "orvanta/effects.hpp"
 #include "orvanta/frame.hpp"
+#include "orvanta/options.hpp"
 #include "orvanta/transition.hpp"
 
 struct orvanta_transition {
@@ -82,10 +86,27 @@ Result<Image> WrapNamed(const orvanta_image& image, const char* role) {
   return wrapped;
 }
 
+// The two structs field by field: the one place that knows the C layout.
 Options OptionsFrom(const orvanta_options& options) {
+  uint32_t pattern_seed;  // whichever of its two names the caller wrote
+  std::memcpy(&pattern_seed, &options.pattern_seed, sizeof pattern_seed);
   return {options.effect,     options.step,      options.frames, static_cast<Easing>(RawEnum(options.easing)),
-          options.clear != 0, options.clear_rgb, options.seed,   options.handle,
+          options.clear != 0, options.clear_rgb, options.seed,   {pattern_seed},
           options.alpha != 0};
+}
+
+orvanta_options OptionsOf(const Options& options) {
+  orvanta_options converted;
+  converted.effect = options.effect;
+  converted.step = options.step;
+  converted.frames = options.frames;
+  converted.easing = static_cast<orvanta_easing>(options.easing);
+  converted.clear = options.clear ? 1 : 0;
+  converted.clear_rgb = options.clear_rgb;
+  converted.seed = options.seed;
+  converted.pattern_seed = PatternSeedOf(options);
+  converted.alpha = options.alpha ? 1 : 0;
+  return converted;
 }
 
 // Wraps the three images of an on-demand frame and draws it.
@@ -156,11 +177,70 @@ int32_t orvanta_effect_find(const char* slug_or_number) {
 }
 
 void orvanta_options_init(orvanta_options* options) {
-  if (options == nullptr) return;
-  const Options defaults;
-  *options = {defaults.effect,        defaults.step,      defaults.frames, static_cast<orvanta_easing>(defaults.easing),
-              defaults.clear ? 1 : 0, defaults.clear_rgb, defaults.seed,   defaults.handle,
-              defaults.alpha ? 1 : 0};
+  if (options != nullptr) *options = OptionsOf(Options{});
+}
+
+int32_t orvanta_option_count(void) { return static_cast<int32_t>(ListOptions().size()); }
+
+orvanta_status orvanta_option_describe(int32_t index, orvanta_option_info* out) {
+  if (out == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "the option description pointer is null");
+  const std::span<const OptionDescription> options = ListOptions();
+  if (index < 0 || static_cast<std::size_t>(index) >= options.size()) {
+    return Refuse(ORVANTA_INVALID_ARGUMENT, "there is no option of that number");
+  }
+  // The table's texts are string literals, so each view ends in a NUL; a
+  // text the table leaves out is "".
+  const auto text = [](std::string_view view) { return view.empty() ? "" : view.data(); };
+  const OptionDescription& option = options[static_cast<std::size_t>(index)];
+  *out = {text(option.name),
+          static_cast<int32_t>(option.type),
+          option.interfaces,
+          option.required,
+          text(option.default_value),
+          option.minimum,
+          option.maximum,
+          static_cast<int32_t>(option.choices.size()),
+          option.choices.data(),
+          text(option.alias),
+          option.short_flag,
+          text(option.value_name),
+          option.controllable ? 1 : 0,
+          text(option.summary),
+          text(option.details),
+          option.in_options ? 1 : 0};
+  return ORVANTA_OK;
+}
+
+int32_t orvanta_option_find(const char* name, uint32_t interface_bit) {
+  if (name == nullptr) return -1;
+  const OptionDescription* found = FindOption(name, static_cast<Interface>(interface_bit));
+  return found != nullptr ? static_cast<int32_t>(found - ListOptions().data()) : -1;
+}
+
+orvanta_status orvanta_options_set(orvanta_options* options, const char* name, const char* value) {
+  if (options == nullptr || name == nullptr || value == nullptr) {
+    return Refuse(ORVANTA_INVALID_ARGUMENT, "options, name and value must not be null");
+  }
+  return Guarded([&] {
+    Options converted = OptionsFrom(*options);
+    if (const Outcome set = SetOption(converted, name, value); !set) return Report(set);
+    *options = OptionsOf(converted);
+    return ORVANTA_OK;
+  });
+}
+
+orvanta_status orvanta_options_get(const orvanta_options* options, const char* name, char* text, size_t size) {
+  if (options == nullptr || name == nullptr || text == nullptr) {
+    return Refuse(ORVANTA_INVALID_ARGUMENT, "options, name and text must not be null");
+  }
+  return Guarded([&] {
+    const OptionRow* row = FindFieldRow(name);
+    if (row == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "no field of the options has that name");
+    const std::string written = OptionText(row->description, row->field.get(row->description, OptionsFrom(*options)));
+    if (written.size() >= size) return Refuse(ORVANTA_BUFFER_TOO_SMALL, "the text does not fit");
+    std::memcpy(text, written.c_str(), written.size() + 1);
+    return ORVANTA_OK;
+  });
 }
 
 int32_t orvanta_plan_frame_count(const orvanta_options* options) {

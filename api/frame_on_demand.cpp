@@ -47,7 +47,7 @@ std::optional<std::string> DrawPlane(FrameContext& context, Plane plane, const I
   RunStart start;
   if (options.clear) start.clear = plane == Plane::Colour ? EngineColor(options.clear_rgb) : Color{0xFFFFFF};
   start.seed = options.seed;
-  start.pattern_seed = options.handle;
+  start.pattern_seed = PatternSeedOf(options);
   std::optional<std::string> failure =
       DrawFrameOnDemand(context, effect, PlanOf(options), start, index, display, picture);
   if (draws_into_out) return failure;
@@ -119,7 +119,7 @@ Outcome DrawFrame(const Image& from, const Image& to, const Options& options, in
         if (!failure) failure = std::move(alpha_failure);
       }
     }
-    if (failure) return {Status::EffectFailed, "frame " + std::to_string(index) + ": " + *failure};
+    if (failure) return {Status::EffectFailed, EffectFailure(options.effect, index, count, *failure)};
     return {};
   });
 }

@@ -1,10 +1,10 @@
 #include "api/pixel_rows.h"
 
-#include <immintrin.h>
 #include <cstring>
 #include <span>
 
 #include "platform/row_split.h"
+#include "platform/vector_intrinsics.h"
 
 namespace orvanta::api {
 namespace {
@@ -29,16 +29,15 @@ void Store32(uint8_t* bytes, uint32_t word) { std::memcpy(bytes, &word, 4); }
 // A little-endian pixel word with its first and third bytes traded.
 uint32_t SwapRedBlue(uint32_t pixel) { return (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16; }
 
-bool HasSsse3() {
-  static const bool available = __builtin_cpu_supports("ssse3");
-  return available;
-}
+#if defined(ORVANTA_SSE_PATHS)
+// The byte shuffles are SSSE3's, one swizzle each on WebAssembly; elsewhere
+// the word loops serve.
 
 // Four pixels at a time with one byte shuffle: 16 bytes of 32-bit pixels
 // into 12 of 24-bit ones (written as 16, the last 4 overwritten by the next
 // group, so the loop stops while 16 bytes of room are left).
 template <bool kSwap>
-[[gnu::target("ssse3")]] int32_t PackFoursShuffled(const uint8_t* from, uint8_t* to, int32_t count) {
+ORVANTA_TARGET_SSSE3 int32_t PackFoursShuffled(const uint8_t* from, uint8_t* to, int32_t count) {
   const __m128i order = kSwap ? _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1)
                               : _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   int32_t done = 0;
@@ -53,8 +52,8 @@ template <bool kSwap>
 // `fourth` (their other bytes ignored). Reads 16 bytes, so the loop stops
 // while 16 bytes of source are left.
 template <bool kSwap>
-[[gnu::target("ssse3")]] int32_t UnpackFoursShuffled(const uint8_t* from, uint8_t* to, int32_t count,
-                                                     const uint8_t* fourth, bool fourth_varies) {
+ORVANTA_TARGET_SSSE3 int32_t UnpackFoursShuffled(const uint8_t* from, uint8_t* to, int32_t count, const uint8_t* fourth,
+                                                 bool fourth_varies) {
   const __m128i order = kSwap ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
                               : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   const __m128i fourth_mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -73,7 +72,7 @@ template <bool kSwap>
 // Red and blue traded within pixels of one size: five 24-bit pixels (15
 // bytes, written as 16) or four 32-bit ones a shuffle.
 template <int kBytes>
-[[gnu::target("ssse3")]] int32_t SwapShuffled(const uint8_t* from, uint8_t* to, int32_t count) {
+ORVANTA_TARGET_SSSE3 int32_t SwapShuffled(const uint8_t* from, uint8_t* to, int32_t count) {
   const __m128i order = kBytes == 3 ? _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15)
                                     : _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
   constexpr int32_t kGroup = kBytes == 3 ? 5 : 4;
@@ -85,12 +84,15 @@ template <int kBytes>
   }
   return done;
 }
+#endif
 
 // Four 32-bit pixels into three words of 24-bit ones, and back: whole words
 // instead of single bytes, several times faster than a byte loop.
 template <bool kSwap>
 int32_t PackFours(const uint8_t* from, uint8_t* to, int32_t count) {
+#if defined(ORVANTA_SSE_PATHS)
   if (HasSsse3()) return PackFoursShuffled<kSwap>(from, to, count);
+#endif
   int32_t done = 0;
   for (; done + 4 <= count; done += 4, from += 16, to += 12) {
     uint32_t p[4];
@@ -126,16 +128,17 @@ void CopyColour(const uint8_t* from, uint8_t* to, int32_t count) {
   } else {
     int32_t done = 0;
     if constexpr (kFrom == 4 && kTo == 3) done = PackFours<kSwap>(from, to, count);
+#if defined(ORVANTA_SSE_PATHS)
     if constexpr (kFrom == kTo && kSwap) {
       if (HasSsse3()) done = SwapShuffled<kFrom>(from, to, count);
     }
+#endif
     if constexpr (kFrom == 3 && kTo == 4 && kMissing == MissingFourth::Opaque) {
-      if (HasSsse3()) {
-        done = UnpackFoursShuffled<kSwap>(from, to, count, nullptr, false);
-      } else {
-        constexpr uint32_t kOpaque[4] = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
-        done = UnpackFours<kSwap>(from, to, count, kOpaque);
-      }
+#if defined(ORVANTA_SSE_PATHS)
+      if (HasSsse3()) done = UnpackFoursShuffled<kSwap>(from, to, count, nullptr, false);
+#endif
+      constexpr uint32_t kOpaque[4] = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+      done += UnpackFours<kSwap>(from + 3 * done, to + 4 * done, count - done, kOpaque);
     }
     from += static_cast<std::ptrdiff_t>(done) * kFrom;
     to += static_cast<std::ptrdiff_t>(done) * kTo;
@@ -172,7 +175,10 @@ void GatherAlpha(const uint8_t* from, uint8_t* to, int32_t count) {
 // third image (4 bytes a pixel, or none: 255).
 template <bool kSwap, bool kFourthSource>
 void ColourWithFourth(const uint8_t* from, const uint8_t* fourth, uint8_t* to, int32_t count) {
-  int32_t done = HasSsse3() ? UnpackFoursShuffled<kSwap>(from, to, count, fourth, kFourthSource) : 0;
+  int32_t done = 0;
+#if defined(ORVANTA_SSE_PATHS)
+  if (HasSsse3()) done = UnpackFoursShuffled<kSwap>(from, to, count, fourth, kFourthSource);
+#endif
   for (; done + 4 <= count; done += 4) {
     uint32_t fourth_bytes[4];
     for (int i = 0; i < 4; ++i)

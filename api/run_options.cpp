@@ -1,5 +1,6 @@
 #include "api/run_options.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -51,6 +52,12 @@ FramePlan PlanOf(const Options& options) {
 }
 
 Color EngineColor(uint32_t rgb) { return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16; }
+
+uint32_t PatternSeedOf(const Options& options) {
+  uint32_t pattern_seed;
+  std::memcpy(&pattern_seed, &options.pattern_seed, sizeof pattern_seed);
+  return pattern_seed;
+}
 
 bool SharesMemory(const Image& a, const Image& b) {
   const auto* a_begin = static_cast<const uint8_t*>(a.Pixels());

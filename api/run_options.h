@@ -26,4 +26,7 @@ Color EngineColor(uint32_t rgb);
 
 bool SharesMemory(const Image& a, const Image& b);
 
+// Options::pattern_seed, whichever of its two names the caller wrote.
+uint32_t PatternSeedOf(const Options& options);
+
 }  // namespace orvanta::api

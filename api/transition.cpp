@@ -28,7 +28,7 @@ class Transition::State {
       : options(settings),
         plan(PlanOf(settings)),
         procedure(LookupEffect(settings.effect)->proc),
-        context(settings.handle, settings.seed),
+        context(PatternSeedOf(settings), settings.seed),
         display(context, display_image, EffectPixelFormat(settings.effect)),
         picture(context, picture_image, EffectPixelFormat(settings.effect)) {
     // What the component does when it starts a run, done once here for
@@ -77,13 +77,18 @@ class Transition::State {
         [this](int32_t index, const FrameArguments& arguments) {
           std::optional<std::string> failure = DrawFrame(index, arguments).second;
           const std::lock_guard lock(failure_lock);
-          if (failure && !first_failure) first_failure = std::move(failure);
+          if (failure && !first_failure) first_failure = Failure(index, *failure);
         },
         [this] {
           // The transition was destroyed from its own callback: this is the
           // first moment it can go.
           const std::unique_ptr<State> released = std::move(release_at_end);
         });
+  }
+
+  // The message of a frame whose effect raised an error.
+  std::string Failure(int32_t index, const std::string& why) const {
+    return EffectFailure(options.effect, index, plan.FrameCount(), why);
   }
 
   std::optional<std::string> FirstFailure() {
@@ -214,7 +219,7 @@ Result<Frame> Transition::NextFrame() {
   const Bitmap& picture = state_->picture.Get();
   const int32_t index = FramesDrawn();
   auto [frame, failure] = state_->DrawFrame(index, state_->plan.Frame(index, picture.Width(), picture.Height()));
-  if (failure) return Outcome{Status::EffectFailed, "frame " + std::to_string(frame.index) + ": " + *failure};
+  if (failure) return Outcome{Status::EffectFailed, state_->Failure(frame.index, *failure)};
   return frame;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/made_picture.h"
 #include "bench/repeat_timing.h"
 #include "platform/codec.h"
 #include "tests/support/lanczos_reference.h"
@@ -31,19 +32,10 @@ namespace {
 constexpr int32_t kWidth = 1920, kHeight = 1080;
 constexpr int kRuns = 9;
 
-// Shading, fine detail and edges, JPEG-coded at quality 92.
+// The made picture, JPEG-coded at quality 92.
 std::vector<uint8_t> MadePicture() {
   constexpr int width = 4000, height = 3000;
-  std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-      const double r = std::hypot(x - width / 2.0, y - height / 2.0);
-      p[0] = static_cast<uint8_t>(127.5 + 127.5 * std::sin(r * r / 9000.0));
-      p[1] = static_cast<uint8_t>((x / 3 + y / 5) % 256);
-      p[2] = ((x / 200 + y / 150) % 2) != 0 ? 210 : 40;
-    }
-  }
+  const std::vector<uint8_t> rgb = MadePixels(width, height);
   tjhandle encoder = tjInitCompress();
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;

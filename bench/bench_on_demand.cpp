@@ -15,7 +15,9 @@
 // (Direct, Collect, Replay) the worst and the median ratio. Last, frames on
 // demand of a few effects on 1 and on T threads at once, each thread with
 // its own Display: frames per second per thread, beside a memcpy per step
-// on as many threads, which shows where memory bandwidth runs out.
+// on as many threads, which shows where memory bandwidth runs out. Last, the
+// library's frame on demand from caller memory, rows top-down against
+// bottom-up, for what the conversion between them costs.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -33,6 +35,7 @@
 #include "engine/catalogue.h"
 #include "engine/frame_on_demand.h"
 #include "engine/frame_plan.h"
+#include "orvanta/orvanta.hpp"
 #include "platform/page_allocator.h"
 
 namespace orvanta::bench {
@@ -219,6 +222,25 @@ struct Summary {
   }
 };
 
+// The library's frame on demand from caller memory of 32-bit BGRA, top row
+// first as GStreamer and most decoders hand it out, or bottom row first as
+// the effects keep it: the median milliseconds of a middle frame.
+double LibraryFrameMilliseconds(int32_t effect, int width, int height, api::RowOrder rows) {
+  const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+  std::vector<uint8_t> from(bytes, 40), to(bytes, 200), out(bytes);
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  auto wrap = [&](std::vector<uint8_t>& memory) {
+    return *api::Image::Wrap(memory.data(), memory.size(), width, height, stride, api::PixelLayout::Bgra32, rows);
+  };
+  api::Image from_image = wrap(from), to_image = wrap(to), out_image = wrap(out);
+  api::Options options;
+  options.effect = effect;
+  options.frames = 26;
+  const std::vector<double> times =
+      TimeRuns(15, [&] { (void)api::DrawFrame(from_image, to_image, options, 13, out_image); });
+  return times[times.size() / 2];
+}
+
 }  // namespace
 }  // namespace orvanta::bench
 
@@ -291,6 +313,14 @@ int main(int argc, char** argv) {
     const double one = FramesPerSecondPerThread(effect, plan, options.width, options.height, 1);
     const double many = FramesPerSecondPerThread(effect, plan, options.width, options.height, options.threads);
     std::printf("%4d  %-36s %9.1f %9.1f  (%.2f)\n", number, std::string(effect.name).c_str(), one, many, many / one);
+  }
+
+  std::printf("\nthe library's frame on demand from BGRA memory, ms: rows top-down, bottom-up\n");
+  for (const int number : {5, 84, 169}) {
+    const EffectInfo effect = *LookupEffect(number);
+    std::printf("%4d  %-36s %9.3f %9.3f\n", number, std::string(effect.name).c_str(),
+                LibraryFrameMilliseconds(number, options.width, options.height, api::RowOrder::TopDown),
+                LibraryFrameMilliseconds(number, options.width, options.height, api::RowOrder::BottomUp));
   }
   return 0;
 }

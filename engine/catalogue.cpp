@@ -1,6 +1,10 @@
 #include "engine/catalogue.h"
 
 #include <array>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 
 #include "engine/collected_frames.h"
 #include "engine/effects/bands_shreds.h"
@@ -379,9 +383,35 @@ std::string_view FamilyName(EffectFamily family) {
   return "";
 }
 
+namespace {
+
+// Every interface reports an effect that raises an error in a frame, each
+// in its own way, and is tested with a real one: with
+// ORVANTA_TEST_RAISING_EFFECT=N in the environment, effect N raises in every
+// frame instead of drawing. It is the one way to make an effect fail in a
+// program the tests only start (the renderer, melt, gst-launch-1.0,
+// Python), and it is read once.
+void RaiseOnPurpose(ORVANTA_EFFECT_PARAMS) {
+  throw std::runtime_error("the effect raised an error on purpose (ORVANTA_TEST_RAISING_EFFECT)");
+}
+
+int32_t RaisingEffect() {
+  static const int32_t number = [] {
+    const char* text = std::getenv("ORVANTA_TEST_RAISING_EFFECT");
+    int32_t chosen = 0;
+    if (text != nullptr) std::from_chars(text, text + std::strlen(text), chosen);
+    return chosen;
+  }();
+  return number;
+}
+
+}  // namespace
+
 std::optional<EffectInfo> LookupEffect(int32_t number) {
   if (number < 1 || number > kEffectCount) return std::nullopt;
-  return kEffects[static_cast<std::size_t>(number - 1)];
+  EffectInfo info = kEffects[static_cast<std::size_t>(number - 1)];
+  if (number == RaisingEffect()) info.proc = &RaiseOnPurpose;
+  return info;
 }
 
 PixelFormat EffectPixelFormat(int32_t number) {

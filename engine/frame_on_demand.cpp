@@ -38,6 +38,11 @@ constexpr const char* kCancelled = "the drawing was cancelled";
 
 }  // namespace
 
+std::string EffectFailure(int32_t effect, int32_t index, int32_t frame_count, const std::string& why) {
+  return "effect " + std::to_string(effect) + " failed in frame " + std::to_string(index + 1) + " of " +
+         std::to_string(frame_count) + ": " + why;
+}
+
 std::optional<std::string> DrawOneFrame(FrameContext& context, TEffectProc procedure, const FrameArguments& arguments,
                                         Bitmap& display, const Bitmap& picture) {
   return Guarded([&] {

@@ -24,6 +24,9 @@ using AfterFrame = std::function<bool(int32_t index, const Bitmap& display, cons
 // that frame only and is returned as its message.
 std::optional<std::string> DrawOneFrame(FrameContext& context, TEffectProc procedure, const FrameArguments& arguments,
                                         Bitmap& display, const Bitmap& picture);
+// How every interface words a frame whose effect raised an error: "effect 84
+// failed in frame 3 of 26: <why>", counting frames from 1.
+std::string EffectFailure(int32_t effect, int32_t index, int32_t frame_count, const std::string& why);
 
 // An AfterFrame that lets the run go on to its end.
 inline bool ToTheEnd(int32_t, const Bitmap&, const std::optional<std::string>&) { return true; }

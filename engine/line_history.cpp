@@ -155,7 +155,7 @@ std::vector<SourceRun> RunsOf(std::span<const LineSource> sources) {
       while (shift_end < end && sources[shift_end].line == sources[shift_end - 1].line + 1) ++shift_end;
       const bool long_shift = shift_end - first >= kShortestCopy;
       if (runs.empty() || runs.back().picture != picture || long_shift ||
-          IsShift(runs.back().lines) && runs.back().lines.source_lines.size() >= kShortestCopy) {
+          (IsShift(runs.back().lines) && runs.back().lines.source_lines.size() >= kShortestCopy)) {
         runs.push_back({picture, AxisMap{static_cast<int32_t>(first), {}}});
       }
       for (std::size_t index = first; index < shift_end; ++index)

@@ -15,7 +15,7 @@ namespace {
 // pixel's value tells which of the two it shows.
 Bitmap SolidPicture(int32_t W, int32_t H, PixelFormat format, uint8_t byte) {
   Bitmap picture(W, H, format);
-  std::ranges::fill(picture.Bits(), byte);
+  std::fill(picture.Bits().begin(), picture.Bits().end(), byte);
   return picture;
 }
 

@@ -1,7 +1,11 @@
 #include "engine/reveal_trace.h"
 
+#include <exception>
+#include <stdexcept>
+
 #include "engine/catalogue.h"
 #include "engine/frame_context.h"
+#include "engine/frame_on_demand.h"
 
 namespace orvanta {
 
@@ -48,7 +52,12 @@ RevealTrace TraceReveal(int32_t number, const FramePlan& plan, const Bitmap& fro
   FrameContext context(pattern_seed, seed);
   for (int32_t frame = 0; frame < plan.FrameCount(); ++frame) {
     const FrameArguments arguments = plan.Frame(frame, W, H);
-    procedure(context, display, to, W, H, arguments.PartW, arguments.PartH, arguments.Progress);
+    try {
+      procedure(context, display, to, W, H, arguments.PartW, arguments.PartH, arguments.Progress);
+    } catch (const std::exception& error) {
+      // A trace with a frame missing would describe another effect.
+      throw std::runtime_error(EffectFailure(number, frame, plan.FrameCount(), error.what()));
+    }
     if (to.Format() == PixelFormat::Bits32) {
       NoteFrame<4>(display, from, to, frame, trace);
     } else {

@@ -58,7 +58,13 @@ std::unique_lock<std::mutex> TVexaTransition::LockDisplay() const {
 void TVexaTransition::StartRun(dataflow::Value& data) {
   driver_.Stop();
   effect_ = dataflow::PullInteger(points.Effect, effect_, data);
-  if (!points.Picture.Connected() || !points.Display.Connected() || !ProcedureFor(effect_)) return;
+  if (!points.Picture.Connected() || !points.Display.Connected()) return;
+  if (!LookupEffect(effect_)) {
+    // The Display keeps what it shows; the name's place says why nothing runs.
+    events.onName.Fire("No effect " + std::to_string(effect_));
+    return;
+  }
+  if (!ProcedureFor(effect_)) return;
 
   step_ = dataflow::PullInteger(points.Step, step_, data);
   effect_ = dataflow::PullInteger(points.Effect, effect_, data);

@@ -39,7 +39,8 @@ FrameProcedure CatalogueProcedure(int32_t effect);
 // doEffect first stops a run under way and refreshes Effect from its point.
 // It then starts no run, and does nothing more, when either bitmap point is
 // unconnected or the effect number has no procedure: a number outside 1 to
-// 176, or one whose family is not built yet. It also starts none when a
+// 176, for which it fires onName with "No effect " and the number (the test
+// bench can pass 0, see its wiring), or one whose family is not built yet. It also starts none when a
 // connected bitmap point yields no bitmap; Step, Effect and Clear have then
 // been pulled already.
 //

@@ -8,40 +8,26 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <png.h>
 #include <turbojpeg.h>
 
+#include "platform/decoding.h"
+#include "platform/exif_orientation.h"
+#include "platform/orientation.h"
+
 namespace orvanta {
 namespace {
+
+using decoding::Failure;
+using decoding::RefusalOverPixelLimit;
 
 // No picture file we accept is larger than this; reading stops here so a
 // huge or endless file cannot exhaust memory.
 constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
-
-DecodeResult Failure(DecodeStatus status, const std::string& name, const std::string& why) {
-  DecodeResult result;
-  result.status = status;
-  result.message = name + ": " + why;
-  return result;
-}
-
-DecodeResult Success(Bitmap bitmap, int32_t stored_width, int32_t stored_height) {
-  DecodeResult result;
-  result.bitmap = std::move(bitmap);
-  result.stored_width = stored_width;
-  result.stored_height = stored_height;
-  return result;
-}
-
-bool TooManyPixels(int64_t width, int64_t height) { return width * height > kMaxDecodedPixels; }
-
-std::string PixelLimitText(int64_t width, int64_t height) {
-  return "picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is over the limit of " +
-         std::to_string(kMaxDecodedPixels / 1'000'000) + " megapixels";
-}
 
 struct TurboJpegCloser {
   void operator()(void* handle) const { tjDestroy(handle); }
@@ -84,7 +70,7 @@ tjscalingfactor CoveringScale(int width, int height, const std::optional<CoverSi
 }
 
 DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string& name,
-                        const std::optional<CoverSize>& cover) {
+                        const std::optional<CoverSize>& cover, Damage damage) {
   std::unique_ptr<void, TurboJpegCloser> decoder(tjInitDecompress());
   if (!decoder) return Failure(DecodeStatus::Corrupt, name, "JPEG decoder could not start");
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
@@ -93,13 +79,18 @@ DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string
     return Failure(DecodeStatus::Corrupt, name, std::string("not a readable JPEG: ") + tjGetErrorStr2(decoder.get()));
   }
   if (width <= 0 || height <= 0) return Failure(DecodeStatus::Corrupt, name, "JPEG has no pixels");
-  if (TooManyPixels(width, height)) return Failure(DecodeStatus::TooLarge, name, PixelLimitText(width, height));
+  if (auto refusal = RefusalOverPixelLimit(name, width, height)) return std::move(*refusal);
+  // A phone stores a portrait photo sideways and says so in its EXIF
+  // segment: the size to cover is then the stored picture's turned.
+  const int orientation = JpegOrientation({data, size});
+  const std::optional<CoverSize> stored_cover =
+      cover && SwapsSides(orientation) ? std::optional(CoverSize{cover->height, cover->width}) : cover;
 
   // Progressive files with absurd scan counts are a known way to make a
   // decoder spin; the scan limit refuses them.
-  const int flags = TJFLAG_LIMITSCANS | TJFLAG_STOPONWARNING;
+  const int flags = TJFLAG_LIMITSCANS | (damage == Damage::Refuse ? TJFLAG_STOPONWARNING : 0);
   // The decoder picks its reduction from the size it is asked for.
-  const tjscalingfactor scale = CoveringScale(width, height, cover);
+  const tjscalingfactor scale = CoveringScale(width, height, stored_cover);
   const int scaled_width = TJSCALED(width, scale), scaled_height = TJSCALED(height, scale);
   Bitmap bitmap(scaled_width, scaled_height, PixelFormat::Bits24);
   int status;
@@ -114,10 +105,15 @@ DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string
     status = tjDecompress2(decoder.get(), data, static_cast<unsigned long>(size), bitmap.Bits().data(), scaled_width,
                            static_cast<int>(bitmap.Stride()), scaled_height, TJPF_BGR, flags | TJFLAG_BOTTOMUP);
   }
-  if (status != 0) {
-    return Failure(DecodeStatus::Corrupt, name, std::string("JPEG data is damaged: ") + tjGetErrorStr2(decoder.get()));
+  const std::string why = status != 0 ? std::string("JPEG data is damaged: ") + tjGetErrorStr2(decoder.get()) : "";
+  // A warning (data cut short, stray bytes) leaves the rest of the picture
+  // decoded as the coder fills it.
+  if (status != 0 && (damage == Damage::Refuse || tjGetErrorCode(decoder.get()) != TJERR_WARNING)) {
+    return Failure(DecodeStatus::Corrupt, name, why);
   }
-  return Success(std::move(bitmap), width, height);
+  DecodeResult result = decoding::Success(std::move(bitmap), width, height, orientation);
+  if (status != 0) result.message = name + ": " + why;
+  return result;
 }
 
 // Chunks that are not needed to show the pixels (text, profiles, metadata)
@@ -129,15 +125,25 @@ uint32_t BigEndian32(const uint8_t* bytes) {
          static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
 }
 
+constexpr std::size_t kPngSignatureBytes = 8, kPngChunkHeaderBytes = 8, kPngCrcBytes = 4;
+
+// The chunks the decoder handles itself, found on the walk below.
+struct PngChunks {
+  // Where the gamma chunk is, whole, when there is one.
+  std::size_t gamma_offset = 0, gamma_bytes = 0;
+  std::span<const uint8_t> exif;  // the eXIf chunk's data
+};
+
 // libpng allocates a chunk's declared length before it reads the chunk, and
 // only warns when the length is beyond its own limits, so an 88-byte file
 // declaring a text chunk of 2 GiB gets 2 GiB of memory. The chunk layout is
 // walked first: every chunk must fit in what is left of the file, and an
 // ancillary chunk must stay under kMaxAncillaryChunkBytes. A file cut short
 // inside a chunk header is left for the decoder to report.
-std::optional<DecodeResult> CheckPngChunks(const uint8_t* data, std::size_t size, const std::string& name) {
-  constexpr std::size_t kSignatureBytes = 8, kHeaderBytes = 8, kCrcBytes = 4;
-  std::size_t offset = kSignatureBytes;
+std::optional<DecodeResult> CheckPngChunks(const uint8_t* data, std::size_t size, const std::string& name,
+                                           PngChunks& found) {
+  constexpr std::size_t kHeaderBytes = kPngChunkHeaderBytes, kCrcBytes = kPngCrcBytes;
+  std::size_t offset = kPngSignatureBytes;
   while (size - offset >= kHeaderBytes) {
     const uint32_t length = BigEndian32(data + offset);
     const uint8_t* type = data + offset + 4;
@@ -155,27 +161,51 @@ std::optional<DecodeResult> CheckPngChunks(const uint8_t* data, std::size_t size
                          std::to_string(kMaxAncillaryChunkBytes >> 20) + " MiB");
     }
     if (type_name == "IEND") break;
+    if (type_name == "gAMA" && found.gamma_bytes == 0) {
+      found.gamma_offset = offset;
+      found.gamma_bytes = kHeaderBytes + length + kCrcBytes;
+    }
+    if (type_name == "eXIf") found.exif = {data + offset + kHeaderBytes, length};
     offset += kHeaderBytes + length + kCrcBytes;
   }
   return std::nullopt;
 }
 
+// Pixels pass through as they are stored, as video tools read them: a
+// gamma chunk (written, for one, into frames taken from tagged video) would
+// make libpng convert every pixel to the display's gamma. Its reader has no
+// switch for that, so it reads a copy without the chunk.
+std::vector<uint8_t> WithoutGammaChunk(const uint8_t* data, std::size_t size, const PngChunks& found) {
+  std::vector<uint8_t> copy(data, data + found.gamma_offset);
+  copy.insert(copy.end(), data + found.gamma_offset + found.gamma_bytes, data + size);
+  return copy;
+}
+
 DecodeResult DecodePng(const uint8_t* data, std::size_t size, const std::string& name) {
-  if (std::optional<DecodeResult> refusal = CheckPngChunks(data, size, name)) return std::move(*refusal);
+  PngChunks found;
+  if (std::optional<DecodeResult> refusal = CheckPngChunks(data, size, name, found)) return std::move(*refusal);
+  std::vector<uint8_t> without_gamma;
+  if (found.gamma_bytes != 0) {
+    without_gamma = WithoutGammaChunk(data, size, found);
+    data = without_gamma.data();
+    size = without_gamma.size();
+  }
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data, size)) {
     return Failure(DecodeStatus::Corrupt, name, std::string("not a readable PNG: ") + image.message);
   }
-  if (TooManyPixels(image.width, image.height)) {
+  if (auto refusal = RefusalOverPixelLimit(name, image.width, image.height)) {
     png_image_free(&image);
-    return Failure(DecodeStatus::TooLarge, name, PixelLimitText(image.width, image.height));
+    return std::move(*refusal);
   }
   // Palette, grey, 16-bit and interlaced files all come out as 8-bit BGR;
   // transparent pixels are composed over black, the colour of an empty
-  // display.
+  // display. 16-bit samples are the 8-bit ones scaled up, as for every
+  // other reader, not linear light, which libpng assumes by default.
   image.format = PNG_FORMAT_BGR;
+  image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   Bitmap bitmap(static_cast<int32_t>(image.width), static_cast<int32_t>(image.height), PixelFormat::Bits24);
   const png_color black{0, 0, 0};
   // A negative row stride tells the reader the buffer is bottom-up.
@@ -186,7 +216,7 @@ DecodeResult DecodePng(const uint8_t* data, std::size_t size, const std::string&
     return Failure(DecodeStatus::Corrupt, name, "PNG data is damaged: " + why);
   }
   const auto stored_width = static_cast<int32_t>(image.width), stored_height = static_cast<int32_t>(image.height);
-  return Success(std::move(bitmap), stored_width, stored_height);
+  return decoding::Success(std::move(bitmap), stored_width, stored_height, ExifOrientation(found.exif));
 }
 
 // Decoding allocates the whole picture (and, for a file, its bytes): running
@@ -201,17 +231,21 @@ DecodeResult WithoutMemoryIsAFailure(const std::string& name, Decode&& decode) {
 }
 
 DecodeResult DecodeBytes(const uint8_t* data, std::size_t size, const std::string& name,
-                         std::optional<CoverSize> cover) {
+                         std::optional<CoverSize> cover, Damage damage) {
   static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeJpeg(data, size, name, cover);
+  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeJpeg(data, size, name, cover, damage);
   if (size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0) {
     return DecodePng(data, size, name);
   }
+  const std::span<const uint8_t> file(data, size);
+  if (decoding::IsWebp(file)) return decoding::DecodeWebp(file, name);
+  if (decoding::IsTiff(file)) return decoding::DecodeTiff(file, name);
+  if (decoding::IsHeif(file)) return decoding::DecodeHeif(file, name);
   if (size == 0) return Failure(DecodeStatus::Corrupt, name, "file is empty");
-  return Failure(DecodeStatus::UnsupportedFormat, name, "not a JPEG or PNG picture");
+  return Failure(DecodeStatus::UnsupportedFormat, name, "not a JPEG, PNG, WebP, HEIF, AVIF or TIFF picture");
 }
 
-DecodeResult ReadAndDecode(const std::string& path, std::optional<CoverSize> cover) {
+DecodeResult ReadAndDecode(const std::string& path, std::optional<CoverSize> cover, Damage damage) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
     const int error = errno;
@@ -229,18 +263,18 @@ DecodeResult ReadAndDecode(const std::string& path, std::optional<CoverSize> cov
   const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
   if (std::ferror(file.get())) return Failure(DecodeStatus::Unreadable, path, "read error");
   bytes.resize(read);
-  return DecodeBytes(bytes.data(), bytes.size(), path, cover);
+  return DecodeBytes(bytes.data(), bytes.size(), path, cover, damage);
 }
 
 }  // namespace
 
 DecodeResult DecodeImageMemory(const uint8_t* data, std::size_t size, const std::string& name,
                                std::optional<CoverSize> cover) {
-  return WithoutMemoryIsAFailure(name, [&] { return DecodeBytes(data, size, name, cover); });
+  return WithoutMemoryIsAFailure(name, [&] { return DecodeBytes(data, size, name, cover, Damage::Refuse); });
 }
 
-DecodeResult DecodeImageFile(const std::string& path, std::optional<CoverSize> cover) {
-  return WithoutMemoryIsAFailure(path, [&] { return ReadAndDecode(path, cover); });
+DecodeResult DecodeImageFile(const std::string& path, std::optional<CoverSize> cover, Damage damage) {
+  return WithoutMemoryIsAFailure(path, [&] { return ReadAndDecode(path, cover, damage); });
 }
 
 std::optional<std::string> EncodePng(const Bitmap& bitmap, std::vector<uint8_t>& out) {

@@ -152,8 +152,8 @@ std::optional<StretchPlan> PlanMapped(RasterContext& context, const Surface& sur
   if (plan.rows_in_place) return plan;
   plan.from = ReadFrom(context, source, overwritten && !plan.row_by_row, plan.source_columns, source_rows);
   if (plan.row_by_row) plan.from.first_column = static_cast<int32_t>(plan.source_columns.begin);
-#if defined(ORVANTA_HAS_SHUFFLE)
-  if (plan.row_by_row && source.Format() == PixelFormat::Bits24 && WideShuffleAvailable()) {
+#if defined(ORVANTA_X86_64)
+  if (plan.row_by_row && source.Format() == PixelFormat::Bits24 && HasAvx2()) {
     plan.columns_in_place = OneSideOf(plan.columns);
   }
 #endif
@@ -169,11 +169,11 @@ void PlanColumns(StretchPlan& plan, const Bitmap& destination, const Bitmap& sou
     plan.column_offsets[index] = ByteOffset(plan.columns.source_lines[index] - plan.from.first_column, source_bytes);
   }
   plan.word_reach = *std::max_element(plan.column_offsets.begin(), plan.column_offsets.end()) + 4;
-#if defined(ORVANTA_HAS_SHUFFLE)
-  if (!plan.consecutive_columns && source.Format() == destination.Format() && ShuffleAvailable()) {
+#if defined(ORVANTA_X86_64)
+  if (!plan.consecutive_columns && source.Format() == destination.Format() && HasSsse3()) {
     plan.shuffles = source.Format() == PixelFormat::Bits32 ? PlanShuffles<4>(plan.column_offsets)
                                                            : PlanShuffles<3>(plan.column_offsets);
-    plan.wide = WideShuffleAvailable();
+    plan.wide = HasAvx2();
     if (plan.wide) plan.wide_shuffles = PairShuffles(plan.shuffles);
   }
 #else
@@ -212,7 +212,7 @@ MappedSource MappedSourceRow(const StretchPlan& plan, const Bitmap& source, int3
 template <int SourceBytes, int DestinationBytes>
 void CopyMappedColumns(const StretchPlan& plan, uint8_t* area_row, MappedSource from, int32_t index, int32_t end) {
   const bool source_words_fit = from.room >= plan.word_reach;
-#if defined(ORVANTA_HAS_SHUFFLE)
+#if defined(ORVANTA_X86_64)
   if constexpr (SourceBytes == DestinationBytes) {
     if (!plan.shuffles.empty()) {
       const int32_t boundary = plan.wide ? 8 : 4;
@@ -250,7 +250,7 @@ void StretchSpan(const StretchPlan& plan, Bitmap& destination, const Bitmap& sou
     return;
   }
   const int32_t index = left - plan.area.left;
-#if defined(ORVANTA_HAS_SHUFFLE)
+#if defined(ORVANTA_X86_64)
   if constexpr (SourceBytes == 3 && DestinationBytes == 3) {
     if (plan.columns_in_place) {
       // The pairs are planned from the area's left edge.

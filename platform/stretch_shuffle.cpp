@@ -5,9 +5,7 @@
 
 #include "platform/pixel_copies.h"
 
-#if defined(ORVANTA_HAS_SHUFFLE)
-#include <immintrin.h>
-#endif
+#include "platform/vector_intrinsics.h"
 
 namespace orvanta::raster {
 
@@ -50,17 +48,7 @@ WideShuffles PairShuffles(std::span<const ShuffleGroup> groups) {
   return pairs;
 }
 
-#if defined(ORVANTA_HAS_SHUFFLE)
-bool ShuffleAvailable() {
-  static const bool available = __builtin_cpu_supports("ssse3");
-  return available;
-}
-
-bool WideShuffleAvailable() {
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
-}
-
+#if defined(ORVANTA_X86_64)
 namespace {
 
 // A shuffled 3-byte pair holds its eight pixels in the first twelve bytes of

@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "platform/in_place_rows.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#define ORVANTA_HAS_SHUFFLE 1
-#endif
+#include "platform/vector_tiers.h"
 
 namespace orvanta::raster {
 
@@ -22,7 +19,7 @@ namespace orvanta::raster {
 // its four source pixels lie within 16 bytes, as they do whenever the
 // stretch magnifies or shrinks by less than a third. At 3 bytes a group
 // stores 4 bytes beyond its own pixels, into the next two, which are
-// written after it. The shuffle needs SSSE3, which is looked up once at run time.
+// written after it. The shuffle needs SSSE3 (HasSsse3).
 struct ShuffleGroup {
   std::size_t base = 0;  // the smallest source byte offset of the four
   std::array<uint8_t, 16> control{};
@@ -51,10 +48,8 @@ struct WideShuffles {
 
 WideShuffles PairShuffles(std::span<const ShuffleGroup> groups);
 
-#if defined(ORVANTA_HAS_SHUFFLE)
-bool ShuffleAvailable();
-// AVX2, looked up once at run time.
-bool WideShuffleAvailable();
+#if defined(ORVANTA_X86_64)
+// The copies below need AVX2 (HasAvx2), but CopyShuffled SSSE3.
 
 // CopyShuffled's pairs of groups at once, from index (a multiple of 8) while
 // both groups of a pair are usable, 3-byte pairs four by four where they can

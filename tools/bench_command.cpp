@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/catalogue.h"
@@ -12,7 +13,6 @@
 #include "engine/frame_schedule.h"
 #include "platform/bitmap.h"
 #include "platform/row_split.h"
-#include "tools/arguments.h"
 #include "tools/commands.h"
 #include "tools/effect_selection.h"
 #include "tools/json.h"
@@ -22,12 +22,6 @@
 namespace orvanta::cli {
 namespace {
 
-constexpr const char* kBenchUsage =
-    "usage: orvanta-cli bench [--size WxH] [--effects LIST] [--step S] [--threads N] [--json FILE]\n"
-    "LIST: effect numbers, ranges and names, such as 1-57,119,fade (default: every effect)";
-
-constexpr int64_t kMaxSide = 16384;
-constexpr int64_t kMaxThreads = 64;
 // Each effect runs for at least this long in all, so that a median over
 // repetitions means something.
 constexpr std::chrono::duration<double> kEffectTime{0.5};
@@ -62,37 +56,14 @@ struct Ratios {
   double median = 0;
 };
 
-std::optional<Failure> ReadOptions(int argc, char** argv, BenchOptions& options) {
-  Flags flags;
-  if (auto failure = Flags::Parse(argc, argv, 2, {"size", "effects", "step", "threads", "json"}, flags)) {
-    return failure;
-  }
-  if (const std::string* size = flags.Find("size")) {
-    const auto parsed = ParseSize(*size, kMaxSide);
-    if (!parsed) {
-      return Failure{kExitUsage,
-                     "--size must be WxH with each side from 1 to " + std::to_string(kMaxSide) + ": " + *size};
-    }
-    options.width = parsed->first;
-    options.height = parsed->second;
-  }
-  if (const std::string* step = flags.Find("step")) {
-    const auto parsed = ParseInteger(*step, 1, 100);
-    if (!parsed) return Failure{kExitUsage, "--step must be a whole number from 1 to 100: " + *step};
-    options.step = static_cast<int32_t>(*parsed);
-  }
-  if (const std::string* threads = flags.Find("threads")) {
-    const auto parsed = ParseInteger(*threads, 1, kMaxThreads);
-    if (!parsed) {
-      return Failure{kExitUsage,
-                     "--threads must be a whole number from 1 to " + std::to_string(kMaxThreads) + ": " + *threads};
-    }
-    options.threads = static_cast<int>(*parsed);
-  }
-  if (const std::string* list = flags.Find("effects")) {
-    const auto parsed = ParseEffectSelection(*list);
-    if (!parsed) return Failure{kExitUsage, "--effects must list numbers or ranges from 1 to 176: " + *list};
-    options.effects.assign(parsed->begin(), parsed->end());
+std::optional<Failure> ReadOptions(const CommandLine& line, BenchOptions& options) {
+  std::tie(options.width, options.height) = *line.Size("size");
+  options.step = static_cast<int32_t>(*line.Integer("step"));
+  options.threads = static_cast<int>(*line.Integer("threads"));
+  if (const std::optional<std::string> list = line.Text("effects")) {
+    // The list was checked as the command line was read.
+    const std::vector<int32_t> chosen = *ParseEffectSelection(*list);
+    options.effects.assign(chosen.begin(), chosen.end());
   } else {
     for (int number = 1; number <= kEffectCount; ++number) options.effects.push_back(number);
   }
@@ -101,7 +72,7 @@ std::optional<Failure> ReadOptions(int argc, char** argv, BenchOptions& options)
       return Failure{kExitUsage, "effect " + std::to_string(number) + " is not built yet"};
     }
   }
-  if (const std::string* json = flags.Find("json")) options.json = *json;
+  options.json = line.Text("json");
   return std::nullopt;
 }
 
@@ -129,8 +100,10 @@ Bitmap Gradient(int32_t width, int32_t height, PixelFormat format, int salt) {
 
 // The median over whole runs, for one window of time, of a run's time per
 // frame. Each run starts from the old picture again; restoring it is not
-// timed.
-double EffectMilliseconds(const EffectInfo& info, const BenchOptions& options, std::chrono::duration<double> window) {
+// timed. An effect that fails in a frame has no figure: the failure ends
+// the bench.
+std::optional<double> EffectMilliseconds(const EffectInfo& info, const BenchOptions& options,
+                                         std::chrono::duration<double> window, std::optional<std::string>& failure) {
   const Bitmap old_picture = Gradient(options.width, options.height, info.format, 11);
   const Bitmap picture = Gradient(options.width, options.height, info.format, 97);
   Bitmap display = old_picture;
@@ -143,7 +116,12 @@ double EffectMilliseconds(const EffectInfo& info, const BenchOptions& options, s
   do {
     std::memcpy(display.Bits().data(), old_picture.Bits().data(), old_picture.Bits().size());
     const Clock::time_point start = Clock::now();
-    DrawFramesInOrder(context, info, plan, RunStart{}, display, picture, ToTheEnd);
+    DrawFramesInOrder(context, info, plan, RunStart{}, display, picture,
+                      [&](int32_t index, const Bitmap&, const std::optional<std::string>& why) {
+                        if (why) failure = EffectFailure(info.number, index, plan.FrameCount(), *why);
+                        return !failure;
+                      });
+    if (failure) return std::nullopt;
     per_frame.push_back(Milliseconds(Clock::now() - start) / plan.FrameCount());
   } while (Clock::now() < end);
   return Median(per_frame);
@@ -265,8 +243,11 @@ std::optional<Failure> Bench(const BenchOptions& options) {
     for (std::size_t i = 0; i < effects; ++i) {
       sample();
       if (pass == 0) memcpy_before[i] = references.LastMemcpyMs();
-      effect_windows[i].push_back(
-          EffectMilliseconds(*LookupEffect(options.effects[i]), options, kEffectTime / kEffectWindows));
+      std::optional<std::string> failure;
+      const std::optional<double> figure =
+          EffectMilliseconds(*LookupEffect(options.effects[i]), options, kEffectTime / kEffectWindows, failure);
+      if (!figure) return Failure{kExitOutput, *failure};
+      effect_windows[i].push_back(*figure);
     }
   }
   sample();
@@ -298,8 +279,6 @@ std::optional<Failure> Bench(const BenchOptions& options) {
 
 }  // namespace
 
-int BenchCommand(int argc, char** argv) {
-  return RunCommand<BenchOptions>("bench", kBenchUsage, argc, argv, ReadOptions, Bench);
-}
+int BenchCommand(int argc, char** argv) { return RunCommand<BenchOptions>("bench", argc, argv, ReadOptions, Bench); }
 
 }  // namespace orvanta::cli

@@ -98,8 +98,8 @@ void EndingTheRunOnFailure(FrameWindow& window, Step&& step) {
   }
 }
 
-std::string FrameFailure(int32_t index, const std::string& why) {
-  return "frame " + std::to_string(index + 1) + ": " + why;
+std::string FrameFailure(const RenderRun& run, int32_t index, const std::string& why) {
+  return EffectFailure(run.effect.number, index, run.plan.FrameCount(), why);
 }
 
 // Both bitmaps have the run's size and format.
@@ -115,7 +115,7 @@ void DrawInOrder(const RenderRun& run, int threads, FrameWindow& window) {
   Bitmap display = run.display;
   DrawFramesInOrder(context, run.effect, run.plan, run.start, display, run.picture,
                     [&](int32_t index, const Bitmap& frame, const std::optional<std::string>& failure) {
-                      if (failure) window.Fail(FrameFailure(index, *failure));
+                      if (failure) window.Fail(FrameFailure(run, index, *failure));
                       Bitmap* slot = window.Claim(index);
                       if (slot == nullptr) return false;
                       CopyPixels(frame, *slot);
@@ -131,7 +131,7 @@ void DrawOnDemand(const RenderRun& run, std::atomic<int32_t>& next, FrameWindow&
     if (slot == nullptr) return;
     CopyPixels(run.display, *slot);
     if (auto failure = DrawFrameOnDemand(context, run.effect, run.plan, run.start, index, *slot, run.picture)) {
-      window.Fail(FrameFailure(index, *failure));
+      window.Fail(FrameFailure(run, index, *failure));
       return;
     }
     window.Ready(index);

@@ -33,7 +33,7 @@ struct RenderRun {
 // A frame that cannot be drawn (its effect raised an error, mostly for want
 // of memory) or handed over ends the run: unlike the test bench, a render
 // never writes a run with a frame missing or half drawn. The first such
-// failure is returned.
+// failure is returned, an effect's in the words of EffectFailure.
 [[nodiscard]] std::optional<std::string> RenderFrames(const RenderRun& run, int threads, FrameSink& sink,
                                                       std::size_t memory_budget);
 

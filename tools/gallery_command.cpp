@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "engine/catalogue.h"
-#include "tools/arguments.h"
+#include "platform/program_prefix.h"
 #include "tools/child_processes.h"
 #include "tools/commands.h"
 #include "tools/frame_sink.h"
 #include "tools/gallery_page.h"
 #include "tools/memory_budget.h"
+#include "tools/picture_input.h"
 #include "tools/progress_bar.h"
 #include "tools/temporary_output.h"
 
@@ -27,22 +28,27 @@ namespace orvanta::cli {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kGalleryUsage =
-    "usage: orvanta-cli gallery --out DIR [--size WxH] [--from A] [--to B] [--jobs N]";
-constexpr const char* kDefaultSize = "210x138";
+// The first of `candidates` that holds `marker`.
+std::optional<fs::path> FirstHolding(const std::vector<fs::path>& candidates, const char* marker) {
+  std::error_code error;
+  for (const fs::path& candidate : candidates) {
+    if (fs::is_regular_file(candidate / marker, error)) return candidate;
+  }
+  return std::nullopt;
+}
 
 // The bundled photographs: installed beside the program, or in the source
 // tree it was built from.
 std::optional<fs::path> BundledPhotos() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  std::vector<fs::path> candidates;
-  if (!error) candidates.push_back(program.parent_path().parent_path() / "share" / "orvanta" / "Photos");
-  candidates.push_back(fs::path(ORVANTA_SOURCE_DIR) / "Photos");
-  for (const fs::path& candidate : candidates) {
-    if (fs::is_regular_file(candidate / "a.jpg", error)) return candidate;
-  }
-  return std::nullopt;
+  return FirstHolding({ProgramPrefix() / "share" / "orvanta" / "Photos", fs::path(ORVANTA_SOURCE_DIR) / "Photos"},
+                      "a.jpg");
+}
+
+// The playground page, when the web package was built: installed beside the
+// program, or in the build folder it was built in (build/PRESET/web).
+std::optional<fs::path> BuiltPlayground() {
+  return FirstHolding({ProgramPrefix() / "share" / "orvanta" / "playground", ProgramPrefix() / "web" / "playground"},
+                      "index.html");
 }
 
 // The previews of one effect, each rendered by a child process of this
@@ -91,6 +97,33 @@ std::string ReadText(int folder, const std::string& name) {
   close(descriptor);
   while (!result.empty() && result.back() == '\n') result.pop_back();
   return result;
+}
+
+// Copies the files of `source` (a flat folder) into the open folder
+// `folder`, each created there afresh and never through a link; on failure
+// the file's name and the reason.
+std::optional<std::string> CopyFilesInto(const fs::path& source, int folder) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(source, error)) {
+    if (!entry.is_regular_file(error)) continue;
+    const std::string name = entry.path().filename().string();
+    std::FILE* from = std::fopen(entry.path().c_str(), "rb");
+    const int descriptor = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::FILE* to = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
+    if (to == nullptr && descriptor >= 0) close(descriptor);
+    bool copied = from != nullptr && to != nullptr;
+    char buffer[1 << 16];
+    for (std::size_t got = 0; copied && (got = std::fread(buffer, 1, sizeof buffer, from)) > 0;) {
+      copied = std::fwrite(buffer, 1, got, to) == got;
+    }
+    copied = copied && !std::ferror(from);
+    const std::string reason = std::strerror(errno);
+    if (from != nullptr) std::fclose(from);
+    if (to != nullptr && std::fclose(to) != 0) copied = false;
+    if (!copied) return name + ": cannot copy: " + reason;
+  }
+  if (error) return "cannot read " + source.string() + ": " + error.message();
+  return std::nullopt;
 }
 
 // An open folder, closed with its owner.
@@ -218,41 +251,45 @@ std::optional<Failure> RenderPreviews(ChildProcesses& children, const std::vecto
   return failure;
 }
 
+// The picture on standard input, written into the previews folder for the
+// renderers to read: the name they are given for it.
+constexpr const char* kStandardInputCopy = "standard-input";
+
+std::optional<Failure> CopyStandardInput(int folder) {
+  std::vector<uint8_t> bytes;
+  if (std::optional<std::string> error = ReadStandardInput(bytes)) return Failure{kExitInput, *error};
+  const int file = openat(folder, kStandardInputCopy, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (file < 0)
+    return Failure{kExitOutput, std::string("cannot keep the picture of standard input: ") + std::strerror(errno)};
+  const bool written = write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  if (close(file) != 0 || !written) {
+    return Failure{kExitOutput, std::string("cannot keep the picture of standard input: ") + std::strerror(errno)};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int GalleryCommand(int argc, char** argv) {
-  auto fail = [](int code, const std::string& message) {
-    std::fprintf(stderr, "orvanta-cli gallery: %s\n", message.c_str());
-    if (code == kExitUsage) std::fprintf(stderr, "%s\n", kGalleryUsage);
-    return code;
-  };
-  Flags flags;
-  if (auto failure = Flags::Parse(argc, argv, 2, {"out", "size", "from", "to", "jobs"}, flags)) {
-    return ExitCode("gallery", failure, kGalleryUsage);
-  }
-  if (!flags.Has("out")) return fail(kExitUsage, "--out is required");
-  const std::string size = flags.Has("size") ? *flags.Find("size") : kDefaultSize;
-  const auto preview_size = ParseSize(size, 4096);
-  if (!preview_size) return fail(kExitUsage, "--size must be WxH with each side from 1 to 4096: " + size);
-  const std::pair<int32_t, int32_t> large_size = LargeSize(*preview_size);
-  int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  if (const std::string* text = flags.Find("jobs")) {
-    const auto value = ParseInteger(*text, 1, 256);
-    if (!value) return fail(kExitUsage, "--jobs must be a whole number from 1 to 256: " + *text);
-    jobs = static_cast<int>(*value);
-  }
-  std::string from, to;
-  if (!flags.Has("from") || !flags.Has("to")) {
+  const Command& command = *FindCommand("gallery");
+  CommandLine line;
+  if (const std::optional<int> ended = ReadCommandLine(command, argc, argv, line)) return *ended;
+  auto fail = [&command](int code, const std::string& message) { return ExitCode(command, Failure{code, message}); };
+  const std::pair<int32_t, int32_t> preview_size = *line.Size("size");
+  const std::pair<int32_t, int32_t> large_size = LargeSize(preview_size);
+  int jobs = static_cast<int>(line.Integer("jobs").value_or(std::max(1u, std::thread::hardware_concurrency())));
+  std::string from = line.Text("from").value_or(""), to = line.Text("to").value_or("");
+  if (from == "-" && to == "-")
+    return fail(kExitUsage, "standard input holds one picture: give - for --from or for --to");
+  if (from.empty() || to.empty()) {
     const std::optional<fs::path> photos = BundledPhotos();
     if (!photos) return fail(kExitInput, "the bundled photographs are not found; give --from and --to");
-    from = (*photos / "a.jpg").string();
-    to = (*photos / "b.jpg").string();
+    if (from.empty()) from = (*photos / "a.jpg").string();
+    if (to.empty()) to = (*photos / "b.jpg").string();
   }
-  if (const std::string* text = flags.Find("from")) from = *text;
-  if (const std::string* text = flags.Find("to")) to = *text;
-  // The renderers start in another folder.
+  // The renderers start in the previews folder.
   for (std::string* picture : {&from, &to}) {
-    if (!picture->empty()) *picture = fs::absolute(*picture).string();
+    *picture = *picture == "-" ? kStandardInputCopy : fs::absolute(*picture).string();
   }
   if (auto failure = FitJobsInMemory(large_size, jobs)) return fail(failure->exit_code, failure->message);
 
@@ -260,7 +297,8 @@ int GalleryCommand(int argc, char** argv) {
   // ends the program.
   ChildProcesses children;
   std::optional<TemporaryOutput> folder;
-  if (auto error = TemporaryOutput::Create(*flags.Find("out"), TemporaryOutput::Kind::Folder, folder)) {
+  const std::string out = *line.Text("out");
+  if (auto error = TemporaryOutput::Create(out, TemporaryOutput::Kind::Folder, folder)) {
     return fail(kExitOutput, *error);
   }
   const FolderDescriptor previews{folder->CreateFolderInside("previews")};
@@ -274,14 +312,33 @@ int GalleryCommand(int argc, char** argv) {
     cards.push_back(
         {*LookupEffect(number), "previews/" + PreviewName(number, false), "previews/" + PreviewName(number, true)});
   }
-  const PreviewPlan plan{previews.descriptor, from, to, *preview_size, large_size, jobs};
-  if (auto failure = RenderPreviews(children, cards, plan)) return fail(failure->exit_code, failure->message);
+  const bool reads_standard_input = from == kStandardInputCopy || to == kStandardInputCopy;
+  if (reads_standard_input) {
+    if (auto failure = CopyStandardInput(previews.descriptor)) return fail(failure->exit_code, failure->message);
+  }
+  const PreviewPlan plan{previews.descriptor, from, to, preview_size, large_size, jobs};
+  const std::optional<Failure> failure = RenderPreviews(children, cards, plan);
+  if (reads_standard_input) unlinkat(previews.descriptor, kStandardInputCopy, 0);
+  if (failure) return fail(failure->exit_code, failure->message);
+
+  // The playground goes with the gallery, which links to it, so that the
+  // folder can be put anywhere whole.
+  const std::optional<fs::path> playground = BuiltPlayground();
+  if (playground) {
+    const FolderDescriptor copy{folder->CreateFolderInside("playground")};
+    if (copy.descriptor < 0) {
+      return fail(kExitOutput, folder->FinalPath() + "/playground: cannot create: " + std::strerror(errno));
+    }
+    if (auto error = CopyFilesInto(*playground, copy.descriptor)) {
+      return fail(kExitOutput, folder->FinalPath() + "/playground/" + *error);
+    }
+  }
 
   std::FILE* page = folder->CreateInside("index.html");
   if (page == nullptr) {
     return fail(kExitOutput, folder->FinalPath() + "/index.html: cannot create: " + std::strerror(errno));
   }
-  const std::string html = GalleryPage(cards, *preview_size, large_size);
+  const std::string html = GalleryPage(cards, preview_size, large_size, playground ? "playground/index.html" : "");
   const bool written = std::fwrite(html.data(), 1, html.size(), page) == html.size();
   if (std::fclose(page) != 0 || !written) {
     return fail(kExitOutput, folder->FinalPath() + "/index.html: cannot write: " + std::strerror(errno));
@@ -289,7 +346,7 @@ int GalleryCommand(int argc, char** argv) {
   if (auto error = folder->Commit()) return fail(kExitOutput, *error);
   if (isatty(STDERR_FILENO)) {
     std::fprintf(stderr, "orvanta-cli gallery: %d effects in %s/index.html\n", static_cast<int>(cards.size()),
-                 flags.Find("out")->c_str());
+                 out.c_str());
   }
   return kExitOk;
 }

@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 
+#include "engine/effect_slugs.h"
+
 namespace orvanta::cli {
 namespace {
 
@@ -40,6 +42,8 @@ figcaption { font-size: 12px; margin-top: 4px; max-width: var(--preview-width); 
 #viewer img { max-width: 90vw; max-height: 80vh; width: auto; height: auto; background: #000; }
 #viewer p { font-size: 16px; line-height: 1.5; text-align: center; margin: 12px 0 0; }
 #viewer .bits { color: #bbb; font-size: 14px; }
+#viewer a, header a { color: inherit; }
+#play-own { font-size: 14px; margin-top: 8px; }
 )";
 
 constexpr const char* kScript = R"(
@@ -63,12 +67,14 @@ search.addEventListener('input', filter);
 const viewer = document.getElementById('viewer');
 const large = viewer.querySelector('img');
 const caption = viewer.querySelector('p');
+const playOwn = document.getElementById('play-own');
 for (const card of cards) {
   card.addEventListener('click', () => {
     // A fresh address restarts the animation from its first frame.
     large.src = card.dataset.large + '?play=' + Date.now();
     // The card's own caption: number and name, then family and bits below.
     caption.replaceChildren(...card.querySelector('figcaption').cloneNode(true).childNodes);
+    if (playOwn) playOwn.href = playOwn.dataset.page + '#effect=' + card.dataset.slug;
     viewer.classList.remove('hidden');
   });
 }
@@ -80,14 +86,18 @@ filter();
 }  // namespace
 
 std::string GalleryPage(const std::vector<GalleryCard>& cards, std::pair<int32_t, int32_t> preview_size,
-                        std::pair<int32_t, int32_t> large_size) {
+                        std::pair<int32_t, int32_t> large_size, std::string_view playground) {
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<title>Orvanta: the transitions</title>\n<style>:root { --preview-width: " +
       std::to_string(preview_size.first) + "px; }" + kStyle + "</style>\n</head>\n<body>\n" +
       "<header><h1>Orvanta transitions</h1>"
       "<input id=\"search\" type=\"search\" placeholder=\"Filter by name or number\" autofocus>"
-      "<span id=\"count\"></span></header>\n";
+      "<span id=\"count\"></span>" +
+      (playground.empty()
+           ? std::string()
+           : "<a id=\"playground\" href=\"" + EscapeHtml(playground) + "\">Try them on your own photos</a>") +
+      "</header>\n";
   constexpr std::array kFamilies = {
       EffectFamily::StretchSlideReveal, EffectFamily::BandsShreds,    EffectFamily::CurvesSweeps, EffectFamily::Shapes,
       EffectFamily::PivotsPushes,       EffectFamily::RectangleLists, EffectFamily::PixelEffects};
@@ -97,9 +107,10 @@ std::string GalleryPage(const std::vector<GalleryCard>& cards, std::pair<int32_t
       if (card.effect.family != family) continue;
       std::string lower_name(card.effect.name);
       for (char& c : lower_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      page += "<figure data-number=\"" + std::to_string(card.effect.number) + "\" data-name=\"" +
-              EscapeHtml(lower_name) + "\" data-large=\"" + EscapeHtml(card.large) + "\"><img src=\"" +
-              EscapeHtml(card.preview) + "\" width=\"" + std::to_string(preview_size.first) + "\" height=\"" +
+      page += "<figure data-number=\"" + std::to_string(card.effect.number) + "\" data-slug=\"" +
+              EscapeHtml(EffectSlug(card.effect.number)) + "\" data-name=\"" + EscapeHtml(lower_name) +
+              "\" data-large=\"" + EscapeHtml(card.large) + "\"><img src=\"" + EscapeHtml(card.preview) +
+              "\" width=\"" + std::to_string(preview_size.first) + "\" height=\"" +
               std::to_string(preview_size.second) + "\" alt=\"" + EscapeHtml(card.effect.name) + "\"><figcaption><b>" +
               std::to_string(card.effect.number) + "</b> " + EscapeHtml(card.effect.name) +
               "<br><span class=\"bits\">" + EscapeHtml(FamilyName(card.effect.family)) + " · " +
@@ -108,8 +119,11 @@ std::string GalleryPage(const std::vector<GalleryCard>& cards, std::pair<int32_t
     page += "</div>\n</section>\n";
   }
   page += "<div id=\"viewer\" class=\"hidden\"><img alt=\"\" width=\"" + std::to_string(large_size.first) +
-          "\" height=\"" + std::to_string(large_size.second) + "\"><p></p></div>\n<script>" + std::string(kScript) +
-          "</script>\n</body>\n</html>\n";
+          "\" height=\"" + std::to_string(large_size.second) + "\"><p></p>" +
+          (playground.empty()
+               ? std::string()
+               : "<a id=\"play-own\" data-page=\"" + EscapeHtml(playground) + "\">Play it on your own photos</a>") +
+          "</div>\n<script>" + std::string(kScript) + "</script>\n</body>\n</html>\n";
   return page;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,9 @@ struct GalleryCard {
 // effect with number, name, family and bits per pixel, grouped by family, a
 // search box that filters by name or number, and a click that opens a viewer
 // playing the effect's large preview, loaded only then, with its caption.
+// With a `playground` address, the header links to that page and the viewer
+// to it with the effect chosen (ADDRESS#effect=SLUG).
 std::string GalleryPage(const std::vector<GalleryCard>& cards, std::pair<int32_t, int32_t> preview_size,
-                        std::pair<int32_t, int32_t> large_size);
+                        std::pair<int32_t, int32_t> large_size, std::string_view playground = {});
 
 }  // namespace orvanta::cli

@@ -1,12 +1,10 @@
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "engine/catalogue.h"
 #include "engine/luma.h"
 #include "orvanta/effects.hpp"
-#include "tools/arguments.h"
 #include "tools/commands.h"
 #include "tools/json.h"
 
@@ -39,19 +37,13 @@ void PrintJson() {
 }  // namespace
 
 // One line per effect (number, bits per pixel, name and the unique name
-// --effect takes, between tabs), or with
-// --json an array of objects for tools.
+// --effect takes, between tabs), or with --json an array of objects for
+// tools.
 int ListCommand(int argc, char** argv) {
-  if (argc == 3 && (std::strcmp(argv[2], "-h") == 0 || std::strcmp(argv[2], "--help") == 0)) {
-    std::puts("usage: orvanta-cli list [--json]");
-    return kExitOk;
-  }
-  const bool json = argc == 3 && std::strcmp(argv[2], "--json") == 0;
-  if (argc > 2 && !json) {
-    std::fprintf(stderr, "orvanta-cli list: unexpected argument: %s\nusage: orvanta-cli list [--json]\n", argv[2]);
-    return kExitUsage;
-  }
-  json ? PrintJson() : PrintLines();
+  const Command& command = *FindCommand("list");
+  CommandLine line;
+  if (const std::optional<int> ended = ReadCommandLine(command, argc, argv, line)) return *ended;
+  line.Switch("json").value_or(false) ? PrintJson() : PrintLines();
   return kExitOk;
 }
 

@@ -1,18 +1,19 @@
-#include "tools/luma_command.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/catalogue.h"
 #include "engine/effect_slugs.h"
 #include "engine/frame_plan.h"
 #include "engine/luma.h"
-#include "tools/arguments.h"
+#include "tools/commands.h"
 #include "tools/json.h"
 #include "tools/luma_file.h"
 #include "tools/temporary_output.h"
@@ -21,86 +22,33 @@ namespace orvanta::cli {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kLumaUsage =
-    "usage: orvanta-cli luma --effect N --size WxH --out FILE.png|FILE.pgm [--frames K] [--seed R] [--handle H]\n"
-    "       orvanta-cli luma --all --size WxH --out DIR [--frames K] [--seed R] [--handle H]";
-
-// A run's memory grows with the area (two pictures, the display and a frame
-// number per pixel); editors stretch a luma wipe to the video anyway.
-constexpr int64_t kMaxLumaSide = 8192;
-// The renderer's frame count with --frames when a wipe is exported for an
-// editor: 256 steps are more than 8-bit video can show apart.
-constexpr int32_t kDefaultLumaFrames = 256;
-
 struct LumaOptions {
   std::optional<int32_t> effect;  // nothing with --all
   int32_t width = 0;
   int32_t height = 0;
   std::string out;
-  int32_t frames = kDefaultLumaFrames;
+  int32_t frames = 0;
   uint32_t seed = 0;
-  uint32_t handle = 0;
+  uint32_t pattern_seed = 0;
 };
 
-std::optional<Failure> ReadOptions(int argc, char** argv, LumaOptions& options) {
-  // --all is the one flag without a value; the rest are parsed as pairs.
-  std::vector<char*> pairs(argv, argv + argc);
-  bool all = false;
-  for (auto it = pairs.begin() + 2; it != pairs.end();) {
-    if (std::strcmp(*it, "--all") != 0) {
-      it += 1;
-      continue;
-    }
-    if (all) return Failure{kExitUsage, "--all is given twice"};
-    all = true;
-    it = pairs.erase(it);
-  }
-  Flags flags;
-  if (auto failure = Flags::Parse(static_cast<int>(pairs.size()), pairs.data(), 2,
-                                  {"effect", "size", "out", "frames", "seed", "handle"}, flags)) {
-    return failure;
-  }
-  if (all == flags.Has("effect")) return Failure{kExitUsage, "give either --effect N or --all"};
-  for (const char* required : {"size", "out"}) {
-    if (!flags.Has(required)) return Failure{kExitUsage, std::string("--") + required + " is required"};
-  }
-  if (const std::string* text = flags.Find("effect")) {
-    const auto number = ParseInteger(*text, INT32_MIN, INT32_MAX);
-    if (!number) return Failure{kExitUsage, "--effect must be a whole number: " + *text};
-    const std::optional<EffectInfo> info = LookupEffect(static_cast<int32_t>(*number));
-    if (!info) return Failure{kExitUsage, "--effect must be from 1 to 176: " + *text};
-    options.effect = info->number;
-  }
-  const std::string& size = *flags.Find("size");
-  const auto parsed_size = ParseSize(size, kMaxLumaSide);
-  if (!parsed_size) {
-    return Failure{kExitUsage,
-                   "--size must be WxH with each side from 1 to " + std::to_string(kMaxLumaSide) + ": " + size};
-  }
-  options.width = parsed_size->first;
-  options.height = parsed_size->second;
-  options.out = *flags.Find("out");
+std::optional<Failure> ReadOptions(const CommandLine& line, LumaOptions& options) {
+  const bool all = line.Switch("all").value_or(false);
+  if (all == line.Has("effect")) return Failure{kExitUsage, "give either --effect N or --all"};
+  if (!all) options.effect = static_cast<int32_t>(*line.Integer("effect"));
+  std::tie(options.width, options.height) = *line.Size("size");
+  options.out = *line.Text("out");
   if (options.effect && !LumaFormatOf(options.out)) {
     return Failure{kExitUsage, "--out must name a .png or .pgm file: " + options.out};
   }
-  if (const std::string* text = flags.Find("frames")) {
-    const auto frames = ParseInteger(*text, kFewestPlannedFrames, kMostPlannedFrames);
-    if (!frames) return Failure{kExitUsage, "--frames must be a whole number of frames from 2 to 10000: " + *text};
-    options.frames = static_cast<int32_t>(*frames);
-  }
-  for (auto [name, value] : {std::pair{"seed", &options.seed}, std::pair{"handle", &options.handle}}) {
-    const std::string* text = flags.Find(name);
-    if (text == nullptr) continue;
-    const auto number = ParseInteger(*text, 0, UINT32_MAX);
-    if (!number)
-      return Failure{kExitUsage, std::string("--") + name + " must be a whole number from 0 to 4294967295: " + *text};
-    *value = static_cast<uint32_t>(*number);
-  }
+  options.frames = static_cast<int32_t>(*line.Integer("frames"));
+  options.seed = static_cast<uint32_t>(*line.Integer("seed"));
+  options.pattern_seed = static_cast<uint32_t>(*line.Integer("pattern_seed"));
   return std::nullopt;
 }
 
 std::vector<uint16_t> Wipe(int32_t number, const LumaOptions& options) {
-  return LumaWipe(number, options.width, options.height, options.frames, options.seed, options.handle);
+  return LumaWipe(number, options.width, options.height, options.frames, options.seed, options.pattern_seed);
 }
 
 std::optional<Failure> WriteFile(const std::string& path, LumaFormat format, const LumaOptions& options,
@@ -139,7 +87,9 @@ std::optional<Failure> WriteAll(const LumaOptions& options) {
   std::string index =
       "{\"width\": " + std::to_string(options.width) + ", \"height\": " + std::to_string(options.height) +
       ", \"frames\": " + std::to_string(options.frames) + ", \"seed\": " + std::to_string(options.seed) +
-      ", \"handle\": " + std::to_string(options.handle) + ",\n \"wipes\": [\n";
+      ", \"pattern_seed\": " + std::to_string(options.pattern_seed) +
+      // The pattern seed's earlier name, kept until 1.0 as the flags keep it.
+      ", \"handle\": " + std::to_string(options.pattern_seed) + ",\n \"wipes\": [\n";
   bool first = true;
   for (int32_t number = 1; number <= kEffectCount; ++number) {
     if (!EffectHasLuma(number)) continue;
@@ -170,24 +120,24 @@ std::optional<Failure> WriteAll(const LumaOptions& options) {
 }
 
 std::optional<Failure> Run(const LumaOptions& options) {
-  if (!options.effect) return WriteAll(options);
-  return WriteFile(options.out, *LumaFormatOf(options.out), options, Wipe(*options.effect, options));
+  // A refusal, not a mistake in the command line, but a usage error all the same.
+  if (options.effect && !EffectHasLuma(*options.effect)) {
+    return Failure{kExitUsage, "effect " + std::to_string(*options.effect) + " (" +
+                                   std::string(LookupEffect(*options.effect)->name) +
+                                   ") moves, stretches or blends pixels, so no luma wipe describes it"};
+  }
+  try {
+    if (!options.effect) return WriteAll(options);
+    return WriteFile(options.out, *LumaFormatOf(options.out), options, Wipe(*options.effect, options));
+  } catch (const std::bad_alloc&) {
+    return Failure{kExitOutput, options.out + ": not enough memory for the wipe"};
+  } catch (const std::runtime_error& error) {
+    return Failure{kExitOutput, error.what()};
+  }
 }
 
 }  // namespace
 
-int LumaCommand(int argc, char** argv) {
-  LumaOptions options;
-  std::optional<Failure> failure = ReadOptions(argc, argv, options);
-  if (!failure && options.effect && !EffectHasLuma(*options.effect)) {
-    // A refusal, not a mistake in the command line: one line, no usage.
-    std::fprintf(stderr,
-                 "orvanta-cli luma: effect %d (%s) moves, stretches or blends pixels, so no luma wipe describes it\n",
-                 *options.effect, std::string(LookupEffect(*options.effect)->name).c_str());
-    return kExitUsage;
-  }
-  if (!failure) failure = Run(options);
-  return ExitCode("luma", failure, kLumaUsage);
-}
+int LumaCommand(int argc, char** argv) { return RunCommand<LumaOptions>("luma", argc, argv, ReadOptions, Run); }
 
 }  // namespace orvanta::cli

@@ -6,10 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "platform/vector_intrinsics.h"
 #include "tools/vector_clones.h"
 
 namespace orvanta::cli {
@@ -92,9 +89,8 @@ Taps BuildTaps(int32_t source_size, double origin, double step, int32_t result_s
 
 // One result row's vertical pass over the bytes [0, bytes) of the source
 // rows the taps name, starting `offset` bytes into each row.
-ORVANTA_AVX2_CLONES void FilterColumns(const Bitmap& source, const int32_t first, const int32_t count,
-                                       const int16_t* weights, std::size_t offset, std::size_t bytes, int32_t* sums,
-                                       int16_t* middle) {
+void FilterColumns(const Bitmap& source, const int32_t first, const int32_t count, const int16_t* weights,
+                   std::size_t offset, std::size_t bytes, int32_t* sums, int16_t* middle) {
   std::fill(sums, sums + bytes, 0);
   for (int32_t t = 0; t < count; ++t) {
     const int32_t weight = weights[t];
@@ -112,13 +108,27 @@ uint8_t ToByte(int32_t sum) {
 
 // One result row's horizontal pass; `middle` starts at source column
 // `column_offset` and has a pixel and more to spare past its last.
-#if defined(__SSE2__)
-// Two taps at a time: the pixels of taps t and t + 1, interleaved channel by
-// channel, meet the pair of weights in one multiply-add, whose 32-bit sums
-// are the channels (the fourth, the next pixel's blue or the unused byte, is
-// dropped). An odd last tap pairs with the zero past the pixel's weights.
 void FilterRow(const Taps& taps, const int16_t* middle, int32_t column_offset, int bytes_per_pixel, int32_t width,
                uint8_t* out) {
+  for (int32_t x = 0; x < width; ++x, out += 3) {
+    const int16_t* weights = &taps.weights[static_cast<std::size_t>(x) * taps.stride];
+    const int16_t* in = middle + static_cast<std::ptrdiff_t>(taps.first[x] - column_offset) * bytes_per_pixel;
+    int32_t sums[3] = {0, 0, 0};
+    for (int32_t t = 0; t < taps.count[x]; ++t, in += bytes_per_pixel) {
+      for (int channel = 0; channel < 3; ++channel) sums[channel] += weights[t] * in[channel];
+    }
+    for (int channel = 0; channel < 3; ++channel) out[channel] = ToByte(sums[channel]);
+  }
+}
+
+#if defined(ORVANTA_SSE_PATHS)
+// The same with SSE2, two taps at a time: the pixels of taps t and t + 1,
+// interleaved channel by channel, meet the pair of weights in one
+// multiply-add, whose 32-bit sums are the channels (the fourth, the next
+// pixel's blue or the unused byte, is dropped). An odd last tap pairs with
+// the zero past the pixel's weights.
+void FilterRowSse2(const Taps& taps, const int16_t* middle, int32_t column_offset, int bytes_per_pixel, int32_t width,
+                   uint8_t* out) {
   const auto load = [](const int16_t* pixel) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel)); };
   for (int32_t x = 0; x < width; ++x, out += 3) {
     const int16_t* weights = &taps.weights[static_cast<std::size_t>(x) * taps.stride];
@@ -137,20 +147,16 @@ void FilterRow(const Taps& taps, const int16_t* middle, int32_t column_offset, i
     out[2] = ToByte(channels[2]);
   }
 }
-#else
-void FilterRow(const Taps& taps, const int16_t* middle, int32_t column_offset, int bytes_per_pixel, int32_t width,
-               uint8_t* out) {
-  for (int32_t x = 0; x < width; ++x, out += 3) {
-    const int16_t* weights = &taps.weights[static_cast<std::size_t>(x) * taps.stride];
-    const int16_t* in = middle + static_cast<std::ptrdiff_t>(taps.first[x] - column_offset) * bytes_per_pixel;
-    int32_t sums[3] = {0, 0, 0};
-    for (int32_t t = 0; t < taps.count[x]; ++t, in += bytes_per_pixel) {
-      for (int channel = 0; channel < 3; ++channel) sums[channel] += weights[t] * in[channel];
-    }
-    for (int channel = 0; channel < 3; ++channel) out[channel] = ToByte(sums[channel]);
-  }
-}
 #endif
+
+// The row filter of the tier, both inlined into the loop over the rows.
+void FilterRowOnTier([[maybe_unused]] bool sse2, const Taps& taps, const int16_t* middle, int32_t column_offset,
+                     int bytes_per_pixel, int32_t width, uint8_t* out) {
+#if defined(ORVANTA_SSE_PATHS)
+  if (sse2) return FilterRowSse2(taps, middle, column_offset, bytes_per_pixel, width, out);
+#endif
+  FilterRow(taps, middle, column_offset, bytes_per_pixel, width, out);
+}
 
 }  // namespace
 
@@ -171,10 +177,12 @@ Bitmap Resample(const Bitmap& source, double left, double top, double step, int3
   const std::size_t bytes = static_cast<std::size_t>(column_high - column_low) * bytes_per_pixel;
   std::vector<int32_t> sums(bytes);
   std::vector<int16_t> middle(bytes + 2 * static_cast<std::size_t>(bytes_per_pixel));
+  const bool sse2 = HasSse2();
   for (int32_t y = 0; y < height; ++y) {
-    FilterColumns(source, down.first[y], down.count[y], &down.weights[static_cast<std::size_t>(y) * down.stride],
-                  offset, bytes, sums.data(), middle.data());
-    FilterRow(across, middle.data(), column_low, bytes_per_pixel, width, result.Row(y));
+    CallOnBestTier<&FilterColumns>(source, down.first[y], down.count[y],
+                                   &down.weights[static_cast<std::size_t>(y) * down.stride], offset, bytes, sums.data(),
+                                   middle.data());
+    FilterRowOnTier(sse2, across, middle.data(), column_low, bytes_per_pixel, width, result.Row(y));
   }
   return result;
 }

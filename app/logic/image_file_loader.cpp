@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/codec.h"
+#include "platform/program_prefix.h"
 
 namespace orvanta::bench {
 namespace {
@@ -25,16 +26,28 @@ std::string LocalPath(std::string path) {
   return path;
 }
 
+std::string PhotoPath(const std::string& local, const std::optional<std::filesystem::path>& installed) {
+  const std::filesystem::path path = std::filesystem::path(local).lexically_normal();
+  if (!installed || path.is_absolute() || path.empty()) return local;
+  std::error_code error;
+  if (std::filesystem::exists(*path.begin(), error)) return local;
+  return (*installed / path).string();
+}
+
 void ImageFileLoader::Input(int input, dataflow::Value& data, uint16_t) {
   if (input != load) return;
-  Load(LocalPath(data.ReadText()));
+  static const std::optional<std::filesystem::path> installed = [] {
+    const std::filesystem::path prefix = ProgramPrefix();
+    return prefix.empty() ? std::nullopt : std::optional(prefix / "share" / "orvanta");
+  }();
+  Load(PhotoPath(LocalPath(data.ReadText()), installed));
   loaded.Fire(&result_);
 }
 
 void ImageFileLoader::Load(const std::string& path) {
   if (!NamesFile(path)) return;
   result_ = Bitmap();
-  DecodeResult decoded = DecodeImageFile(path);
+  DecodeResult decoded = DecodeImageFile(path, std::nullopt, Damage::ShowWhatIsThere);
   if (decoded.status == DecodeStatus::Ok && decoded.bitmap) result_ = std::move(*decoded.bitmap);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/bitmap.h"
@@ -12,8 +14,13 @@ namespace orvanta::bench {
 // that bitmap, after every load, whether or not it succeeded.
 //
 // Paths use "\" as folder separator and are relative to the working folder
-// at the moment of loading. A path that names no file keeps the previous
-// picture; a file that cannot be decoded leaves an empty one.
+// at the moment of loading; when the working folder has no folder of the
+// path's first name (no Photos/ at all), they are relative to the
+// program's installed data instead, where the bundled photos are, so that
+// an installed bench started anywhere shows them. A path that names no file
+// keeps the previous picture; a file that cannot be decoded leaves an empty
+// one; a JPEG whose data is damaged (cut short) shows as far as its data
+// goes, as a viewer shows it.
 class ImageFileLoader : public dataflow::Element {
  public:
   enum InputNumber { load = 0 };
@@ -32,5 +39,9 @@ class ImageFileLoader : public dataflow::Element {
 
 // The path with every "\" turned into this platform's folder separator.
 std::string LocalPath(std::string path);
+
+// The local path to load: as it stands, or below `installed` when the
+// working folder has no folder of the path's first name.
+std::string PhotoPath(const std::string& local, const std::optional<std::filesystem::path>& installed);
 
 }  // namespace orvanta::bench

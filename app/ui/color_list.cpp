@@ -1,5 +1,7 @@
 #include "app/ui/color_list.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
@@ -90,6 +92,22 @@ ColorList::ColorList(QWidget* parent, const QRect& place) : QComboBox(parent) {
 }
 
 uint32_t ColorList::ColorAt(int row) const { return itemData(row).value<uint32_t>(); }
+
+int ColorList::OpenListWidth() const {
+  const QFontMetrics metrics(font());
+  int widest = 0;
+  for (int row = 0; row < count(); ++row) widest = std::max(widest, metrics.horizontalAdvance(itemText(row)));
+  // The name starts where DrawColorRow puts it; then a margin as wide as
+  // the swatch's, the scroll bar and the list's frame on both sides.
+  const int frame = view()->frameWidth();
+  return metrics.horizontalAdvance(QLatin1Char('W')) + 24 + widest + kSwatchLeft +
+         style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view()) + 2 * frame;
+}
+
+void ColorList::showPopup() {
+  view()->setMinimumWidth(std::max(width(), OpenListWidth()));
+  QComboBox::showPopup();
+}
 
 void ColorList::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);

@@ -13,7 +13,8 @@ namespace orvanta::bench {
 // and its name. Choosing a row, with the mouse or the keys, fires selection
 // with the row's colour value. The rows and their colours are fixed when the
 // list is built. Open, the list hangs below the field, or above it when the
-// screen has no room below, and shows a few rows with a scroll bar.
+// screen has no room below, and shows a few rows with a scroll bar; it is
+// as wide as the field, or wider where the longest name needs it.
 class ColorList : public QComboBox, public dataflow::Element {
  public:
   static constexpr int kRowHeight = 20;
@@ -22,6 +23,9 @@ class ColorList : public QComboBox, public dataflow::Element {
   ColorList(QWidget* parent, const QRect& place);
 
   uint32_t ColorAt(int row) const;
+  // The width the open list needs to show every name whole.
+  int OpenListWidth() const;
+  void showPopup() override;
 
   dataflow::Event selection;
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "app/ui/bitmap_image.h"
+#include "app/ui/focus_frame.h"
 #include "app/ui/system_color.h"
 
 namespace orvanta::bench {
@@ -19,6 +20,7 @@ constexpr int kStaticEdge = 1;
 
 PictureControl::PictureControl(QWidget* parent, const QRect& place, Look look) : QWidget(parent), look_(look) {
   setFocusPolicy(Qt::TabFocus);
+  RepaintOnFocusChange(*this);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setGeometry(place);
 }
@@ -65,7 +67,15 @@ void PictureControl::paintEvent(QPaintEvent*) {
   }
 
   const QRect client = ClientArea();
+  painter.save();
   painter.setClipRect(client);
+  PaintPicture(painter, client);
+  painter.restore();
+  // Along the inside of the edge, over the picture's outermost pixels.
+  DrawFocusFrame(painter, *this, client);
+}
+
+void PictureControl::PaintPicture(QPainter& painter, const QRect& client) {
   QImage image;
   {
     std::lock_guard guard(lock_);

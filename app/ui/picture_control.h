@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include <QPainter>
 #include <QRect>
 #include <QWidget>
 
@@ -48,6 +49,7 @@ class PictureControl : public QWidget, public dataflow::Element {
  private:
   void RequestRepaint();
   int EdgeWidth() const;
+  void PaintPicture(QPainter& painter, const QRect& client);
 
   Look look_;
   std::mutex lock_;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "app/ui/focus_frame.h"
 #include "app/ui/system_color.h"
 
 namespace orvanta::bench {
@@ -28,6 +29,7 @@ void DrawSegmentMarks(QPainter& painter, int width, int height, int last, const 
 
 ProgressBar::ProgressBar(QWidget* parent, const QRect& place) : QWidget(parent) {
   setFocusPolicy(Qt::TabFocus);
+  RepaintOnFocusChange(*this);
   setGeometry(place.x(), place.y(), place.width(), kHeight);
 }
 
@@ -70,6 +72,7 @@ void ProgressBar::paintEvent(QPaintEvent*) {
     painter.setPen(QColor(160, 160, 160));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 2, 2);
+    DrawFocusFrame(painter, *this, QRect(2, 2, w - 4, h - 4));
   }
   QPainter(this).drawImage(0, 0, buffer);
 }

@@ -1,6 +1,9 @@
 #include "app/ui/text_label.h"
 
 #include <QFontMetrics>
+#include <QPainter>
+
+#include "app/ui/focus_frame.h"
 
 namespace orvanta::bench {
 
@@ -11,7 +14,14 @@ TextLabel::TextLabel(QWidget* parent, const QRect& place, const QString& text, S
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setFocusPolicy(tab_stop == TabStop::Yes ? Qt::TabFocus : Qt::NoFocus);
   setGeometry(place);
+  RepaintOnFocusChange(*this);
   Show(text);
+}
+
+void TextLabel::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  QPainter painter(this);
+  DrawFocusFrame(painter, *this, rect());
 }
 
 void TextLabel::Input(int input, dataflow::Value& value, uint16_t) {

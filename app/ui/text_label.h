@@ -21,6 +21,9 @@ class TextLabel : public QLabel, public dataflow::Element {
 
   void Input(int input, dataflow::Value& data, uint16_t index) override;
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   void Show(const QString& text);
 

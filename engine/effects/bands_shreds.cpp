@@ -473,7 +473,10 @@ void SpecklesOnDemand(const OnDemandFrame& frame, const MemberExtents& extents, 
   for (const Axis axis : {Axis::Rows, Axis::Columns}) {
     const Pattern last = pattern_at(frame.index, axis);
     if (last.kind == 0) continue;
-    const auto [front_first, front_end] = SpeckleFront(last);
+    // Plain names: the WebAssembly build's clang cannot capture a
+    // structured binding in the lambda below.
+    const std::pair<int32_t, int32_t> front = SpeckleFront(last);
+    const int32_t front_first = front.first, front_end = front.second;
     AddSpan(list, last, front_first, front_end, 0, last.across);
     const SpeckleLayout layout(last);
     if (layout.depth == 0) continue;

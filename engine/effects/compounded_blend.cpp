@@ -244,7 +244,8 @@ template <ByteHistory::Kind kind>
 // history, the others kept or taken. Returns the pixels done.
 std::size_t BlendFast(const CompoundedBlend& blend, uint8_t* to, const uint8_t* from, std::size_t pixels) {
   const ByteHistory* moving = nullptr;
-  uint64_t moving_bytes = 0, taken_bytes = 0;
+  // Used by the vector passes only, which some targets have none of.
+  [[maybe_unused]] uint64_t moving_bytes = 0, taken_bytes = 0;
   for (std::size_t byte = 0; byte < kBlendBytes; ++byte) {
     const ByteHistory& history = blend.Byte(byte);
     const uint64_t every_pixel = 0x1111111111111111ull << byte;

@@ -14,13 +14,7 @@
 #include "engine/region_toolkit.h"
 #include "platform/int32.h"
 #include "platform/row_split.h"
-
-// Every x86-64 processor has SSE2; the vector walks also move 64 bits at a
-// time between vector and general registers, which only x86-64 can. AVX2 is
-// looked up once at run time.
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "platform/vector_intrinsics.h"
 
 namespace orvanta {
 namespace {
@@ -63,6 +57,8 @@ struct Rotation {
   // The vector walk forms row * columns + column with one multiply-add of
   // 16-bit pairs, exact while both sides of the Picture stay below 2^15.
   bool indices_fit_pairs;
+  // The vector tier's, asked once a frame rather than once a run.
+  bool has_sse2, has_avx2;
   // The Display is written past the caches (see kStreamedDisplayBytes).
   bool streamed;
 };
@@ -87,7 +83,7 @@ void WalkPixels(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end,
   }
 }
 
-#if defined(__x86_64__)
+#if defined(ORVANTA_X86_64)
 // start, start + step, start + 2 step and start + 3 step, wrapping like the
 // sums of the scalar loop.
 __m128i Ramp(int32_t start, int32_t step) {
@@ -135,11 +131,6 @@ int32_t IndexedRunSse2(const Rotation& rotation, uint32_t* out, int32_t x, int32
     row_sums = _mm_add_epi32(row_sums, row_stride);
   }
   return x;
-}
-
-bool WideWalkAvailable() {
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
 }
 
 [[gnu::target("avx2")]] __m256i WideRamp(int32_t start, int32_t step) {
@@ -201,8 +192,8 @@ void WalkRun(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, in
     std::memcpy(out + x, from, static_cast<std::size_t>(end - x) * sizeof(uint32_t));
     return;
   }
-#if defined(__x86_64__)
-  if (rotation.indices_fit_pairs) {
+#if defined(ORVANTA_X86_64)
+  if (rotation.indices_fit_pairs && rotation.has_sse2) {
     // Each walk goes on from where the one before it stopped.
     const int32_t first = x;
     const auto column_sum_at = [&](int32_t at) {
@@ -216,7 +207,7 @@ void WalkRun(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, in
       const int32_t aligned = std::min(end, x + (8 - past_boundary) % 8);
       WalkPixels<false>(rotation, out, x, aligned, column_sum, row_sum);
       x = IndexedRunAvx2<true>(rotation, out, aligned, end, column_sum_at(aligned), row_sum_at(aligned));
-    } else if (WideWalkAvailable()) {
+    } else if (rotation.has_avx2) {
       x = IndexedRunAvx2<false>(rotation, out, x, end, column_sum, row_sum);
     }
     x = IndexedRunSse2(rotation, out, x, end, column_sum_at(x), row_sum_at(x));
@@ -332,14 +323,12 @@ void RotatePicture(const RasterContext& context, Bitmap& Display, const Bitmap& 
   const auto source_width = static_cast<uint32_t>(Picture.Width());
   const auto source_height = static_cast<uint32_t>(Picture.Height());
   constexpr uint32_t kPairLimit = 1u << 15;
-#if defined(__x86_64__)
-  const bool streamed = target.size_bytes() >= kStreamedDisplayBytes && WideWalkAvailable();
-#else
-  const bool streamed = false;
-#endif
+  const bool has_avx2 = HasAvx2();
+  // Streamed words are written by the AVX2 walk.
+  const bool streamed = target.size_bytes() >= kStreamedDisplayBytes && has_avx2;
   const bool indices_fit_pairs = source_width < kPairLimit && source_height < kPairLimit;
   const Rotation rotation{source.data(),     source_width, source_height, pivot_x, pivot_y, c, s,
-                          indices_fit_pairs, streamed};
+                          indices_fit_pairs, HasSse2(),    has_avx2,      streamed};
 
   const auto plan_row = [&](int32_t y) { return RowWalkOf(turn, width, source_width, source_height, y); };
 
@@ -379,7 +368,7 @@ void RotatePicture(const RasterContext& context, Bitmap& Display, const Bitmap& 
         }
       }
     }
-#if defined(__x86_64__)
+#if defined(ORVANTA_X86_64)
     // Streamed stores are ordered by no later store: the band is complete
     // for the thread that joins the bands only after a fence.
     if (streamed) _mm_sfence();
@@ -507,10 +496,11 @@ void PivotOnDemand(const OnDemandFrame& frame, Swing swing, PivotSide column, Pi
       const PivotTurn now = PivotTurnOf(pivot_x, pivot_y, angle);
       const auto columns = static_cast<uint32_t>(W), rows = static_cast<uint32_t>(H);
       const std::span<const uint32_t> source = frame.picture.Pixels32();
+      const bool has_sse2 = HasSse2(), has_avx2 = HasAvx2();
       const auto rotation_of = [&](const PivotTurn& turn) {
         return Rotation{source.data(), columns,     rows,      turn.pivot_x,
                         turn.pivot_y,  turn.cosine, turn.sine, W < (1 << 15) && H < (1 << 15),
-                        false};
+                        has_sse2,      has_avx2,    false};
       };
       // One pixel followed back from frame `index`, for rows whose sums wrap.
       const auto put_back_pixel = [&](uint32_t* out, int32_t x, int32_t y, int32_t index) {

@@ -13,13 +13,7 @@
 #include "platform/muldiv.h"
 #include "platform/raster.h"
 #include "platform/row_split.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "platform/vector_intrinsics.h"
 
 namespace orvanta {
 namespace {
@@ -43,6 +37,7 @@ bool MatchingPixelMemory(const Bitmap& Display, const Bitmap& Picture) {
   return static_cast<uint8_t>(d + (product >> 8));
 }
 
+#if defined(ORVANTA_SSE_PATHS)
 // The vector steps take a pixel as two 16-bit lanes and move the even bytes
 // (blue, red) in the lanes' low halves and the odd ones (green, fourth) in
 // their high halves: the odd bytes' move lands in place as bits 8 to 15 of
@@ -59,9 +54,8 @@ LaneWeights LaneWeightsOf(const std::array<uint16_t, kBytesPerPixel>& k) {
   return {pair(0, 2), pair(1, 3)};
 }
 
-#if defined(__x86_64__)
-// The same step 32 bytes at a time where the processor has AVX2, looked up
-// once at run time. Returns the bytes done.
+#if defined(ORVANTA_X86_64)
+// The same step 32 bytes at a time with AVX2. Returns the bytes done.
 [[gnu::target("avx2")]] std::size_t BlendBytesAvx2(uint8_t* to, const uint8_t* from, std::size_t end,
                                                    LaneWeights weights) {
   const __m256i even_weight = _mm256_set1_epi32(weights.even);
@@ -83,25 +77,12 @@ LaneWeights LaneWeightsOf(const std::array<uint16_t, kBytesPerPixel>& k) {
   }
   return byte;
 }
-
-bool HasAvx2() {
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
-}
 #endif
 
-void BlendPixels(uint8_t* to, const uint8_t* from, std::size_t count, const ByteWeights& weights) {
-  std::array<uint16_t, kBytesPerPixel> k{};
-  for (std::size_t byte = 0; byte < k.size(); ++byte) k[byte] = static_cast<uint16_t>(weights[byte]);
-  const LaneWeights lane_weights = LaneWeightsOf(k);
-  const std::size_t end = count * kBytesPerPixel;
-  std::size_t byte = 0;
-#if defined(__x86_64__)
-  if (HasAvx2()) byte = BlendBytesAvx2(to, from, end, lane_weights);
-#endif
-#if defined(__SSE2__)
-  const __m128i even_weight = _mm_set1_epi32(lane_weights.even);
-  const __m128i odd_weight = _mm_set1_epi32(lane_weights.odd);
+// And 16 bytes at a time with SSE2, from byte on.
+std::size_t BlendBytesSse2(uint8_t* to, const uint8_t* from, std::size_t byte, std::size_t end, LaneWeights weights) {
+  const __m128i even_weight = _mm_set1_epi32(weights.even);
+  const __m128i odd_weight = _mm_set1_epi32(weights.odd);
   const __m128i low_byte = _mm_set1_epi16(0x00FF);
   const __m128i high_byte = _mm_set1_epi16(static_cast<short>(0xFF00));
   for (; byte + 16 <= end; byte += 16) {
@@ -113,6 +94,21 @@ void BlendPixels(uint8_t* to, const uint8_t* from, std::size_t count, const Byte
     const __m128i odd_move = _mm_and_si128(_mm_mullo_epi16(odd_difference, odd_weight), high_byte);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + byte), _mm_add_epi8(d, _mm_or_si128(even_move, odd_move)));
   }
+  return byte;
+}
+#endif
+
+void BlendPixels(uint8_t* to, const uint8_t* from, std::size_t count, const ByteWeights& weights) {
+  std::array<uint16_t, kBytesPerPixel> k{};
+  for (std::size_t byte = 0; byte < k.size(); ++byte) k[byte] = static_cast<uint16_t>(weights[byte]);
+  const std::size_t end = count * kBytesPerPixel;
+  std::size_t byte = 0;
+#if defined(ORVANTA_SSE_PATHS)
+  const LaneWeights lane_weights = LaneWeightsOf(k);
+#if defined(ORVANTA_X86_64)
+  if (HasAvx2()) byte = BlendBytesAvx2(to, from, end, lane_weights);
+#endif
+  if (HasSse2()) byte = BlendBytesSse2(to, from, byte, end, lane_weights);
 #endif
   for (; byte < end; byte += kBytesPerPixel) {
     for (std::size_t channel = 0; channel < kBytesPerPixel; ++channel) {
@@ -279,7 +275,7 @@ uint32_t Revealed(uint32_t mask, uint32_t incoming, uint32_t shown) { return (in
 
 namespace {
 
-#if defined(__SSE2__)
+#if defined(ORVANTA_SSE_PATHS)
 // The low 32 bits of each lane's product.
 __m128i MultiplyLanes(__m128i a, __m128i b) {
   const __m128i even = _mm_mul_epu32(a, b);
@@ -287,16 +283,15 @@ __m128i MultiplyLanes(__m128i a, __m128i b) {
   return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
                             _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
 }
-#endif
 
 // Unsigned state < threshold is tested as a signed comparison of both moved
 // down by 2^31; a threshold strictly between 0 and 2^32 fits 32 bits then.
 int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold - (int64_t{1} << 31)); }
 
-#if defined(__x86_64__)
-// The vector walk below with eight lanes to a register, where the processor
-// has AVX2: one instruction gives the low 32 bits of eight products. Returns
-// the pixel it stopped at.
+#if defined(ORVANTA_X86_64)
+// The SSE2 walk below with eight lanes to a register, with AVX2: one
+// instruction gives the low 32 bits of eight products. Returns the pixel it
+// stopped at.
 [[gnu::target("avx2")]] std::size_t DissolvePixelsAvx2(uint32_t* to, const uint32_t* from, uint32_t seed,
                                                        std::size_t first, std::size_t end, int64_t threshold) {
   constexpr std::size_t kRegisters = 4;
@@ -326,26 +321,13 @@ int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold -
 }
 #endif
 
-// Pixels first to end - 1 of storage order: by the AVX2 walk where there is
-// one, then by four lanes to an SSE2 register, which steps them all at once
-// and picks four pixels with one mask; four registers side by side keep the
-// multiplier busy while each waits on its own chain. The last few pixels are
-// drawn one lane at a time.
-void DissolvePixels(uint32_t* to, const uint32_t* from, uint32_t seed, std::size_t first, std::size_t end,
-                    int32_t Progress) {
-  const int64_t threshold = DrawThreshold(Progress);
-  // No draw is below Progress 0: nothing to reveal.
-  if (first >= end || threshold == 0) return;
-  if (threshold == kStates) {
-    // Every draw is below Progress.
-    std::memcpy(to + first, from + first, (end - first) * sizeof(uint32_t));
-    return;
-  }
+// Pixels first on by four lanes to an SSE2 register, which steps them all at
+// once and picks four pixels with one mask; four registers side by side keep
+// the multiplier busy while each waits on its own chain. Returns the pixel
+// it stopped at.
+std::size_t DissolvePixelsSse2(uint32_t* to, const uint32_t* from, uint32_t seed, std::size_t first,
+                               std::size_t end, int64_t threshold) {
   std::size_t item = first;
-#if defined(__x86_64__)
-  if (HasAvx2()) item = DissolvePixelsAvx2(to, from, seed, item, end, threshold);
-#endif
-#if defined(__SSE2__)
   constexpr std::size_t kRegisters = 4;
   constexpr std::size_t kVectorLanes = 4 * kRegisters;
   constexpr Jump kVectorJump = JumpOf(kVectorLanes);
@@ -368,6 +350,28 @@ void DissolvePixels(uint32_t* to, const uint32_t* from, uint32_t seed, std::size
       state[index] = _mm_add_epi32(MultiplyLanes(state[index], multiplier), increment);
     }
   }
+  return item;
+}
+#endif
+
+// Pixels first to end - 1 of storage order: by the vector walks where the
+// tier has them, the last few pixels (or all of them) one lane at a time.
+void DissolvePixels(uint32_t* to, const uint32_t* from, uint32_t seed, std::size_t first, std::size_t end,
+                    int32_t Progress) {
+  const int64_t threshold = DrawThreshold(Progress);
+  // No draw is below Progress 0: nothing to reveal.
+  if (first >= end || threshold == 0) return;
+  if (threshold == kStates) {
+    // Every draw is below Progress.
+    std::memcpy(to + first, from + first, (end - first) * sizeof(uint32_t));
+    return;
+  }
+  std::size_t item = first;
+#if defined(ORVANTA_X86_64)
+  if (HasAvx2()) item = DissolvePixelsAvx2(to, from, seed, item, end, threshold);
+#endif
+#if defined(ORVANTA_SSE_PATHS)
+  if (HasSse2()) item = DissolvePixelsSse2(to, from, seed, item, end, threshold);
 #endif
   ForEachDraw(seed, item, end, Progress, [&](std::size_t pixel, bool revealed) {
     to[pixel] = Revealed(RevealMask(revealed), from[pixel], to[pixel]);
@@ -399,7 +403,7 @@ std::vector<uint32_t> RevealMasks(uint32_t seed, std::size_t count, int32_t Prog
   return masks;
 }
 
-#if defined(__x86_64__)
+#if defined(ORVANTA_X86_64)
 [[gnu::target("avx2")]] std::size_t SelectPixelsAvx2(uint32_t* to, const uint32_t* from, const uint32_t* masks,
                                                      std::size_t count) {
   std::size_t pixel = 0;
@@ -413,13 +417,9 @@ std::vector<uint32_t> RevealMasks(uint32_t seed, std::size_t count, int32_t Prog
 }
 #endif
 
-// to[i] becomes from[i] where masks[i] is all ones and stays where it is 0.
-void SelectPixels(uint32_t* to, const uint32_t* from, const uint32_t* masks, std::size_t count) {
-  std::size_t pixel = 0;
-#if defined(__x86_64__)
-  if (HasAvx2()) pixel = SelectPixelsAvx2(to, from, masks, count);
-#endif
-#if defined(__SSE2__)
+#if defined(ORVANTA_SSE_PATHS)
+std::size_t SelectPixelsSse2(uint32_t* to, const uint32_t* from, const uint32_t* masks, std::size_t pixel,
+                             std::size_t count) {
   for (; pixel + 4 <= count; pixel += 4) {
     const auto load = [&](const uint32_t* row) {
       return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + pixel));
@@ -428,6 +428,18 @@ void SelectPixels(uint32_t* to, const uint32_t* from, const uint32_t* masks, std
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + pixel),
                      _mm_or_si128(_mm_and_si128(mask, load(from)), _mm_andnot_si128(mask, load(to))));
   }
+  return pixel;
+}
+#endif
+
+// to[i] becomes from[i] where masks[i] is all ones and stays where it is 0.
+void SelectPixels(uint32_t* to, const uint32_t* from, const uint32_t* masks, std::size_t count) {
+  std::size_t pixel = 0;
+#if defined(ORVANTA_X86_64)
+  if (HasAvx2()) pixel = SelectPixelsAvx2(to, from, masks, count);
+#endif
+#if defined(ORVANTA_SSE_PATHS)
+  if (HasSse2()) pixel = SelectPixelsSse2(to, from, masks, pixel, count);
 #endif
   for (; pixel < count; ++pixel) to[pixel] = Revealed(masks[pixel], from[pixel], to[pixel]);
 }

@@ -11,10 +11,7 @@
 #include "platform/int32.h"
 #include "platform/raster.h"
 #include "platform/row_split.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/vector_intrinsics.h"
 
 namespace orvanta {
 namespace {
@@ -91,11 +88,11 @@ SaturatedOffset SaturatedFrom(int32_t offset) {
   return {static_cast<uint8_t>(std::max(bounded, 0)), static_cast<uint8_t>(std::max(-bounded, 0))};
 }
 
-// bytes[i] + raise[i] - lower[i], each step held to 0 to 255, sixteen
-// bytes at a time.
-void AddSaturated(uint8_t* bytes, const uint8_t* raise, const uint8_t* lower, std::size_t count) {
+#if defined(ORVANTA_SSE_PATHS)
+// The two loops below sixteen bytes at a time with SSE2; each returns the
+// index where it stopped, fewer than sixteen bytes short of count.
+std::size_t AddSaturatedSse2(uint8_t* bytes, const uint8_t* raise, const uint8_t* lower, std::size_t count) {
   std::size_t index = 0;
-#if defined(__SSE2__)
   for (; index + 16 <= count; index += 16) {
     const auto load = [&](const uint8_t* from) {
       return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + index));
@@ -103,6 +100,28 @@ void AddSaturated(uint8_t* bytes, const uint8_t* raise, const uint8_t* lower, st
     _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + index),
                      _mm_subs_epu8(_mm_adds_epu8(load(bytes), load(raise)), load(lower)));
   }
+  return index;
+}
+
+std::size_t AddSaturatedToColoursSse2(uint8_t* bytes, std::size_t count, std::size_t pixel_bytes,
+                                      SaturatedOffset offset) {
+  const __m128i colours = pixel_bytes == 4 ? _mm_set1_epi32(0x00FFFFFF) : _mm_set1_epi8(-1);
+  const __m128i raise = _mm_and_si128(_mm_set1_epi8(static_cast<char>(offset.raise)), colours);
+  const __m128i lower = _mm_and_si128(_mm_set1_epi8(static_cast<char>(offset.lower)), colours);
+  std::size_t index = 0;
+  for (; index + 16 <= count; index += 16) {
+    __m128i* block = reinterpret_cast<__m128i*>(bytes + index);
+    _mm_storeu_si128(block, _mm_subs_epu8(_mm_adds_epu8(_mm_loadu_si128(block), raise), lower));
+  }
+  return index;
+}
+#endif
+
+// bytes[i] + raise[i] - lower[i], each step held to 0 to 255.
+void AddSaturated(uint8_t* bytes, const uint8_t* raise, const uint8_t* lower, std::size_t count) {
+  std::size_t index = 0;
+#if defined(ORVANTA_SSE_PATHS)
+  if (HasSse2()) index = AddSaturatedSse2(bytes, raise, lower, count);
 #endif
   for (; index < count; ++index) {
     bytes[index] = static_cast<uint8_t>(std::clamp(bytes[index] + raise[index] - lower[index], 0, 255));
@@ -110,20 +129,13 @@ void AddSaturated(uint8_t* bytes, const uint8_t* raise, const uint8_t* lower, st
 }
 
 // The colour bytes of a row of count bytes raised and then lowered by one
-// offset, each step held to 0 to 255, sixteen bytes at a time. Every byte of
-// a 24-bit pixel is a colour and all but the fourth of a 32-bit one, so the
-// bytes that move repeat every four bytes from the row's start, as a 16-byte
-// block does.
+// offset, each step held to 0 to 255. Every byte of a 24-bit pixel is a
+// colour and all but the fourth of a 32-bit one, so the bytes that move
+// repeat every four bytes from the row's start, as a 16-byte block does.
 void AddSaturatedToColours(uint8_t* bytes, std::size_t count, std::size_t pixel_bytes, SaturatedOffset offset) {
   std::size_t index = 0;
-#if defined(__SSE2__)
-  const __m128i colours = pixel_bytes == 4 ? _mm_set1_epi32(0x00FFFFFF) : _mm_set1_epi8(-1);
-  const __m128i raise = _mm_and_si128(_mm_set1_epi8(static_cast<char>(offset.raise)), colours);
-  const __m128i lower = _mm_and_si128(_mm_set1_epi8(static_cast<char>(offset.lower)), colours);
-  for (; index + 16 <= count; index += 16) {
-    __m128i* block = reinterpret_cast<__m128i*>(bytes + index);
-    _mm_storeu_si128(block, _mm_subs_epu8(_mm_adds_epu8(_mm_loadu_si128(block), raise), lower));
-  }
+#if defined(ORVANTA_SSE_PATHS)
+  if (HasSse2()) index = AddSaturatedToColoursSse2(bytes, count, pixel_bytes, offset);
 #endif
   for (; index < count; ++index) {
     if (index % pixel_bytes < 3)

@@ -23,7 +23,7 @@ class Image(ctypes.Structure):
 class Options(ctypes.Structure):
     _fields_ = [("effect", ctypes.c_int32), ("step", ctypes.c_int32), ("frames", ctypes.c_int32),
                 ("easing", ctypes.c_int), ("clear", ctypes.c_int32), ("clear_rgb", ctypes.c_uint32),
-                ("seed", ctypes.c_uint32), ("handle", ctypes.c_uint32), ("alpha", ctypes.c_int32)]
+                ("seed", ctypes.c_uint32), ("pattern_seed", ctypes.c_uint32), ("alpha", ctypes.c_int32)]
 
 
 class Frame(ctypes.Structure):

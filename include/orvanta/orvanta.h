@@ -21,6 +21,17 @@
  *   orvanta_transition_destroy(run);
  *
  * The semantics are those of the C++ interface (orvanta/transition.hpp).
+ *
+ * A frame whose effect raised an error (in practice: memory ran out inside
+ * it) is a failure of that frame, never hidden: the call that drew it
+ * returns ORVANTA_EFFECT_FAILED, and orvanta_last_error() says "effect 84
+ * failed in frame 3 of 26: ...". The frame holds what the effect drew
+ * before it failed. A run counts the frame and may go on to the next one.
+ * The programs of the project built on this treat such a frame alike: the
+ * renderer ends with exit code 4, the GStreamer element with an error of
+ * the stream, the MLT transition fails the frame with an error in MLT's log,
+ * the Python module raises orvanta.EffectError; only the test bench keeps
+ * its frame loop's rule of going on without a word.
  */
 
 #include <stddef.h>
@@ -96,8 +107,19 @@ typedef struct orvanta_options {
   int32_t clear;      /* non-zero: fill the display with clear_rgb before the first frame */
   uint32_t clear_rgb; /* 0xRRGGBB */
   uint32_t seed;      /* the effects' random generator starts here */
-  uint32_t handle;    /* what effects read as the picture's handle */
-  int32_t alpha;      /* non-zero: the fourth byte is alpha and goes where the colour goes */
+  /* What the effects with a random pattern or a turning direction take from
+     the picture. handle is its earlier name, the same field, until 1.0
+     (write either, read pattern_seed), where the compiler takes a member
+     without a name: C11, C++, and GCC and Clang in any C. */
+#if defined(__cplusplus) || defined(__GNUC__) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L)
+  ORVANTA_UNNAMED union {
+    uint32_t pattern_seed;
+    uint32_t handle ORVANTA_DEPRECATED("handle is now named pattern_seed");
+  };
+#else
+  uint32_t pattern_seed;
+#endif
+  int32_t alpha; /* non-zero: the fourth byte is alpha and goes where the colour goes */
 } orvanta_options;
 
 typedef struct orvanta_frame {
@@ -127,9 +149,81 @@ ORVANTA_API orvanta_status orvanta_effect_describe(int32_t number, orvanta_effec
 /* The effect a slug or a decimal number names, or 0 when it names none. */
 ORVANTA_API int32_t orvanta_effect_find(const char* slug_or_number);
 
-/* Effect 1, step 4, no frame count, linear, no clearing, seed and handle 0,
-   no alpha. */
+/* Effect 1, step 4, no frame count, linear, no clearing, seed and
+   pattern seed 0, no alpha: the defaults of the option table below. */
 ORVANTA_API void orvanta_options_init(orvanta_options* options);
+
+/* The option table: every option of every interface (the library's
+   options, orvanta-cli's flags, the GStreamer element's and the MLT
+   transition's properties, the Python keywords), described once; see
+   orvanta/options.hpp for what each field means. */
+typedef enum orvanta_option_type {
+  ORVANTA_OPTION_INTEGER = 0,
+  ORVANTA_OPTION_NUMBER = 1,
+  ORVANTA_OPTION_SECONDS = 2,
+  ORVANTA_OPTION_SWITCH = 3,
+  ORVANTA_OPTION_CHOICE = 4,
+  ORVANTA_OPTION_EFFECT = 5,
+  ORVANTA_OPTION_EFFECT_LIST = 6,
+  ORVANTA_OPTION_COLOUR = 7,
+  ORVANTA_OPTION_SIZE = 8,
+  ORVANTA_OPTION_RATE = 9,
+  ORVANTA_OPTION_TEXT = 10,
+  ORVANTA_OPTION_PATH = 11
+} orvanta_option_type;
+
+/* The interfaces that take an option: bits of orvanta_option_info's
+   interfaces and required. */
+typedef enum orvanta_interface {
+  ORVANTA_INTERFACE_LIBRARY = 1 << 0, /* orvanta_options */
+  ORVANTA_INTERFACE_PYTHON = 1 << 1,
+  ORVANTA_INTERFACE_GSTREAMER = 1 << 2,
+  ORVANTA_INTERFACE_MLT = 1 << 3,
+  ORVANTA_INTERFACE_LIST = 1 << 4, /* orvanta-cli's commands from here on */
+  ORVANTA_INTERFACE_RENDER = 1 << 5,
+  ORVANTA_INTERFACE_RENDER_VIDEO = 1 << 6,
+  ORVANTA_INTERFACE_SLIDESHOW = 1 << 7,
+  ORVANTA_INTERFACE_LUMA = 1 << 8,
+  ORVANTA_INTERFACE_GALLERY = 1 << 9,
+  ORVANTA_INTERFACE_BENCH = 1 << 10
+} orvanta_interface;
+
+typedef struct orvanta_option_info {
+  const char* name; /* "pattern_seed"; flags and GStreamer write "pattern-seed" */
+  int32_t type;     /* an orvanta_option_type */
+  uint32_t interfaces;
+  uint32_t required;
+  const char* default_value; /* as text; "" when the option has none */
+  double minimum;            /* integers, numbers and seconds: the range; sizes: the longest side */
+  double maximum;
+  int32_t choice_count; /* a choice's values; an effect list's words besides effects */
+  const char* const* choices;
+  const char* alias; /* an earlier name taken until 1.0, or "" */
+  char short_flag;   /* orvanta-cli's one-letter form, or 0 */
+  const char* value_name;
+  int32_t controllable; /* GStreamer: animatable */
+  const char* summary;
+  const char* details;
+  int32_t in_options; /* a field of orvanta_options, set by orvanta_options_set */
+} orvanta_option_info;
+
+/* Options are numbered 0 to orvanta_option_count() less one; all texts are
+   constants of the library. */
+ORVANTA_API int32_t orvanta_option_count(void);
+ORVANTA_API orvanta_status orvanta_option_describe(int32_t index, orvanta_option_info* out);
+/* The number of the option `name` (or its alias) that the interface takes
+   (one ORVANTA_INTERFACE_ bit), or -1. */
+ORVANTA_API int32_t orvanta_option_find(const char* name, uint32_t interface_bit);
+
+/* Sets the option `name` (or its alias) of the options from text in the
+   form the table gives ("84" or "fade", "ease-in", "ff8000", "1"):
+   ORVANTA_INVALID_ARGUMENT, with a message naming the option and the
+   values it takes, for a value it does not take or a name no field has. */
+ORVANTA_API orvanta_status orvanta_options_set(orvanta_options* options, const char* name, const char* value);
+/* The option's value as that text, NUL-terminated in `text` (ORVANTA_BUFFER_TOO_SMALL when `size` bytes
+   cannot hold it). */
+ORVANTA_API orvanta_status orvanta_options_get(const orvanta_options* options, const char* name, char* text,
+                                               size_t size);
 
 /* Frames on demand (see orvanta/frame.hpp): nothing is kept between calls,
    which may come in any order and on any number of threads at once.

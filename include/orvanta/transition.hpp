@@ -17,6 +17,8 @@ namespace orvanta::api {
 // or both (quadratic curves).
 enum class Easing : int { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3 };
 
+// Every field is also an option of the table in orvanta/options.hpp, which
+// describes it and sets it by name.
 struct Options {
   int32_t effect = 1;  // 1 to 176
   // Percent of progress per frame, at least 1: a run of 1 + ceil(100 / step)
@@ -28,11 +30,15 @@ struct Options {
   Easing easing = Easing::Linear;  // as --easing; Linear with frames 0 is the plain step
   bool clear = false;              // fill the Display with clear_rgb before the first frame
   uint32_t clear_rgb = 0x000000;   // 0xRRGGBB
-  // The effects' random generator starts from `seed`; effects that derive
-  // their pattern from the Picture read `handle`. Equal options give equal
-  // frames.
+  // The effects' random generator starts from `seed`; the effects with a
+  // random or turning choice read `pattern_seed` as the Picture's own value.
+  // Equal options give equal frames. `handle` is pattern_seed's earlier
+  // name, taken until 1.0: write either, read pattern_seed.
   uint32_t seed = 0;
-  uint32_t handle = 0;
+  union {
+    uint32_t pattern_seed = 0;
+    ORVANTA_DEPRECATED("handle is now named pattern_seed") uint32_t handle;
+  };
   // The fourth byte of 32-bit memory is alpha: it takes the same path as the
   // colour (copied, moved, stretched and blended with it, for 24-bit effects
   // too), and memory without one counts as opaque. Without it the fourth
@@ -83,6 +89,14 @@ using FrameCallback = std::function<void(const Frame& frame)>;
 //
 // A run is used either frame by frame with NextFrame, the caller owning the
 // loop and the timing, or once on the library's worker with Start.
+//
+// A frame whose effect raised an error is a failure of that frame, never
+// hidden: NextFrame (and Wait, for the first of a worker run) returns
+// EffectFailed with "effect 84 failed in frame 3 of 26: <why>", and the
+// Display memory holds what the effect drew before it failed. The frame
+// counts, and the run may go on. Every interface of the project reports it
+// the same way (orvanta/orvanta.h says how); DrawFrame and DrawAt
+// (orvanta/frame.hpp) report it as the status of the frame.
 //
 // Threads: Stop, Wait, FrameCount, FramesDrawn and Done may be called from
 // any number of threads at once, also while a run is under way (several

@@ -3,36 +3,42 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "caps_shape.h"
 #include "frame_choice.h"
+#include "option_properties.h"
 #include "orvanta/effects.hpp"
 #include "orvanta/frame.hpp"
+#include "orvanta/options.hpp"
 #include "video_image.h"
 
 GST_DEBUG_CATEGORY_STATIC(gst_orvanta_transition_debug);
 #define GST_CAT_DEFAULT gst_orvanta_transition_debug
 
-/* The element's own state. The settings are read and written under the
- * object lock; the records of what each input was last given are written
+/* The element's own state. The property values are read and written under
+ * the object lock; the records of what each input was last given are written
  * with negotiation_lock held as well, so that the two inputs' negotiations
  * see each other in turn. The black frame belongs to the aggregating
  * thread. */
 struct _GstOrvantaTransition {
   GstVideoAggregator parent;
 
-  gint effect;
-  GstClockTime duration;
-  GstClockTime offset;
-  orvanta::api::Easing easing;
-  guint seed;
-  guint handle;
-  gboolean alpha;
-  gdouble position;
+  /* One per option property, in their order; an earlier name's entry is
+   * left unset, its option's own holds the value. */
+  GValue* values;
 
   GMutex negotiation_lock;
   GstCaps* leaving_caps;
   GstCaps* entering_caps;
+  // While sink_1's upstream has been asked to negotiate sink_0's shape and
+  // has not: the count of sink_1's buffers at the request, against the
+  // count so far. Once sink_1 is refused its frames are never shown.
+  gboolean renegotiation_asked;
+  guint64 entering_buffers_at_request;
+  guint64 entering_buffers;
+  gboolean entering_refused;
 
   GstBuffer* black;
   GstVideoInfo black_info;
@@ -40,7 +46,6 @@ struct _GstOrvantaTransition {
 
 namespace {
 
-using orvanta::api::Easing;
 namespace api = orvanta::api;
 namespace og = orvanta::gst;
 
@@ -48,29 +53,8 @@ namespace og = orvanta::gst;
 constexpr char kLeavingPad[] = "sink_0";
 constexpr char kEnteringPad[] = "sink_1";
 
-constexpr gint kDefaultEffect = 1;
-constexpr GstClockTime kDefaultDuration = GST_SECOND;
-constexpr GstClockTime kDefaultOffset = 0;
-constexpr Easing kDefaultEasing = Easing::Linear;
-constexpr guint kDefaultSeed = 0;
-constexpr guint kDefaultHandle = 0;
-constexpr gboolean kDefaultAlpha = FALSE;
-constexpr gdouble kDefaultPosition = -1.0;
-
-enum {
-  PROP_0,
-  PROP_EFFECT,
-  PROP_EFFECT_NAME,
-  PROP_DURATION,
-  PROP_OFFSET,
-  PROP_EASING,
-  PROP_SEED,
-  PROP_HANDLE,
-  PROP_ALPHA,
-  PROP_POSITION,
-  N_PROPERTIES
-};
-GParamSpec* properties[N_PROPERTIES];
+// The properties, made from the option table when the class is.
+const std::vector<og::OptionProperty>* option_properties = nullptr;
 
 #define ORVANTA_TRANSITION_CAPS GST_VIDEO_CAPS_MAKE("{ BGRx, BGRA, RGBx, RGBA, BGR, RGB }")
 
@@ -96,47 +80,78 @@ PadRef InputPad(GstOrvantaTransition* self, const char* name) {
 
 bool IsPad(GstAggregatorPad* pad, const char* name) { return g_strcmp0(GST_OBJECT_NAME(pad), name) == 0; }
 
-// What one output frame is drawn with.
+// The value of the property `name` (an option's own name), under the
+// object lock.
+const GValue& PropertyValue(GstOrvantaTransition* self, std::string_view name) {
+  for (std::size_t i = 0; i < option_properties->size(); ++i) {
+    if ((*option_properties)[i].name == name) return self->values[i];
+  }
+  g_error("orvantatransition has no property %.*s", static_cast<int>(name.size()), name.data());
+}
+
+// What one output frame is drawn with: the library's options the
+// properties set, and when and where in the transition the frame is.
 struct Settings {
-  gint effect;
+  api::Options options;
   GstClockTime duration;
   GstClockTime offset;
-  Easing easing;
-  guint seed;
-  guint handle;
-  bool alpha;
   gdouble position;
 };
 
 Settings ReadSettings(GstOrvantaTransition* self) {
+  Settings settings;
   GST_OBJECT_LOCK(self);
-  const Settings settings{self->effect, self->duration, self->offset,         self->easing,
-                          self->seed,   self->handle,   self->alpha != FALSE, self->position};
+  for (std::size_t i = 0; i < option_properties->size(); ++i) {
+    const og::OptionProperty& property = (*option_properties)[i];
+    // Values within the properties' ranges are the options' own.
+    if (property.own == i && property.option->in_options) {
+      (void)api::SetOptionValue(settings.options, property.option->name,
+                                og::OptionValueOf(*property.option, self->values[i]));
+    }
+  }
+  settings.duration = g_value_get_uint64(&PropertyValue(self, "duration"));
+  settings.offset = g_value_get_uint64(&PropertyValue(self, "offset"));
+  settings.position = g_value_get_double(&PropertyValue(self, "position"));
   GST_OBJECT_UNLOCK(self);
   return settings;
 }
 
 }  // namespace
 
-G_DEFINE_TYPE(GstOrvantaTransition, gst_orvanta_transition, GST_TYPE_VIDEO_AGGREGATOR)
+namespace {
+
+// The inputs as children, as compositor offers its pads, so that their
+// properties can be set by name: sink_1::offset shifts the entering stream.
+GObject* ChildByIndex(GstChildProxy* proxy, guint index) {
+  GstElement* element = GST_ELEMENT(proxy);
+  GST_OBJECT_LOCK(element);
+  auto* pad = static_cast<GstObject*>(g_list_nth_data(element->sinkpads, index));
+  if (pad) gst_object_ref(pad);
+  GST_OBJECT_UNLOCK(element);
+  return G_OBJECT(pad);
+}
+
+guint ChildrenCount(GstChildProxy* proxy) {
+  GstElement* element = GST_ELEMENT(proxy);
+  GST_OBJECT_LOCK(element);
+  const guint count = element->numsinkpads;
+  GST_OBJECT_UNLOCK(element);
+  return count;
+}
+
+void ChildProxyInit(gpointer interface, gpointer) {
+  auto* proxy = static_cast<GstChildProxyInterface*>(interface);
+  proxy->get_child_by_index = ChildByIndex;
+  proxy->get_children_count = ChildrenCount;
+}
+
+}  // namespace
+
+G_DEFINE_TYPE_WITH_CODE(GstOrvantaTransition, gst_orvanta_transition, GST_TYPE_VIDEO_AGGREGATOR,
+                        G_IMPLEMENT_INTERFACE(GST_TYPE_CHILD_PROXY, ChildProxyInit))
 GST_ELEMENT_REGISTER_DEFINE(orvantatransition, "orvantatransition", GST_RANK_NONE, GST_TYPE_ORVANTA_TRANSITION)
 
 #define PARENT_AGGREGATOR_CLASS GST_AGGREGATOR_CLASS(gst_orvanta_transition_parent_class)
-
-GType gst_orvanta_transition_easing_get_type(void) {
-  static gsize type = 0;
-  static const GEnumValue values[] = {
-      {static_cast<gint>(Easing::Linear), "Frames evenly spaced", "linear"},
-      {static_cast<gint>(Easing::EaseIn), "Slow at the start, quadratic", "ease-in"},
-      {static_cast<gint>(Easing::EaseOut), "Slow at the end, quadratic", "ease-out"},
-      {static_cast<gint>(Easing::EaseInOut), "Slow at both ends, quadratic", "ease-in-out"},
-      {0, nullptr, nullptr},
-  };
-  if (g_once_init_enter(&type)) {
-    g_once_init_leave(&type, g_enum_register_static("GstOrvantaTransitionEasing", values));
-  }
-  return type;
-}
 
 namespace {
 
@@ -191,24 +206,56 @@ bool EnteringCanGive(GstOrvantaTransition* self, GstCaps* shape) {
 void RenegotiateEntering(GstOrvantaTransition* self) {
   if (const PadRef entering = InputPad(self, kEnteringPad)) {
     GST_INFO_OBJECT(self, "asking sink_1's upstream to negotiate sink_0's shape");
+    self->renegotiation_asked = TRUE;
+    self->entering_buffers_at_request = self->entering_buffers;
     gst_pad_push_event(GST_PAD(entering.get()), gst_event_new_reconfigure());
   }
 }
 
+void RefuseEntering(GstOrvantaTransition* self, const GstCaps* entering, const GstCaps* leaving_shape) {
+  self->entering_refused = TRUE;
+  PostMismatch(self, entering, leaving_shape);
+}
+
 // sink_1's caps may differ from sink_0's for a while: its upstream may have
 // chosen them before sink_0 had caps. Then it is asked to negotiate again,
-// and its frames wait for that; only when it cannot give sink_0's shape at
-// all are its caps refused.
+// and its frames wait for that; when it cannot give sink_0's shape at all,
+// or gives other caps again after the request, its caps are refused.
 bool AcceptEnteringCaps(GstOrvantaTransition* self, GstCaps* caps) {
   const CapsRef shape = LeavingShape(self);
   const bool matches = !shape || gst_caps_can_intersect(caps, shape.get());
-  if (!matches && !EnteringCanGive(self, shape.get())) {
-    PostMismatch(self, caps, shape.get());
+  if (!matches && (self->renegotiation_asked || !EnteringCanGive(self, shape.get()))) {
+    RefuseEntering(self, caps, shape.get());
     return false;
   }
   RecordCaps(self, &self->entering_caps, caps);
+  if (matches) self->renegotiation_asked = FALSE;
   if (!matches) RenegotiateEntering(self);
   return true;
+}
+
+// An upstream whose caps query promises any size (a decoder's, before it
+// knows its stream) may not be able to give sink_0's after all: it then
+// sends no new caps, only frames of the old ones. A frame that passed
+// through it after the request (the one after the request's own, which may
+// have been under way already) in the old caps says so.
+GstPadProbeReturn CheckEnteringBuffer(GstPad*, GstPadProbeInfo*, gpointer element) {
+  auto* self = GST_ORVANTA_TRANSITION(element);
+  g_mutex_lock(&self->negotiation_lock);
+  ++self->entering_buffers;
+  bool refused = self->entering_refused != FALSE;
+  if (!refused && self->renegotiation_asked && self->entering_buffers > self->entering_buffers_at_request + 1) {
+    GST_OBJECT_LOCK(self);
+    const CapsRef entering(self->entering_caps ? gst_caps_ref(self->entering_caps) : nullptr);
+    GST_OBJECT_UNLOCK(self);
+    const CapsRef shape = LeavingShape(self);
+    if (entering && shape && !gst_caps_can_intersect(entering.get(), shape.get())) {
+      RefuseEntering(self, entering.get(), shape.get());
+      refused = true;
+    }
+  }
+  g_mutex_unlock(&self->negotiation_lock);
+  return refused ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
 }
 
 bool AcceptLeavingCaps(GstOrvantaTransition* self, GstCaps* caps) {
@@ -218,11 +265,12 @@ bool AcceptLeavingCaps(GstOrvantaTransition* self, GstCaps* caps) {
   const CapsRef shape(og::ShapeOf(caps));
   const bool matches = !entering || gst_caps_can_intersect(entering.get(), shape.get());
   if (!matches && !EnteringCanGive(self, shape.get())) {
-    PostMismatch(self, entering.get(), shape.get());
+    RefuseEntering(self, entering.get(), shape.get());
     return false;
   }
   // Recorded first: the renegotiation reads it from sink_1's caps queries.
   RecordCaps(self, &self->leaving_caps, caps);
+  if (matches) self->renegotiation_asked = FALSE;
   if (!matches) RenegotiateEntering(self);
   return true;
 }
@@ -341,14 +389,10 @@ bool MapBlack(GstOrvantaTransition* self, const GstVideoInfo& info, GstVideoFram
 }
 
 api::Options DrawingOptions(const Settings& settings, int32_t plan_frames, const GstVideoInfo& info) {
-  api::Options options;
-  options.effect = settings.effect;
+  api::Options options = settings.options;
   options.frames = plan_frames;
-  options.easing = settings.easing;
-  options.seed = settings.seed;
-  options.handle = settings.handle;
   // The fourth byte of BGRx and RGBx is padding, never alpha.
-  options.alpha = settings.alpha && GST_VIDEO_INFO_HAS_ALPHA(&info);
+  options.alpha = options.alpha && GST_VIDEO_INFO_HAS_ALPHA(&info);
   return options;
 }
 
@@ -367,11 +411,10 @@ GstFlowReturn DrawBetween(GstOrvantaTransition* self, const GstVideoFrame& from,
   } else {
     outcome = api::DrawFrame(*from_image, *to_image, options, index, *out_image);
   }
-  if (outcome.status == api::Status::EffectFailed) {
-    // The frame is drawn all the same, as a run goes on after such a frame.
-    GST_WARNING_OBJECT(self, "%s", outcome.message.c_str());
-  } else if (!outcome) {
-    GST_ELEMENT_ERROR(self, STREAM, FAILED, ("Could not draw transition %d", settings.effect),
+  // A frame whose effect failed is not shown: it is the stream's error, as
+  // any frame that cannot be drawn.
+  if (!outcome) {
+    GST_ELEMENT_ERROR(self, STREAM, FAILED, ("Could not draw transition %d", options.effect),
                       ("%s", outcome.message.c_str()));
     return GST_FLOW_ERROR;
   }
@@ -392,6 +435,10 @@ GstFlowReturn AggregateFrames(GstVideoAggregator* aggregator, GstBuffer* outbuf)
   const GstClockTime now = GST_CLOCK_TIME_IS_VALID(stream_time) ? stream_time : running_time;
   gst_object_sync_values(GST_OBJECT(self), now);
   const Settings settings = ReadSettings(self);
+  g_mutex_lock(&self->negotiation_lock);
+  const bool refused = self->entering_refused != FALSE;
+  g_mutex_unlock(&self->negotiation_lock);
+  if (refused) return GST_FLOW_NOT_NEGOTIATED;
 
   const GstVideoInfo& info = aggregator->info;
   const int32_t plan_frames =
@@ -460,6 +507,10 @@ GstPad* RequestNewPad(GstElement* element, GstPadTemplate* templ, const gchar* n
   GstPad* pad = GST_ELEMENT_CLASS(gst_orvanta_transition_parent_class)->request_new_pad(element, templ, wanted, caps);
   // A stream that ends during the transition keeps its last frame there.
   if (pad) g_object_set(pad, "repeat-after-eos", TRUE, nullptr);
+  if (pad && g_strcmp0(wanted, kEnteringPad) == 0) {
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, CheckEnteringBuffer, self, nullptr);
+  }
+  if (pad) gst_child_proxy_child_added(GST_CHILD_PROXY(element), G_OBJECT(pad), GST_OBJECT_NAME(pad));
   return pad;
 }
 
@@ -468,6 +519,7 @@ void ReleasePad(GstElement* element, GstPad* pad) {
   g_mutex_lock(&self->negotiation_lock);
   RecordCaps(self, IsPad(GST_AGGREGATOR_PAD(pad), kLeavingPad) ? &self->leaving_caps : &self->entering_caps, nullptr);
   g_mutex_unlock(&self->negotiation_lock);
+  gst_child_proxy_child_removed(GST_CHILD_PROXY(element), G_OBJECT(pad), GST_OBJECT_NAME(pad));
   GST_ELEMENT_CLASS(gst_orvanta_transition_parent_class)->release_pad(element, pad);
 }
 
@@ -476,6 +528,9 @@ gboolean Stop(GstAggregator* aggregator) {
   g_mutex_lock(&self->negotiation_lock);
   RecordCaps(self, &self->leaving_caps, nullptr);
   RecordCaps(self, &self->entering_caps, nullptr);
+  self->renegotiation_asked = FALSE;
+  self->entering_buffers = self->entering_buffers_at_request = 0;
+  self->entering_refused = FALSE;
   g_mutex_unlock(&self->negotiation_lock);
   gst_clear_buffer(&self->black);
   return PARENT_AGGREGATOR_CLASS->stop(aggregator);
@@ -485,58 +540,38 @@ gboolean Stop(GstAggregator* aggregator) {
 
 void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
   auto* self = GST_ORVANTA_TRANSITION(object);
-  if (id == PROP_EFFECT_NAME) {
-    const gchar* text = g_value_get_string(value);
-    const api::Result<int32_t> number = api::FindEffect(text ? text : "");
-    if (!number) {
-      g_warning("%s: %s", GST_OBJECT_NAME(self), number.Failure().message.c_str());
-      return;
-    }
-    GST_OBJECT_LOCK(self);
-    self->effect = *number;
-    GST_OBJECT_UNLOCK(self);
-    g_object_notify_by_pspec(object, properties[PROP_EFFECT]);
+  if (id == 0 || id > option_properties->size()) {
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
     return;
   }
+  const std::size_t own = (*option_properties)[id - 1].own;
   GST_OBJECT_LOCK(self);
-  switch (id) {
-    case PROP_EFFECT: self->effect = g_value_get_int(value); break;
-    case PROP_DURATION: self->duration = g_value_get_uint64(value); break;
-    case PROP_OFFSET: self->offset = g_value_get_uint64(value); break;
-    case PROP_EASING: self->easing = static_cast<Easing>(g_value_get_enum(value)); break;
-    case PROP_SEED: self->seed = g_value_get_uint(value); break;
-    case PROP_HANDLE: self->handle = g_value_get_uint(value); break;
-    case PROP_ALPHA: self->alpha = g_value_get_boolean(value); break;
-    case PROP_POSITION: self->position = g_value_get_double(value); break;
-    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec); break;
-  }
+  g_value_copy(value, &self->values[own]);
   GST_OBJECT_UNLOCK(self);
-  if (id == PROP_EFFECT) g_object_notify_by_pspec(object, properties[PROP_EFFECT_NAME]);
+  // An option's two names show one value.
+  for (std::size_t i = 0; i < option_properties->size(); ++i) {
+    if ((*option_properties)[i].own == own && i != id - 1)
+      g_object_notify_by_pspec(object, (*option_properties)[i].spec);
+  }
 }
 
 void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
   auto* self = GST_ORVANTA_TRANSITION(object);
-  const Settings settings = ReadSettings(self);
-  switch (id) {
-    case PROP_EFFECT: g_value_set_int(value, settings.effect); break;
-    case PROP_EFFECT_NAME: {
-      const api::Result<api::EffectDescription> effect = api::DescribeEffect(settings.effect);
-      g_value_set_string(value, effect ? std::string(effect->slug).c_str() : nullptr);
-      break;
-    }
-    case PROP_DURATION: g_value_set_uint64(value, settings.duration); break;
-    case PROP_OFFSET: g_value_set_uint64(value, settings.offset); break;
-    case PROP_EASING: g_value_set_enum(value, static_cast<gint>(settings.easing)); break;
-    case PROP_SEED: g_value_set_uint(value, settings.seed); break;
-    case PROP_HANDLE: g_value_set_uint(value, settings.handle); break;
-    case PROP_ALPHA: g_value_set_boolean(value, settings.alpha); break;
-    case PROP_POSITION: g_value_set_double(value, settings.position); break;
-    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec); break;
+  if (id == 0 || id > option_properties->size()) {
+    G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
+    return;
   }
+  GST_OBJECT_LOCK(self);
+  g_value_copy(&self->values[(*option_properties)[id - 1].own], value);
+  GST_OBJECT_UNLOCK(self);
 }
 
 void Finalize(GObject* object) {
   auto* self = GST_ORVANTA_TRANSITION(object);
+  for (std::size_t i = 0; i < option_properties->size(); ++i) {
+    if (G_IS_VALUE(&self->values[i])) g_value_unset(&self->values[i]);
+  }
+  g_free(self->values);
   gst_clear_caps(&self->leaving_caps);
   gst_clear_caps(&self->entering_caps);
   gst_clear_buffer(&self->black);
@@ -545,47 +580,10 @@ void Finalize(GObject* object) {
 }
 
 void InstallProperties(GObjectClass* gobject_class) {
-  constexpr auto kFlags =
-      static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_PLAYING);
-  const std::string default_slug(api::DescribeEffect(kDefaultEffect)->slug);
-  properties[PROP_EFFECT] =
-      g_param_spec_int("effect", "Effect", "The transition by number (orvanta-cli list names them all)", 1,
-                       api::kEffectCount, kDefaultEffect, kFlags);
-  properties[PROP_EFFECT_NAME] = g_param_spec_string(
-      "effect-name", "Effect name",
-      "The transition by its unique name, its name in lower case with dashes (fade, "
-      "elliptic-reveal-out-from-centre; a repeated name ends in -2), or by number; another way to set effect",
-      default_slug.c_str(), kFlags);
-  properties[PROP_DURATION] = g_param_spec_uint64(
-      "duration", "Duration",
-      "How long the transition lasts, in nanoseconds; with the output frame rate it gives the plan of "
-      "round(duration x rate) + 1 frames (2 to 10000)",
-      1, G_MAXUINT64, kDefaultDuration, kFlags);
-  properties[PROP_OFFSET] = g_param_spec_uint64(
-      "offset", "Offset",
-      "When the transition starts, in nanoseconds of stream time (the running time of a pipeline that has not "
-      "been seeked): sink_0 shows before it, sink_1 from offset + duration on",
-      0, G_MAXUINT64, kDefaultOffset, kFlags);
-  properties[PROP_EASING] =
-      g_param_spec_enum("easing", "Easing", "How the transition speeds up and slows down",
-                        GST_TYPE_ORVANTA_TRANSITION_EASING, static_cast<gint>(kDefaultEasing), kFlags);
-  properties[PROP_SEED] =
-      g_param_spec_uint("seed", "Seed", "Where the effects' random generator starts; equal settings give equal frames",
-                        0, G_MAXUINT32, kDefaultSeed, kFlags);
-  properties[PROP_HANDLE] = g_param_spec_uint(
-      "handle", "Handle", "The value that effects with a random or turning choice read from the entering picture", 0,
-      G_MAXUINT32, kDefaultHandle, kFlags);
-  properties[PROP_ALPHA] = g_param_spec_boolean(
-      "alpha", "Alpha",
-      "In BGRA and RGBA, move and blend the alpha channel with the colour; otherwise the fourth byte only "
-      "travels with whole pixels",
-      kDefaultAlpha, kFlags);
-  properties[PROP_POSITION] = g_param_spec_double(
-      "position", "Position",
-      "When 0 or more, the point of the transition shown instead of the time's, from 0 (nothing of sink_1) to 1 "
-      "(all of it), for GstController curves and editing services; below 0 the time decides",
-      -1.0, 1.0, kDefaultPosition, static_cast<GParamFlags>(kFlags | GST_PARAM_CONTROLLABLE));
-  g_object_class_install_properties(gobject_class, N_PROPERTIES, properties);
+  option_properties = new std::vector<og::OptionProperty>(og::MakeOptionProperties());
+  for (std::size_t i = 0; i < option_properties->size(); ++i) {
+    g_object_class_install_property(gobject_class, static_cast<guint>(i + 1), (*option_properties)[i].spec);
+  }
 }
 
 }  // namespace
@@ -616,19 +614,16 @@ static void gst_orvanta_transition_class_init(GstOrvantaTransitionClass* klass) 
   aggregator_class->stop = GST_DEBUG_FUNCPTR(Stop);
 
   GST_VIDEO_AGGREGATOR_CLASS(klass)->aggregate_frames = GST_DEBUG_FUNCPTR(AggregateFrames);
-
-  gst_type_mark_as_plugin_api(GST_TYPE_ORVANTA_TRANSITION_EASING, static_cast<GstPluginAPIFlags>(0));
 }
 
 static void gst_orvanta_transition_init(GstOrvantaTransition* self) {
-  self->effect = kDefaultEffect;
-  self->duration = kDefaultDuration;
-  self->offset = kDefaultOffset;
-  self->easing = kDefaultEasing;
-  self->seed = kDefaultSeed;
-  self->handle = kDefaultHandle;
-  self->alpha = kDefaultAlpha;
-  self->position = kDefaultPosition;
+  self->values = g_new0(GValue, option_properties->size());
+  for (std::size_t i = 0; i < option_properties->size(); ++i) {
+    const og::OptionProperty& property = (*option_properties)[i];
+    if (property.own != i) continue;
+    g_value_init(&self->values[i], G_PARAM_SPEC_VALUE_TYPE(property.spec));
+    g_param_value_set_default(property.spec, &self->values[i]);
+  }
   g_mutex_init(&self->negotiation_lock);
   gst_video_info_init(&self->black_info);
 }

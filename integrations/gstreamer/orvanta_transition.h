@@ -12,9 +12,6 @@ G_BEGIN_DECLS
 #define GST_TYPE_ORVANTA_TRANSITION (gst_orvanta_transition_get_type())
 G_DECLARE_FINAL_TYPE(GstOrvantaTransition, gst_orvanta_transition, GST, ORVANTA_TRANSITION, GstVideoAggregator)
 
-#define GST_TYPE_ORVANTA_TRANSITION_EASING (gst_orvanta_transition_easing_get_type())
-GType gst_orvanta_transition_easing_get_type(void);
-
 GST_ELEMENT_REGISTER_DECLARE(orvantatransition);
 
 G_END_DECLS

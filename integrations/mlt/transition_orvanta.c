@@ -14,43 +14,33 @@ static void log_error(mlt_transition transition, const char* what, const char* d
   mlt_log(MLT_TRANSITION_SERVICE(transition), MLT_LOG_ERROR, "%s%s\n", what, detail);
 }
 
-/* service may be NULL while the transition is being created. */
-static void log_unknown_effect(mlt_service service, const char* effect) {
-  mlt_log(service, MLT_LOG_ERROR,
-          "%sunknown effect \"%s\": give a number from 1 to 176 or a slug such as elliptic-reveal-out-from-centre\n",
-          service == NULL ? "[transition orvanta] " : "", effect);
-}
-
 /* The transition's properties as the library's options, or 0 after logging
-   what is wrong. A transition of L frames puts its frame f at position f / L,
-   which is frame f of an (L + 1)-frame plan: the plan's last frame, the whole
-   new picture, is the first frame after the transition. */
+   what is wrong: every option of the library's table that MLT takes, read
+   by name (or by its earlier name) and checked by the library, so that a
+   value it does not take fails the frame with a line that says what it
+   takes. A transition of L frames puts its frame f at position f / L,
+   which is frame f of an (L + 1)-frame plan: the plan's last frame, the
+   whole new picture, is the first frame after the transition. */
 static int read_options(mlt_transition transition, int alpha, orvanta_options* options) {
   mlt_properties properties = MLT_TRANSITION_PROPERTIES(transition);
   orvanta_options_init(options);
-  const char* effect = mlt_properties_get(properties, "effect");
-  options->effect = effect != NULL ? orvanta_effect_find(effect) : 0;
-  if (options->effect == 0) {
-    log_unknown_effect(MLT_TRANSITION_SERVICE(transition), effect != NULL ? effect : "");
-    return 0;
-  }
-  static const char* const easings[] = {"linear", "ease-in", "ease-out", "ease-in-out"};
-  static const orvanta_easing easing_values[] = {ORVANTA_EASING_LINEAR, ORVANTA_EASING_EASE_IN, ORVANTA_EASING_EASE_OUT,
-                                                 ORVANTA_EASING_EASE_IN_OUT};
-  const char* easing = mlt_properties_get(properties, "easing");
-  int found = easing == NULL;
-  for (size_t i = 0; easing != NULL && i < sizeof easings / sizeof easings[0]; ++i) {
-    if (strcmp(easing, easings[i]) == 0) {
-      options->easing = easing_values[i];
-      found = 1;
+  for (int32_t i = 0; i < orvanta_option_count(); ++i) {
+    orvanta_option_info option;
+    orvanta_option_describe(i, &option);
+    if ((option.interfaces & ORVANTA_INTERFACE_MLT) == 0 || !option.in_options) continue;
+    const char* value = mlt_properties_get(properties, option.name);
+    const char* earlier = option.alias[0] != '\0' ? mlt_properties_get(properties, option.alias) : NULL;
+    if (value != NULL && earlier != NULL && strcmp(value, earlier) != 0) {
+      mlt_log(MLT_TRANSITION_SERVICE(transition), MLT_LOG_ERROR, "%s and %s name one option: give one of them\n",
+              option.name, option.alias);
+      return 0;
+    }
+    if (value == NULL) value = earlier;
+    if (value != NULL && orvanta_options_set(options, option.name, value) != ORVANTA_OK) {
+      log_error(transition, "", orvanta_last_error());
+      return 0;
     }
   }
-  if (!found) {
-    log_error(transition, "easing must be linear, ease-in, ease-out or ease-in-out: ", easing);
-    return 0;
-  }
-  options->seed = (uint32_t)mlt_properties_get_int64(properties, "seed");
-  options->handle = (uint32_t)mlt_properties_get_int64(properties, "handle");
   /* Longer transitions share out the most frames a plan has. */
   const mlt_position length = mlt_transition_get_length(transition);
   options->frames = length < 1 ? 2 : length >= 9999 ? 10000 : (int32_t)length + 1;
@@ -101,6 +91,8 @@ static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_fo
   const orvanta_image from = wrap(a_image, *width, *height, rgba);
   const orvanta_image to = wrap(b_image, *width, *height, rgba);
   orvanta_image result = wrap(out, *width, *height, rgba);
+  /* A frame whose effect failed is an error of that frame, as any frame
+     that cannot be drawn. */
   if (orvanta_draw_at(&from, &to, &options, position, &result) != ORVANTA_OK) {
     log_error(transition, "", orvanta_last_error());
     mlt_pool_release(out);
@@ -124,18 +116,18 @@ mlt_transition transition_orvanta_init(mlt_profile profile, mlt_service_type typ
   (void)id;
   /* An effect named at creation is checked at once, so that a wrong one
      fails to load rather than fails every frame. */
-  if (arg != NULL && arg[0] != '\0' && orvanta_effect_find(arg) == 0) {
-    log_unknown_effect(NULL, arg);
+  orvanta_options checked;
+  orvanta_options_init(&checked);
+  if (arg != NULL && arg[0] != '\0' && orvanta_options_set(&checked, "effect", arg) != ORVANTA_OK) {
+    mlt_log(NULL, MLT_LOG_ERROR, "[transition orvanta] %s\n", orvanta_last_error());
     return NULL;
   }
   mlt_transition transition = mlt_transition_new();
   if (transition == NULL) return NULL;
   transition->process = transition_process;
   mlt_properties properties = MLT_TRANSITION_PROPERTIES(transition);
-  mlt_properties_set(properties, "effect", arg != NULL && arg[0] != '\0' ? arg : "1");
-  mlt_properties_set(properties, "easing", "linear");
-  mlt_properties_set_int(properties, "seed", 0);
-  mlt_properties_set_int(properties, "handle", 0);
+  /* The other options keep the library's defaults while they are not set. */
+  if (arg != NULL && arg[0] != '\0') mlt_properties_set(properties, "effect", arg);
   /* Video only. */
   mlt_properties_set_int(properties, "_transition_type", 1);
   return transition;

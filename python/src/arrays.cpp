@@ -44,18 +44,14 @@ py::array PictureArray(const py::handle& object, std::string_view role) {
   return array;
 }
 
-PictureFormat FormatOf(const py::array& array, const py::object& layout) {
+PictureFormat FormatOf(const py::array& array, const std::optional<std::string>& layout) {
   const int channels = static_cast<int>(array.shape(2));
-  if (layout.is_none()) return {channels, false};
-  const std::string name = py::str(layout);
-  const bool blue_first = name == "bgr" || name == "bgra";
-  if (!blue_first && name != "rgb" && name != "rgba") {
-    throw py::value_error("layout must be \"rgb\", \"rgba\", \"bgr\" or \"bgra\", not \"" + name + "\"");
+  if (!layout) return {channels, false};
+  if ((layout->size() == 4) != (channels == 4)) {
+    throw py::value_error("layout \"" + *layout + "\" does not fit pictures of " + std::to_string(channels) +
+                          " channels");
   }
-  if ((name.size() == 4) != (channels == 4)) {
-    throw py::value_error("layout \"" + name + "\" does not fit pictures of " + std::to_string(channels) + " channels");
-  }
-  return {channels, blue_first};
+  return {channels, layout->front() == 'b'};
 }
 
 std::optional<api::Image> ImageInPlace(const py::array& array, const PictureFormat& format) {

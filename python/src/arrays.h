@@ -27,10 +27,10 @@ struct PictureFormat {
 // unless it is height x width x 3 or 4. `role` names it in the messages.
 pybind11::array PictureArray(const pybind11::handle& object, std::string_view role);
 
-// The format of `array` under the layout name: "rgb", "rgba", "bgr", "bgra"
-// or None for red first. ValueError for another name or one whose channel
-// count is not the array's.
-PictureFormat FormatOf(const pybind11::array& array, const pybind11::object& layout);
+// The format of `array` under the layout: "rgb", "rgba", "bgr", "bgra" (as
+// the option table's layout takes them) or nothing for red first.
+// ValueError for one whose channel count is not the array's.
+PictureFormat FormatOf(const pybind11::array& array, const std::optional<std::string>& layout);
 
 // The array's memory as an image, when the library can read and write it
 // where it is: each pixel's channels side by side, pixels packed along the

@@ -11,6 +11,7 @@
 
 #include "arrays.h"
 #include "errors.h"
+#include "keywords.h"
 #include "options.h"
 #include "orvanta/frame.hpp"
 #include "orvanta/transition.hpp"
@@ -27,7 +28,7 @@ struct Pictures {
   PictureFormat format;
 };
 
-Pictures PicturesOf(const py::handle& from, const py::handle& to, const py::object& layout) {
+Pictures PicturesOf(const py::handle& from, const py::handle& to, const std::optional<std::string>& layout) {
   Pictures pictures{PictureArray(from, "from_"), PictureArray(to, "to"), {}};
   if (pictures.from.shape(2) != pictures.to.shape(2)) {
     throw py::value_error("from_ has " + std::to_string(pictures.from.shape(2)) + " channels but to has " +
@@ -52,12 +53,10 @@ py::array CheckedOut(const py::object& out, const py::array& like) {
   return array;
 }
 
-py::array DrawFrameAt(const py::object& from, const py::object& to, const py::object& effect, double position,
-                      const RunArguments& run, const py::object& layout, const py::object& out) {
-  RunArguments arguments = run;
-  arguments.effect = effect;
-  const api::Options options = OptionsOf(arguments);
-  const Pictures pictures = PicturesOf(from, to, layout);
+py::array DrawFrameAt(const py::object& from, const py::object& to, double position, const RunArguments& arguments,
+                      const py::object& out) {
+  const api::Options& options = arguments.options;
+  const Pictures pictures = PicturesOf(from, to, arguments.layout);
   py::array from_memory;
   py::array to_memory;
   const api::Image from_image = ImageForReading(pictures.from, pictures.format, from_memory);
@@ -126,6 +125,41 @@ class FrameIterator {
   std::mutex mutex_;
 };
 
+// The docstrings, their keyword options listed from the option table.
+const std::string kFrameDocumentation = R"(One frame of the transition from from_ to to, drawn on demand.
+
+from_ and to are uint8 arrays of one shape, height x width x 3 (RGB) or x 4
+(RGBA), C-contiguous or any strided view (a Pillow image through
+numpy.asarray). The frame comes back as a new C-contiguous array of that
+shape and channel order, or in out, which is also returned.
+
+position runs from 0 (nothing revealed) to 1 (the end of the run): the
+frame of the run's plan nearest to it, so that for a plan of N frames
+position k / (N - 1) is frame k. Below 0 the frame is from_, above 1 to.
+
+effect: an Effect, a number (1 to 176, numpy's integers too) or a slug
+    ("fade").
+out: a writable array of the pictures' shape for the frame.
+
+The keyword options:
+)" + KeywordDocumentation() + R"(
+The drawing runs with the GIL released. Raises TypeError for arrays that
+are not uint8 and for options of the wrong type, ValueError, with the
+library's message, for shapes, effects and option values it refuses, and
+EffectError when the effect raised an error in the frame.)";
+
+const std::string kFramesDocumentation = R"(An iterator over every frame of the transition from from_ to to.
+
+The arguments are those of frame() (without position and out). The frames
+are those frame() gives for positions k / (len - 1), drawn in order, each
+one as it is asked for and with the GIL released; each is a new array. The
+pictures are copied when the iterator is made, so the caller's arrays may
+change afterwards. A frame whose effect raised an error raises EffectError
+when it is asked for; the next one may be asked for after it.
+
+The keyword options:
+)" + KeywordDocumentation();
+
 }  // namespace
 
 void RegisterDrawing(py::module_& module) {
@@ -139,65 +173,20 @@ void RegisterDrawing(py::module_& module) {
 
   module.def(
       "frame",
-      [](const py::object& from, const py::object& to, const py::object& effect, double position,
-         std::optional<int32_t> count, int32_t step, std::string easing, uint32_t seed, uint32_t handle,
-         py::object clear, bool alpha, py::object layout, py::object out) {
-        return DrawFrameAt(from, to, effect, position,
-                           {py::none(), count, step, std::move(easing), seed, handle, std::move(clear), alpha}, layout,
-                           out);
+      [](const py::object& from, const py::object& to, const py::object& effect, double position, const py::object& out,
+         const py::kwargs& options) {
+        return DrawFrameAt(from, to, position, ReadArguments("frame", effect, options), out);
       },
       py::arg("from_"), py::arg("to"), py::arg("effect"), py::arg("position"), py::kw_only(),
-      py::arg("count") = py::none(), py::arg("step") = 4, py::arg("easing") = "linear", py::arg("seed") = 0,
-      py::arg("handle") = 0, py::arg("clear") = py::none(), py::arg("alpha") = false, py::arg("layout") = py::none(),
-      py::arg("out") = py::none(),
-      R"(One frame of the transition from from_ to to, drawn on demand.
-
-from_ and to are uint8 arrays of one shape, height x width x 3 (RGB) or x 4
-(RGBA), C-contiguous or any strided view (a Pillow image through
-numpy.asarray). The frame comes back as a new C-contiguous array of that
-shape and channel order, or in out, which is also returned.
-
-position runs from 0 (nothing revealed) to 1 (the end of the run): the
-frame of the run's plan nearest to it, so that for a plan of N frames
-position k / (N - 1) is frame k. Below 0 the frame is from_, above 1 to.
-
-effect: an Effect, a number (1 to 176) or a slug ("fade").
-count: the frames of the plan (2 to 10000); None: as step gives.
-step: percent of progress per frame when count is None (default 4).
-easing: "linear", "ease-in", "ease-out" or "ease-in-out".
-seed: where the effects' random generator starts; equal arguments give
-    equal frames.
-handle: what effects that derive their pattern from the picture read.
-clear: None, or a colour 0xRRGGBB or (red, green, blue) filled in before
-    the first frame.
-alpha: the fourth channel is alpha and goes where the colour goes.
-layout: "bgr" or "bgra" for blue-first arrays (OpenCV); None, "rgb" or
-    "rgba" for red first.
-out: a writable array of the pictures' shape for the frame.
-
-The drawing runs with the GIL released. Raises TypeError for arrays that
-are not uint8 and ValueError, with the library's message, for shapes,
-effects, counts and other arguments it refuses.)");
+      py::arg("out") = py::none(), kFrameDocumentation.c_str());
 
   module.def(
       "frames",
-      [](const py::object& from, const py::object& to, const py::object& effect, std::optional<int32_t> count,
-         int32_t step, std::string easing, uint32_t seed, uint32_t handle, py::object clear, bool alpha,
-         const py::object& layout) {
-        const api::Options options =
-            OptionsOf({effect, count, step, std::move(easing), seed, handle, std::move(clear), alpha});
-        return std::make_unique<FrameIterator>(PicturesOf(from, to, layout), options);
+      [](const py::object& from, const py::object& to, const py::object& effect, const py::kwargs& options) {
+        const RunArguments arguments = ReadArguments("frames", effect, options);
+        return std::make_unique<FrameIterator>(PicturesOf(from, to, arguments.layout), arguments.options);
       },
-      py::arg("from_"), py::arg("to"), py::arg("effect"), py::kw_only(), py::arg("count") = py::none(),
-      py::arg("step") = 4, py::arg("easing") = "linear", py::arg("seed") = 0, py::arg("handle") = 0,
-      py::arg("clear") = py::none(), py::arg("alpha") = false, py::arg("layout") = py::none(),
-      R"(An iterator over every frame of the transition from from_ to to.
-
-The arguments are those of frame() (without position and out). The frames
-are those frame() gives for positions k / (len - 1), drawn in order, each
-one as it is asked for and with the GIL released; each is a new array. The
-pictures are copied when the iterator is made, so the caller's arrays may
-change afterwards.)");
+      py::arg("from_"), py::arg("to"), py::arg("effect"), kFramesDocumentation.c_str());
 }
 
 }  // namespace orvanta::python

@@ -10,7 +10,7 @@ void ThrowRefusal(const api::Outcome& refusal) {
     // pybind11 turns these into MemoryError (without a message),
     // RuntimeError and ValueError.
     case api::Status::OutOfMemory: throw std::bad_alloc();
-    case api::Status::EffectFailed:
+    case api::Status::EffectFailed: throw EffectFailure(refusal.message);
     case api::Status::Busy: throw std::runtime_error(refusal.message);
     default: throw std::invalid_argument(refusal.message);
   }

@@ -1,8 +1,6 @@
 #include "options.h"
 
-#include <array>
-#include <limits>
-#include <string_view>
+#include <vector>
 
 #include "effect_record.h"
 #include "errors.h"
@@ -14,41 +12,120 @@ namespace py = pybind11;
 namespace orvanta::python {
 namespace {
 
-struct EasingName {
-  std::string_view name;
-  api::Easing easing;
-};
-constexpr std::array<EasingName, 4> kEasings{{{"linear", api::Easing::Linear},
-                                              {"ease-in", api::Easing::EaseIn},
-                                              {"ease-out", api::Easing::EaseOut},
-                                              {"ease-in-out", api::Easing::EaseInOut}}};
+using api::OptionDescription;
+using api::OptionType;
 
-api::Easing EasingOf(const std::string& name) {
-  for (const EasingName& easing : kEasings) {
-    if (easing.name == name) return easing.easing;
-  }
-  throw py::value_error("easing must be \"linear\", \"ease-in\", \"ease-out\" or \"ease-in-out\", not \"" + name +
-                        "\"");
+std::string TypeName(const py::handle& object) { return py::str(py::type::handle_of(object).attr("__name__")); }
+
+// Python's bool and numpy's (bool_, named bool from numpy 2 on): on or
+// off, never a number.
+bool IsBool(const py::handle& object) {
+  const std::string name = TypeName(object);
+  return py::isinstance<py::bool_>(object) || name == "bool_" || name == "bool";
 }
 
-uint32_t ClearRgbOf(const py::handle& clear) {
-  const char* const expected = "clear must be None, a colour 0xRRGGBB or a (red, green, blue) tuple of 0 to 255";
-  if (py::isinstance<py::int_>(clear)) {
-    const long long rgb = clear.cast<long long>();
-    if (rgb < 0 || rgb > 0xFFFFFF) throw py::value_error(expected);
-    return static_cast<uint32_t>(rgb);
+// The integer an object stands for: Python's ints and numpy's integers, by
+// __index__; nothing for a bool or anything else.
+std::optional<py::int_> IntegerOf(const py::handle& object) {
+  if (IsBool(object) || !PyIndex_Check(object.ptr())) return std::nullopt;
+  PyObject* index = PyNumber_Index(object.ptr());
+  if (index == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::int_>(index);
+}
+
+// The integer as 64 bits, when it fits.
+std::optional<int64_t> Whole(const py::int_& integer) {
+  int overflow = 0;
+  const long long value = PyLong_AsLongLongAndOverflow(integer.ptr(), &overflow);
+  if (overflow != 0) return std::nullopt;
+  return value;
+}
+
+[[noreturn]] void RefuseValue(const OptionDescription& option, std::string_view shown, const py::handle& given) {
+  throw py::value_error(std::string(shown) + " must be " + api::AllowedValues(option) + ", not " +
+                        std::string(py::repr(given)));
+}
+
+// What each type takes, in Python's words.
+std::string Takes(const OptionDescription& option) {
+  switch (option.type) {
+    case OptionType::Integer: return "an integer";
+    case OptionType::Number:
+    case OptionType::Seconds: return "a number";
+    case OptionType::Switch: return "True or False";
+    case OptionType::Colour: return "None, a colour 0xRRGGBB or a (red, green, blue) tuple of 0 to 255";
+    default: return "a str";
   }
-  if (!py::isinstance<py::sequence>(clear) || py::isinstance<py::str>(clear)) throw py::type_error(expected);
-  const auto channels = clear.cast<py::sequence>();
-  if (channels.size() != 3) throw py::value_error(expected);
-  uint32_t rgb = 0;
+}
+
+[[noreturn]] void RefuseType(const OptionDescription& option, std::string_view shown, const py::handle& given) {
+  throw py::type_error(std::string(shown) + " must be " + Takes(option) + ", not " + TypeName(given));
+}
+
+// 0xRRGGBB of an integer or of three channels.
+int64_t ColourOf(const OptionDescription& option, std::string_view shown, const py::handle& given) {
+  if (const std::optional<py::int_> integer = IntegerOf(given)) {
+    const std::optional<int64_t> rgb = Whole(*integer);
+    if (!rgb || *rgb < 0 || *rgb > 0xFFFFFF) {
+      throw py::value_error(std::string(shown) + " must be " + Takes(option) + ", not " + std::string(py::repr(given)));
+    }
+    return *rgb;
+  }
+  if (!py::isinstance<py::sequence>(given) || py::isinstance<py::str>(given)) RefuseType(option, shown, given);
+  const auto channels = given.cast<py::sequence>();
+  if (channels.size() != 3) {
+    throw py::value_error(std::string(shown) + " must be " + Takes(option) + ", not " + std::string(py::repr(given)));
+  }
+  int64_t rgb = 0;
   for (const py::handle channel : channels) {
-    if (!py::isinstance<py::int_>(channel)) throw py::type_error(expected);
-    const long long value = channel.cast<long long>();
-    if (value < 0 || value > 255) throw py::value_error(expected);
-    rgb = rgb << 8 | static_cast<uint32_t>(value);
+    const std::optional<py::int_> integer = IntegerOf(channel);
+    if (!integer) RefuseType(option, shown, channel);
+    const std::optional<int64_t> value = Whole(*integer);
+    if (!value || *value < 0 || *value > 255) {
+      throw py::value_error(std::string(shown) + " must be " + Takes(option) + ", not " + std::string(py::repr(given)));
+    }
+    rgb = rgb << 8 | *value;
   }
   return rgb;
+}
+
+// The option's value of a Python object, checked by its type and then by
+// the table's range or choices.
+api::OptionValue ValueOf(const OptionDescription& option, std::string_view shown, const py::handle& given) {
+  api::OptionValue value;
+  if (given.is_none()) {
+    if (!option.default_value.empty()) RefuseType(option, shown, given);
+  } else {
+    switch (option.type) {
+      case OptionType::Integer: {
+        const std::optional<py::int_> integer = IntegerOf(given);
+        if (!integer) RefuseType(option, shown, given);
+        const std::optional<int64_t> whole = Whole(*integer);
+        if (!whole) RefuseValue(option, shown, given);
+        value = *whole;
+        break;
+      }
+      case OptionType::Number:
+      case OptionType::Seconds:
+        if (IsBool(given) || !(py::isinstance<py::float_>(given) || IntegerOf(given))) RefuseType(option, shown, given);
+        value = given.cast<double>();
+        break;
+      case OptionType::Switch:
+        if (!IsBool(given)) RefuseType(option, shown, given);
+        value = PyObject_IsTrue(given.ptr()) == 1;
+        break;
+      case OptionType::Effect: value = int64_t{EffectNumber(given)}; break;
+      case OptionType::Colour: value = ColourOf(option, shown, given); break;
+      default:
+        if (!py::isinstance<py::str>(given)) RefuseType(option, shown, given);
+        value = given.cast<std::string>();
+        break;
+    }
+  }
+  if (const api::Outcome check = api::CheckOptionValue(option, value, shown); !check) {
+    throw py::value_error(check.message);
+  }
+  return value;
 }
 
 }  // namespace
@@ -56,36 +133,44 @@ uint32_t ClearRgbOf(const py::handle& clear) {
 int32_t EffectNumber(const py::handle& effect) {
   if (py::isinstance<EffectRecord>(effect)) return effect.cast<const EffectRecord&>().number;
   if (py::isinstance<py::str>(effect)) return ValueOrThrow(api::FindEffect(effect.cast<std::string>()));
-  if (py::isinstance<py::int_>(effect) && !py::isinstance<py::bool_>(effect)) {
-    const py::int_ number = effect.cast<py::int_>();
-    // Numbers beyond 32 bits go to the library as text, which it refuses
-    // with its own message.
-    if (number < py::int_(std::numeric_limits<int32_t>::min()) ||
-        number > py::int_(std::numeric_limits<int32_t>::max())) {
-      return ValueOrThrow(api::FindEffect(py::repr(number).cast<std::string>()));
-    }
-    return ValueOrThrow(api::DescribeEffect(number.cast<int32_t>())).number;
+  if (const std::optional<py::int_> integer = IntegerOf(effect)) {
+    const OptionDescription& option = *api::FindOption("effect", api::Interface::Python);
+    const std::optional<int64_t> number = Whole(*integer);
+    if (!number || !api::CheckOptionValue(option, *number, "effect")) RefuseValue(option, "effect", effect);
+    return static_cast<int32_t>(*number);
   }
-  throw py::type_error("effect must be an Effect, a number or a slug, not " +
-                       std::string(py::str(py::type::handle_of(effect).attr("__name__"))));
+  throw py::type_error("effect must be an Effect, a number or a slug, not " + TypeName(effect));
 }
 
-api::Options OptionsOf(const RunArguments& arguments) {
-  api::Options options;
-  options.effect = EffectNumber(arguments.effect);
-  options.step = arguments.step;
-  // The library's 0 frames, "as the step gives", is None here.
-  if (arguments.count == 0) throw py::value_error("count 0 plans no frames (None plans them by the step)");
-  options.frames = arguments.count.value_or(0);
-  options.easing = EasingOf(arguments.easing);
-  options.clear = !arguments.clear.is_none();
-  if (options.clear) options.clear_rgb = ClearRgbOf(arguments.clear);
-  options.seed = arguments.seed;
-  options.handle = arguments.handle;
-  options.alpha = arguments.alpha;
-  // The effect, the step and the count, refused with the library's message.
-  ValueOrThrow(api::PlanFrameCount(options));
-  return options;
+RunArguments ReadArguments(const char* function, const py::handle& effect, const py::kwargs& keywords) {
+  RunArguments arguments;
+  arguments.options.effect = EffectNumber(effect);
+  std::vector<const OptionDescription*> given;
+  for (const auto& [key, object] : keywords) {
+    const std::string name = py::str(key);
+    const OptionDescription* option = api::FindOption(name, api::Interface::Python);
+    if (option == nullptr || option->type == OptionType::Effect) {
+      throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" + name + "'");
+    }
+    // An earlier name left at None is not given, as the stub has it.
+    if (name == option->alias && object.is_none()) continue;
+    for (const OptionDescription* earlier : given) {
+      if (earlier == option) {
+        throw py::type_error(std::string(function) + "() got " + std::string(option->name) + " and " +
+                             std::string(option->alias) + ", two names of one option");
+      }
+    }
+    given.push_back(option);
+    const api::OptionValue value = ValueOf(*option, name, object);
+    if (option->in_options) {
+      ThrowIfRefused(api::SetOptionValue(arguments.options, option->name, value));
+    } else if (option->name == "layout" && std::holds_alternative<std::string>(value)) {
+      arguments.layout = std::get<std::string>(value);
+    }
+  }
+  // What only the options together decide, refused with the library's message.
+  ValueOrThrow(api::PlanFrameCount(arguments.options));
+  return arguments;
 }
 
 }  // namespace orvanta::python

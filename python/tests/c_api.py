@@ -23,12 +23,28 @@ _EXAMPLE = runpy.run_path(str(pathlib.Path(os.environ["ORVANTA_SOURCE_DIR"]) / "
 Image, Options, EffectInfo = _EXAMPLE["Image"], _EXAMPLE["Options"], _EXAMPLE["EffectInfo"]
 
 
+class OptionInfo(ctypes.Structure):
+    """A row of the option table, as orvanta_option_describe gives it."""
+    _fields_ = [("name", ctypes.c_char_p), ("type", ctypes.c_int32), ("interfaces", ctypes.c_uint32),
+                ("required", ctypes.c_uint32), ("default_value", ctypes.c_char_p), ("minimum", ctypes.c_double),
+                ("maximum", ctypes.c_double), ("choice_count", ctypes.c_int32),
+                ("choices", ctypes.POINTER(ctypes.c_char_p)), ("alias", ctypes.c_char_p), ("short_flag", ctypes.c_char),
+                ("value_name", ctypes.c_char_p), ("controllable", ctypes.c_int32), ("summary", ctypes.c_char_p),
+                ("details", ctypes.c_char_p), ("in_options", ctypes.c_int32)]
+
+
+_INTERFACE_PYTHON = 1 << 1
+_OPTION_TYPES = ["integer", "number", "seconds", "switch", "choice", "effect", "effect list", "colour", "size", "rate",
+                 "text", "path"]
+
+
 def _load():
     library = ctypes.CDLL(os.environ["ORVANTA_LIBRARY"])
     library.orvanta_last_error.restype = ctypes.c_char_p
     library.orvanta_options_init.argtypes = [ctypes.POINTER(Options)]
     library.orvanta_plan_frame_count.argtypes = [ctypes.POINTER(Options)]
     library.orvanta_effect_describe.argtypes = [ctypes.c_int32, ctypes.POINTER(EffectInfo)]
+    library.orvanta_option_describe.argtypes = [ctypes.c_int32, ctypes.POINTER(OptionInfo)]
     for name, position in (("orvanta_draw_frame", ctypes.c_int32), ("orvanta_draw_at", ctypes.c_double)):
         getattr(library, name).argtypes = [ctypes.POINTER(Image), ctypes.POINTER(Image), ctypes.POINTER(Options),
                                            position, ctypes.POINTER(Image)]
@@ -38,7 +54,7 @@ def _load():
 library = _load()
 
 
-def options(effect, count=None, step=4, easing="linear", seed=0, handle=0, clear=None, alpha=False):
+def options(effect, count=None, step=4, easing="linear", seed=0, pattern_seed=0, clear=None, alpha=False):
     """The C options of the module's keyword arguments (clear as 0xRRGGBB)."""
     result = Options()
     library.orvanta_options_init(ctypes.byref(result))
@@ -49,7 +65,7 @@ def options(effect, count=None, step=4, easing="linear", seed=0, handle=0, clear
     result.clear = clear is not None
     result.clear_rgb = clear or 0
     result.seed = seed
-    result.handle = handle
+    result.pattern_seed = pattern_seed
     result.alpha = alpha
     return result
 
@@ -87,3 +103,16 @@ def describe(number):
     info = EffectInfo()
     assert library.orvanta_effect_describe(number, ctypes.byref(info)) == 0
     return info
+
+
+def python_options():
+    """The rows of the library's option table that Python takes, in order: name, type, default text, alias."""
+    rows = []
+    for index in range(library.orvanta_option_count()):
+        info = OptionInfo()
+        assert library.orvanta_option_describe(index, ctypes.byref(info)) == 0
+        if info.interfaces & _INTERFACE_PYTHON:
+            rows.append({"name": info.name.decode(), "type": _OPTION_TYPES[info.type],
+                         "default": info.default_value.decode(), "alias": info.alias.decode(),
+                         "choices": [info.choices[i].decode() for i in range(info.choice_count)]})
+    return rows

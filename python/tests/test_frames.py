@@ -26,10 +26,11 @@ def test_every_frame_is_the_c_interfaces(effect, layout, channels, alpha):
 
 @pytest.mark.parametrize("effect", [5, 84, 119, 165, 169])
 def test_options_reach_the_library(effect, pictures):
-    run = dict(count=7, easing="ease-in-out", seed=7, handle=99)
-    expected = c_api.draw_frame(*pictures, 3, effect=effect, clear=0x0A141E, **run)
-    for clear in (0x0A141E, (10, 20, 30)):
-        numpy.testing.assert_array_equal(orvanta.frame(*pictures, effect, 0.5, clear=clear, **run), expected)
+    run = dict(count=7, easing="ease-in-out", seed=7)
+    expected = c_api.draw_frame(*pictures, 3, effect=effect, clear=0x0A141E, pattern_seed=99, **run)
+    # The pattern seed by its name and by its earlier one.
+    for clear, seed in ((0x0A141E, dict(pattern_seed=99)), ((10, 20, 30), dict(handle=99))):
+        numpy.testing.assert_array_equal(orvanta.frame(*pictures, effect, 0.5, clear=clear, **run, **seed), expected)
     step = c_api.draw_frame(*pictures, 2, effect=effect, step=30)
     numpy.testing.assert_array_equal(orvanta.frame(*pictures, effect, 2 / 4, step=30), step)
 

@@ -33,24 +33,37 @@ SHARED = [
     ({"to": noise(2, 5)}, ValueError, "to must have the shape height x width x 3 (or 4), not (23, 37, 5)"),
     ({"to": noise(2, 4)}, ValueError, "from_ has 3 channels but to has 4"),
     ({"from_": A[:0], "to": B[:0]}, ValueError, "an image must be at least 1 x 1 pixels, not 37 x 0"),
-    ({"effect": 0}, ValueError, "effect 0 is not from 1 to 176"),
-    ({"effect": 177}, ValueError, "effect 177 is not from 1 to 176"),
-    ({"effect": 2 ** 40}, ValueError, 'no effect is named "1099511627776"'),
+    ({"effect": 0}, ValueError, "effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names them), not 0"),
+    ({"effect": 177}, ValueError, "effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names them), not 177"),
+    ({"effect": 2 ** 40}, ValueError, "effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names them), not 1099511627776"),
+    ({"effect": 2 ** 100}, ValueError, "effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names them), not 1267650600228229401496703205376"),
+    ({"effect": True}, TypeError, "effect must be an Effect, a number or a slug, not bool"),
     ({"effect": "fades"}, ValueError, 'no effect is named "fades"'),
     ({"effect": 1.5}, TypeError, "effect must be an Effect, a number or a slug, not float"),
     ({"effect": None}, TypeError, "effect must be an Effect, a number or a slug, not NoneType"),
-    ({"count": 1}, ValueError, "frames must be 0 or from 2 to 10000, not 1"),
-    ({"count": 10001}, ValueError, "frames must be 0 or from 2 to 10000, not 10001"),
-    ({"count": 0}, ValueError, "count 0 plans no frames"),
-    ({"step": 0}, ValueError, "the step must be at least 1"),
-    ({"easing": "fast"}, ValueError, 'easing must be "linear", "ease-in", "ease-out" or "ease-in-out", not "fast"'),
-    ({"layout": "grb"}, ValueError, 'layout must be "rgb", "rgba", "bgr" or "bgra", not "grb"'),
+    ({"count": 1}, ValueError, "count must be a whole number from 2 to 10000, not 1"),
+    ({"count": 10001}, ValueError, "count must be a whole number from 2 to 10000, not 10001"),
+    ({"count": 0}, ValueError, "count must be a whole number from 2 to 10000, not 0"),
+    ({"count": 5.0}, TypeError, "count must be an integer, not float"),
+    ({"step": 0}, ValueError, "step must be a whole number from 1 to 2147483547, not 0"),
+    ({"easing": "fast"}, ValueError, "easing must be linear, ease-in, ease-out or ease-in-out, not fast"),
+    ({"easing": 3}, TypeError, "easing must be a str, not int"),
+    ({"layout": "grb"}, ValueError, "layout must be rgb, rgba, bgr or bgra, not grb"),
     ({"layout": "bgra"}, ValueError, 'layout "bgra" does not fit pictures of 3 channels'),
     ({"clear": (1, 2)}, ValueError, "clear must be None, a colour 0xRRGGBB or a (red, green, blue) tuple"),
     ({"clear": (1, 2, 256)}, ValueError, "clear must be None"),
     ({"clear": 0x1000000}, ValueError, "clear must be None"),
     ({"clear": "red"}, TypeError, "clear must be None"),
-    ({"seed": -1}, TypeError, "incompatible function arguments"),
+    # A colour is no switch, and a number beyond 64 bits is refused as any other out of range.
+    ({"clear": True}, TypeError, "clear must be None, a colour 0xRRGGBB or a (red, green, blue) tuple of 0 to 255, not bool"),
+    ({"clear": 2 ** 100}, ValueError, "clear must be None, a colour 0xRRGGBB or a (red, green, blue) tuple of 0 to 255, not 1267650600228229401496703205376"),
+    ({"clear": (1, 2, True)}, TypeError, "clear must be None, a colour 0xRRGGBB or a (red, green, blue) tuple of 0 to 255, not bool"),
+    ({"seed": -1}, ValueError, "seed must be a whole number from 0 to 4294967295, not -1"),
+    ({"seed": 2 ** 100}, ValueError, "seed must be a whole number from 0 to 4294967295, not 1267650600228229401496703205376"),
+    ({"seed": True}, TypeError, "seed must be an integer, not bool"),
+    ({"pattern_seed": 2 ** 32}, ValueError, "pattern_seed must be a whole number from 0 to 4294967295, not 4294967296"),
+    ({"handle": -1}, ValueError, "handle must be a whole number from 0 to 4294967295, not -1"),
+    ({"alpha": 1}, TypeError, "alpha must be True or False, not int"),
 ]
 
 OUT_AND_POSITION = [
@@ -92,6 +105,14 @@ def test_a_refused_frame_leaves_out_as_it_was():
     with pytest.raises(ValueError):
         draw(out=out, to=B[:, :30], position=0.5)
     assert (out == 9).all()
+
+
+@pytest.mark.parametrize("call, name", [(draw, "frame"), (iterate, "frames")])
+def test_a_keyword_no_option_has_is_refused(call, name):
+    with pytest.raises(TypeError, match=re.escape(name + "() got an unexpected keyword argument 'sed'")):
+        call(sed=1)
+    with pytest.raises(TypeError, match=re.escape(name + "() got pattern_seed and handle, two names of one option")):
+        call(pattern_seed=1, handle=2)
 
 
 def _pattern(message):

@@ -36,7 +36,7 @@ std::vector<Bitmap> ComponentFrames(const Bitmap& from, const Bitmap& to, const 
   Bitmap display = from;
   Bitmap picture = to;
   picture.SetFormat(EffectPixelFormat(options.effect));
-  picture.SetHandle(options.handle);
+  picture.SetHandle(options.pattern_seed);
   BitmapSource display_source(display), picture_source(picture);
   FrameCopies copies;
   TVexaTransition transition;
@@ -121,7 +121,7 @@ TEST(FramesMatchRendererTest, EveryLayoutAndWayGivesTheComponentsFrames) {
     api::Options options;
     options.effect = c.effect;
     options.seed = 7;
-    options.handle = 12345;
+    options.pattern_seed = 12345;
     const Bitmap from = testing::PatternBitmap(c.width, c.height, PixelFormat::Bits24, 1);
     const Bitmap to = testing::PatternBitmap(c.width, c.height, PixelFormat::Bits24, 2);
     const std::vector<Bitmap> expected = ComponentFrames(from, to, options);

@@ -125,7 +125,7 @@ TEST(FramesOnDemandTest, EveryFrameOfEveryEffectInAnyOrderFromSeveralThreadsIsTh
       options.frames = c.frames;
       options.easing = c.easing;
       options.seed = 0x9E3779B9u * static_cast<uint32_t>(effect);
-      options.handle = 1000u + static_cast<uint32_t>(effect);
+      options.pattern_seed = 1000u + static_cast<uint32_t>(effect);
       options.alpha = c.alpha;
       const CallerImage from = RandomImage(c.width, c.height, c.layout, 2 * effect);
       const CallerImage to = RandomImage(c.width, c.height, c.layout, 2 * effect + 1);
@@ -164,7 +164,7 @@ TEST(FramesOnDemandTest, FramesOfMovingPicturesAreWhatARunOnTheCurrentTwoShows) 
     options.effect = effect;
     options.frames = 6;
     options.seed = 5;
-    options.handle = 9;
+    options.pattern_seed = 9;
     for (int32_t index = 0; index < options.frames; ++index) {
       SCOPED_TRACE("effect " + std::to_string(effect) + ", frame " + std::to_string(index));
       CallerImage from = RandomImage(15, 11, layout, 100 * effect + index);
@@ -247,6 +247,26 @@ TEST(FramesOnDemandTest, APositionIsThePlansNearestFrameAndOutsideTheRunAPicture
     EXPECT_EQ(PixelBytes(at), PixelBytes(to));
     EXPECT_EQ(api::DrawAt(from.Wrap(), to.Wrap(), options, std::nan(""), at.Wrap()).status, Status::InvalidArgument);
   }
+}
+
+// The last frame of a plan is the effect's own last frame: the whole new
+// picture for all but these effects, which leave a line, a corner or a
+// ring of the old one at 420 x 275 (six of them still at 1920 x 1080), as
+// README says of --frames.
+TEST(FramesOnDemandTest, TheLastFrameIsTheWholeNewPictureExceptForFifteenEffects) {
+  const Layout layout{PixelLayout::Bgr24, RowOrder::TopDown, 0};
+  CallerImage from = RandomImage(420, 275, layout, 1), to = RandomImage(420, 275, layout, 2);
+  const std::vector<uint8_t> whole = PixelBytes(to);
+  std::vector<int32_t> short_of_whole;
+  for (const api::EffectDescription& effect : api::ListEffects()) {
+    api::Options options;
+    options.effect = effect.number;
+    options.frames = 26;
+    CallerImage out = from;
+    ASSERT_TRUE(api::DrawFrame(from.Wrap(), to.Wrap(), options, 25, out.Wrap()));
+    if (PixelBytes(out) != whole) short_of_whole.push_back(effect.number);
+  }
+  EXPECT_EQ(short_of_whole, (std::vector<int32_t>{29, 30, 55, 56, 57, 78, 79, 120, 121, 122, 123, 150, 152, 160, 167}));
 }
 
 TEST(FramesOnDemandTest, MisuseIsRefusedWithAStatusAndAMessage) {

@@ -67,6 +67,12 @@ QString NameOf(int32_t effect) {
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
+// The window made the active one, so that keys reach its controls.
+bool Activate(TClassMainForm_4C1B980& form) {
+  form.MainWindow->activateWindow();
+  return QTest::qWaitForWindowActive(form.MainWindow);
+}
+
 void WaitForRunEnd(TClassMainForm_4C1B980& form) { QTRY_VERIFY_WITH_TIMEOUT(!form.Transition->Running(), 10000); }
 
 // The state one Next or Back leaves: photo index, the photo's file, effect.
@@ -97,10 +103,12 @@ class BenchWindowTest : public QObject {
  private slots:
   void controlsSitAtTheirPlaces();
   void tabTravelsOverSixControls();
+  void tabStopsShowTheirFocus();
+  void returnAndSpacePressTheFocusedButton();
   void firstNextShowsPhotoAAndEffectOne();
   void firstBackAndWrapAround();
   void randomEffectAndBack();
-  void backWithRandomBeforeAnyNextRunsNothing();
+  void backWithRandomBeforeAnyNextSaysThereIsNoEffect();
   void autoPlayTicksEveryThreeSeconds();
   void stepAndSpeedStopAtTheirEnds();
   void secondNextStopsTheFirstRun();
@@ -174,9 +182,7 @@ void BenchWindowTest::controlsSitAtTheirPlaces() {
 void BenchWindowTest::tabTravelsOverSixControls() {
   FrameRecorder recorder;
   RunningBench form(recorder);
-  QWidget* window = form->MainWindow;
-  window->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window));
+  QVERIFY(Activate(*form));
   form->NameLabel->setFocus(Qt::TabFocusReason);
   QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->NameLabel));
   const QWidget* expected[] = {form->PreviewPicture, form->ProgressBar, form->MainPicture,
@@ -185,6 +191,50 @@ void BenchWindowTest::tabTravelsOverSixControls() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);
   }
+}
+
+// Each stop looks different once the Tab key has moved the focus to it.
+void BenchWindowTest::tabStopsShowTheirFocus() {
+  FrameRecorder recorder;
+  RunningBench form(recorder);
+  QVERIFY(Activate(*form));
+  form->EventLabel->setFocus(Qt::TabFocusReason);
+  QTRY_VERIFY(form->EventLabel->hasFocus());
+  const std::pair<QWidget*, const char*> stops[] = {
+      {form->NameLabel, "NameLabel"},     {form->PreviewPicture, "PreviewPicture"}, {form->ProgressBar, "ProgressBar"},
+      {form->MainPicture, "MainPicture"}, {form->ColorBox, "ColorBox"},             {form->EventLabel, "EventLabel"}};
+  for (const auto& [stop, name] : stops) {
+    const QImage without = stop->grab().toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(stop->hasFocus());
+    QTRY_VERIFY2(stop->grab().toImage() != without, name);
+  }
+}
+
+// Once a click has focused a button, Return and Space press it again.
+void BenchWindowTest::returnAndSpacePressTheFocusedButton() {
+  FrameRecorder recorder;
+  RunningBench form(recorder);
+  QVERIFY(Activate(*form));
+  struct Press {
+    PushButton* button;
+    Qt::Key key;  // 0: a click
+    int32_t photo;
+  };
+  const Press presses[] = {{form->NextButton, Qt::Key(0), 0},     {form->NextButton, Qt::Key_Return, 1},
+                           {form->NextButton, Qt::Key_Space, 2},  {form->NextButton, Qt::Key_Enter, 3},
+                           {form->BackButton, Qt::Key(0), 2},     {form->BackButton, Qt::Key_Return, 1},
+                           {form->BackButton, Qt::Key_Space, 0}};
+  for (const Press& press : presses) {
+    if (press.key == Qt::Key(0)) {
+      Click(press.button);
+      QTRY_VERIFY(press.button->hasFocus());
+    } else {
+      QTest::keyClick(press.button, press.key);
+    }
+    QCOMPARE(form->PhotoCounter->Value(), press.photo);
+  }
+  WaitForRunEnd(*form);
 }
 
 void BenchWindowTest::firstNextShowsPhotoAAndEffectOne() {
@@ -237,18 +287,20 @@ void BenchWindowTest::randomEffectAndBack() {
   QCOMPARE(recorder.Frames().back().effect, 141);
 }
 
-void BenchWindowTest::backWithRandomBeforeAnyNextRunsNothing() {
+void BenchWindowTest::backWithRandomBeforeAnyNextSaysThereIsNoEffect() {
   FrameRecorder recorder;
   RunningBench form(recorder);
   Click(form->RandomBox);
   Click(form->BackButton);
-  // The effect counter is still at its start, 0, which names no effect.
+  // The effect counter is still at its start, 0, which names no effect:
+  // nothing runs, the picture stays as it was, and the name's place says so.
   QCOMPARE(form->PhotoCounter->Value(), 12);
   QCOMPARE(form->EffectCounter->Value(), 0);
   QCOMPARE(form->NumberLabel->text(), kNumber.arg(1));
-  QCOMPARE(form->NameLabel->text(), QStringLiteral("Name effect"));
+  QCOMPARE(form->NameLabel->text(), QStringLiteral("No effect 0"));
   QVERIFY(!form->Transition->Running());
   QVERIFY(recorder.Frames().empty());
+  QCOMPARE(form->MainPicture->OwnBitmap().Width(), 0);
 }
 
 void BenchWindowTest::autoPlayTicksEveryThreeSeconds() {
@@ -363,6 +415,13 @@ void BenchWindowTest::colourListDropsDownAFewRows() {
     QCOMPARE(open.left(), field.left());
     QVERIFY(open.height() >= 8 * ColorList::kRowHeight && open.height() <= 8 * ColorList::kRowHeight + 10);
     QVERIFY(list->view()->verticalScrollBar()->isVisible());
+    // Every name whole, beside the scroll bar, from where the row draws it.
+    const QFontMetrics metrics(list->font());
+    const int text_left = metrics.horizontalAdvance(QLatin1Char('W')) + 24;
+    for (int row = 0; row < list->count(); ++row) {
+      QVERIFY2(text_left + metrics.horizontalAdvance(list->itemText(row)) <= list->view()->viewport()->width(),
+               qPrintable(list->itemText(row) + " is cut off"));
+    }
     QCOMPARE(list->view()->currentIndex().row(), 0);
     list->hidePopup();
     QTRY_VERIFY(!popup->isVisible());

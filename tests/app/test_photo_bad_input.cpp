@@ -16,7 +16,7 @@
 #include "logic_probe.h"
 #include "photo_folder.h"
 #include "platform/codec.h"
-#include "tests/support/bad_pictures.h"
+#include "tests/support/picture_table.h"
 #include "tests/support/bitmap_testing.h"
 
 namespace {
@@ -97,8 +97,8 @@ TEST(PhotoBadInputTest, NoFileKeepsThePhotoUndecodableEmptiesItGoodOnesReplaceIt
     switch (c.outcome) {
       case PictureOutcome::NoFile: EXPECT_TRUE(BitmapsEqual(*previous.bitmap, holder.Held())); break;
       case PictureOutcome::Undecodable:
-        EXPECT_EQ(holder.Held().Width(), 0);
-        EXPECT_EQ(holder.Held().Height(), 0);
+        EXPECT_EQ(holder.Held().Width(), c.shown_damaged ? c.width : 0);
+        EXPECT_EQ(holder.Held().Height(), c.shown_damaged ? c.height : 0);
         break;
       case PictureOutcome::Decodes: {
         DecodeResult expected = DecodeImageFile("Photos/" + c.name);

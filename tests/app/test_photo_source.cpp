@@ -148,5 +148,16 @@ TEST(ImageFileLoaderTest, BackslashesBecomeFolderSeparators) {
   EXPECT_EQ(LocalPath(".\\Photos\\a.jpg"), "./Photos/a.jpg");
 }
 
+// A working folder without Photos/ at all reads the photos installed with
+// the program; one with Photos/ reads its own, even a photo it lacks.
+TEST(ImageFileLoaderTest, WithoutAPhotosFolderTheInstalledPhotosAreRead) {
+  PhotoFolder folder;
+  const std::filesystem::path installed = "/opt/orvanta/share/orvanta";
+  EXPECT_EQ(PhotoPath("./Photos/a.jpg", installed), "./Photos/a.jpg");
+  std::filesystem::remove_all("Photos");
+  EXPECT_EQ(PhotoPath("./Photos/a.jpg", installed), "/opt/orvanta/share/orvanta/Photos/a.jpg");
+  EXPECT_EQ(PhotoPath("./Photos/a.jpg", std::nullopt), "./Photos/a.jpg");
+}
+
 }  // namespace
 }  // namespace orvanta::bench

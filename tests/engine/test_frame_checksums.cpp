@@ -4,8 +4,10 @@
 // mismatch names the effect, the size and the first differing frame.
 //
 // To record the file afresh (only when a result is meant to change), run the
-// test with ORVANTA_WRITE_CHECKSUMS set to the path to write.
+// test with ORVANTA_WRITE_CHECKSUMS set to the path to write. The suite runs
+// it once more on each vector tier, with ORVANTA_SIMD set.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include "engine/frame_on_demand.h"
 #include "engine/frame_plan.h"
 #include "platform/row_split.h"
+#include "platform/vector_tiers.h"
 #include "tests/support/bitmap_testing.h"
 
 namespace orvanta {
@@ -114,6 +117,20 @@ TEST(FrameChecksums, EveryFrameOfEveryEffectIsAsRecorded) {
     GTEST_SKIP() << "recorded " << lines.size() << " runs in " << path;
   }
   ExpectRecorded(lines);
+}
+
+// The frames above were drawn on the tier ORVANTA_SIMD names, or the
+// processor's own where it has less or the variable is not set: a run per
+// tier that drew every time on the same one would prove nothing.
+TEST(FrameChecksums, DrawnOnTheTierAsked) {
+  VectorTier expected = ProcessorVectorTier();
+  const char* asked = std::getenv("ORVANTA_SIMD");
+  if (asked != nullptr) {
+    const std::optional<VectorTier> named = VectorTierNamed(asked);
+    ASSERT_TRUE(named) << "ORVANTA_SIMD=" << asked << " names no tier";
+    expected = std::min(*named, expected);
+  }
+  EXPECT_EQ(VectorTierName(ActiveVectorTier()), VectorTierName(expected));
 }
 
 // Rows split among threads, however small the loop, give the same frames.

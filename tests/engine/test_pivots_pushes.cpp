@@ -15,6 +15,7 @@ namespace {
 
 using testing::BitmapFrom;
 using testing::BitmapsEqual;
+using testing::SamePixels;
 using testing::PatternBitmap;
 using testing::PatternPixel;
 
@@ -90,7 +91,7 @@ TEST(Pivot, MatchesTheFixedPointRotationAndKeepsTheUncoveredWedge) {
                      << "effect " << member.number << " " << size.W << "x" << size.H << " progress " << progress);
         const Bitmap expected = ExpectedPivot(member, size, progress);
         // The case shows something only if part of the frame is drawn.
-        ASSERT_FALSE(BitmapsEqual(PatternBitmap(size.W, size.H, PixelFormat::Bits32, kOldSalt), expected));
+        ASSERT_FALSE(SamePixels(PatternBitmap(size.W, size.H, PixelFormat::Bits32, kOldSalt), expected));
         EXPECT_TRUE(BitmapsEqual(expected, RunPivot(member.number, size, progress)));
       }
     }

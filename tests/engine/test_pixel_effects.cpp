@@ -18,6 +18,7 @@ namespace {
 
 using testing::BitmapFrom;
 using testing::BitmapsEqual;
+using testing::SamePixels;
 using testing::PatternBitmap;
 using testing::PatternPixel;
 
@@ -299,8 +300,8 @@ TEST(RandomReveal, RevealsTheItemsDrawnBelowProgressAndGrows) {
         });
         if (progress < 100) {
           // Partway through, some pixels show each picture.
-          ASSERT_FALSE(BitmapsEqual(expected, picture));
-          ASSERT_FALSE(BitmapsEqual(expected, PatternBitmap(size.W, size.H, kFormat, kOldSalt)));
+          ASSERT_FALSE(SamePixels(expected, picture));
+          ASSERT_FALSE(SamePixels(expected, PatternBitmap(size.W, size.H, kFormat, kOldSalt)));
         }
         EXPECT_TRUE(BitmapsEqual(expected, display));
       }

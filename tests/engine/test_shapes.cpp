@@ -211,7 +211,7 @@ TEST(Shapes, HandlesOfDifferentParityTurnTheOtherWay) {
     Proc(number)(context, clockwise, picture, 21, 15, 8, 6, 10);
     context.SetPatternSeed(kOddHandle);
     Proc(number)(context, anticlockwise, picture, 21, 15, 8, 6, 10);
-    EXPECT_FALSE(testing::BitmapsEqual(clockwise, anticlockwise)) << number;
+    EXPECT_FALSE(testing::SamePixels(clockwise, anticlockwise)) << number;
   }
 }
 

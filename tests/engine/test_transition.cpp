@@ -487,19 +487,29 @@ TEST_F(TransitionTest, UnconnectedBitmapPointStopsTheRunAndOnlyRefreshesEffect) 
   }
 }
 
+// A number the catalogue lacks says so where the name goes; one whose
+// family has no procedure says nothing.
 TEST_F(TransitionTest, EffectWithoutProcedureStartsNoRun) {
   display = PatternBitmap(3, 2, PixelFormat::Bits24, 1);
   const Bitmap untouched = display;
-  for (int32_t number : {0, 177, -5, kEffectWithoutProcedure}) {
-    ValueSource effect(number), step(9);
+  const struct {
+    int32_t number;
+    std::vector<Entry> entries;
+  } cases[] = {{0, {NameEntry("No effect 0")}},
+               {177, {NameEntry("No effect 177")}},
+               {-5, {NameEntry("No effect -5")}},
+               {kEffectWithoutProcedure, {}}};
+  for (const auto& c : cases) {
+    ValueSource effect(c.number), step(9);
     transition->points.Effect.Connect(effect, 0);
     transition->points.Step.Connect(step, 0);
+    recorder.Clear();
     Start();
-    EXPECT_EQ(transition->Effect(), number);
-    EXPECT_EQ(transition->Step(), 4) << number;
-    EXPECT_FALSE(transition->Running()) << number;
-    EXPECT_TRUE(recorder.Entries().empty()) << number;
-    EXPECT_TRUE(BitmapsEqual(untouched, display)) << number;
+    EXPECT_EQ(transition->Effect(), c.number);
+    EXPECT_EQ(transition->Step(), 4) << c.number;
+    EXPECT_FALSE(transition->Running()) << c.number;
+    EXPECT_EQ(recorder.Entries(), c.entries) << c.number;
+    EXPECT_TRUE(BitmapsEqual(untouched, display)) << c.number;
   }
 }
 

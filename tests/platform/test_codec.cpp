@@ -3,21 +3,19 @@
 #include "platform/codec.h"
 
 #include <png.h>
-#include <sys/wait.h>
 #include <turbojpeg.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/bad_pictures.h"
+#include "tests/support/decode_in_child.h"
 
 namespace orvanta {
 namespace {
@@ -56,27 +54,17 @@ std::vector<uint8_t> JpegOf(int pixel_format, int subsampling, int flags) {
   return testing::bad_pictures::JpegOfPixels(pixels, kWidth, kHeight, pixel_format, subsampling, flags, 100);
 }
 
-int Unchanged(int byte) { return byte; }
-
-// Largest difference of any colour byte from the expected picture, each
-// written byte passed through `coded` first.
-int LargestError(const Bitmap& bitmap, bool grey, int (*coded)(int) = Unchanged) {
+// Largest difference of any colour byte from the expected picture.
+int LargestError(const Bitmap& bitmap, bool grey) {
   int worst = 0;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const uint8_t* p = bitmap.Row(y) + x * 3;
       const int expected[3] = {grey ? Red(x) : kBlue, grey ? Red(x) : Green(y), Red(x)};
-      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(p[c] - coded(expected[c])));
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(p[c] - expected[c]));
     }
   }
   return worst;
-}
-
-// A 16-bit file written as linear light reads back in sRGB.
-int LinearToSrgb(int byte) {
-  const double linear = byte / 255.0;
-  const double srgb = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
-  return static_cast<int>(std::lround(srgb * 255));
 }
 
 DecodeResult Decode(const std::vector<uint8_t>& bytes) { return DecodeImageMemory(bytes.data(), bytes.size(), "pic"); }
@@ -103,13 +91,14 @@ TEST(Codec, PngVariantsDecodeToPlainColour) {
     std::vector<uint8_t> file;
     int tolerance;
     bool grey;
-    int (*coded)(int);
   };
   const Case cases[] = {
-      {"rgb", Encode(PNG_FORMAT_RGB, rgb), 0, false, Unchanged},
-      {"rgba", Encode(PNG_FORMAT_RGBA, rgba), 0, false, Unchanged},
-      {"16-bit", Encode(PNG_FORMAT_RGB | PNG_FORMAT_FLAG_LINEAR, rgb16), 2, false, LinearToSrgb},
-      {"grey", Encode(PNG_FORMAT_GRAY, grey), 0, true, Unchanged},
+      {"rgb", Encode(PNG_FORMAT_RGB, rgb), 0, false},
+      {"rgba", Encode(PNG_FORMAT_RGBA, rgba), 0, false},
+      // Written with libpng's gamma chunk for linear light; the samples pass
+      // through as stored, the high byte of each.
+      {"16-bit", Encode(PNG_FORMAT_RGB | PNG_FORMAT_FLAG_LINEAR, rgb16), 0, false},
+      {"grey", Encode(PNG_FORMAT_GRAY, grey), 0, true},
   };
   for (const Case& c : cases) {
     DecodeResult result = Decode(c.file);
@@ -117,7 +106,7 @@ TEST(Codec, PngVariantsDecodeToPlainColour) {
     EXPECT_EQ(result.bitmap->Width(), kWidth);
     EXPECT_EQ(result.bitmap->Height(), kHeight);
     EXPECT_EQ(result.bitmap->Format(), PixelFormat::Bits24);
-    EXPECT_LE(LargestError(*result.bitmap, c.grey, c.coded), c.tolerance) << c.what;
+    EXPECT_LE(LargestError(*result.bitmap, c.grey), c.tolerance) << c.what;
   }
 
   DecodeResult paletted =
@@ -237,21 +226,8 @@ TEST(Codec, RefusesDamagedAndOversizedPictures) {
   EXPECT_FALSE(huge.bitmap.has_value());
 }
 
-// The most address space the process has held, in bytes: a large
-// allocation counts here even when its pages are never touched.
-int64_t PeakVirtualMemory() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmPeak:", 0) == 0) return std::stoll(line.substr(7)) * 1024;
-  }
-  return -1;
-}
-
 // A chunk declared far longer than the file, and an ancillary chunk over the
-// limit, are refused before their memory is asked for. Each case decodes in
-// a child, whose peak starts at its parent's size, and reports how far the
-// decode raised that peak.
+// limit, are refused before their memory is asked for.
 TEST(Codec, ChunksAreRefusedBeforeTheirMemoryIsAllocated) {
   std::vector<uint8_t> oversized = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   testing::bad_pictures::AppendChunk(oversized, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0}, 13);
@@ -275,24 +251,10 @@ TEST(Codec, ChunksAreRefusedBeforeTheirMemoryIsAllocated) {
     if (c.png.size() < 100) {
       EXPECT_EQ(c.png.size(), 88u) << c.what;
     }
-    int report[2];
-    ASSERT_EQ(pipe(report), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-      const int64_t before = PeakVirtualMemory();
-      const DecodeResult result = DecodeImageMemory(c.png.data(), c.png.size(), "pic");
-      const int64_t figures[2] = {PeakVirtualMemory() - before,
-                                  result.status == c.status && result.message.find(c.message) != std::string::npos};
-      if (write(report[1], figures, sizeof figures) != sizeof figures) _exit(2);
-      _exit(0);
-    }
-    close(report[1]);
-    int64_t figures[2] = {-1, 0};
-    EXPECT_EQ(read(report[0], figures, sizeof figures), static_cast<ssize_t>(sizeof figures)) << c.what;
-    close(report[0]);
-    waitpid(child, nullptr, 0);
-    EXPECT_LT(figures[0], int64_t{64} << 20) << c.what << ": the decode raised the peak by " << figures[0] << " bytes";
-    EXPECT_EQ(figures[1], 1) << c.what << ": another status or message";
+    const testing::ChildDecode decode = testing::DecodeInChild(c.png, c.status, c.message);
+    EXPECT_LT(decode.peak_rise, int64_t{64} << 20) << c.what << ": the decode raised the peak by " << decode.peak_rise
+                                                   << " bytes";
+    EXPECT_TRUE(decode.as_expected) << c.what << ": another status or message";
   }
 }
 

@@ -138,4 +138,14 @@ Bitmap BitmapFrom(int32_t width, int32_t height, PixelFormat format,
                                        << WriteFailurePictures(expected, actual);
 }
 
+bool SamePixels(const Bitmap& one, const Bitmap& other) {
+  if (one.Width() != other.Width() || one.Height() != other.Height() || one.Format() != other.Format()) return false;
+  for (int32_t y = 0; y < one.Height(); ++y) {
+    for (int32_t x = 0; x < one.Width(); ++x) {
+      if (one.PixelAt(x, y) != other.PixelAt(x, y)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace orvanta::testing

@@ -33,6 +33,11 @@ Bitmap ChecksumPatternBitmap(int32_t width, int32_t height, PixelFormat format, 
 // of the expected one and differing pixels in magenta.
 ::testing::AssertionResult BitmapsEqual(const Bitmap& expected, const Bitmap& actual);
 
+// Whether two bitmaps have the same shape and pixels, without a message or
+// pictures: for a test that expects them to differ, whose passing must not
+// leave pictures of a failure behind.
+bool SamePixels(const Bitmap& one, const Bitmap& other);
+
 // An expected bitmap built pixel by pixel: expected(x, y) gives the value
 // (as PixelAt reads it) for each pixel of a width x height bitmap.
 Bitmap BitmapFrom(int32_t width, int32_t height, PixelFormat format,

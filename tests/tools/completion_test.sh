@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The bash completion offers the commands, a command's flags, and effect
-# names asked of the program; the manual page renders without warnings.
-#   completion_test.sh ORVANTA_CLI SOURCE_DIR
+# SPDX-License-Identifier: MIT
+# The bash completion made at build time offers the commands, a command's
+# flags and the values a flag takes; the manual page renders without
+# warnings.
+#   completion_test.sh ORVANTA_CLI COMPLETION MANUAL_PAGE
 set -euo pipefail
-cli="$1" source_dir="$2"
-source "$source_dir/tools/share/orvanta-cli.bash"
+cli="$1" completion="$2" manual="$3"
+source "$completion"
 
 complete_words() {  # the words after the program; the last one is completed
   COMP_WORDS=("$cli" "$@")
@@ -28,8 +30,22 @@ expect "--duration" slideshow --dur
 expect "expand-from-right" render --effect expand-from-ri
 expect "ease-in ease-in-out" render --easing ease-i
 expect "contain" slideshow --fit con
+expect "fade" render -e fad
+offers() {  # whether completing the words offers `word` among others
+  local word="$1" got
+  shift
+  got=" $(complete_words "$@") "
+  [[ "$got" == *" $word "* ]]
+}
+offers random slideshow --effects rand || { echo "slideshow --effects offers no random" >&2; exit 1; }
+offers random-squares-appear render --effect rand || { echo "render --effect offers no slugs" >&2; exit 1; }
+if offers random render --effect rand; then
+  echo "render --effect offers random, which it refuses" >&2
+  exit 1
+fi
+expect "--pattern-seed" luma --pattern
 
-warnings="$(groff -man -ww -z "$source_dir/tools/share/orvanta-cli.1" 2>&1)"
+warnings="$(groff -man -ww -z "$manual" 2>&1)"
 if [ -n "$warnings" ]; then
   echo "the manual page has warnings: $warnings" >&2
   exit 1

@@ -22,8 +22,16 @@ built=$("$cli" list --json | grep -c '"available": true')
 previews=$(find "$work/gallery/previews" -name '[0-9][0-9][0-9].webp' | wc -l)
 large=$(find "$work/gallery/previews" -name '[0-9][0-9][0-9]-large.webp' | wc -l)
 [ "$previews $large" = "$built $built" ] || { echo "expected $built previews of each size, found $previews and $large"; exit 1; }
-leftovers=$(find "$work/gallery" -type f ! -name '*.webp' ! -name index.html | wc -l)
-[ "$leftovers" -eq 0 ] || { echo "the gallery holds $leftovers files besides its previews and page"; exit 1; }
+leftovers=$(find "$work/gallery" -type f ! -name '*.webp' ! -name index.html ! -path "$work/gallery/playground/*" | wc -l)
+[ "$leftovers" -eq 0 ] || { echo "the gallery holds $leftovers files besides its previews, page and playground"; exit 1; }
+# A build with the web package puts the playground beside the program's
+# build folder; the gallery then carries it and links to it.
+playground=0
+if [ -f "$(dirname "$cli")/../web/playground/index.html" ]; then
+  playground=1
+  [ -f "$work/gallery/playground/index.html" ] && [ -f "$work/gallery/playground/worker.js" ] ||
+    { echo "the gallery does not carry the playground"; exit 1; }
+fi
 
 # The check page reads the gallery through a frame, which file:// allows
 # only with the flag below; the gallery itself needs no such flag.
@@ -54,9 +62,12 @@ frame.onload = async () => {
   page.querySelector('figure[data-number="94"]').click();
   await loaded;
   const caption = page.querySelector('#viewer p').innerText.split('\n').join('|');
+  const playOwn = page.getElementById('play-own');
+  const links = page.querySelectorAll('a[href="playground/index.html"]').length +
+      (playOwn && playOwn.getAttribute('href') === 'playground/index.html#effect=' + page.querySelector('figure[data-number="94"]').dataset.slug ? 1 : 0);
   document.getElementById('result').textContent =
       `cards=${images.length} decoded=${decoded} pivot=${byName} number119=${byNumber} all=${visible()} ` +
-      `large_before=${loadedBefore} large_width=${large.naturalWidth} caption=${caption}`;
+      `large_before=${loadedBefore} large_width=${large.naturalWidth} caption=${caption} playground_links=${links}`;
 };
 </script></body></html>
 HTML
@@ -78,7 +89,7 @@ caption="94 $(text name)|$(text family) · $bits-bit"
 expected="cards=$built decoded=$built pivot=$pivots number119=1 all=$built"
 # The card is 48 pixels wide; the viewer's preview three times that, but at
 # least 480, and in the card's proportions.
-expected+=" large_before=0 large_width=480 caption=$caption"
+expected+=" large_before=0 large_width=480 caption=$caption playground_links=$((2 * playground))"
 [ "$result" = "$expected" ] || { echo "expected: $expected"; tail -20 "$work/chromium.log"; exit 1; }
 
 mkdir -p "$artefacts"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/bad_pictures.h"
+#include "tests/support/picture_table.h"
 #include "tests/tools/renderer_fixture.h"
 
 namespace orvanta {

@@ -1,6 +1,7 @@
 // orvanta-cli bench: its flags and what it reports. The figures themselves
 // are timings and are not checked, only that each is there.
 
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace {
 
 using BenchCommandTest = RendererTest;
 
-TEST_F(BenchCommandTest, RefusesBadFlagsWithTheUsage) {
+TEST_F(BenchCommandTest, RefusesBadFlagsInOneLineNamingTheFlag) {
   struct BadFlags {
     const char* arguments;
     const char* named;
@@ -27,7 +28,8 @@ TEST_F(BenchCommandTest, RefusesBadFlagsWithTheUsage) {
     const RunResult result = Run(std::string("bench ") + bad.arguments);
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_NE(result.err.find(bad.named), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("usage: orvanta-cli bench"), std::string::npos);
+    EXPECT_EQ(result.err.find("orvanta-cli bench: "), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   }
 }
 

@@ -37,7 +37,29 @@ TEST_F(RendererTest, FlagsWithEqualsAndEffectNamesMeanTheSame) {
   }
   const RunResult unknown = Run("render --effect no-such-effect --to " + to + " --out " + (folder_ / "x").string());
   EXPECT_EQ(unknown.exit_code, 2);
-  EXPECT_EQ(unknown.err.find("orvanta-cli render: --effect must be a whole number: no-such-effect"), 0u) << unknown.err;
+  EXPECT_EQ(unknown.err,
+            "orvanta-cli render: --effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list "
+            "names them), not no-such-effect\n");
+}
+
+// A picture piped into standard input gives the frames its file gives, as
+// the picture shown before and as the one revealed; standard input holds
+// one picture, so it is given once.
+TEST_F(RendererTest, APictureOnStandardInputIsTheFile) {
+  const std::string a = WritePicture("a.png", testing::PatternBitmap(12, 8, PixelFormat::Bits24, 1));
+  const std::string b = WritePicture("b.png", testing::PatternBitmap(12, 8, PixelFormat::Bits24, 2));
+  const std::string settings = " -e dissolve --frames 3 --out ";
+  const RunResult files = Run("render --from " + a + " --to " + b + settings + (folder_ / "files.y4m").string());
+  ASSERT_EQ(files.exit_code, 0) << files.err;
+  for (const auto& [flags, out] : {std::pair{" --from - --to " + b + " <" + a, "from.y4m"},
+                                   std::pair{" --from " + a + " --to - <" + b, "to.y4m"}}) {
+    const RunResult piped = Run("render" + settings + (folder_ / out).string() + flags);
+    ASSERT_EQ(piped.exit_code, 0) << piped.err;
+    EXPECT_EQ(testing::ReadAll(folder_ / out), testing::ReadAll(folder_ / "files.y4m")) << flags;
+  }
+  const RunResult twice = Run("render --from - --to -" + settings + (folder_ / "x.y4m").string() + " <" + a);
+  EXPECT_EQ(twice.exit_code, 2);
+  EXPECT_EQ(twice.err, "orvanta-cli render: standard input holds one picture: give - for --from or for --to\n");
 }
 
 TEST_F(RendererTest, AnOutputNothingWritesIsRefusedBeforeAnyWork) {

@@ -145,6 +145,27 @@ TEST_F(GalleryProcessTest, RendererFailuresPassOnTheirCodeAndReason) {
   }
 }
 
+// The picture on standard input reaches every renderer, and an effect that
+// fails in a frame fails the gallery as it fails its renderer: exit 4, the
+// renderer's line, nothing left behind. (A picture the renderers could not
+// read would end it with exit 3 instead.)
+TEST_F(GalleryProcessTest, APictureOnStandardInputReachesTheRenderersAndAFailingEffectEndsTheGallery) {
+  const std::string picture = from_;
+  const int status = Finish(StartGallery(
+      [&picture] {
+        dup2(open(picture.c_str(), O_RDONLY), STDIN_FILENO);
+        setenv("ORVANTA_TEST_RAISING_EFFECT", "1", 1);
+      },
+      "-"));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 4) << Stderr();
+  const std::string err = Stderr();
+  EXPECT_EQ(err.rfind("orvanta-cli gallery: effect 1: orvanta-cli render: ", 0), 0u) << err;
+  EXPECT_NE(err.find(": effect 1 failed in frame "), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  ExpectFolderHolds({"a.png", "b.png"});
+}
+
 // Renderers each hold their own pictures and encoder: under an address-space
 // limit of 1 GB, 64 at once do not fit, and the viewer's 12288 x 12288
 // preview of a 4096 x 4096 card does not fit even alone. (The pictures are

@@ -1,5 +1,6 @@
 // orvanta-cli luma run end to end: the wipe files against the renderer's
 // own frames, the refusals, the two formats and the folder of every wipe.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -102,28 +103,31 @@ TEST_F(RendererTest, LumaRefusesEffectsWithoutOneAndBadCommandLines) {
        "it\n"},
       {"--effect 119 --size 8x8" + out,
        "orvanta-cli luma: effect 119 (Fade) moves, stretches or blends pixels, so no luma wipe describes it\n"},
-      {"--effect 177 --size 8x8" + out, "orvanta-cli luma: --effect must be from 1 to 176: 177\n"},
+      {"--effect 177 --size 8x8" + out,
+       "orvanta-cli luma: --effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names "
+       "them), not 177\n"},
       {"--effect 5 --size 8x8 --out " + (folder_ / "w.jpg").string(),
        "orvanta-cli luma: --out must name a .png or .pgm file: "},
       {"--effect 5 --all --size 8x8" + out, "orvanta-cli luma: give either --effect N or --all\n"},
       {"--size 8x8" + out, "orvanta-cli luma: give either --effect N or --all\n"},
       {"--effect 5" + out, "orvanta-cli luma: --size is required\n"},
-      {"--effect 5 --size 8x0" + out, "orvanta-cli luma: --size must be WxH with each side from 1 to 8192: 8x0\n"},
+      {"--effect 5 --size 8x0" + out, "orvanta-cli luma: --size must be WxH with each side from 1 to 8192, not 8x0\n"},
       {"--effect 5 --size 8193x8" + out,
-       "orvanta-cli luma: --size must be WxH with each side from 1 to 8192: 8193x8\n"},
+       "orvanta-cli luma: --size must be WxH with each side from 1 to 8192, not 8193x8\n"},
       {"--effect 5 --size 8x8 --frames 1" + out,
-       "orvanta-cli luma: --frames must be a whole number of frames from 2 to 10000: 1\n"},
+       "orvanta-cli luma: --frames must be a whole number from 2 to 10000, not 1\n"},
       {"--effect 5 --size 8x8 --seed -1" + out,
-       "orvanta-cli luma: --seed must be a whole number from 0 to 4294967295: -1\n"},
-      {"--effect 5 --size 8x8 --step 4" + out, "orvanta-cli luma: unknown flag: --step\n"},
+       "orvanta-cli luma: --seed must be a whole number from 0 to 4294967295, not -1\n"},
+      {"--effect 5 --size 8x8 --step 4" + out,
+       "orvanta-cli luma: unknown flag --step: render takes it, luma does not (orvanta-cli luma --help lists its "
+       "flags)\n"},
   };
   for (const Case& c : cases) {
     const RunResult result = Run("luma " + c.arguments);
     EXPECT_EQ(result.exit_code, 2) << c.arguments;
     EXPECT_EQ(result.err.substr(0, c.message.size()), c.message) << c.arguments;
-    // A refusal is one line; a mistaken command line also shows the usage.
-    const bool refusal = c.message.find("no luma wipe") != std::string::npos;
-    EXPECT_EQ(result.err.find("usage:") == std::string::npos, refusal) << result.err;
+    // One line, for a refusal and a mistaken command line alike.
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   }
   ExpectFolderHolds({});
 }
@@ -166,7 +170,8 @@ TEST_F(RendererTest, LumaAllWritesEveryWipeByNumberAndSlugWithAnIndex) {
   ASSERT_EQ(Run("luma --effect 84 --size 6x5 --frames 8 --out " + (folder_ / "one.pgm").string()).exit_code, 0);
   EXPECT_EQ(ReadAll(out / "084-elliptic-reveal-out-from-centre.pgm"), ReadAll(folder_ / "one.pgm"));
   const std::string index = ReadAll(out / "index.json");
-  EXPECT_NE(index.find("{\"width\": 6, \"height\": 5, \"frames\": 8, \"seed\": 0, \"handle\": 0,"), std::string::npos);
+  EXPECT_NE(index.find("{\"width\": 6, \"height\": 5, \"frames\": 8, \"seed\": 0, \"pattern_seed\": 0, \"handle\": 0,"),
+            std::string::npos);
   EXPECT_NE(index.find("{\"number\": 84, \"name\": \"Elliptic reveal out from centre\", \"slug\": "
                        "\"elliptic-reveal-out-from-centre\", \"family\": \"Curves, ellipses, diagonals and sweeps\", "
                        "\"png\": \"084-elliptic-reveal-out-from-centre.png\", \"pgm\": "

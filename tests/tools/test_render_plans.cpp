@@ -55,10 +55,10 @@ TEST_F(RendererTest, ScheduleFlagsAreChecked) {
   };
   const Case cases[] = {
       {" --step 4 --frames 5", "--step and --frames cannot both be given"},
-      {" --frames 1", "--frames must be a whole number of frames from 2 to 10000: 1"},
-      {" --frames 10001", "--frames must be a whole number of frames from 2 to 10000: 10001"},
-      {" --easing smooth", "--easing must be linear, ease-in, ease-out or ease-in-out: smooth"},
-      {" --threads 0", "--threads must be a whole number of threads from 1 to 256: 0"},
+      {" --frames 1", "--frames must be a whole number from 2 to 10000, not 1"},
+      {" --frames 10001", "--frames must be a whole number from 2 to 10000, not 10001"},
+      {" --easing smooth", "--easing must be linear, ease-in, ease-out or ease-in-out, not smooth"},
+      {" --threads 0", "--threads must be a whole number from 1 to 256, not 0"},
   };
   for (const Case& c : cases) {
     const RunResult result = Run(common + c.flags);

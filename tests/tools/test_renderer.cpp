@@ -1,4 +1,5 @@
 // End-to-end runs of orvanta-cli on small generated pictures.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -82,19 +83,24 @@ TEST_F(RendererTest, BadInputExitsWithAClearMessageAndLeavesNothingBehind) {
     const char* message;
   };
   const Case cases[] = {
-      {"unknown command", "paint", 2, "unknown command: paint"},
-      {"unknown flag", "render --effect 1 --colour red" + pictures + out, 2, "unknown flag: --colour"},
+      {"unknown command", "paint", 2, "unknown command paint"},
+      {"unknown flag", "render --effect 1 --colour red" + pictures + out, 2, "unknown flag --colour"},
       {"missing effect", "render" + pictures + out, 2, "--effect is required"},
-      {"effect 0", "render --effect 0" + pictures + out, 2, "--effect must be from 1 to 176: 0"},
-      {"effect 177", "render --effect 177" + pictures + out, 2, "--effect must be from 1 to 176: 177"},
-      {"bad number", "render --effect 1x" + pictures + out, 2, "--effect must be a whole number: 1x"},
-      {"step 0", "render --effect 1 --step 0" + pictures + out, 2, "--step must be a whole number of at least 1"},
-      {"bad colour", "render --effect 1 --clear red" + pictures + out, 2, "--clear must be six hex digits"},
+      {"effect 0", "render --effect 0" + pictures + out, 2,
+       "--effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names them), not 0"},
+      {"effect 177", "render --effect 177" + pictures + out, 2,
+       "--effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names them), not 177"},
+      {"bad number", "render --effect 1x" + pictures + out, 2,
+       "--effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names them), not 1x"},
+      {"step 0", "render --effect 1 --step 0" + pictures + out, 2,
+       "--step must be a whole number from 1 to 2147483547, not 0"},
+      {"bad colour", "render --effect 1 --clear red" + pictures + out, 2,
+       "--clear must be six hexadecimal digits RRGGBB, not red"},
       {"flag twice", "render --effect 1 --effect 2" + pictures + out, 2, "--effect is given twice"},
       {"missing file", "render --effect 1 --from " + (folder_ / "none.jpg").string() + " --to " + a + out, 3,
        "none.jpg: No such file or directory"},
       {"text named .jpg", "render --effect 1 --from " + a + " --to " + (folder_ / "text.jpg").string() + out, 3,
-       "text.jpg: not a JPEG or PNG picture"},
+       "text.jpg: not a JPEG, PNG, WebP, HEIF, AVIF or TIFF picture"},
       {"folder named .jpg", "render --effect 1 --from " + (folder_ / "folder.jpg").string() + " --to " + a + out, 3,
        "folder.jpg: not a regular file"},
       {"output folder not empty", "render --effect 1" + pictures + " --out " + (folder_ / "full").string(), 4,
@@ -104,8 +110,9 @@ TEST_F(RendererTest, BadInputExitsWithAClearMessageAndLeavesNothingBehind) {
     const RunResult result = Run(c.arguments);
     EXPECT_EQ(result.exit_code, c.exit_code) << c.what << ": " << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << c.what << ": " << result.err;
-    // One line naming what is wrong, then the usage for usage errors.
+    // One line naming what is wrong, usage errors too.
     EXPECT_EQ(result.err.find("orvanta-cli"), 0u) << c.what;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << c.what << ": " << result.err;
   }
   ExpectFolderHolds({"a.png", "text.jpg", "folder.jpg", "full"});
 }

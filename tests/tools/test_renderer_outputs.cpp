@@ -162,7 +162,7 @@ TEST_F(RendererOutputTest, BadOutputRequestsFailCleanly) {
       {"size too large", "render --effect 1 --size 16385x100" + Pictures() + " --out x.webp", 2,
        "each side from 1 to 16384"},
       {"unsupported input", "render --effect 1 --to " + (folder_ / "notes.txt").string() + " --out x.webp", 3,
-       "not a JPEG or PNG picture"},
+       "not a JPEG, PNG, WebP, HEIF, AVIF or TIFF picture"},
       {"png without sheet", "render --effect 1" + Pictures() + " --out " + (folder_ / "one.png").string(), 4,
        "give --sheet K"},
       {"unwritable", "render --effect 1" + Pictures() + " --out " + (folder_ / "notes.txt").string() + "/x.webp", 4,

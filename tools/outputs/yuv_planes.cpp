@@ -10,10 +10,10 @@ namespace {
 // Each conversion is written for one row of planar 8-bit channels, in
 // arithmetic that stays within 16 bits (the chroma offset of 128 << 8 keeps
 // every partial sum positive), so the compiler can vectorise it 16 lanes
-// wide; the AVX2 clones take over where the processor has it.
+// wide; each is called through CallOnBestTier, which runs its AVX2 build
+// where the processor has it.
 
-ORVANTA_AVX2_CLONES void LumaRow(const uint8_t* blue, const uint8_t* green, const uint8_t* red, int32_t width,
-                                 uint8_t* out) {
+void LumaRow(const uint8_t* blue, const uint8_t* green, const uint8_t* red, int32_t width, uint8_t* out) {
   for (int32_t x = 0; x < width; ++x) {
     const auto sum = static_cast<uint16_t>(66 * red[x] + 129 * green[x] + 25 * blue[x] + 128);
     out[x] = static_cast<uint8_t>((sum >> 8) + 16);
@@ -29,8 +29,8 @@ inline uint8_t RedDifference(uint16_t r, uint16_t g, uint16_t b) {
   return static_cast<uint8_t>(static_cast<uint16_t>(112 * r + 32896 - 94 * g - 18 * b) >> 8);
 }
 
-ORVANTA_AVX2_CLONES void ChromaRow(const uint8_t* blue, const uint8_t* green, const uint8_t* red, int32_t width,
-                                   uint8_t* blue_out, uint8_t* red_out) {
+void ChromaRow(const uint8_t* blue, const uint8_t* green, const uint8_t* red, int32_t width, uint8_t* blue_out,
+               uint8_t* red_out) {
   for (int32_t x = 0; x < width; ++x) {
     blue_out[x] = BlueDifference(red[x], green[x], blue[x]);
     red_out[x] = RedDifference(red[x], green[x], blue[x]);
@@ -49,8 +49,8 @@ struct Channels {
 
 // The row pointers are declared unaliased: there are too many for the
 // compiler to check at run time.
-ORVANTA_AVX2_CLONES void SubsampledChromaRow(const Channels& upper, const Channels& lower, int32_t chroma_width,
-                                             uint8_t* __restrict blue_out, uint8_t* __restrict red_out) {
+void SubsampledChromaRow(const Channels& upper, const Channels& lower, int32_t chroma_width,
+                         uint8_t* __restrict blue_out, uint8_t* __restrict red_out) {
   const uint8_t* __restrict blue0 = upper.blue.data();
   const uint8_t* __restrict green0 = upper.green.data();
   const uint8_t* __restrict red0 = upper.red.data();
@@ -73,17 +73,17 @@ inline void SplitBody(const uint8_t* in, int32_t width, Channels& out) {
     red[x] = in[x * kBytesPerPixel + 2];
   }
 }
-ORVANTA_AVX2_CLONES void Split24(const uint8_t* in, int32_t width, Channels& out) { SplitBody<3>(in, width, out); }
-ORVANTA_AVX2_CLONES void Split32(const uint8_t* in, int32_t width, Channels& out) { SplitBody<4>(in, width, out); }
+void Split24(const uint8_t* in, int32_t width, Channels& out) { SplitBody<3>(in, width, out); }
+void Split32(const uint8_t* in, int32_t width, Channels& out) { SplitBody<4>(in, width, out); }
 
 // Row y as planar channels. The pixel past an odd width repeats the last,
 // so that a 2 x 2 mean over it is the mean of the column that is there.
 void Split(const Bitmap& picture, int32_t y, Channels& out) {
   const int32_t width = picture.Width();
   if (picture.Format() == PixelFormat::Bits32) {
-    Split32(picture.Row(y), width, out);
+    CallOnBestTier<&Split32>(picture.Row(y), width, out);
   } else {
-    Split24(picture.Row(y), width, out);
+    CallOnBestTier<&Split24>(picture.Row(y), width, out);
   }
   if (width % 2 != 0) {
     out.blue[width] = out.blue[width - 1];
@@ -100,15 +100,16 @@ void ToYuv(const Bitmap& picture, Chroma chroma, const YuvPlanes& planes) {
   Channels upper{std::vector<uint8_t>(padded), std::vector<uint8_t>(padded), std::vector<uint8_t>(padded)};
   Channels lower = upper;
   auto luma_row = [&](const Channels& row, int32_t y) {
-    LumaRow(row.blue.data(), row.green.data(), row.red.data(), width,
-            planes.luma + static_cast<std::size_t>(y) * width);
+    CallOnBestTier<&LumaRow>(row.blue.data(), row.green.data(), row.red.data(), width,
+                             planes.luma + static_cast<std::size_t>(y) * width);
   };
   if (chroma == Chroma::Yuv444) {
     for (int32_t y = 0; y < height; ++y) {
       Split(picture, y, upper);
       luma_row(upper, y);
       const std::size_t at = static_cast<std::size_t>(y) * width;
-      ChromaRow(upper.blue.data(), upper.green.data(), upper.red.data(), width, planes.blue + at, planes.red + at);
+      CallOnBestTier<&ChromaRow>(upper.blue.data(), upper.green.data(), upper.red.data(), width, planes.blue + at,
+                                 planes.red + at);
     }
     return;
   }
@@ -123,7 +124,7 @@ void ToYuv(const Bitmap& picture, Chroma chroma, const YuvPlanes& planes) {
       luma_row(lower, y + 1);
     }
     const std::size_t at = static_cast<std::size_t>(y / 2) * chroma_width;
-    SubsampledChromaRow(upper, lone ? upper : lower, chroma_width, planes.blue + at, planes.red + at);
+    CallOnBestTier<&SubsampledChromaRow>(upper, lone ? upper : lower, chroma_width, planes.blue + at, planes.red + at);
   }
 }
 

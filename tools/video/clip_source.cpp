@@ -2,13 +2,14 @@
 
 #include "platform/codec.h"
 #include "tools/fit.h"
+#include "tools/picture_input.h"
 
 namespace orvanta::cli::video {
 
 std::optional<Failure> ClipSource::Open(const std::string& path, double still_seconds,
                                         std::unique_ptr<ClipSource>& out) {
   std::unique_ptr<ClipSource> source(new ClipSource());
-  DecodeResult picture = DecodeImageFile(path);
+  DecodeResult picture = DecodePicture(path);
   if (picture.status == DecodeStatus::Ok) {
     source->natural_ = std::move(*picture.bitmap);
     source->natural_->SetFormat(PixelFormat::Bits24);
@@ -20,7 +21,9 @@ std::optional<Failure> ClipSource::Open(const std::string& path, double still_se
   }
   // Only a file no picture decoder takes, or a name that is no file (an
   // image sequence pattern), may still be a clip.
-  if (picture.status != DecodeStatus::UnsupportedFormat && picture.status != DecodeStatus::NotFound) {
+  // Standard input holds a still picture: a clip is read from a file, which
+  // the decoder can seek in.
+  if ((picture.status != DecodeStatus::UnsupportedFormat && picture.status != DecodeStatus::NotFound) || path == "-") {
     return Failure{kExitInput, picture.message};
   }
   std::optional<Failure> failure = ClipDecoder::Open(path, source->clip_);

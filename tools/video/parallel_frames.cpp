@@ -51,8 +51,10 @@ std::optional<Failure> ParallelFrames::TakeOldest(Bitmap& out) {
   std::unique_ptr<Job> job = std::move(jobs_.front());
   jobs_.pop_front();
   const api::Outcome outcome = job->outcome.get();
-  // An effect's error in a frame leaves the frame drawn, as in a run.
-  if (!outcome && outcome.status != api::Status::EffectFailed) {
+  // A frame whose effect failed ends the video, as any frame not drawn: a
+  // video is never written with a frame half drawn.
+  if (outcome.status == api::Status::EffectFailed) return Failure{kExitOutput, outcome.message};
+  if (!outcome) {
     return Failure{kExitOutput,
                    "cannot draw transition frame " + std::to_string(job->index + 1) + ": " + outcome.message};
   }

@@ -1,11 +1,13 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <future>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/frame_plan.h"
@@ -13,10 +15,10 @@
 #include "orvanta/transition.hpp"
 #include "platform/codec.h"
 #include "platform/raster.h"
-#include "tools/arguments.h"
 #include "tools/commands.h"
 #include "tools/effect_selection.h"
 #include "tools/fit.h"
+#include "tools/picture_input.h"
 #include "tools/progress_bar.h"
 #include "tools/video/bitmap_image.h"
 #include "tools/video/sound.h"
@@ -30,24 +32,13 @@ extern "C" {
 namespace orvanta::cli {
 namespace {
 
-constexpr const char* kSlideshowUsage =
-    "usage: orvanta-cli slideshow --out OUT.mp4|.mkv|.webm|.mov [--size WxH] [--fps RATE] [--hold SEC]\n"
-    "                             [--duration SEC] [--effects LIST|random|random:LIST] [--easing E]\n"
-    "                             [--audio FILE] [--seed R] [--fit cover|contain] [--clear RRGGBB]\n"
-    "                             [--crf Q] [--preset P] PICTURE...\n"
-    "each picture is shown --hold seconds (default 3), with a transition of --duration seconds\n"
-    "(default 1) between two; LIST as list prints them, such as 84,119,160-167 or fade,dissolve";
-
-constexpr const char* kFlagNames[] = {"out",   "size", "fps", "hold",  "duration", "effects", "easing",
-                                      "audio", "seed", "fit", "clear", "crf",      "preset"};
-
 struct SlideshowOptions {
   std::vector<std::string> pictures;
-  std::optional<std::pair<int32_t, int32_t>> size;
+  std::pair<int32_t, int32_t> size;
   AVRational rate{25, 1};
   double hold = 3;
   double duration = 1;
-  std::vector<int32_t> effects{119};  // fade
+  std::vector<int32_t> effects;
   bool random = false;
   api::Options effect;
   std::optional<std::string> audio;
@@ -65,10 +56,9 @@ std::vector<int32_t> BuiltEffects() {
   return built;
 }
 
-std::optional<Failure> ReadEffects(const Flags& flags, SlideshowOptions& options) {
-  const std::string* text = flags.Find("effects");
-  if (text == nullptr) return std::nullopt;
-  std::string list = *text;
+// --effects: a list, "random" (every built effect) or "random:LIST".
+std::optional<Failure> ReadEffects(const CommandLine& line, SlideshowOptions& options) {
+  std::string list = *line.Text("effects");
   if (list == "random" || list.rfind("random:", 0) == 0) {
     options.random = true;
     list = list == "random" ? std::string() : list.substr(7);
@@ -77,66 +67,37 @@ std::optional<Failure> ReadEffects(const Flags& flags, SlideshowOptions& options
     options.effects = BuiltEffects();
     return std::nullopt;
   }
-  const std::optional<std::vector<int32_t>> chosen = ParseEffectSelection(list);
-  if (!chosen)
-    return Failure{kExitUsage, "--effects must list effects as list prints them, such as 84,119,160-167: " + *text};
-  for (const int32_t number : *chosen) {
+  // The list was checked as the command line was read.
+  options.effects = *ParseEffectSelection(list);
+  for (const int32_t number : options.effects) {
     if (!api::DescribeEffect(number)->built)
       return Failure{kExitUsage, "effect " + std::to_string(number) + " is not built yet"};
   }
-  options.effects = *chosen;
   return std::nullopt;
 }
 
-std::optional<Failure> ReadOptions(int argc, char** argv, SlideshowOptions& options) {
-  // Flags come in pairs; every other word is a picture.
-  std::vector<char*> flag_words(argv, argv + 2);
-  for (int i = 2; i < argc; ++i) {
-    const std::string word = argv[i];
-    if (word.size() > 1 && word[0] == '-') {
-      flag_words.push_back(argv[i]);
-      const bool takes_next = word.rfind("--", 0) == 0 && word.find('=') == std::string::npos && word != "--help";
-      if (takes_next && i + 1 < argc) flag_words.push_back(argv[++i]);
-    } else {
-      options.pictures.emplace_back(argv[i]);
-    }
+std::optional<Failure> ReadOptions(const CommandLine& line, SlideshowOptions& options) {
+  options.pictures = line.Operands();
+  if (options.pictures.empty()) return Failure{kExitUsage, "give at least one picture"};
+  if (std::count(options.pictures.begin(), options.pictures.end(), "-") > 1) {
+    return Failure{kExitUsage, "standard input holds one picture: give - once"};
   }
-  Flags flags;
-  if (auto failure = Flags::Parse(static_cast<int>(flag_words.size()), flag_words.data(), 2,
-                                  std::vector<std::string>(std::begin(kFlagNames), std::end(kFlagNames)), flags)) {
-    return failure;
-  }
-  if (!flags.Has("out")) return Failure{kExitUsage, "--out is required"};
-  options.output.out = *flags.Find("out");
+  options.output.out = *line.Text("out");
   if (!video::IsVideoName(options.output.out)) {
     return Failure{kExitUsage, options.output.out + ": a slideshow is written as NAME.mp4, .mkv, .webm or .mov"};
   }
-  if (options.pictures.empty()) return Failure{kExitUsage, "give at least one picture"};
-
-  std::optional<double> hold, duration;
-  std::optional<AVRational> rate;
-  std::optional<uint32_t> clear;
-  for (auto failure :
-       {video::ReadSeconds(flags, "hold", false, hold), video::ReadSeconds(flags, "duration", true, duration),
-        video::ReadRate(flags, rate), video::ReadSize(flags, options.size),
-        video::ReadEasing(flags, options.effect.easing), video::ReadSeed(flags, options.effect),
-        video::ReadClear(flags, clear), video::ReadEncoding(flags, options.output), ReadEffects(flags, options)}) {
-    if (failure) return failure;
-  }
-  if (hold) options.hold = *hold;
-  if (duration) options.duration = *duration;
-  if (rate) options.rate = *rate;
-  if (clear) options.clear_rgb = *clear;
-  if (const std::string* fit = flags.Find("fit")) {
-    if (*fit != "cover" && *fit != "contain") return Failure{kExitUsage, "--fit must be cover or contain: " + *fit};
-    options.contain = *fit == "contain";
-  }
-  if (const std::string* audio = flags.Find("audio")) options.audio = *audio;
-  const double transition_frames = options.duration * av_q2d(options.rate);
-  if (transition_frames < kFewestPlannedFrames || transition_frames > kMostPlannedFrames) {
-    return Failure{kExitUsage, "--duration must give a transition of 2 to 10000 frames at this rate"};
-  }
-  return std::nullopt;
+  line.ApplyTo(options.effect);
+  if (auto failure = ReadEffects(line, options)) return failure;
+  options.size = *line.Size("size");
+  options.rate = *video::ReadRate(line);
+  options.hold = *line.Number("hold");
+  options.duration = *line.Number("duration");
+  options.clear_rgb = static_cast<uint32_t>(*line.Integer("clear"));
+  options.contain = line.Text("fit") == "contain";
+  options.audio = line.Text("audio");
+  if (auto failure = video::ReadEncoding(line, options.output)) return failure;
+  return video::DurationOutOfRange(options.duration, options.duration * av_q2d(options.rate), options.rate,
+                                   std::numeric_limits<double>::infinity());
 }
 
 // The whole picture scaled to fit inside the size, centred on the colour.
@@ -163,7 +124,7 @@ Bitmap FitToContain(const Bitmap& picture, int32_t width, int32_t height, uint32
 }
 
 std::optional<Failure> Decode(const std::string& path, Bitmap& out) {
-  DecodeResult decoded = DecodeImageFile(path);
+  DecodeResult decoded = DecodePicture(path);
   if (decoded.status != DecodeStatus::Ok) return Failure{kExitInput, decoded.message};
   out = std::move(*decoded.bitmap);
   return std::nullopt;
@@ -189,8 +150,7 @@ std::optional<Failure> Show(SlideshowOptions& options) {
   output.rate = options.rate;
   Bitmap current;
   if (auto failure = Decode(options.pictures[0], current)) return failure;
-  output.width = options.size ? options.size->first : current.Width();
-  output.height = options.size ? options.size->second : current.Height();
+  std::tie(output.width, output.height) = options.size;
   video::MakeSidesFit(output, "slideshow");
   current = Fit(options, current);
 
@@ -253,7 +213,11 @@ std::optional<Failure> Show(SlideshowOptions& options) {
       return Failure{kExitOutput, "cannot run effect " + std::to_string(effect.effect) + ": " + run.Failure().message};
     for (; frame < transition_end; ++frame) {
       const api::Result<api::Frame> drawn = run->NextFrame();
-      if (!drawn && drawn.Failure().status != api::Status::EffectFailed) {
+      // A frame whose effect failed ends the show, as any frame not drawn.
+      if (!drawn && drawn.Failure().status == api::Status::EffectFailed) {
+        return Failure{kExitOutput, drawn.Failure().message};
+      }
+      if (!drawn) {
         return Failure{kExitOutput, "cannot draw frame " + std::to_string(frame + 1) + ": " + drawn.Failure().message};
       }
       if (auto failure = video->Write(display)) return failure;
@@ -268,7 +232,7 @@ std::optional<Failure> Show(SlideshowOptions& options) {
 
 int SlideshowCommand(int argc, char** argv) {
   av_log_set_level(AV_LOG_QUIET);
-  return RunCommand<SlideshowOptions>("slideshow", kSlideshowUsage, argc, argv, ReadOptions, Show);
+  return RunCommand<SlideshowOptions>("slideshow", argc, argv, ReadOptions, Show);
 }
 
 }  // namespace orvanta::cli

@@ -1,7 +1,8 @@
 #include "tools/video/video_flags.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
+#include <cstdio>
 
 #include "engine/frame_plan.h"
 #include "tools/video/time_arguments.h"
@@ -9,83 +10,53 @@
 namespace orvanta::cli::video {
 namespace {
 
-constexpr int64_t kMaxSide = 16384;
+std::string Decimal(double value, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", digits, value);
+  return text;
+}
 
 }  // namespace
 
-bool TakeSwitch(std::vector<char*>& arguments, const char* flag) {
-  const auto found = std::find_if(arguments.begin(), arguments.end(),
-                                  [&](const char* argument) { return std::strcmp(argument, flag) == 0; });
-  if (found == arguments.end()) return false;
-  arguments.erase(found);
-  return true;
-}
-
-std::optional<Failure> ReadSeconds(const Flags& flags, const char* name, bool positive, std::optional<double>& out) {
-  const std::string* text = flags.Find(name);
-  if (text == nullptr) return std::nullopt;
-  out = ParseNonNegative(*text);
-  if (!out || (positive && *out <= 0)) {
-    return Failure{kExitUsage, std::string("--") + name + " must be seconds, " +
-                                   (positive ? "more than 0" : "at least 0") + ": " + *text};
+std::optional<Failure> ReadEncoding(const CommandLine& line, VideoSettings& out) {
+  if (const std::optional<double> crf = line.Number("crf")) {
+    char given[32];
+    std::snprintf(given, sizeof given, "%g", *crf);
+    if (WritesVp9(out.out) && *crf != std::floor(*crf)) {
+      return Failure{kExitUsage, std::string("--crf ") + given + ": VP9 (.webm) takes a whole number from 0 to 63"};
+    }
+    // x264 would quietly take 51 for anything above.
+    if (!WritesVp9(out.out) && *crf > 51) {
+      return Failure{kExitUsage, std::string("--crf ") + given +
+                                     " is outside 0 to 51, the range of H.264 (.mp4, .mkv, .mov); VP9 (.webm) takes "
+                                     "0 to 63"};
+    }
+    out.crf = *crf;
   }
+  if (const std::optional<std::string> preset = line.Text("preset")) out.preset = *preset;
   return std::nullopt;
 }
 
-std::optional<Failure> ReadRate(const Flags& flags, std::optional<AVRational>& out) {
-  const std::string* text = flags.Find("fps");
-  if (text == nullptr) return std::nullopt;
-  out = ParseRate(*text);
-  if (!out) return Failure{kExitUsage, "--fps must be a rate such as 25, 29.97 or 30000/1001: " + *text};
-  return std::nullopt;
+std::optional<Failure> DurationOutOfRange(double duration, double frames, AVRational rate, double longest,
+                                          const std::string& sides) {
+  const bool too_long = duration > longest + 1e-9;
+  if (!too_long && frames >= kFewestPlannedFrames && frames <= kMostPlannedFrames) return std::nullopt;
+  char given[48];
+  std::snprintf(given, sizeof given, "%g", frames);
+  std::string text = "--duration " + Decimal(duration, 3) + " ";
+  char fps[48];
+  std::snprintf(fps, sizeof fps, "%g", av_q2d(rate));
+  text += too_long ? "is longer than " + sides
+                   : std::string("gives ") + given + (frames == 1 ? " frame" : " frames") + " at " + fps + " fps";
+  const double shortest = kFewestPlannedFrames / av_q2d(rate);
+  const double most = std::min(kMostPlannedFrames / av_q2d(rate), longest);
+  return Failure{kExitUsage, text + "; give " + Decimal(shortest, 3) + " to " + Decimal(most, 3) +
+                                 " seconds (a transition has 2 to 10000 frames)"};
 }
 
-std::optional<Failure> ReadSize(const Flags& flags, std::optional<std::pair<int32_t, int32_t>>& out) {
-  const std::string* text = flags.Find("size");
-  if (text == nullptr) return std::nullopt;
-  out = ParseSize(*text, kMaxSide);
-  if (!out) {
-    return Failure{kExitUsage,
-                   "--size must be WxH with each side from 1 to " + std::to_string(kMaxSide) + ": " + *text};
-  }
-  return std::nullopt;
-}
-
-std::optional<Failure> ReadEasing(const Flags& flags, api::Easing& out) {
-  const std::string* text = flags.Find("easing");
-  if (text == nullptr) return std::nullopt;
-  const std::optional<Easing> chosen = EasingFromName(*text);
-  if (!chosen) return Failure{kExitUsage, "--easing must be linear, ease-in, ease-out or ease-in-out: " + *text};
-  // The library's easings are the renderer's, in the same order.
-  out = static_cast<api::Easing>(*chosen);
-  return std::nullopt;
-}
-
-std::optional<Failure> ReadSeed(const Flags& flags, api::Options& out) {
-  const std::string* text = flags.Find("seed");
-  if (text == nullptr) return std::nullopt;
-  const auto value = ParseInteger(*text, 0, UINT32_MAX);
-  if (!value) return Failure{kExitUsage, "--seed must be a whole number from 0 to 4294967295: " + *text};
-  out.seed = static_cast<uint32_t>(*value);
-  return std::nullopt;
-}
-
-std::optional<Failure> ReadClear(const Flags& flags, std::optional<uint32_t>& out) {
-  const std::string* text = flags.Find("clear");
-  if (text == nullptr) return std::nullopt;
-  const std::optional<uint32_t> bgr = ParseColour(*text);
-  if (!bgr) return Failure{kExitUsage, "--clear must be six hex digits RRGGBB: " + *text};
-  out = (*bgr & 0xFF) << 16 | (*bgr & 0xFF00) | (*bgr >> 16);
-  return std::nullopt;
-}
-
-std::optional<Failure> ReadEncoding(const Flags& flags, VideoSettings& out) {
-  if (const std::string* crf = flags.Find("crf")) {
-    const std::optional<double> value = ParseNonNegative(*crf);
-    if (!value || *value > 63) return Failure{kExitUsage, "--crf must be a number from 0 to 63: " + *crf};
-    out.crf = *value;
-  }
-  if (const std::string* preset = flags.Find("preset")) out.preset = *preset;
+std::optional<AVRational> ReadRate(const CommandLine& line) {
+  // The flag's text was checked as it was read.
+  if (const std::optional<std::string> rate = line.Text("fps")) return ParseRate(*rate);
   return std::nullopt;
 }
 

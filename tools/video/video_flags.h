@@ -1,33 +1,32 @@
 #pragma once
 
-// The flags the video commands share, read from parsed Flags with the same
-// rules and messages in each command.
+// What the video commands read alike from their command lines.
 
 #include <optional>
-#include <string>
-#include <utility>
-#include <vector>
 
-#include "orvanta/transition.hpp"
 #include "tools/arguments.h"
+#include "tools/command_line.h"
 #include "tools/video/video_output.h"
+
+extern "C" {
+#include <libavutil/rational.h>
+}
 
 namespace orvanta::cli::video {
 
-// Removes a flag that takes no value from the arguments; whether it was there.
-bool TakeSwitch(std::vector<char*>& arguments, const char* flag);
+// --crf and --preset, for the codec out.out chooses: a --crf outside its
+// range is refused with that range.
+[[nodiscard]] std::optional<Failure> ReadEncoding(const CommandLine& line, VideoSettings& out);
 
-// --NAME SECONDS: at least 0, or above 0 when `positive`.
-[[nodiscard]] std::optional<Failure> ReadSeconds(const Flags& flags, const char* name, bool positive,
-                                                 std::optional<double>& out);
-[[nodiscard]] std::optional<Failure> ReadRate(const Flags& flags, std::optional<AVRational>& out);
-[[nodiscard]] std::optional<Failure> ReadSize(const Flags& flags, std::optional<std::pair<int32_t, int32_t>>& out);
-[[nodiscard]] std::optional<Failure> ReadEasing(const Flags& flags, api::Easing& out);
-// --seed into the effects' options.
-[[nodiscard]] std::optional<Failure> ReadSeed(const Flags& flags, api::Options& out);
-// --clear RRGGBB as 0xRRGGBB.
-[[nodiscard]] std::optional<Failure> ReadClear(const Flags& flags, std::optional<uint32_t>& out);
-// --crf and --preset.
-[[nodiscard]] std::optional<Failure> ReadEncoding(const Flags& flags, VideoSettings& out);
+// The refusal of a --duration whose transition, `frames` long at the rate
+// (as the command counts them), is outside 2 to 10000 frames or runs longer
+// than `longest` seconds, the length of the longer side (infinity: nothing
+// bounds it, as `sides` then need not say), naming the range of seconds it
+// may take; nothing when it fits.
+[[nodiscard]] std::optional<Failure> DurationOutOfRange(double duration, double frames, AVRational rate,
+                                                        double longest, const std::string& sides = "");
+
+// --fps, when it was given or has a default.
+std::optional<AVRational> ReadRate(const CommandLine& line);
 
 }  // namespace orvanta::cli::video

@@ -30,9 +30,36 @@ struct CodecChoice {
 };
 
 CodecChoice ChooseCodec(const VideoSettings& settings) {
-  if (EndsWith(settings.out, ".webm")) return {"libvpx-vp9", AV_PIX_FMT_YUV420P, 31};
+  if (WritesVp9(settings.out)) return {"libvpx-vp9", AV_PIX_FMT_YUV420P, 31};
   if (EndsWith(settings.out, ".mkv") && settings.crf && *settings.crf == 0) return {"ffv1", AV_PIX_FMT_BGR0, 0};
   return {"libx264", AV_PIX_FMT_YUV420P, 23};
+}
+
+// libvpx's speed settings for each of x264's presets, fastest first. The
+// real-time deadline is far faster and makes larger files; within the good
+// deadline each cpu-used step trades size for speed. The slowest settings
+// are the encoder's own defaults and below (bench/vp9-presets measures
+// them beside ffmpeg's).
+struct Vp9Speed {
+  const char* preset;
+  const char* deadline;
+  const char* cpu_used;
+};
+constexpr Vp9Speed kVp9Speeds[] = {
+    {"ultrafast", "realtime", "8"}, {"superfast", "realtime", "7"}, {"veryfast", "realtime", "6"},
+    {"faster", "good", "5"},        {"fast", "good", "4"},          {"medium", "good", "3"},
+    {"slow", "good", "2"},          {"slower", "good", "1"},        {"veryslow", "good", "0"},
+    {"placebo", "best", "0"},
+};
+
+void SetVp9Speed(const std::string& preset, AVDictionary*& options) {
+  for (const Vp9Speed& speed : kVp9Speeds) {
+    if (preset != speed.preset) continue;
+    av_dict_set(&options, "deadline", speed.deadline, 0);
+    av_dict_set(&options, "cpu-used", speed.cpu_used, 0);
+  }
+  // Rows of tiles are encoded in parallel, on the threads of every core.
+  av_dict_set(&options, "row-mt", "1", 0);
 }
 
 struct DictionaryFree {
@@ -144,6 +171,8 @@ bool IsVideoName(const std::string& name) {
   return EndsWith(name, ".mp4") || EndsWith(name, ".mkv") || EndsWith(name, ".webm") || EndsWith(name, ".mov");
 }
 
+bool WritesVp9(const std::string& name) { return EndsWith(name, ".webm"); }
+
 void MakeSidesFit(VideoSettings& settings, const char* command) {
   if (ChooseCodec(settings).pixel_format != AV_PIX_FMT_YUV420P) return;
   if (settings.width % 2 == 0 && settings.height % 2 == 0) return;
@@ -205,7 +234,7 @@ std::optional<Failure> VideoOutput::Open(const VideoSettings& settings, std::uni
   if (!settings.preset.empty() && std::string(choice.encoder) == "libx264") {
     av_dict_set(&codec_options, "preset", settings.preset.c_str(), 0);
   }
-  if (std::string(choice.encoder) == "libvpx-vp9") av_dict_set(&codec_options, "row-mt", "1", 0);
+  if (std::string(choice.encoder) == "libvpx-vp9") SetVp9Speed(settings.preset, codec_options);
   code = avcodec_open2(&encoder, codec, &codec_options);
   std::unique_ptr<AVDictionary, DictionaryFree> unused_codec_options(codec_options);
   if (code < 0) return video->WriteFailure(std::string("cannot open the ") + choice.encoder + " encoder", code);

@@ -14,6 +14,8 @@ namespace orvanta::cli::video {
 
 // The containers a video is written in, told by the name's ending.
 bool IsVideoName(const std::string& name);
+// Whether a video of that name holds VP9 (WebM) rather than H.264 or FFV1.
+bool WritesVp9(const std::string& name);
 
 struct VideoSettings {
   std::string out;  // NAME.mp4, NAME.mkv, NAME.webm or NAME.mov
@@ -23,7 +25,9 @@ struct VideoSettings {
   // The codec's constant-quality level; nothing for its usual default. 0 in
   // MKV asks for lossless FFV1.
   std::optional<double> crf;
-  std::string preset;  // H.264 only; empty for the encoder's default
+  // One of x264's preset names: H.264 takes it as it is, VP9 the speed
+  // settings of libvpx that match it; empty for the encoders' defaults.
+  std::string preset;
   // The soundtrack, AAC (Opus in WebM), or nothing for a silent video. It
   // must outlive the output.
   const Sound* sound = nullptr;

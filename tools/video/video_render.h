@@ -1,13 +1,13 @@
 #pragma once
 
+#include "tools/command_line.h"
+#include "tools/commands.h"
+
 namespace orvanta::cli {
 
-// Whether a render command line asks for a video file (--out NAME.mp4,
-// .mkv, .webm or .mov), which the video renderer makes.
-bool RendersVideo(int argc, char** argv);
-
-// `render` into a video file: A's frames up to the offset, the transition
-// drawn over A's and B's moving frames, then the rest of B.
-int VideoRenderCommand(int argc, char** argv);
+// `render` into a video file (--out NAME.mp4, .mkv, .webm or .mov): A's
+// frames up to the offset, the transition drawn over A's and B's moving
+// frames, then the rest of B.
+int VideoRenderCommand(const Command& command, const CommandLine& line);
 
 }  // namespace orvanta::cli

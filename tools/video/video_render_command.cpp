@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,69 +26,33 @@ extern "C" {
 namespace orvanta::cli {
 namespace {
 
-constexpr const char* kVideoUsage =
-    "usage: orvanta-cli render --effect N --from A --to B --out OUT.mp4|.mkv|.webm|.mov [--offset SEC]\n"
-    "                          [--duration SEC] [--fps RATE] [--size WxH] [--easing E] [--crf Q] [--preset P]\n"
-    "                          [--clear RRGGBB] [--handle H] [--seed R] [--no-audio]\n"
-    "A and B: still pictures or clips; the output is A up to the offset (default: A's length less the\n"
-    "duration), the transition over --duration seconds (default 1), then the rest of B";
-
 struct VideoRenderOptions {
   api::Options effect;
   std::string from, to;
   std::optional<double> offset;
   double duration = 1;
+  std::optional<double> hold;  // a still's length; the duration's without it
   std::optional<AVRational> rate;
   std::optional<std::pair<int32_t, int32_t>> size;
   bool sound = true;
   video::VideoSettings output;
 };
 
-std::optional<Failure> ReadOptions(int argc, char** argv, VideoRenderOptions& options) {
-  // --no-audio is the one flag without a value; the others come in pairs.
-  std::vector<char*> arguments(argv, argv + argc);
-  options.sound = !video::TakeSwitch(arguments, "--no-audio");
-  Flags flags;
-  if (auto failure = Flags::Parse(static_cast<int>(arguments.size()), arguments.data(), 2,
-                                  {"effect", "from", "to", "out", "offset", "duration", "fps", "size", "easing", "crf",
-                                   "preset", "clear", "handle", "seed"},
-                                  flags)) {
-    return failure;
+std::optional<Failure> ReadOptions(const CommandLine& line, VideoRenderOptions& options) {
+  line.ApplyTo(options.effect);
+  options.from = *line.Text("from");
+  options.to = *line.Text("to");
+  if (options.from == "-" && options.to == "-") {
+    return Failure{kExitUsage, "standard input holds one picture: give - for --from or for --to"};
   }
-  for (const char* required : {"effect", "from", "to", "out"}) {
-    if (!flags.Has(required)) return Failure{kExitUsage, std::string("--") + required + " is required"};
-  }
-  const std::string& effect_text = *flags.Find("effect");
-  const api::Result<int32_t> effect = api::FindEffect(effect_text);
-  if (!effect)
-    return Failure{kExitUsage, "--effect must be a number from 1 to 176 or a name list prints: " + effect_text};
-  const api::Result<api::EffectDescription> description = api::DescribeEffect(*effect);
-  if (!description || !description->built) return Failure{kExitUsage, "effect " + effect_text + " is not built yet"};
-  options.effect.effect = *effect;
-  options.from = *flags.Find("from");
-  options.to = *flags.Find("to");
-  options.output.out = *flags.Find("out");
-
-  std::optional<double> duration;
-  std::optional<uint32_t> clear;
-  for (auto failure : {video::ReadSeconds(flags, "offset", false, options.offset),
-                       video::ReadSeconds(flags, "duration", true, duration), video::ReadRate(flags, options.rate),
-                       video::ReadSize(flags, options.size), video::ReadEasing(flags, options.effect.easing),
-                       video::ReadSeed(flags, options.effect), video::ReadClear(flags, clear),
-                       video::ReadEncoding(flags, options.output)}) {
-    if (failure) return failure;
-  }
-  if (duration) options.duration = *duration;
-  if (clear) {
-    options.effect.clear = true;
-    options.effect.clear_rgb = *clear;
-  }
-  if (const std::string* handle = flags.Find("handle")) {
-    const auto value = ParseInteger(*handle, 0, UINT32_MAX);
-    if (!value) return Failure{kExitUsage, "--handle must be a whole number from 0 to 4294967295: " + *handle};
-    options.effect.handle = static_cast<uint32_t>(*value);
-  }
-  return std::nullopt;
+  options.output.out = *line.Text("out");
+  options.offset = line.Number("offset");
+  options.duration = *line.Number("duration");
+  options.hold = line.Number("hold");
+  options.rate = video::ReadRate(line);
+  options.size = line.Size("size");
+  options.sound = !line.Switch("no_audio").value_or(false);
+  return video::ReadEncoding(line, options.output);
 }
 
 int32_t FramesIn(double seconds, AVRational rate) { return static_cast<int32_t>(std::llround(seconds * av_q2d(rate))); }
@@ -119,8 +82,9 @@ std::optional<Failure> MixSound(const VideoRenderOptions& options, const video::
 
 std::optional<Failure> Render(VideoRenderOptions& options) {
   std::unique_ptr<video::ClipSource> from, to;
-  if (auto failure = video::ClipSource::Open(options.from, options.duration, from)) return failure;
-  if (auto failure = video::ClipSource::Open(options.to, options.duration, to)) return failure;
+  const double still_seconds = options.hold.value_or(options.duration);
+  if (auto failure = video::ClipSource::Open(options.from, still_seconds, from)) return failure;
+  if (auto failure = video::ClipSource::Open(options.to, still_seconds, to)) return failure;
 
   const AVRational rate = options.rate   ? *options.rate
                           : from->Rate() ? *from->Rate()
@@ -131,12 +95,17 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
     std::snprintf(text, sizeof text, ": --offset %.3f is past the end of the clip (%.3f s)", offset, from->Seconds());
     return Failure{kExitInput, options.from + text};
   }
-  const int32_t before = FramesIn(offset, rate);
+  // A clip shorter than the transition shows its last picture for the rest
+  // of it; a transition longer than both sides would show only that.
+  char lengths[200];
+  std::snprintf(lengths, sizeof lengths, "both sides (%s: %.3f s, %s: %.3f s)", options.from.c_str(),
+                from->Seconds(), options.to.c_str(), to->Seconds());
   const int32_t transition = FramesIn(options.duration, rate);
-  if (transition < kFewestPlannedFrames || transition > kMostPlannedFrames) {
-    return Failure{kExitUsage, "--duration gives " + std::to_string(transition) +
-                                   " frames at this rate; a transition has 2 to 10000"};
+  if (auto failure = video::DurationOutOfRange(options.duration, transition, rate,
+                                               std::max(from->Seconds(), to->Seconds()), lengths)) {
+    return failure;
   }
+  const int32_t before = FramesIn(offset, rate);
   const int32_t total = before + std::max(FramesIn(to->Seconds(), rate), transition);
 
   video::VideoSettings& output = options.output;
@@ -194,19 +163,11 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
 
 }  // namespace
 
-bool RendersVideo(int argc, char** argv) {
-  for (int i = 2; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) return video::IsVideoName(argv[i + 1]);
-    if (std::strncmp(argv[i], "--out=", 6) == 0) return video::IsVideoName(argv[i] + 6);
-  }
-  return false;
-}
-
-int VideoRenderCommand(int argc, char** argv) {
+int VideoRenderCommand(const Command& command, const CommandLine& line) {
   // Every failure is told in one line of ours; FFmpeg's own chatter would
   // bury it.
   av_log_set_level(AV_LOG_QUIET);
-  return RunCommand<VideoRenderOptions>("render", kVideoUsage, argc, argv, ReadOptions, Render);
+  return RunParsed<VideoRenderOptions>(command, line, ReadOptions, Render);
 }
 
 }  // namespace orvanta::cli

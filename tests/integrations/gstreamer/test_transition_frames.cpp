@@ -2,11 +2,13 @@
 // library's own frame at its position, computed from the same two input
 // frames; negotiation, a controller, a seek and the end of the stream.
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include <glib/gstdio.h>
 #include <gst/controller/gstdirectcontrolbinding.h>
 #include <gst/controller/gstinterpolationcontrolsource.h>
 #include <gtest/gtest.h>
@@ -111,7 +113,7 @@ const char* EasingName(api::Easing easing) {
 
 std::string Properties(const api::Options& options, const Timing& timing) {
   return "effect=" + std::to_string(options.effect) + " easing=" + EasingName(options.easing) +
-         " seed=" + std::to_string(options.seed) + " handle=" + std::to_string(options.handle) +
+         " seed=" + std::to_string(options.seed) + " handle=" + std::to_string(options.pattern_seed) +
          " alpha=" + (options.alpha ? "true" : "false") + " offset=" + std::to_string(timing.offset) +
          " duration=" + std::to_string(timing.duration);
 }
@@ -122,7 +124,7 @@ api::Options EffectOptions(int32_t effect, api::Easing easing = api::Easing::Lin
   options.effect = effect;
   options.easing = easing;
   options.seed = seed;
-  options.handle = handle;
+  options.pattern_seed = handle;
   options.alpha = alpha;
   return options;
 }
@@ -182,7 +184,7 @@ TEST(TransitionEffects, EveryEffectByItsNameIsTheLibrarysEffect) {
     const PipelineResult run =
         Play(TransitionPipeline(Source("ball", "BGRx", kFrames, kSmallWidth, kSmallHeight),
                                 Source("smpte75", "BGRx", kFrames, kSmallWidth, kSmallHeight),
-                                "effect-name=" + std::string(effect.slug) + " offset=" + std::to_string(timing.offset) +
+                                "effect=" + std::string(effect.slug) + " offset=" + std::to_string(timing.offset) +
                                     " duration=" + std::to_string(timing.duration)));
     ExpectFrames(run, leaving, entering, EffectOptions(effect.number), timing, kFrames);
     if (::testing::Test::HasFatalFailure()) return;
@@ -374,6 +376,94 @@ TEST(TransitionNegotiation, InputsThatCannotMatchAreRefusedWithTheirShapes) {
       EXPECT_TRUE(run.pictures.empty());
     }
   }
+}
+
+// The two ways to line up the streams. Without more, both start together
+// and the transition shows sink_1 from `offset` on, its first seconds
+// unseen, as clips of one scene taken together need. With sink_1::offset
+// (the pad's own running-time offset, as compositor users set it) at the
+// transition's offset, sink_1 starts with the transition, as `render` joins
+// two clips: the frames are those of render outside the transition, and in
+// it the library's frames from sink_1's first pictures on.
+TEST(TransitionOffset, TheEnteringPadsOffsetStartsItWithTheTransitionAsRenderDoes) {
+  gchar* made = g_dir_make_tmp("orvanta-offset-XXXXXX", nullptr);
+  ASSERT_NE(made, nullptr);
+  const std::string folder = made;
+  g_free(made);
+  // Lossless clips, so that both sides read the very same pixels.
+  for (const auto& [name, source] : {std::pair{"a.mkv", "testsrc2"}, std::pair{"b.mkv", "testsrc"}}) {
+    const std::string command = std::string("ffmpeg -nostdin -v error -y -f lavfi -i ") + source +
+                                "=s=320x240:r=25:d=2 -c:v ffv1 -pix_fmt bgr0 '" + folder + "/" + name + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  const auto clip = [&folder](const char* name) {
+    return "filesrc location=" + folder + "/" + name +
+           " ! matroskademux ! avdec_ffv1 ! videoconvert ! video/x-raw,format=BGRx";
+  };
+  const std::vector<Picture> a = Play(clip("a.mkv") + " ! appsink name=out sync=false").pictures;
+  const std::vector<Picture> b = Play(clip("b.mkv") + " ! appsink name=out sync=false").pictures;
+  ASSERT_EQ(a.size(), 50u);
+  ASSERT_EQ(b.size(), 50u);
+
+  // A second of a, 12 frames of transition, then b from its 13th picture.
+  Timing timing;
+  timing.offset = GST_SECOND;
+  timing.duration = 12 * kFrameDuration;
+  const api::Options options = EffectOptions(84);
+  const PipelineResult run = Play(clip("a.mkv") + " ! t.sink_0 " + clip("b.mkv") +
+                                  " ! t.sink_1 orvantatransition name=t sink_1::offset=" +
+                                  std::to_string(timing.offset) + " " + Properties(options, timing) +
+                                  " ! appsink name=out sync=false");
+  // sink_1's picture k shows at the offset plus k frames.
+  std::vector<Picture> shifted(25, b.front());
+  shifted.insert(shifted.end(), b.begin(), b.end());
+  ExpectFrames(run, a, shifted, options, timing, 75);
+
+  const std::string rendered = folder + "/rendered.mkv";
+  const std::string command = std::string(ORVANTA_CLI_PATH) + " render --effect 84 --from " + folder +
+                              "/a.mkv --to " + folder + "/b.mkv --offset 1 --duration 0.48 --crf 0 --no-audio --out " +
+                              rendered;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::vector<Picture> by_render =
+      Play("filesrc location=" + rendered +
+           " ! matroskademux ! avdec_ffv1 ! videoconvert ! video/x-raw,format=BGRx ! appsink name=out sync=false")
+          .pictures;
+  ASSERT_EQ(by_render.size(), run.pictures.size());
+  for (std::size_t i = 0; i < by_render.size(); ++i) {
+    if (i >= 25 && i < 37) continue;  // the transition: render's plan has a frame fewer
+    EXPECT_TRUE(by_render[i].bytes == run.pictures[i].bytes) << "frame " << i;
+  }
+  for (const char* name : {"a.mkv", "b.mkv", "rendered.mkv"}) g_remove((folder + "/" + name).c_str());
+  g_rmdir(folder.c_str());
+}
+
+// Decoded files of two sizes, each only converted in format before its
+// input: the decoders' caps queries promise any size, so the entering
+// stream is asked to negotiate sink_0's, which it cannot. That ends with the
+// element's error naming both, not with black frames where sink_1 would show.
+TEST(TransitionNegotiation, DecodedFilesOfTwoSizesAreRefusedWithTheirShapes) {
+  gchar* made = g_dir_make_tmp("orvanta-sizes-XXXXXX", nullptr);
+  ASSERT_NE(made, nullptr);
+  const std::string folder = made;
+  g_free(made);
+  for (const char* size : {"320x240", "640x480"}) {
+    const std::string side(size);
+    const PipelineResult written =
+        Play("videotestsrc num-buffers=25 ! video/x-raw,width=" + side.substr(0, 3) +
+             ",height=" + side.substr(4) + ",framerate=25/1 ! videoconvert ! x264enc ! mp4mux ! filesink location=" +
+             folder + "/" + side + ".mp4");
+    ASSERT_TRUE(written.ended) << written.error;
+  }
+  const PipelineResult run = Play("uridecodebin uri=file://" + folder + "/320x240.mp4 ! videoconvert ! t.sink_0 " +
+                                  "uridecodebin uri=file://" + folder + "/640x480.mp4 ! videoconvert ! t.sink_1 " +
+                                  "orvantatransition name=t offset=0 ! appsink name=out sync=false");
+  EXPECT_EQ(run.error_source, "t");
+  EXPECT_TRUE(run.negotiation_error);
+  EXPECT_NE(run.error.find("sink_1 is 640 x 480"), std::string::npos) << run.error;
+  EXPECT_NE(run.error.find("sink_0 is 320 x 240"), std::string::npos) << run.error;
+  EXPECT_FALSE(run.ended);
+  for (const char* name : {"320x240.mp4", "640x480.mp4"}) g_remove((folder + "/" + name).c_str());
+  g_rmdir(folder.c_str());
 }
 
 }  // namespace

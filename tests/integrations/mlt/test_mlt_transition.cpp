@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <orvanta/orvanta.h>
+#include <orvanta/effects.hpp>
+#include <orvanta/options.hpp>
 
 #include "tests/support/melt_run.h"
 
@@ -77,11 +79,12 @@ class MeltTest : public ::testing::Test {
   // melt with MLT reading `modules` (our module folder when empty); its
   // output and stderr are kept. A run that writes frames goes on until it
   // writes `bytes` of them (tests/support/melt_run.h).
+  // `environment` adds NAME=VALUE settings for melt.
   int Run(const std::string& arguments, const fs::path& modules = {}, const fs::path& out = {},
-          std::uintmax_t bytes = 0) {
-    const std::string command = "env MLT_REPOSITORY=" + (modules.empty() ? folder_ / "modules" : modules).string() +
-                                " " + MELT_PATH + " " + arguments + " >" + (folder_ / "stdout").string() + " 2>" +
-                                (folder_ / "stderr").string();
+          std::uintmax_t bytes = 0, const std::string& environment = "") {
+    const std::string command =
+        "env " + environment + " MLT_REPOSITORY=" + (modules.empty() ? folder_ / "modules" : modules).string() + " " +
+        MELT_PATH + " " + arguments + " >" + (folder_ / "stdout").string() + " 2>" + (folder_ / "stderr").string();
     if (out.empty()) {
       const int status = std::system(command.c_str());
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -131,7 +134,7 @@ TEST_P(MeltTransition, FramesAreTheLibrarysOnDemandFramesByteForByte) {
   const std::string a = Melt(Clip("a.mkv"), c.pix_fmt, "a.raw"), b = Melt(Clip("b.mkv"), c.pix_fmt, "b.raw");
   const std::string out =
       Melt(Clip("a.mkv") + " -track " + Clip("b.mkv") + " -transition orvanta effect=" + c.effect +
-               " easing=" + c.easing + " seed=" + std::to_string(c.seed) + " handle=" + std::to_string(c.handle) +
+               " easing=" + c.easing + " seed=" + std::to_string(c.seed) + " pattern_seed=" + std::to_string(c.handle) +
                " in=" + std::to_string(kIn) + " out=" + std::to_string(kOut) + " a_track=0 b_track=1",
            c.pix_fmt, "out.raw");
   ASSERT_EQ(a.size(), frame_bytes * kClipFrames);
@@ -148,7 +151,7 @@ TEST_P(MeltTransition, FramesAreTheLibrarysOnDemandFramesByteForByte) {
                    : easing == "ease-in-out" ? ORVANTA_EASING_EASE_IN_OUT
                                              : ORVANTA_EASING_LINEAR;
   options.seed = c.seed;
-  options.handle = c.handle;
+  options.pattern_seed = c.handle;
   options.alpha = rgba;
   // A transition of L frames is an (L + 1)-frame run, its frame f at
   // MLT's position f / L.
@@ -214,18 +217,24 @@ TEST_F(MeltTest, MltXmlDrawsTheCommandLinesFrames) {
   EXPECT_TRUE(from_xml == from_command_line);
 }
 
-TEST_F(MeltTest, AnUnknownEffectOrEasingIsRefusedWithAMessage) {
+// Every property is checked by the library as it reads it: a value the
+// option does not take is refused with a line that names the option and
+// what it takes, and the frame fails; named at creation (orvanta:EFFECT),
+// the transition does not load.
+TEST_F(MeltTest, AValueAnOptionDoesNotTakeIsRefusedWithAMessage) {
   MakeClips();
-  const std::string unknown =
-      "[transition orvanta] unknown effect \"nope\": give a number from 1 to 176 or a slug such as "
-      "elliptic-reveal-out-from-centre\n";
-  // Named at creation, the transition fails to load; set as a property, each
-  // frame fails to draw.
+  const std::string effects = "an effect's number from 1 to 176 or its slug (orvanta-cli list names them), not nope\n";
+  const std::string seeds = "must be a whole number from 0 to 4294967295, not ";
   const std::pair<std::string, std::string> cases[] = {
-      {"orvanta:nope", unknown},
-      {"orvanta effect=nope", unknown},
+      {"orvanta:nope", "[transition orvanta] effect must be " + effects},
+      {"orvanta effect=nope", "[transition orvanta] effect must be " + effects},
       {"orvanta effect=84 easing=bouncy",
-       "[transition orvanta] easing must be linear, ease-in, ease-out or ease-in-out: bouncy\n"},
+       "[transition orvanta] easing must be linear, ease-in, ease-out or ease-in-out, not bouncy\n"},
+      {"orvanta effect=84 seed=abc", "[transition orvanta] seed " + seeds + "abc\n"},
+      {"orvanta effect=84 seed=4294967296", "[transition orvanta] seed " + seeds + "4294967296\n"},
+      {"orvanta effect=84 handle=-1", "[transition orvanta] pattern_seed " + seeds + "-1\n"},
+      {"orvanta effect=84 pattern_seed=3 handle=4",
+       "[transition orvanta] pattern_seed and handle name one option: give one of them\n"},
   };
   for (const auto& [transition, message] : cases) {
     const fs::path out = folder_ / "out.raw";
@@ -235,6 +244,69 @@ TEST_F(MeltTest, AnUnknownEffectOrEasingIsRefusedWithAMessage) {
                   {}, out, static_cast<std::uintmax_t>(kWidth * kHeight * 4 * kClipFrames)),
               0);
     EXPECT_NE(Stderr().find(message), std::string::npos) << transition << ": " << Stderr();
+  }
+}
+
+// handle, pattern_seed's earlier name, draws the same frames.
+TEST_F(MeltTest, TheEarlierNameOfThePatternSeedDrawsTheSameFrames) {
+  MakeClips();
+  const std::string transition = Clip("a.mkv") + " -track " + Clip("b.mkv") +
+                                 " -transition orvanta effect=169 in=" + std::to_string(kIn) +
+                                 " out=" + std::to_string(kOut) + " a_track=0 b_track=1 ";
+  EXPECT_TRUE(Melt(transition + "handle=77", "rgba", "old.raw") ==
+              Melt(transition + "pattern_seed=77", "rgba", "new.raw"));
+  EXPECT_FALSE(Melt(transition + "handle=78", "rgba", "other.raw") ==
+               Melt(transition + "pattern_seed=77", "rgba", "again.raw"));
+}
+
+// A frame whose effect raised an error is an error of that frame: MLT's log
+// says which effect and frame, for every frame of the transition.
+TEST_F(MeltTest, AFrameWhoseEffectFailsIsLoggedAsAnError) {
+  MakeClips();
+  const fs::path out = folder_ / "out.raw";
+  ASSERT_EQ(
+      Run("-profile " + (folder_ / "profile").string() + " " + Clip("a.mkv") + " -track " + Clip("b.mkv") +
+              " -transition orvanta effect=84 in=" + std::to_string(kIn) + " out=" + std::to_string(kOut) +
+              " a_track=0 b_track=1 -consumer avformat:" + out.string() + " f=rawvideo pix_fmt=rgba real_time=0",
+          {}, out, static_cast<std::uintmax_t>(kWidth * kHeight * 4 * kClipFrames), "ORVANTA_TEST_RAISING_EFFECT=84"),
+      0);
+  const std::string log = Stderr();
+  for (int frame = 1; frame <= kOut - kIn + 1; ++frame) {
+    const std::string line = "[transition orvanta] effect 84 failed in frame " + std::to_string(frame) + " of " +
+                             std::to_string(kOut - kIn + 2) + ": the effect raised an error on purpose";
+    EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+  }
+}
+
+// The metadata editors build their panels from: every option of the table
+// that MLT takes, with its type, range, default and values, the effect's
+// being all 176 slugs.
+TEST_F(MeltTest, TheMetadataListsEveryOptionWithItsValues) {
+  ASSERT_EQ(Run("-query transition=orvanta"), 0) << Stderr();
+  const std::string metadata = ReadAll(folder_ / "stdout");
+  for (const orvanta::api::OptionDescription& option : orvanta::api::ListOptions()) {
+    if (!option.TakenBy(orvanta::api::Interface::Mlt)) continue;
+    SCOPED_TRACE(std::string(option.name));
+    const std::size_t start = metadata.find("identifier: " + std::string(option.name) + "\n");
+    ASSERT_NE(start, std::string::npos) << metadata;
+    const std::string block = metadata.substr(start, metadata.find("identifier:", start + 1) - start);
+    const std::string fallback =
+        orvanta::api::OptionText(option, *orvanta::api::ParseOptionValue(option, option.default_value, option.name));
+    EXPECT_NE(block.find("default: " + fallback + "\n"), std::string::npos) << block;
+    std::vector<std::string> values;
+    if (option.type == orvanta::api::OptionType::Effect) {
+      for (const orvanta::api::EffectDescription& effect : orvanta::api::ListEffects())
+        values.emplace_back(effect.slug);
+      EXPECT_EQ(values.size(), 176u);
+    }
+    for (const char* choice : option.choices) values.emplace_back(choice);
+    for (const std::string& value : values) EXPECT_NE(block.find("- " + value + "\n"), std::string::npos) << value;
+    if (option.type == orvanta::api::OptionType::Integer) {
+      EXPECT_NE(block.find("minimum: " + orvanta::api::OptionText(option, static_cast<int64_t>(option.minimum))),
+                std::string::npos);
+      EXPECT_NE(block.find("maximum: " + orvanta::api::OptionText(option, static_cast<int64_t>(option.maximum))),
+                std::string::npos);
+    }
   }
 }
 
@@ -255,8 +327,8 @@ TEST_F(MeltTest, InstallPutsTheModuleAndItsMetadataInThePrefixsMltFolders) {
   LinkModules(modules, module);
   ASSERT_EQ(Run("-query transition=orvanta", modules), 0);
   const std::string metadata = ReadAll(folder_ / "stdout");
-  for (const char* expected :
-       {"identifier: orvanta", "identifier: effect", "identifier: easing", "identifier: seed", "identifier: handle"}) {
+  for (const char* expected : {"identifier: orvanta", "identifier: effect", "identifier: easing", "identifier: seed",
+                               "identifier: pattern_seed"}) {
     EXPECT_NE(metadata.find(expected), std::string::npos) << expected << " in\n" << metadata;
   }
 }

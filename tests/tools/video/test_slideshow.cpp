@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "orvanta/frame.hpp"
+#include "tests/support/camera_pictures.h"
 #include "tests/tools/video/video_fixture.h"
 #include "tools/fit.h"
 #include "tools/video/bitmap_image.h"
@@ -56,6 +57,34 @@ TEST_F(VideoTest, SlideshowHoldsEachFittedPictureAndDrawsTheListedTransitions) {
       EXPECT_TRUE(BitmapsEqual(expected, frames[transitions[k].first + index])) << "transition " << k << ", " << index;
     }
   }
+}
+
+// A phone's portrait photo, stored sideways with its EXIF orientation 6, is
+// shown upright: its stored left column along the top.
+TEST_F(VideoTest, SlideshowShowsAPhonePhotoUpright) {
+  using namespace camera;
+  const std::string photo = (folder_ / "portrait.jpg").string();
+  bad_pictures::WriteBytes(photo, JpegWithOrientation(6));
+  const std::string out = (folder_ / "show.mkv").string();
+  const RunResult run = Run("slideshow --out " + out + " --size 16x32 --hold 0.2 --fps 25 --crf 0 " + photo);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Bitmap> frames = DecodeAll(out);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_TRUE(ShowsColour(frames[0], 4, 8, kBlue));
+  EXPECT_TRUE(ShowsColour(frames[0], 12, 8, kRed));
+  EXPECT_TRUE(ShowsColour(frames[0], 4, 24, kWhite));
+  EXPECT_TRUE(ShowsColour(frames[0], 12, 24, kGreen));
+}
+
+// Without --size the show is 1920 x 1080, however its first picture is
+// shaped (a panorama made a video of the panorama's size).
+TEST_F(VideoTest, SlideshowWithoutASizeIsFullHd) {
+  const std::string panorama = WritePicture("panorama.png", PatternBitmap(240, 60, PixelFormat::Bits24, 4));
+  const std::string out = (folder_ / "show.mp4").string();
+  const RunResult run = Run("slideshow --out " + out + " --hold 0.1 --fps 10 " + panorama);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto facts = Probe(out);
+  EXPECT_EQ(facts.at("width") + "x" + facts.at("height"), "1920x1080");
 }
 
 // --fit contain shows the whole picture on the --clear colour.
@@ -122,8 +151,8 @@ TEST_F(VideoTest, SlideshowRandomEffectsRepeatWithTheSeed) {
   std::string shows[2];
   for (int run = 0; run < 2; ++run) {
     const std::string out = (folder_ / ("show" + std::to_string(run) + ".mkv")).string();
-    const RunResult result = Run("slideshow --out " + out + " --hold 0.2 --duration 0.2 --fps 25 --crf 0 " +
-                                 "--effects random:84,85,fade --seed 7" + names);
+    const RunResult result = Run("slideshow --out " + out + " --size 32x18 --hold 0.2 --duration 0.2 --fps 25 " +
+                                 "--crf 0 --effects random:84,85,fade --seed 7" + names);
     ASSERT_EQ(result.exit_code, 0) << result.err;
     shows[run] = out;
   }

@@ -169,6 +169,36 @@ TEST_F(VideoTest, StillsAtAnHdSizeAndAnNtscRate) {
   EXPECT_EQ(facts.at("nb_read_frames"), "10");
 }
 
+// A still after a clip lasts --hold seconds, the transition included, and
+// the video ends on it; without --hold it lasts only the transition. A still
+// before a clip likewise shows whole until the transition.
+TEST_F(VideoTest, StillsLastTheirHoldSoAVideoCanEndOnATitleCard) {
+  const std::string clip = MakePatternClip("clip.mp4", "testsrc2", "64x36", "25", "2");
+  const Bitmap card = PatternBitmap(64, 36, PixelFormat::Bits24, 5);
+  const std::string title = WritePicture("title.png", card);
+  const struct {
+    const char* what;
+    std::string from, to, hold;
+    int frames;           // 25 a second
+    int first_card_frame;  // from then on every frame is the card
+  } cases[] = {
+      {"card after a clip, no hold", clip, title, "", 50, 50},
+      {"card after a clip, held 3 s", clip, title, "--hold 3", 100, 50},
+      {"card before a clip, held 3 s", title, clip, "--hold 3", 100, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string out = (folder_ / "out.mkv").string();
+    const RunResult run =
+        Run("render --effect 119 --from " + c.from + " --to " + c.to + " --out " + out + " --crf 0 " + c.hold);
+    ASSERT_EQ(run.exit_code, 0) << c.what << ": " << run.err;
+    const std::vector<Bitmap> frames = DecodeAll(out);
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(c.frames)) << c.what;
+    // The card fills the frames after the fade (or before it), whole.
+    const int from = c.first_card_frame == 0 ? 0 : c.first_card_frame, to = c.first_card_frame == 0 ? 50 : c.frames;
+    for (int i = from; i < to; ++i) EXPECT_TRUE(BitmapsEqual(card, frames[i])) << c.what << ", frame " << i;
+  }
+}
+
 // A 50 fps clip into 25 fps output gives every other picture; a 15 fps one
 // is held to fill the rate; the output has the asked rate and length.
 TEST_F(VideoTest, ClipsAtOtherRatesAreResampledByTimestamp) {
@@ -247,8 +277,9 @@ TEST_F(VideoTest, RotatedClipsStandUprightAndTransparencyShowsOverBlack) {
   EXPECT_NEAR(pixel[0], 0, 3);
 }
 
-// What cannot be read or written fails with one line, exit 3 or 4, and
-// leaves no output behind.
+// What cannot be read or written fails with one line, exit 3 or 4, a flag
+// outside the range it may take with exit 2 and that range, and none
+// leaves output behind.
 TEST_F(VideoTest, BadInputAndOutputFailWithOneLineAndNoOutput) {
   const std::string clip = MakePatternClip("clip.mp4", "testsrc2", "160x90", "25", "2");
   std::ofstream((folder_ / "notes.txt").string()) << "not a clip\n";
@@ -270,6 +301,12 @@ TEST_F(VideoTest, BadInputAndOutputFailWithOneLineAndNoOutput) {
       {"notes.txt", "", "out.mp4", 3, "notes.txt"},         {"tone.m4a", "", "out.mp4", 3, "no video stream"},
       {"empty.mp4", "", "out.mp4", 3, "empty.mp4"},         {"clip.mp4", "--offset 2.5", "out.mp4", 3, "past the end"},
       {"truncated.mp4", "", "out.mp4", 3, "truncated.mp4"}, {"clip.mp4", "", "missing/out.mp4", 4, "missing/out.mp4"},
+      // Both clips last 2 s: a longer transition would only freeze them.
+      {"clip.mp4", "--duration 2.5", "out.mp4", 2, "give 0.080 to 2.000 seconds"},
+      {"clip.mp4", "--duration 0.02", "out.mp4", 2, "give 0.080 to 2.000 seconds"},
+      {"clip.mp4", "--crf 60", "out.mp4", 2, "outside 0 to 51"},
+      {"clip.mp4", "--crf 30.5", "out.webm", 2, "whole number from 0 to 63"},
+      {"clip.mp4", "--preset turbo", "out.webm", 2, "ultrafast"},
   };
   for (const auto& test : cases) {
     const RunResult run = Run("render --effect 119 --from " + (folder_ / test.from).string() + " --to " + clip +

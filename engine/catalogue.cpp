@@ -358,16 +358,6 @@ constexpr bool RowsAreInNumberOrder() {
 }
 static_assert(RowsAreInNumberOrder(), "every effect has one row, in number order");
 
-// A frame that depends on the frames before it is drawn on demand by the
-// closed form its row names; one that does not is drawn alone.
-constexpr bool EveryHistoryHasItsClosedForm() {
-  for (const EffectInfo& effect : kEffects) {
-    if ((effect.on_demand.method == Direct) != (effect.on_demand.draw == nullptr)) return false;
-  }
-  return true;
-}
-static_assert(EveryHistoryHasItsClosedForm(), "every Replay and Collect row names its closed form");
-
 }  // namespace
 
 std::string_view FamilyName(EffectFamily family) {

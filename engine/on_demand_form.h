@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 #include "engine/effect.h"
 #include "engine/frame_context.h"
@@ -64,10 +65,25 @@ struct OnDemandFrame {
 // frame as an effect's error does.
 using OnDemandProc = void (*)(const OnDemandFrame& frame);
 
+// The catalogue's rows are built when it compiles, so a row whose frames
+// build on earlier frames without its closed form, or a Direct row with one,
+// stops the build here. (The check lives in the constructors: comparing a
+// function's address with null is no constant in some sanitizer builds.)
+// Neither function below is constexpr, so calling one stops the build with
+// its name; neither is defined, for neither ever runs.
+void ARowWhoseFramesBuildOnEarlierOnesNamesItsClosedForm();
+void ADirectRowIsDrawnAloneWithoutAClosedForm();
 struct OnDemandForm {
   // A row that gives only the method has no closed form: Direct.
-  constexpr OnDemandForm(OnDemandMethod method_alone) : method(method_alone) {}  // NOLINT: rows name a method
-  constexpr OnDemandForm(OnDemandMethod depends_on, OnDemandProc closed_form) : method(depends_on), draw(closed_form) {}
+  consteval OnDemandForm(OnDemandMethod method_alone) : method(method_alone) {  // NOLINT: rows name a method
+    if (method_alone != OnDemandMethod::Direct) ARowWhoseFramesBuildOnEarlierOnesNamesItsClosedForm();
+  }
+  // A function or a captureless lambda; never a null pointer.
+  template <typename ClosedForm>
+    requires(!std::is_null_pointer_v<ClosedForm>)
+  consteval OnDemandForm(OnDemandMethod depends_on, ClosedForm closed_form) : method(depends_on), draw(closed_form) {
+    if (depends_on == OnDemandMethod::Direct) ADirectRowIsDrawnAloneWithoutAClosedForm();
+  }
 
   OnDemandMethod method;
   OnDemandProc draw = nullptr;

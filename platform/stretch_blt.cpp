@@ -151,7 +151,13 @@ std::optional<StretchPlan> PlanMapped(RasterContext& context, const Surface& sur
   }
   if (plan.rows_in_place) return plan;
   plan.from = ReadFrom(context, source, overwritten && !plan.row_by_row, plan.source_columns, source_rows);
-  if (plan.row_by_row) plan.from.first_column = static_cast<int32_t>(plan.source_columns.begin);
+  if (plan.row_by_row) {
+    // Rows are read from the source itself; column offsets count from the
+    // first source column, so the rows' address starts there too, as a
+    // scratch copy's does.
+    plan.from.first_column = static_cast<int32_t>(plan.source_columns.begin);
+    plan.from.first_row += ByteOffset(plan.from.first_column, source.BytesPerPixel());
+  }
 #if defined(ORVANTA_X86_64)
   if (plan.row_by_row && source.Format() == PixelFormat::Bits24 && HasAvx2()) {
     plan.columns_in_place = OneSideOf(plan.columns);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -300,6 +301,7 @@ TEST(StretchBlt, WithinOneBitmapStretchesTheUnchangedSource) {
       {"squeeze up", {0, 0, 7, 3, 0, 0, 7, 6}},
       {"rows magnified downwards, shifted right", {1, 1, 6, 5, 0, 0, 6, 3}},
       {"rows read on both sides", {0, 1, 7, 4, 0, 0, 7, 6}},
+      {"squeezed into the middle column, which it reads", {3, 0, 1, 6, 0, 0, 7, 6}},
   };
   // Rows redrawn in place are split into bands of one or two rows on three
   // threads: a band reads rows that the others overwrite.
@@ -307,10 +309,12 @@ TEST(StretchBlt, WithinOneBitmapStretchesTheUnchangedSource) {
     RowThreads threads(thread_count, 1);
     context.SetThreads(&threads);
     for (const Case& c : cases) {
-      for (const auto& [width, height] : {std::pair{7, 6}, std::pair{8, 5}}) {
-        SCOPED_TRACE(::testing::Message()
-                     << c.name << " on " << width << " x " << height << ", " << thread_count << " threads");
-        Bitmap bitmap = PatternBitmap(width, height, PixelFormat::Bits32, 6);
+      for (const auto& [width, height, format] : {std::tuple{7, 6, PixelFormat::Bits32},
+                                                  std::tuple{8, 5, PixelFormat::Bits32},
+                                                  std::tuple{7, 6, PixelFormat::Bits24}}) {
+        SCOPED_TRACE(::testing::Message() << c.name << " on " << width << " x " << height << (format == PixelFormat::Bits32 ? " at 32" : " at 24")
+                                          << " bits, " << thread_count << " threads");
+        Bitmap bitmap = PatternBitmap(width, height, format, 6);
         const Bitmap expected = ExpectedStretch(bitmap, Bitmap(bitmap), std::nullopt, c.t);
         StretchBlt(context, bitmap, c.t.x, c.t.y, c.t.w, c.t.h, bitmap, c.t.sx, c.t.sy, c.t.sw, c.t.sh);
         EXPECT_TRUE(BitmapsEqual(expected, bitmap));

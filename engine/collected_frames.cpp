@@ -7,10 +7,7 @@
 
 #include "engine/region_toolkit.h"
 #include "engine/reveal_history.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/vector_intrinsics.h"
 
 namespace orvanta {
 namespace {
@@ -48,10 +45,10 @@ void Collect(const OnDemandFrame& frame, RevealHistory::Run& run, int32_t last) 
 // Bit x of the words: row[x] is at most `last`.
 void MarkRevealed(const uint16_t* row, int32_t W, uint16_t last, uint64_t* words) {
   int32_t x = 0;
-#if defined(__SSE2__)
+#if defined(ORVANTA_SSE_PATHS)
   // Values stay below 2^15, so a signed comparison serves.
   const __m128i limit = _mm_set1_epi16(static_cast<int16_t>(last + 1));
-  for (; x + 16 <= W; x += 16) {
+  for (; HasSse2() && x + 16 <= W; x += 16) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 8));
     const __m128i below = _mm_packs_epi16(_mm_cmplt_epi16(low, limit), _mm_cmplt_epi16(high, limit));

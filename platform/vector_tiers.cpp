@@ -22,6 +22,7 @@ VectorSupport DetectVectorSupport() {
   __builtin_cpu_init();
   support.processor = __builtin_cpu_supports("avx2") ? VectorTier::Avx2 : VectorTier::Sse;
   support.ssse3 = __builtin_cpu_supports("ssse3");
+  support.byte_permutes = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
 #elif defined(ORVANTA_SSE_PATHS)
   // Compiled in: a WebAssembly engine without SIMD128 refuses the module.
   support.processor = VectorTier::Sse;

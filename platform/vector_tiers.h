@@ -44,6 +44,10 @@ struct VectorSupport {
   // An SSE processor may lack SSSE3 (the first x86-64 ones did); every AVX2
   // one has it.
   bool ssse3 = false;
+  // An AVX2 processor may also have AVX-512's byte permutes (AVX512BW and
+  // VBMI), which look bytes up in a 256-entry table 64 at a time. They come
+  // with the avx2 tier: a lower one takes the paths without them.
+  bool byte_permutes = false;
 };
 VectorSupport DetectVectorSupport();
 // Inline, as are the questions below: kernels ask them row by row, and a
@@ -61,6 +65,7 @@ inline VectorTier ActiveVectorTier() { return DetectedVectorSupport().active; }
 inline bool HasSse2() { return DetectedVectorSupport().active >= VectorTier::Sse; }
 inline bool HasSsse3() { return HasSse2() && DetectedVectorSupport().ssse3; }
 inline bool HasAvx2() { return DetectedVectorSupport().active >= VectorTier::Avx2; }
+inline bool HasBytePermutes() { return HasAvx2() && DetectedVectorSupport().byte_permutes; }
 
 // "portable", "sse" or "avx2", as ORVANTA_SIMD names them.
 std::string_view VectorTierName(VectorTier tier);

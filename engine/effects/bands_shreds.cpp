@@ -9,10 +9,7 @@
 #include <vector>
 
 #include "engine/random.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "platform/vector_intrinsics.h"
 
 namespace orvanta {
 namespace {
@@ -346,12 +343,7 @@ void ShredsOnDemand(const OnDemandFrame& frame, const MemberExtents& extents, in
 // eight to an AVX2 register where there is one.
 constexpr uint64_t kStates = uint64_t{1} << 32;
 
-#if defined(__x86_64__)
-bool HasAvx2() {
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
-}
-
+#if defined(ORVANTA_X86_64)
 [[gnu::target("avx2")]] std::size_t StepBandsAvx2(uint32_t* states, std::size_t bands, uint64_t limit,
                                                   uint64_t* shown) {
   const __m256i multiplier = _mm256_set1_epi32(static_cast<int32_t>(kRandomMultiplier));
@@ -378,7 +370,7 @@ bool HasAvx2() {
 
 void StepBands(std::span<uint32_t> states, uint64_t limit, std::span<uint64_t> shown) {
   std::size_t band = 0;
-#if defined(__x86_64__)
+#if defined(ORVANTA_X86_64)
   if (HasAvx2()) band = StepBandsAvx2(states.data(), states.size(), limit, shown.data());
 #endif
   for (; band < states.size(); ++band) {

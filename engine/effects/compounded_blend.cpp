@@ -8,10 +8,7 @@
 #include "engine/effects/pixel_effects.h"
 #include "platform/int32.h"
 #include "platform/row_split.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "platform/vector_intrinsics.h"
 
 namespace orvanta {
 
@@ -164,12 +161,7 @@ void KeepOrTake(const CompoundedBlend& blend, uint32_t* to, const uint32_t* from
   for (std::size_t pixel = 0; pixel < pixels; ++pixel) to[pixel] = (from[pixel] & taken) | (to[pixel] & ~taken);
 }
 
-#if defined(__x86_64__)
-bool HasByteLookups() {
-  static const bool available = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
-  return available;
-}
-
+#if defined(ORVANTA_X86_64)
 // A 256-byte table in four registers, looked up 64 bytes at a time: two
 // two-register permutes by the low seven bits, picked by the eighth.
 struct ByteTable {
@@ -255,15 +247,15 @@ std::size_t BlendFast(const CompoundedBlend& blend, uint8_t* to, const uint8_t* 
     moving = &history;
     moving_bytes |= every_pixel;
   }
-#if defined(__x86_64__)
-  if (moving == nullptr && HasByteLookups()) return TakeBytes(taken_bytes, to, from, pixels);
+#if defined(ORVANTA_X86_64)
+  if (moving == nullptr && HasBytePermutes()) return TakeBytes(taken_bytes, to, from, pixels);
 #endif
   if (moving == nullptr) {
     KeepOrTake(blend, reinterpret_cast<uint32_t*>(to), reinterpret_cast<const uint32_t*>(from), pixels);
     return pixels;
   }
-#if defined(__x86_64__)
-  if (HasByteLookups()) {
+#if defined(ORVANTA_X86_64)
+  if (HasBytePermutes()) {
     return moving->kind() == ByteHistory::Kind::Gap
                ? BlendWithLookups<ByteHistory::Kind::Gap>(*moving, moving_bytes, taken_bytes, to, from, pixels)
                : BlendWithLookups<ByteHistory::Kind::Classed>(*moving, moving_bytes, taken_bytes, to, from, pixels);

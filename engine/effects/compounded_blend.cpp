@@ -230,6 +230,123 @@ template <ByteHistory::Kind kind>
   }
   return byte / kPixelBytes;
 }
+// A 256-byte table looked up 32 bytes at a time with AVX2, in whichever of
+// two forms takes fewer instructions. Stepped: table[i] = base(i) plus the
+// rises at or below i, base(i) being 0 or i: a gap table that has shrunk to
+// a few values, or one a few steps away from the identity (the first frames
+// of a long run). Otherwise as sixteen rows of 16 bytes, one per high
+// nibble, each picked by a byte shuffle.
+struct NibbleTable {
+  static constexpr std::size_t kRows = 16;
+  bool stepped = false;
+  bool identity_base = false;
+  std::size_t steps = 0;
+  __m256i first;            // stepped: table[0] less base(0)
+  __m256i at[kRows];        // stepped: where each rise is; else the rows
+  __m256i rise[kRows - 1];  // stepped: by how much, modulo 256
+};
+
+[[gnu::target("avx2")]] NibbleTable LoadNibbleTable(const std::array<uint8_t, 256>& table) {
+  NibbleTable loaded;
+  // Each base's rises: where table[i] - base(i) differs from its value at i - 1.
+  const auto rises = [&](bool identity_base) {
+    std::size_t count = 0;
+    for (std::size_t index = 1; index < table.size(); ++index) {
+      const auto base = identity_base ? static_cast<uint8_t>(1) : static_cast<uint8_t>(0);
+      count += static_cast<uint8_t>(table[index] - table[index - 1] - base) != 0 ? 1 : 0;
+    }
+    return count;
+  };
+  const std::size_t flat = rises(false), sloped = rises(true);
+  loaded.identity_base = sloped < flat;
+  loaded.steps = std::min(flat, sloped);
+  // Steps cost as many instructions as the rows at sixteen.
+  loaded.stepped = loaded.steps < NibbleTable::kRows;
+  if (!loaded.stepped) {
+    for (std::size_t row = 0; row < NibbleTable::kRows; ++row) {
+      loaded.at[row] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&table[16 * row])));
+    }
+    return loaded;
+  }
+  loaded.first = _mm256_set1_epi8(static_cast<char>(table[0]));
+  std::size_t step = 0;
+  for (std::size_t index = 1; index < table.size(); ++index) {
+    const auto rise = static_cast<uint8_t>(table[index] - table[index - 1] - (loaded.identity_base ? 1 : 0));
+    if (rise == 0) continue;
+    loaded.at[step] = _mm256_set1_epi8(static_cast<char>(index));
+    loaded.rise[step++] = _mm256_set1_epi8(static_cast<char>(rise));
+  }
+  return loaded;
+}
+
+[[gnu::target("avx2")]] inline __m256i LookUp(const NibbleTable& table, __m256i index) {
+  if (table.stepped) {
+    __m256i value = table.identity_base ? _mm256_add_epi8(index, table.first) : table.first;
+    for (std::size_t step = 0; step < table.steps; ++step) {
+      const __m256i reached = _mm256_cmpeq_epi8(_mm256_max_epu8(index, table.at[step]), index);
+      value = _mm256_add_epi8(value, _mm256_and_si256(reached, table.rise[step]));
+    }
+    return value;
+  }
+  // Row r's bytes for the indices 16r to 16r + 15, which the shuffle reads
+  // as 0x70 to 0x7F; it gives 0 for the others, saturated to 0x80 or above.
+  const __m256i bias = _mm256_set1_epi8(0x70);
+  const __m256i sixteen = _mm256_set1_epi8(16);
+  __m256i value = _mm256_setzero_si256();
+  for (std::size_t row = 0; row < NibbleTable::kRows; ++row) {
+    value = _mm256_or_si256(value, _mm256_shuffle_epi8(table.at[row], _mm256_adds_epu8(index, bias)));
+    index = _mm256_sub_epi8(index, sixteen);
+  }
+  return value;
+}
+
+// BlendWithLookups with AVX2, 32 bytes at a time.
+template <ByteHistory::Kind kind>
+[[gnu::target("avx2")]] std::size_t BlendWithNibbleLookups(const ByteHistory& moving, uint64_t moving_bytes,
+                                                           uint64_t taken_bytes, uint8_t* to, const uint8_t* from,
+                                                           std::size_t pixels) {
+  const NibbleTable positive = LoadNibbleTable(moving.PositiveGaps());
+  const NibbleTable negative = LoadNibbleTable(moving.NegativeGaps());
+  std::array<NibbleTable, ByteHistory::kMostClasses> classes{};
+  const std::size_t class_count = moving.ClassTables().size();
+  for (std::size_t index = 0; index < class_count; ++index) {
+    classes[index] = LoadNibbleTable(moving.ClassTables()[index]);
+  }
+  // The masks' bits, one per byte of 16 pixels, as bytes of all ones.
+  const auto byte_mask = [](uint64_t bits) {
+    std::array<uint8_t, 32> bytes{};
+    for (std::size_t byte = 0; byte < bytes.size(); ++byte) bytes[byte] = (bits >> byte) & 1 ? 0xFF : 0;
+    return bytes;
+  };
+  const std::array<uint8_t, 32> moving_bytes_set = byte_mask(moving_bytes), taken_bytes_set = byte_mask(taken_bytes);
+  const __m256i moving_mask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(moving_bytes_set.data()));
+  const __m256i taken_mask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taken_bytes_set.data()));
+  const __m256i zero = _mm256_setzero_si256();
+  const std::size_t end = pixels * kPixelBytes;
+  std::size_t byte = 0;
+  for (; byte + 32 <= end; byte += 32) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + byte));
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + byte));
+    const __m256i above = _mm256_subs_epu8(s, d);
+    const __m256i below = _mm256_subs_epu8(d, s);
+    __m256i moved;
+    if constexpr (kind == ByteHistory::Kind::Gap) {
+      moved = _mm256_add_epi8(_mm256_sub_epi8(s, LookUp(positive, above)), LookUp(negative, below));
+    } else {
+      const __m256i gap_class =
+          _mm256_blendv_epi8(LookUp(positive, above), LookUp(negative, below), _mm256_cmpeq_epi8(above, zero));
+      moved = LookUp(classes[0], s);
+      for (std::size_t index = 1; index < class_count; ++index) {
+        const __m256i in_class = _mm256_cmpeq_epi8(gap_class, _mm256_set1_epi8(static_cast<char>(index)));
+        moved = _mm256_blendv_epi8(moved, LookUp(classes[index], s), in_class);
+      }
+    }
+    __m256i out = _mm256_blendv_epi8(d, s, taken_mask);
+    out = _mm256_blendv_epi8(out, moved, moving_mask);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + byte), out);
+  }
+  return byte / kPixelBytes;
+}
 #endif
 
 // The fast pass where one applies: the bytes that move all with one
@@ -248,17 +365,23 @@ std::size_t BlendFast(const CompoundedBlend& blend, uint8_t* to, const uint8_t* 
     moving_bytes |= every_pixel;
   }
 #if defined(ORVANTA_X86_64)
-  if (moving == nullptr && HasBytePermutes()) return TakeBytes(taken_bytes, to, from, pixels);
+  if (moving == nullptr && HasAvx512BytePermutes()) return TakeBytes(taken_bytes, to, from, pixels);
 #endif
   if (moving == nullptr) {
     KeepOrTake(blend, reinterpret_cast<uint32_t*>(to), reinterpret_cast<const uint32_t*>(from), pixels);
     return pixels;
   }
 #if defined(ORVANTA_X86_64)
-  if (HasBytePermutes()) {
+  if (HasAvx512BytePermutes()) {
     return moving->kind() == ByteHistory::Kind::Gap
                ? BlendWithLookups<ByteHistory::Kind::Gap>(*moving, moving_bytes, taken_bytes, to, from, pixels)
                : BlendWithLookups<ByteHistory::Kind::Classed>(*moving, moving_bytes, taken_bytes, to, from, pixels);
+  }
+  if (HasAvx2()) {
+    return moving->kind() == ByteHistory::Kind::Gap
+               ? BlendWithNibbleLookups<ByteHistory::Kind::Gap>(*moving, moving_bytes, taken_bytes, to, from, pixels)
+               : BlendWithNibbleLookups<ByteHistory::Kind::Classed>(*moving, moving_bytes, taken_bytes, to, from,
+                                                                    pixels);
   }
 #endif
   return 0;

@@ -170,6 +170,7 @@ TEST(OnDemandForms, TheCompoundedBlendIsItsStepsOneAfterTheOther) {
   const ByteWeights colours{1, 1, 1, 0};
   const BlendCase cases[] = {
       {"small weights only", Rising(40, 1, 20, colours)},
+      {"one weight, neither near the identity nor of few values", {{100, 100, 100, 0}}},
       {"a weight of 256 closes every gap", Then(Rising(5, 10, 100, colours), {{256, 256, 256, 0}, {300, 300, 300, 0}})},
       {"past 256 with few gaps left", Then(Rising(30, 5, 250, colours), {{264, 264, 264, 0}, {295, 295, 295, 0}})},
       {"past 256 with every gap open", {{264, 264, 264, 0}, {270, 270, 270, 0}}},

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Builds the orvanta extension with the project's CMake and installs the package.
 
 The module comes out of CMake's own install of the "python" component, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/alpha_planes.h"
 
 #include "api/pixel_rows.h"

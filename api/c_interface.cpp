@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvanta/orvanta.h"
 
 #include <cstring>
@@ -17,6 +18,10 @@ struct orvanta_transition {
   orvanta::api::Transition run;
 };
 
+struct orvanta_frame_drawer {
+  orvanta::api::FrameDrawer drawer;
+};
+
 namespace orvanta::api {
 namespace {
 
@@ -24,7 +29,6 @@ static_assert(ORVANTA_OK == static_cast<int>(Status::Ok) && ORVANTA_DONE == stat
               ORVANTA_INVALID_ARGUMENT == static_cast<int>(Status::InvalidArgument) &&
               ORVANTA_BUFFER_TOO_SMALL == static_cast<int>(Status::BufferTooSmall) &&
               ORVANTA_EFFECT_OUT_OF_RANGE == static_cast<int>(Status::EffectOutOfRange) &&
-              ORVANTA_EFFECT_NOT_BUILT == static_cast<int>(Status::EffectNotBuilt) &&
               ORVANTA_STEP_OUT_OF_RANGE == static_cast<int>(Status::StepOutOfRange) &&
               ORVANTA_FRAMES_OUT_OF_RANGE == static_cast<int>(Status::FramesOutOfRange) &&
               ORVANTA_SIZE_MISMATCH == static_cast<int>(Status::SizeMismatch) &&
@@ -39,14 +43,14 @@ static_assert(ORVANTA_BGRA32 == static_cast<int>(PixelLayout::Bgra32) &&
 
 thread_local std::string last_error;
 
-// A C enum field may hold any integer the caller stored in it; C++ leaves
-// reading a value outside the enumerators undefined, so the field's bytes
-// are read as the integer they are, and checked before they are converted.
+// A C enum argument may hold any integer the caller stored in it; C++
+// leaves reading a value outside the enumerators undefined, so its bytes are
+// read as the integer they are.
 template <typename Enum>
-int32_t RawEnum(const Enum& field) {
+int32_t RawEnum(const Enum& value) {
   static_assert(sizeof(Enum) == sizeof(int32_t), "C enums of this interface are int-sized");
   int32_t raw;
-  std::memcpy(&raw, &field, sizeof raw);
+  std::memcpy(&raw, &value, sizeof raw);
   return raw;
 }
 
@@ -76,7 +80,7 @@ orvanta_status Guarded(Call&& call) {
 
 Result<Image> WrapImage(const orvanta_image& image) {
   return Image::Wrap(image.pixels, image.size_bytes, image.width, image.height, image.stride,
-                     static_cast<PixelLayout>(RawEnum(image.layout)), static_cast<RowOrder>(RawEnum(image.row_order)));
+                     static_cast<PixelLayout>(image.layout), static_cast<RowOrder>(image.row_order));
 }
 
 // Wraps a C image; a refusal names the image's role ("from: ...").
@@ -90,23 +94,50 @@ Result<Image> WrapNamed(const orvanta_image& image, const char* role) {
 Options OptionsFrom(const orvanta_options& options) {
   uint32_t pattern_seed;  // whichever of its two names the caller wrote
   std::memcpy(&pattern_seed, &options.pattern_seed, sizeof pattern_seed);
-  return {options.effect,     options.step,      options.frames, static_cast<Easing>(RawEnum(options.easing)),
+  return {options.effect,     options.step,      options.frames, static_cast<Easing>(options.easing),
           options.clear != 0, options.clear_rgb, options.seed,   {pattern_seed},
           options.alpha != 0};
 }
 
 orvanta_options OptionsOf(const Options& options) {
   orvanta_options converted;
+  converted.size = sizeof(orvanta_options);
   converted.effect = options.effect;
   converted.step = options.step;
   converted.frames = options.frames;
-  converted.easing = static_cast<orvanta_easing>(options.easing);
+  converted.easing = static_cast<int32_t>(options.easing);
   converted.clear = options.clear ? 1 : 0;
   converted.clear_rgb = options.clear_rgb;
   converted.seed = options.seed;
   converted.pattern_seed = PatternSeedOf(options);
   converted.alpha = options.alpha ? 1 : 0;
   return converted;
+}
+
+// No later header makes orvanta_options larger than this, so a size above
+// it is one that no orvanta_options_init gave, and the bytes it would have
+// the library read may not be the caller's.
+constexpr std::size_t kLargestOptionsSize = 1024;
+
+bool OptionsSizeFits(std::size_t size) { return size >= sizeof(orvanta_options) && size <= kLargestOptionsSize; }
+
+// The options as far as their size says; a caller's struct holds at least
+// this library's fields. Refuses a size that no orvanta_options_init gave
+// and, from a later header, fields this library does not know that are set.
+Result<Options> ReadOptions(const orvanta_options& options) {
+  if (!OptionsSizeFits(options.size)) {
+    return Outcome{Status::InvalidArgument, "the options' size is " + std::to_string(options.size) +
+                                                ", which no orvanta_options has: set the options up with "
+                                                "orvanta_options_init"};
+  }
+  const auto* later_fields = reinterpret_cast<const unsigned char*>(&options) + sizeof(orvanta_options);
+  for (std::size_t byte = 0; byte < options.size - sizeof(orvanta_options); ++byte) {
+    if (later_fields[byte] != 0) {
+      return Outcome{Status::InvalidArgument, "the options set fields that this library (" +
+                                                  std::string(ORVANTA_VERSION_STRING) + ") does not know"};
+    }
+  }
+  return OptionsFrom(options);
 }
 
 // Wraps the three images of an on-demand frame and draws it.
@@ -122,7 +153,9 @@ orvanta_status DrawOnDemand(const orvanta_image* from, const orvanta_image* to, 
     for (const Result<Image>* image : {&from_image, &to_image, &out_image}) {
       if (!*image) return Report(image->Failure());
     }
-    return Report(draw(*from_image, *to_image, OptionsFrom(*options), *out_image));
+    const Result<Options> read = ReadOptions(*options);
+    if (!read) return Report(read.Failure());
+    return Report(draw(*from_image, *to_image, *read, *out_image));
   });
 }
 
@@ -137,6 +170,8 @@ using namespace orvanta::api;
 
 extern "C" {
 
+const char* orvanta_version(void) { return ORVANTA_VERSION_STRING; }
+
 const char* orvanta_last_error(void) { return last_error.c_str(); }
 
 const char* orvanta_status_name(orvanta_status status) {
@@ -146,7 +181,6 @@ const char* orvanta_status_name(orvanta_status status) {
     case ORVANTA_INVALID_ARGUMENT: return "ORVANTA_INVALID_ARGUMENT";
     case ORVANTA_BUFFER_TOO_SMALL: return "ORVANTA_BUFFER_TOO_SMALL";
     case ORVANTA_EFFECT_OUT_OF_RANGE: return "ORVANTA_EFFECT_OUT_OF_RANGE";
-    case ORVANTA_EFFECT_NOT_BUILT: return "ORVANTA_EFFECT_NOT_BUILT";
     case ORVANTA_STEP_OUT_OF_RANGE: return "ORVANTA_STEP_OUT_OF_RANGE";
     case ORVANTA_FRAMES_OUT_OF_RANGE: return "ORVANTA_FRAMES_OUT_OF_RANGE";
     case ORVANTA_SIZE_MISMATCH: return "ORVANTA_SIZE_MISMATCH";
@@ -158,15 +192,15 @@ const char* orvanta_status_name(orvanta_status status) {
   return "unknown status";
 }
 
-int32_t orvanta_effect_count(void) { return kEffectCount; }
+int32_t orvanta_effect_count(void) { return EffectCount(); }
 
 orvanta_status orvanta_effect_describe(int32_t number, orvanta_effect_info* out) {
   if (out == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "the effect description pointer is null");
   const Result<EffectDescription> effect = DescribeEffect(number);
   if (!effect) return Report(effect.Failure());
   // The catalogue's texts are string literals, so each view ends in a NUL.
-  *out = {effect->number,         effect->name.data(),   effect->slug.data(), effect->family.data(),
-          effect->bits_per_pixel, effect->built ? 1 : 0, effect->luma ? 1 : 0};
+  *out = {effect->number,        effect->name.data(),    effect->slug.data(),
+          effect->family.data(), effect->bits_per_pixel, effect->luma ? 1 : 0};
   return ORVANTA_OK;
 }
 
@@ -176,8 +210,15 @@ int32_t orvanta_effect_find(const char* slug_or_number) {
   return number ? *number : 0;
 }
 
-void orvanta_options_init(orvanta_options* options) {
-  if (options != nullptr) *options = OptionsOf(Options{});
+orvanta_status orvanta_options_init_size(orvanta_options* options, size_t size_bytes) {
+  if (options == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "the options pointer is null");
+  if (!OptionsSizeFits(size_bytes)) {
+    return Refuse(ORVANTA_INVALID_ARGUMENT, "the options' size is not one of an orvanta_options");
+  }
+  std::memset(options, 0, size_bytes);
+  *options = OptionsOf(Options{});
+  options->size = static_cast<uint32_t>(size_bytes);
+  return ORVANTA_OK;
 }
 
 int32_t orvanta_option_count(void) { return static_cast<int32_t>(ListOptions().size()); }
@@ -222,9 +263,12 @@ orvanta_status orvanta_options_set(orvanta_options* options, const char* name, c
     return Refuse(ORVANTA_INVALID_ARGUMENT, "options, name and value must not be null");
   }
   return Guarded([&] {
-    Options converted = OptionsFrom(*options);
-    if (const Outcome set = SetOption(converted, name, value); !set) return Report(set);
-    *options = OptionsOf(converted);
+    Result<Options> converted = ReadOptions(*options);
+    if (!converted) return Report(converted.Failure());
+    if (const Outcome set = SetOption(*converted, name, value); !set) return Report(set);
+    const uint32_t size = options->size;
+    *options = OptionsOf(*converted);
+    options->size = size;
     return ORVANTA_OK;
   });
 }
@@ -236,7 +280,9 @@ orvanta_status orvanta_options_get(const orvanta_options* options, const char* n
   return Guarded([&] {
     const OptionRow* row = FindFieldRow(name);
     if (row == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "no field of the options has that name");
-    const std::string written = OptionText(row->description, row->field.get(row->description, OptionsFrom(*options)));
+    const Result<Options> read = ReadOptions(*options);
+    if (!read) return Report(read.Failure());
+    const std::string written = OptionText(row->description, row->field.get(row->description, *read));
     if (written.size() >= size) return Refuse(ORVANTA_BUFFER_TOO_SMALL, "the text does not fit");
     std::memcpy(text, written.c_str(), written.size() + 1);
     return ORVANTA_OK;
@@ -245,7 +291,9 @@ orvanta_status orvanta_options_get(const orvanta_options* options, const char* n
 
 int32_t orvanta_plan_frame_count(const orvanta_options* options) {
   if (options == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "the options are null");
-  const Result<int32_t> count = PlanFrameCount(OptionsFrom(*options));
+  const Result<Options> read = ReadOptions(*options);
+  if (!read) return Report(read.Failure());
+  const Result<int32_t> count = PlanFrameCount(*read);
   return count ? *count : Report(count.Failure());
 }
 
@@ -265,6 +313,43 @@ orvanta_status orvanta_draw_at(const orvanta_image* from, const orvanta_image* t
                       });
 }
 
+orvanta_status orvanta_frame_drawer_create(int32_t threads, orvanta_frame_drawer** out) {
+  if (out == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "out must not be null");
+  *out = nullptr;
+  return Guarded([&] {
+    Result<FrameDrawer> drawer = FrameDrawer::Create(threads);
+    if (!drawer) return Report(drawer.Failure());
+    *out = new orvanta_frame_drawer{std::move(*drawer)};
+    return ORVANTA_OK;
+  });
+}
+
+void orvanta_frame_drawer_destroy(orvanta_frame_drawer* drawer) { delete drawer; }
+
+orvanta_status orvanta_frame_drawer_draw_frame(orvanta_frame_drawer* drawer, const orvanta_image* from,
+                                               const orvanta_image* to, const orvanta_options* options, int32_t index,
+                                               orvanta_image* out) {
+  if (drawer == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "the frame drawer is null");
+  return DrawOnDemand(from, to, options, out,
+                      [drawer, index](const Image& a, const Image& b, const Options& o, const Image& c) {
+                        return drawer->drawer.DrawFrame(a, b, o, index, c);
+                      });
+}
+
+orvanta_status orvanta_frame_drawer_draw_at(orvanta_frame_drawer* drawer, const orvanta_image* from,
+                                            const orvanta_image* to, const orvanta_options* options, double position,
+                                            orvanta_image* out) {
+  if (drawer == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "the frame drawer is null");
+  return DrawOnDemand(from, to, options, out,
+                      [drawer, position](const Image& a, const Image& b, const Options& o, const Image& c) {
+                        return drawer->drawer.DrawAt(a, b, o, position, c);
+                      });
+}
+
+void orvanta_frame_drawer_release_memory(orvanta_frame_drawer* drawer) {
+  if (drawer != nullptr) drawer->drawer.ReleaseMemory();
+}
+
 orvanta_status orvanta_transition_create(const orvanta_image* display, const orvanta_image* picture,
                                          const orvanta_options* options, orvanta_transition** out) {
   if (display == nullptr || picture == nullptr || options == nullptr || out == nullptr) {
@@ -276,7 +361,9 @@ orvanta_status orvanta_transition_create(const orvanta_image* display, const orv
     for (const Result<Image>* image : {&display_image, &picture_image}) {
       if (!*image) return Report(image->Failure());
     }
-    Result<Transition> run = Transition::Create(*display_image, *picture_image, OptionsFrom(*options));
+    const Result<Options> read = ReadOptions(*options);
+    if (!read) return Report(read.Failure());
+    Result<Transition> run = Transition::Create(*display_image, *picture_image, *read);
     if (!run) return Report(run.Failure());
     *out = new orvanta_transition{std::move(*run)};
     return ORVANTA_OK;

@@ -1,4 +1,8 @@
+// SPDX-License-Identifier: MIT
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -8,58 +12,81 @@
 #include "engine/catalogue.h"
 #include "engine/frame_on_demand.h"
 #include "orvanta/frame.hpp"
+#include "platform/row_split.h"
 
 namespace orvanta::api {
+
+class FrameDrawer::State {
+ public:
+  explicit State(int32_t threads) {
+    if (threads > 1) row_threads.emplace(threads);
+    context.SetThreads(row_threads ? &*row_threads : nullptr);
+  }
+
+  // The working copy of a caller's image, kept from call to call while the
+  // size and format stay: fresh pixel storage for every frame would cost
+  // more than most effects' drawing (the pages are new to the process each
+  // time). What it holds never carries from one call into the next.
+  static Bitmap& Working(Bitmap& kept, int32_t width, int32_t height, PixelFormat format) {
+    if (kept.Width() != width || kept.Height() != height || kept.Format() != format) {
+      kept = Bitmap();  // the old storage goes before the new is taken
+      kept = Bitmap(width, height, format);
+    }
+    return kept;
+  }
+
+  // Draws one plane of the frame into `out`. The Display starts as `from`;
+  // the cleared colour of the alpha plane is opaque.
+  std::optional<std::string> DrawPlane(Plane plane, const Image& from, const Image& to, const Options& options,
+                                       const EffectInfo& effect, int32_t index, const Image& out) {
+    std::optional<Bitmap> borrowed_out, borrowed_to;
+    if (plane == Plane::Colour) borrowed_out = BorrowIfUsable(out, effect.format);
+    const bool draws_into_out = borrowed_out.has_value();
+    Bitmap& display = draws_into_out ? *borrowed_out : Working(display_copy, out.Width(), out.Height(), effect.format);
+    ImportPlane(context, from, plane, display);
+    // The Picture is read where it is when its bytes mean what the
+    // Display's do.
+    if (plane == Plane::Colour) borrowed_to = BorrowIfUsable(to, effect.format);
+    if (borrowed_to && borrowed_to->Channels() != display.Channels()) borrowed_to.reset();
+    Bitmap& picture = borrowed_to ? *borrowed_to : Working(picture_copy, to.Width(), to.Height(), effect.format);
+    if (!borrowed_to) {
+      picture.SetChannels(display.Channels());
+      ImportPlane(context, to, plane, picture);
+    }
+    RunStart start;
+    if (options.clear) start.clear = plane == Plane::Colour ? EngineColor(options.clear_rgb) : Color{0xFFFFFF};
+    start.seed = options.seed;
+    start.pattern_seed = PatternSeedOf(options);
+    std::optional<std::string> failure =
+        DrawFrameOnDemand(context, effect, PlanOf(options), start, index, display, picture);
+    if (draws_into_out) return failure;
+    // What an in-order run leaves in the fourth bytes of a 24-bit effect's
+    // Display: its own, unless alpha is drawn too.
+    if (plane == Plane::Colour && effect.format == PixelFormat::Bits24 && out.BytesPerPixel() == 4 && !options.alpha) {
+      ExportColourWithFourth(context, display, from, out);
+    } else {
+      ExportPlane(context, display, plane, out);
+    }
+    return failure;
+  }
+
+  // Copies a whole picture into `out`, fourth byte included (255 where there
+  // is none).
+  void CopyPicture(const Image& picture, const Image& out) {
+    Bitmap& copy = Working(display_copy, picture.Width(), picture.Height(), PixelFormat::Bits32);
+    ImportPlane(context, picture, Plane::Colour, copy);
+    ExportPlane(context, copy, Plane::Colour, out);
+  }
+
+  std::optional<RowThreads> row_threads;
+  FrameContext context;
+  Bitmap display_copy, picture_copy;
+  std::atomic<bool> drawing{false};
+};
+
 namespace {
 
-// The working bitmaps of this thread's calls, kept from call to call while
-// the size and format stay: fresh pixel storage for every frame would cost
-// more than most effects' drawing (the pages are new to the process each
-// time). What they hold never carries from one call into the next.
-enum class Scratch { Display, Picture };
-
-Bitmap& ScratchBitmap(Scratch which, int32_t width, int32_t height, PixelFormat format) {
-  thread_local Bitmap scratch[2];
-  Bitmap& bitmap = scratch[static_cast<int>(which)];
-  if (bitmap.Width() != width || bitmap.Height() != height || bitmap.Format() != format) {
-    bitmap = Bitmap(width, height, format);
-  }
-  return bitmap;
-}
-
-// Draws one plane of the frame into `out`. The Display starts as `from`;
-// the cleared colour of the alpha plane is opaque.
-std::optional<std::string> DrawPlane(FrameContext& context, Plane plane, const Image& from, const Image& to,
-                                     const Options& options, const EffectInfo& effect, int32_t index,
-                                     const Image& out) {
-  std::optional<Bitmap> borrowed_out, borrowed_to;
-  if (plane == Plane::Colour) {
-    borrowed_out = BorrowIfUsable(out, effect.format);
-    borrowed_to = BorrowIfUsable(to, effect.format);
-  }
-  const bool draws_into_out = borrowed_out.has_value();
-  Bitmap& display =
-      draws_into_out ? *borrowed_out : ScratchBitmap(Scratch::Display, out.Width(), out.Height(), effect.format);
-  ImportPlane(context, from, plane, display);
-  Bitmap& picture =
-      borrowed_to ? *borrowed_to : ScratchBitmap(Scratch::Picture, to.Width(), to.Height(), effect.format);
-  if (!borrowed_to) ImportPlane(context, to, plane, picture);
-  RunStart start;
-  if (options.clear) start.clear = plane == Plane::Colour ? EngineColor(options.clear_rgb) : Color{0xFFFFFF};
-  start.seed = options.seed;
-  start.pattern_seed = PatternSeedOf(options);
-  std::optional<std::string> failure =
-      DrawFrameOnDemand(context, effect, PlanOf(options), start, index, display, picture);
-  if (draws_into_out) return failure;
-  // What an in-order run leaves in the fourth bytes of a 24-bit effect's
-  // Display: its own, unless alpha is drawn too.
-  if (plane == Plane::Colour && effect.format == PixelFormat::Bits24 && out.BytesPerPixel() == 4 && !options.alpha) {
-    ExportColourWithFourth(context, display, from, out);
-  } else {
-    ExportPlane(context, display, plane, out);
-  }
-  return failure;
-}
+constexpr int32_t kMostDrawerThreads = 64;
 
 std::optional<Outcome> CheckFrame(const Image& from, const Image& to, const Options& options, const Image& out) {
   if (std::optional<Outcome> refusal = CheckOptions(options)) return refusal;
@@ -77,15 +104,6 @@ std::optional<Outcome> CheckFrame(const Image& from, const Image& to, const Opti
   return std::nullopt;
 }
 
-// Copies a whole picture into `out`, fourth byte included (255 where there
-// is none).
-void CopyPicture(const Image& picture, const Image& out) {
-  const RasterContext context;
-  Bitmap& copy = ScratchBitmap(Scratch::Display, picture.Width(), picture.Height(), PixelFormat::Bits32);
-  ImportPlane(context, picture, Plane::Colour, copy);
-  ExportPlane(context, copy, Plane::Colour, out);
-}
-
 template <typename Draw>
 Outcome Guarded(Draw&& draw) {
   try {
@@ -95,6 +113,18 @@ Outcome Guarded(Draw&& draw) {
   }
 }
 
+// Runs a drawing call with the drawer taken for it: refused while another
+// thread draws with it.
+template <typename Draw>
+Outcome Taken(std::atomic<bool>& drawing, Draw&& draw) {
+  if (drawing.exchange(true)) return {Status::Busy, "another thread is drawing with this frame drawer"};
+  struct Free {
+    std::atomic<bool>& drawing;
+    ~Free() { drawing = false; }
+  } free{drawing};
+  return Guarded(draw);
+}
+
 }  // namespace
 
 Result<int32_t> PlanFrameCount(const Options& options) {
@@ -102,20 +132,38 @@ Result<int32_t> PlanFrameCount(const Options& options) {
   return PlanOf(options).FrameCount();
 }
 
-Outcome DrawFrame(const Image& from, const Image& to, const Options& options, int32_t index, const Image& out) {
+Result<FrameDrawer> FrameDrawer::Create(int32_t threads) {
+  if (threads < 1 || threads > kMostDrawerThreads) {
+    return Outcome{Status::InvalidArgument, "threads must be from 1 to " + std::to_string(kMostDrawerThreads) +
+                                                ", not " + std::to_string(threads)};
+  }
+  try {
+    return FrameDrawer(std::make_unique<State>(threads));
+  } catch (const std::exception& error) {
+    return Outcome{Status::OutOfMemory, std::string("cannot start the drawer's threads: ") + error.what()};
+  }
+}
+
+FrameDrawer::FrameDrawer(std::unique_ptr<State> state) : state_(std::move(state)) {}
+FrameDrawer::FrameDrawer(FrameDrawer&& other) noexcept = default;
+FrameDrawer& FrameDrawer::operator=(FrameDrawer&& other) noexcept = default;
+FrameDrawer::~FrameDrawer() = default;
+
+Outcome FrameDrawer::DrawFrame(const Image& from, const Image& to, const Options& options, int32_t index,
+                               const Image& out) {
+  if (!state_) return {Status::InvalidArgument, "the frame drawer was moved from"};
   if (std::optional<Outcome> refusal = CheckFrame(from, to, options, out)) return *refusal;
   const int32_t count = PlanOf(options).FrameCount();
   if (index < 0 || index >= count) {
     return {Status::FrameOutOfRange,
             "frame " + std::to_string(index) + " is not from 0 to " + std::to_string(count - 1)};
   }
-  return Guarded([&]() -> Outcome {
+  return Taken(state_->drawing, [&]() -> Outcome {
     const EffectInfo effect = *LookupEffect(options.effect);
-    FrameContext context;
-    std::optional<std::string> failure = DrawPlane(context, Plane::Colour, from, to, options, effect, index, out);
+    std::optional<std::string> failure = state_->DrawPlane(Plane::Colour, from, to, options, effect, index, out);
     if (options.alpha && out.BytesPerPixel() == 4) {
       if (std::optional<std::string> alpha_failure =
-              DrawPlane(context, Plane::Alpha, from, to, options, effect, index, out)) {
+              state_->DrawPlane(Plane::Alpha, from, to, options, effect, index, out)) {
         if (!failure) failure = std::move(alpha_failure);
       }
     }
@@ -124,17 +172,48 @@ Outcome DrawFrame(const Image& from, const Image& to, const Options& options, in
   });
 }
 
-Outcome DrawAt(const Image& from, const Image& to, const Options& options, double position, const Image& out) {
+Outcome FrameDrawer::DrawAt(const Image& from, const Image& to, const Options& options, double position,
+                            const Image& out) {
+  if (!state_) return {Status::InvalidArgument, "the frame drawer was moved from"};
   if (std::isnan(position)) return {Status::InvalidArgument, "the position is not a number"};
   if (std::optional<Outcome> refusal = CheckFrame(from, to, options, out)) return *refusal;
   if (position < 0 || position > 1) {
-    return Guarded([&]() -> Outcome {
-      CopyPicture(position < 0 ? from : to, out);
+    return Taken(state_->drawing, [&]() -> Outcome {
+      state_->CopyPicture(position < 0 ? from : to, out);
       return {};
     });
   }
   const int32_t last = PlanOf(options).FrameCount() - 1;
   return DrawFrame(from, to, options, static_cast<int32_t>(std::lround(position * last)), out);
+}
+
+std::size_t FrameDrawer::MemoryHeld() const {
+  if (!state_) return 0;
+  return state_->display_copy.Bits().size() + state_->picture_copy.Bits().size() + state_->context.ScratchBytes() +
+         state_->context.Reveals().Bytes();
+}
+
+void FrameDrawer::ReleaseMemory() {
+  if (!state_) return;
+  static_cast<void>(Taken(state_->drawing, [&]() -> Outcome {
+    state_->display_copy = Bitmap();
+    state_->picture_copy = Bitmap();
+    state_->context.ReleaseScratch();
+    state_->context.Reveals().Release();
+    return {};
+  }));
+}
+
+Outcome DrawFrame(const Image& from, const Image& to, const Options& options, int32_t index, const Image& out) {
+  Result<FrameDrawer> drawer = FrameDrawer::Create();
+  if (!drawer) return drawer.Failure();
+  return drawer->DrawFrame(from, to, options, index, out);
+}
+
+Outcome DrawAt(const Image& from, const Image& to, const Options& options, double position, const Image& out) {
+  Result<FrameDrawer> drawer = FrameDrawer::Create();
+  if (!drawer) return drawer.Failure();
+  return drawer->DrawAt(from, to, options, position, out);
 }
 
 }  // namespace orvanta::api

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvanta/image.hpp"
 
 #include <algorithm>

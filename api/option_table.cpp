@@ -352,7 +352,8 @@ constexpr OptionRow kRows[] = {
       .maximum = 256,
       .value_name = "N",
       .summary = "draw the frames on N threads; the frames are the same with any number",
-      .details = "Without it, one thread per core."}},
+      .details = "Without it, as many as keep the output busy: every output takes a frame slower than one thread "
+                 "draws it, so one."}},
     {{.name = "offset",
       .type = Seconds,
       .interfaces = Only(RenderVideo),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The rows behind orvanta/options.hpp: each option's description and, for

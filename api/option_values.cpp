@@ -177,7 +177,9 @@ std::string AllowedValues(const OptionDescription& option) {
     case OptionType::Seconds: return "seconds " + Range(option);
     case OptionType::Switch: return "1 or 0";
     case OptionType::Choice: return Alternatives(option.choices);
-    case OptionType::Effect: return "an effect's number from 1 to 176 or its slug (orvanta-cli list names them)";
+    case OptionType::Effect:
+      return "an effect's number from 1 to " + std::to_string(EffectCount()) +
+             " or its slug (orvanta-cli list names them)";
     case OptionType::EffectList: {
       std::string text = "effects as orvanta-cli list names them, such as 84,119,160-167 or fade,dissolve";
       for (const char* word : option.choices) text += std::string(", or ") + word + ", or " + word + ":LIST";
@@ -209,7 +211,7 @@ std::string OptionText(const OptionDescription& option, const OptionValue& value
     std::snprintf(rgb, sizeof rgb, "%06llx", static_cast<unsigned long long>(whole));
     return rgb;
   }
-  if (option.type == OptionType::Effect && whole >= 1 && whole <= kEffectCount) {
+  if (option.type == OptionType::Effect && whole >= 1 && whole <= EffectCount()) {
     return std::string(EffectSlug(static_cast<int32_t>(whole)));
   }
   return std::to_string(whole);
@@ -227,7 +229,7 @@ Outcome CheckOptionValue(const OptionDescription& option, const OptionValue& val
       case OptionType::Integer:
       case OptionType::Number:
       case OptionType::Seconds: fits = InRange(option, static_cast<double>(*whole)); break;
-      case OptionType::Effect: fits = *whole >= 1 && *whole <= kEffectCount; break;
+      case OptionType::Effect: fits = *whole >= 1 && *whole <= EffectCount(); break;
       case OptionType::Colour: fits = *whole >= 0 && *whole <= 0xFFFFFF; break;
       default: break;
     }

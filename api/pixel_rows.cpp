@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/pixel_rows.h"
 
 #include <cstring>
@@ -12,6 +13,11 @@ namespace {
 uint8_t* ImageRow(const Image& image, int32_t y) {
   const auto row = static_cast<std::size_t>(image.Rows() == RowOrder::TopDown ? y : image.Height() - 1 - y);
   return static_cast<uint8_t*>(image.Pixels()) + row * image.Stride();
+}
+
+// Whether red and blue trade places between the image and the bitmap.
+bool ChannelsDiffer(const Image& image, const Bitmap& bitmap) {
+  return image.RedFirst() != (bitmap.Channels() == ChannelOrder::RedFirst);
 }
 
 // What happens to the fourth byte of a 32-bit target whose source has none:
@@ -220,10 +226,11 @@ void EachRow(const RasterContext& context, int32_t width, int32_t height, RowKer
 
 void ImportPlane(const RasterContext& context, const Image& image, Plane plane, Bitmap& bitmap) {
   const bool four = image.BytesPerPixel() == 4, to_four = bitmap.BytesPerPixel() == 4;
-  const RowKernel kernel = plane == Plane::Colour ? ColourKernel<MissingFourth::Opaque>(
-                                                        image.BytesPerPixel(), bitmap.BytesPerPixel(), image.RedFirst())
-                                                  : (four ? (to_four ? &SpreadAlpha<4, 4> : &SpreadAlpha<4, 3>)
-                                                          : (to_four ? &SpreadAlpha<3, 4> : &SpreadAlpha<3, 3>));
+  const RowKernel kernel = plane == Plane::Colour
+                               ? ColourKernel<MissingFourth::Opaque>(image.BytesPerPixel(), bitmap.BytesPerPixel(),
+                                                                     ChannelsDiffer(image, bitmap))
+                               : (four ? (to_four ? &SpreadAlpha<4, 4> : &SpreadAlpha<4, 3>)
+                                       : (to_four ? &SpreadAlpha<3, 4> : &SpreadAlpha<3, 3>));
   EachRow(
       context, image.Width(), image.Height(), kernel, [&](int32_t y) { return ImageRow(image, y); },
       [&](int32_t y) { return bitmap.Row(y); });
@@ -231,9 +238,10 @@ void ImportPlane(const RasterContext& context, const Image& image, Plane plane, 
 
 void ExportPlane(const RasterContext& context, const Bitmap& bitmap, Plane plane, const Image& image) {
   if (plane == Plane::Alpha && image.BytesPerPixel() != 4) return;
-  const RowKernel kernel = plane == Plane::Colour ? ColourKernel<MissingFourth::Kept>(
-                                                        bitmap.BytesPerPixel(), image.BytesPerPixel(), image.RedFirst())
-                                                  : (bitmap.BytesPerPixel() == 4 ? &GatherAlpha<4> : &GatherAlpha<3>);
+  const RowKernel kernel = plane == Plane::Colour
+                               ? ColourKernel<MissingFourth::Kept>(bitmap.BytesPerPixel(), image.BytesPerPixel(),
+                                                                   ChannelsDiffer(image, bitmap))
+                               : (bitmap.BytesPerPixel() == 4 ? &GatherAlpha<4> : &GatherAlpha<3>);
   EachRow(
       context, image.Width(), image.Height(), kernel, [&](int32_t y) { return bitmap.Row(y); },
       [&](int32_t y) { return ImageRow(image, y); });
@@ -243,7 +251,7 @@ void ExportColourWithFourth(const RasterContext& context, const Bitmap& bitmap, 
                             const Image& image) {
   using Kernel = void (*)(const uint8_t*, const uint8_t*, uint8_t*, int32_t);
   const bool has_fourth = fourth_source.BytesPerPixel() == 4;
-  const Kernel kernel = image.RedFirst()
+  const Kernel kernel = ChannelsDiffer(image, bitmap)
                             ? (has_fourth ? &ColourWithFourth<true, true> : &ColourWithFourth<true, false>)
                             : (has_fourth ? &ColourWithFourth<false, true> : &ColourWithFourth<false, false>);
   SplitRows(context.Threads(), image.Height(), image.Width(), [&](int32_t first, int32_t end) {
@@ -254,10 +262,11 @@ void ExportColourWithFourth(const RasterContext& context, const Bitmap& bitmap, 
 }
 
 std::optional<Bitmap> BorrowIfUsable(const Image& image, PixelFormat format) {
-  const PixelLayout matching = format == PixelFormat::Bits32 ? PixelLayout::Bgra32 : PixelLayout::Bgr24;
-  if (image.Rows() != RowOrder::BottomUp || image.Layout() != matching) return std::nullopt;
+  if (image.BytesPerPixel() != (format == PixelFormat::Bits32 ? 4 : 3)) return std::nullopt;
   return Bitmap::Borrow(std::span(static_cast<uint8_t*>(image.Pixels()), image.SizeBytes()), image.Width(),
-                        image.Height(), format, image.Stride());
+                        image.Height(), format, image.Stride(),
+                        image.Rows() == RowOrder::TopDown ? MemoryRows::TopDown : MemoryRows::BottomUp,
+                        image.RedFirst() ? ChannelOrder::RedFirst : ChannelOrder::BlueFirst);
 }
 
 }  // namespace orvanta::api

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <optional>
@@ -14,8 +15,8 @@ namespace orvanta::api {
 enum class Plane { Colour, Alpha };
 
 // Copies a caller's image into a bitmap of the same size, in the bitmap's
-// format. The colour plane takes blue, green and red in the bitmap's order
-// whatever the image's channel order; the fourth byte comes along from
+// format. The colour plane takes blue, green and red in the bitmap's channel
+// order whatever the image's; the fourth byte comes along from
 // 32-bit memory, and is 255 (opaque) where the memory has none. The alpha
 // plane reads 255 from memory without a fourth byte. Here and below the rows
 // are shared among the context's row threads.
@@ -32,8 +33,9 @@ void ExportColourWithFourth(const RasterContext& context, const Bitmap& bitmap, 
                             const Image& image);
 
 // A bitmap over the image's own memory when the effects can work on it
-// directly (bottom-up rows in the format's own byte order, gap-free at 32
-// bits); nothing otherwise.
+// directly: pixels of the format's size, gap-free at 32 bits, in either row
+// order and either channel order, both of which the bitmap keeps; nothing
+// otherwise.
 std::optional<Bitmap> BorrowIfUsable(const Image& image, PixelFormat format);
 
 }  // namespace orvanta::api

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/run_options.h"
 
 #include <cstring>
@@ -6,6 +7,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/frame_schedule.h"
+#include "orvanta/effects.hpp"
 
 namespace orvanta::api {
 
@@ -15,10 +17,7 @@ static_assert(static_cast<int>(Easing::Linear) == static_cast<int>(::orvanta::Ea
               static_cast<int>(Easing::EaseInOut) == static_cast<int>(::orvanta::Easing::EaseInOut));
 
 std::optional<Outcome> CheckOptions(const Options& options) {
-  const std::string effect = std::to_string(options.effect);
-  const std::optional<EffectInfo> info = LookupEffect(options.effect);
-  if (!info) return Outcome{Status::EffectOutOfRange, "effect " + effect + " is not from 1 to 176"};
-  if (info->proc == nullptr) return Outcome{Status::EffectNotBuilt, "effect " + effect + " is not built yet"};
+  if (!LookupEffect(options.effect)) return DescribeEffect(options.effect).Failure();
   if (options.easing < Easing::Linear || options.easing > Easing::EaseInOut) {
     return Outcome{Status::InvalidArgument, "the easing must be Linear, EaseIn, EaseOut or EaseInOut"};
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvanta/transition.hpp"
 
 #include <atomic>
@@ -30,7 +31,8 @@ class Transition::State {
         procedure(LookupEffect(settings.effect)->proc),
         context(PatternSeedOf(settings), settings.seed),
         display(context, display_image, EffectPixelFormat(settings.effect)),
-        picture(context, picture_image, EffectPixelFormat(settings.effect)) {
+        // The effects read the Picture's bytes as the Display's.
+        picture(context, picture_image, EffectPixelFormat(settings.effect), display.Get().Channels()) {
     // What the component does when it starts a run, done once here for
     // both ways of running.
     if (options.clear) {

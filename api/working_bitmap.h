@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #pragma once
+
+#include <optional>
 
 #include "orvanta/image.hpp"
 #include "platform/bitmap.h"
@@ -7,14 +10,16 @@
 namespace orvanta::api {
 
 // The bitmap an effect works on for a caller's image. When the image is laid
-// out as the effect's bitmaps are (bottom-up, the effect's pixel format, no
-// gaps at 32 bits, whole rows of stride), it is the image's memory itself;
-// otherwise a private copy in that format, made once, which CopyOut writes
-// back into the image.
+// out as the effect's bitmaps can be (the effect's pixel format, no gaps at
+// 32 bits, whole rows of stride, either row order, the channel order asked
+// for if any), it is the image's memory itself; otherwise a private copy in
+// that format and channel order (blue first unless asked), made once, which
+// CopyOut writes back into the image.
 class WorkingBitmap {
  public:
   // May throw std::bad_alloc while making a copy.
-  WorkingBitmap(const RasterContext& context, const Image& image, PixelFormat format);
+  WorkingBitmap(const RasterContext& context, const Image& image, PixelFormat format,
+                std::optional<ChannelOrder> channels = std::nullopt);
 
   Bitmap& Get() { return bitmap_; }
   bool Copied() const { return copied_; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures in: decoding a 12-megapixel JPEG and fitting it to 1920 x 1080
 // (cover and centre-crop), ours beside libswscale's Lanczos, each result's
 // PSNR against the double-precision Lanczos-3 of tests/support.

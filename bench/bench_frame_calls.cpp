@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   const api::Image from_image = Wrap(from, width, height);
   const api::Image to_image = Wrap(to, width, height);
   const api::Image out_image = Wrap(out, width, height);
-  for (int32_t effect = 1; effect <= api::kEffectCount; ++effect) {
+  for (int32_t effect = 1; effect <= api::EffectCount(); ++effect) {
     api::Options options;
     options.effect = effect;
     const auto draw = [&] {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hot paths under the effects, one at a time at 1920 x 1080: building a
 // rectangle-list region of the size the speckle effects make, copying
 // through it, stretching at 24 and 32 bits, rotating, blending, and the

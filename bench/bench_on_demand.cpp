@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames on demand against memcpy, effect by effect, and the throughput of
 // on-demand frames on one thread against several.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/effect_bench.h"
 
 // The effects that visit every pixel of a frame (pivots, fade, dissolve,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/effect_bench.h"
 
 // The effects whose frames are lists of thousands of rectangles turned into

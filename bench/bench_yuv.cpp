@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures out: one 1920 x 1080 frame to BT.601 studio-range YUV, 4:2:0 and
 // 4:4:4, ours beside libswscale's.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/effect_bench.h"
 
 #include <cstring>
@@ -33,8 +34,8 @@ void MemcpyFrame(benchmark::State& state, int width, int height) {
 // timed), so every phase of the effect counts.
 void EffectRun(benchmark::State& state, int number, int width, int height) {
   const std::optional<EffectInfo> info = LookupEffect(number);
-  if (!info || info->proc == nullptr) {
-    state.SkipWithError("effect not built");
+  if (!info) {
+    state.SkipWithError("no such effect");
     return;
   }
   const Bitmap old_picture = Gradient(width, height, info->format, 11);

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when a layer includes one above it. Run as
 #   cmake -DSOURCE_DIR=<repository> -P cmake/check_layers.cmake
 #

@@ -20,4 +20,4 @@ add_custom_target(orvanta_web_package ALL
   COMMENT "Building the WebAssembly package and the playground"
   VERBATIM)
 # The gallery copies the playground from here into its folder.
-install(DIRECTORY ${ORVANTA_WEB_DIR}/playground DESTINATION ${CMAKE_INSTALL_DATADIR}/orvanta)
+install(DIRECTORY ${ORVANTA_WEB_DIR}/playground DESTINATION ${CMAKE_INSTALL_DATADIR}/orvanta COMPONENT cli)

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "engine/catalogue.h"
 
-#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/collected_frames.h"
@@ -43,7 +44,7 @@ using enum MoveKind;
 // curves, sweeps, bars, shreds, speckles, blinds, shapes, random squares,
 // dissolve and random bars show each pixel as old or new in every frame and
 // never turn one back.
-constexpr std::array<EffectInfo, kEffectCount> kEffects{{
+constexpr EffectInfo kEffects[] = {
     {1, "Expand from right", StretchSlideReveal, Bits24, &Transfers<Stretch(GrownAtEnd, Whole)>, NoWipe, Direct},
     {2, "Expand from left", StretchSlideReveal, Bits24, &Transfers<Stretch(GrownAtStart, Whole)>, NoWipe, Direct},
     {3, "Slide in from right", StretchSlideReveal, Bits24, &Transfers<Copy(SlidFromEnd, Whole)>, NoWipe,
@@ -346,12 +347,13 @@ constexpr std::array<EffectInfo, kEffectCount> kEffects{{
      Moved<Vertical, Forward, SlideOut>},
     {176, "Slide out from top", PivotsPushes, Bits24, &Move<Vertical, Backward, SlideOut>, NoWipe,
      Moved<Vertical, Backward, SlideOut>},
-}};
+};
 
-// A row out of place, or a missing one (which the array fills with zeros),
-// stops the build here.
+// A row out of place, a number left out, or a row without a name stops the
+// build here. That every row has its procedure is left to the catalogue's
+// tests: under the sanitizers a function's address is no constant.
 constexpr bool RowsAreInNumberOrder() {
-  for (std::size_t index = 0; index < kEffects.size(); ++index) {
+  for (std::size_t index = 0; index < std::size(kEffects); ++index) {
     if (kEffects[index].number != static_cast<int>(index) + 1 || kEffects[index].name.empty()) return false;
   }
   return true;
@@ -359,6 +361,8 @@ constexpr bool RowsAreInNumberOrder() {
 static_assert(RowsAreInNumberOrder(), "every effect has one row, in number order");
 
 }  // namespace
+
+const int kEffectCount = static_cast<int>(std::size(kEffects));
 
 std::string_view FamilyName(EffectFamily family) {
   switch (family) {

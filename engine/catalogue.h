@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,9 @@
 
 namespace orvanta {
 
-inline constexpr int kEffectCount = 176;
+// Effects are numbered 1 to kEffectCount, the number of rows of the table
+// in catalogue.cpp: a new effect is one more row there and nothing else.
+extern const int kEffectCount;
 
 enum class EffectFamily : uint8_t {
   StretchSlideReveal,  // 1 to 57
@@ -43,11 +46,11 @@ struct EffectInfo {
   OnDemandForm on_demand;
 };
 
-// The entry for an effect number, or nothing outside 1 to 176. Looking up
-// costs one index into a constant table.
+// The entry for an effect number, or nothing outside 1 to kEffectCount.
+// Looking up costs one index into a constant table.
 std::optional<EffectInfo> LookupEffect(int32_t number);
 
-// The pixel format a run of this number uses; 24 bits outside 1 to 176.
+// The pixel format a run of this number uses; 24 bits outside the catalogue.
 PixelFormat EffectPixelFormat(int32_t number);
 
 }  // namespace orvanta

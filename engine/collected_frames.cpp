@@ -48,7 +48,8 @@ void MarkRevealed(const uint16_t* row, int32_t W, uint16_t last, uint64_t* words
 #if defined(ORVANTA_SSE_PATHS)
   // Values stay below 2^15, so a signed comparison serves.
   const __m128i limit = _mm_set1_epi16(static_cast<int16_t>(last + 1));
-  for (; HasSse2() && x + 16 <= W; x += 16) {
+  const int32_t vector_end = HasSse2() ? W : 0;
+  for (; x + 16 <= vector_end; x += 16) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 8));
     const __m128i below = _mm_packs_epi16(_mm_cmplt_epi16(low, limit), _mm_cmplt_epi16(high, limit));

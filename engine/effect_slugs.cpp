@@ -1,40 +1,74 @@
+// SPDX-License-Identifier: MIT
 #include "engine/effect_slugs.h"
 
-#include <array>
 #include <charconv>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/catalogue.h"
 
 namespace orvanta {
 namespace {
 
-std::string BaseSlug(std::string_view name) {
+// Words that the names misspell, and their spelling in slugs.
+constexpr std::pair<std::string_view, std::string_view> kSpellings[] = {
+    {"unven", "uneven"}, {"sqeeze", "squeeze"}, {"apear", "appear"}, {"disapear", "disappear"}};
+
+// 33 and 34 repeat the names of 18 and 25, which stretch the whole picture,
+// but build it up as 16 and 17 do, along y: the revealed rows in place and a
+// stretched sliver of the rest beside them.
+constexpr std::pair<int32_t, std::string_view> kOwnSlugs[] = {{33, "build-up-from-bottom"}, {34, "build-up-from-top"}};
+
+// The slugs that earlier versions gave, so that command lines and saved
+// projects that name them go on working.
+constexpr std::pair<std::string_view, int32_t> kFormerSlugs[] = {
+    {"expand-from-bottom-2", 33},
+    {"expand-in-from-top-2", 34},
+    {"unven-shred-from-bottom", 76},
+    {"push-and-sqeeze-down", 135},
+    {"push-and-sqeeze-up", 136},
+    {"rectangles-apear-from-left-and-disapear-to-right", 146},
+    {"rectangles-apear-from-right-and-disapear-to-left", 147},
+    {"rectangles-apear-from-up-and-disapear-to-bottom", 148},
+    {"rectangles-apear-from-bottom-and-disapear-to-up", 149},
+};
+
+std::string_view Spelt(std::string_view word) {
+  for (const auto& [wrong, right] : kSpellings) {
+    if (word == wrong) return right;
+  }
+  return word;
+}
+
+std::string SlugOfName(std::string_view name) {
   std::string slug;
+  std::string word;
+  const auto end_word = [&] {
+    if (word.empty()) return;
+    if (!slug.empty()) slug += '-';
+    slug += Spelt(word);
+    word.clear();
+  };
   for (const char c : name) {
-    const bool letter_or_digit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (letter_or_digit) {
-      slug += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    } else if (!slug.empty() && slug.back() != '-') {
-      slug += '-';
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      word += c;
+    } else if (c >= 'A' && c <= 'Z') {
+      word += static_cast<char>(c - 'A' + 'a');
+    } else {
+      end_word();
     }
   }
-  if (!slug.empty() && slug.back() == '-') slug.pop_back();
+  end_word();
   return slug;
 }
 
-// Built once, on first use, from the catalogue's names.
-const std::array<std::string, kEffectCount + 1>& Slugs() {
+// Built once, on first use, from the catalogue's names; index 0 is empty.
+const std::vector<std::string>& Slugs() {
   static const auto slugs = [] {
-    std::array<std::string, kEffectCount + 1> table;
-    for (int32_t number = 1; number <= kEffectCount; ++number) {
-      const std::string base = BaseSlug(LookupEffect(number)->name);
-      int repeat = 1;
-      for (int32_t earlier = 1; earlier < number; ++earlier) {
-        if (BaseSlug(LookupEffect(earlier)->name) == base) ++repeat;
-      }
-      table[number] = repeat == 1 ? base : base + "-" + std::to_string(repeat);
-    }
+    std::vector<std::string> table(static_cast<std::size_t>(kEffectCount) + 1);
+    for (int32_t number = 1; number <= kEffectCount; ++number) table[number] = SlugOfName(LookupEffect(number)->name);
+    for (const auto& [number, slug] : kOwnSlugs) table[number] = slug;
     return table;
   }();
   return slugs;
@@ -56,6 +90,9 @@ std::optional<int32_t> EffectFromText(std::string_view text) {
   }
   for (number = 1; number <= kEffectCount; ++number) {
     if (Slugs()[number] == text) return number;
+  }
+  for (const auto& [slug, former_number] : kFormerSlugs) {
+    if (slug == text) return former_number;
   }
   return std::nullopt;
 }

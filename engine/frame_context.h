@@ -11,6 +11,12 @@ namespace orvanta {
 
 class RegionCollector;
 
+// The pattern seed of a run that names none. A constant, so that the
+// library, the renderer and the integrations draw the same frames from the
+// same inputs whatever else the process did before; only the test bench
+// derives its seed from the Picture (its handle).
+inline constexpr uint32_t kDefaultPatternSeed = 0;
+
 // Everything an effect procedure draws with besides its seven arguments,
 // passed to every call: what the raster operations use (the row threads and
 // scratch memory, raster_context.h), the effects' shared generator, the
@@ -62,7 +68,7 @@ class FrameContext : public RasterContext {
 
  private:
   RevealHistory reveals_;
-  uint32_t pattern_seed_ = 0;
+  uint32_t pattern_seed_ = kDefaultPatternSeed;
   uint32_t random_seed_ = 0;
   RegionCollector* collector_ = nullptr;
   std::atomic<bool> cancelled_{false};

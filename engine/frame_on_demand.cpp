@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/frame_on_demand.h"
 
 #include <algorithm>

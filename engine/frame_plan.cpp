@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/frame_plan.h"
 
 #include <algorithm>

@@ -39,9 +39,9 @@ enum class OnDemandMethod : uint8_t {
 
 // What a run starts from besides its two pictures.
 struct RunStart {
-  std::optional<Color> clear;  // fills the Display before the first frame
-  uint32_t seed = 0;           // the generator's state before the first frame
-  uint32_t pattern_seed = 0;   // what the effects read in place of the Picture's handle
+  std::optional<Color> clear;                   // fills the Display before the first frame
+  uint32_t seed = 0;                            // the generator's state before the first frame
+  uint32_t pattern_seed = kDefaultPatternSeed;  // what the effects read in place of the Picture's handle
 };
 
 // A frame asked for on demand, as a closed form gets it. The Display holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/reveal_trace.h"
 
 #include <exception>

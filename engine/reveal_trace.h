@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,9 @@ struct RevealTrace {
 // pixel format), with the generator starting from `seed` and the pattern
 // seed `pattern_seed`. Nothing but the effect procedure draws, so a pixel's
 // value tells which picture it shows whenever the two pictures differ there
-// in every byte. An error the effect raises in a frame ends the trace: it
-// is thrown on as a std::runtime_error worded as EffectFailure words it.
+// in every byte.
+// An error the effect raises in a frame ends the trace: it is thrown on as
+// a std::runtime_error worded as EffectFailure words it.
 RevealTrace TraceReveal(int32_t number, const FramePlan& plan, const Bitmap& from, const Bitmap& to, uint32_t seed,
                         uint32_t pattern_seed);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/transition.h"
 
 #include <optional>
@@ -22,7 +23,7 @@ bool FitsRun(const Bitmap* bitmap, int32_t width, int32_t height, PixelFormat fo
 
 FrameProcedure CatalogueProcedure(int32_t effect) {
   const std::optional<EffectInfo> info = LookupEffect(effect);
-  if (!info || info->proc == nullptr) return {};
+  if (!info) return {};
   return info->proc;
 }
 
@@ -98,7 +99,12 @@ void TVexaTransition::StartRun(dataflow::Value& data) {
   driver_.Start(
       std::move(schedule),
       [this, width, height](int32_t, const FrameArguments& arguments) { DrawFrame(arguments, width, height); },
-      [this] { events.onProgress.Fire(int32_t{0}); });
+      [this] {
+        // The scratch memory of a run goes with it: the component may sit
+        // idle between runs for as long as the program lives.
+        context_.ReleaseScratch();
+        events.onProgress.Fire(int32_t{0});
+      });
 }
 
 // An error (exception) raised here ends the frame only: the driver goes on

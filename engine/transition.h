@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <atomic>
@@ -17,12 +18,12 @@ namespace orvanta {
 // Draws one frame of an effect; the arguments are those of TEffectProc.
 using FrameProcedure = std::function<void(FrameContext& context, Bitmap& Display, const Bitmap& Picture, int32_t W,
                                           int32_t H, int32_t PartW, int32_t PartH, int32_t Progress)>;
-// Finds the procedure for an effect number from 1 to 176; an empty one when
-// the number has none. The component asks it only for numbers the catalogue
+// Finds the procedure for an effect number of the catalogue; an empty one
+// when the number has none. The component asks it only for numbers the catalogue
 // lists, and takes names and pixel formats from the catalogue all the same.
 using ProcedureLookup = std::function<FrameProcedure(int32_t effect)>;
 
-// The catalogue's procedure; empty while the effect's family is not built.
+// The catalogue's procedure; empty outside the catalogue.
 FrameProcedure CatalogueProcedure(int32_t effect);
 
 // The one active object of the engine, wired into the dataflow: each
@@ -38,9 +39,10 @@ FrameProcedure CatalogueProcedure(int32_t effect);
 //
 // doEffect first stops a run under way and refreshes Effect from its point.
 // It then starts no run, and does nothing more, when either bitmap point is
-// unconnected or the effect number has no procedure: a number outside 1 to
-// 176, for which it fires onName with "No effect " and the number (the test
-// bench can pass 0, see its wiring), or one whose family is not built yet. It also starts none when a
+// unconnected or the effect number has no procedure: a number outside the
+// catalogue, for which it fires onName with "No effect " and the number (the
+// test bench can pass 0, see its wiring), or one a test's lookup has none
+// for. It also starts none when a
 // connected bitmap point yields no bitmap; Step, Effect and Clear have then
 // been pulled already.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/bitmap.h"
 
 #include <algorithm>
@@ -20,37 +21,49 @@ std::size_t StrideOf(int32_t width, PixelFormat format) {
   return (row_bytes + 3) & ~static_cast<std::size_t>(3);
 }
 
-}  // namespace
-
+// The next value of the process-wide handle sequence. Unsigned wrap-around
+// after 2^32 bitmaps is harmless: a handle only has to stay fixed for one
+// run.
 uint32_t NextBitmapHandle() {
-  // Unsigned wrap-around after 2^32 bitmaps is harmless: a handle only has
-  // to stay fixed for one run.
   static std::atomic<uint32_t> sequence{1};
   return sequence.fetch_add(1, std::memory_order_relaxed);
 }
+
+}  // namespace
 
 Bitmap::Bitmap() : handle_(NextBitmapHandle()) {}
 
 Bitmap::Bitmap(int32_t width, int32_t height, PixelFormat format) { Allocate(width, height, format); }
 
-Bitmap::Bitmap(const Bitmap& other)
-    : width_(other.width_),
-      height_(other.height_),
-      format_(other.format_),
-      stride_(other.stride_),
-      bits_(other.Bits().begin(), other.Bits().end()),
-      handle_(NextBitmapHandle()) {}
+Bitmap::Bitmap(const Bitmap& other) : handle_(NextBitmapHandle()) { CopyPixelsOf(other); }
 
 Bitmap& Bitmap::operator=(const Bitmap& other) {
   if (this == &other) return *this;
-  bits_.assign(other.Bits().begin(), other.Bits().end());
+  CopyPixelsOf(other);
+  handle_ = NextBitmapHandle();
+  return *this;
+}
+
+// Storage of its own with the other's pixels, rows bottom-up whatever order
+// the other keeps them in; the stride and the channel order stay.
+void Bitmap::CopyPixelsOf(const Bitmap& other) {
+  if (other.BottomUp()) {
+    bits_.assign(other.Bits().begin(), other.Bits().end());
+  } else {
+    decltype(bits_) bits(other.StorageBytes());
+    for (int32_t y = 0; y < other.height_; ++y) {
+      std::copy_n(other.Row(y), other.stride_,
+                  bits.data() + static_cast<std::size_t>(other.height_ - 1 - y) * other.stride_);
+    }
+    bits_ = std::move(bits);
+  }
   borrowed_ = nullptr;
+  top_down_ = false;
   width_ = other.width_;
   height_ = other.height_;
   format_ = other.format_;
   stride_ = other.stride_;
-  handle_ = NextBitmapHandle();
-  return *this;
+  channels_ = other.channels_;
 }
 
 Bitmap::Bitmap(Bitmap&& other) noexcept { *this = std::move(other); }
@@ -65,6 +78,8 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   stride_ = std::exchange(other.stride_, 0);
   bits_ = std::exchange(other.bits_, {});
   borrowed_ = std::exchange(other.borrowed_, nullptr);
+  top_down_ = std::exchange(other.top_down_, false);
+  channels_ = std::exchange(other.channels_, ChannelOrder::BlueFirst);
   handle_ = std::exchange(other.handle_, 0);
   return *this;
 }
@@ -83,6 +98,7 @@ void Bitmap::Allocate(int32_t width, int32_t height, PixelFormat format) {
   decltype(bits_) bits(stride * static_cast<std::size_t>(height), 0);
   bits_ = std::move(bits);
   borrowed_ = nullptr;
+  top_down_ = false;
   width_ = width;
   height_ = height;
   format_ = format;
@@ -91,7 +107,7 @@ void Bitmap::Allocate(int32_t width, int32_t height, PixelFormat format) {
 }
 
 std::optional<Bitmap> Bitmap::Borrow(std::span<uint8_t> memory, int32_t width, int32_t height, PixelFormat format,
-                                     std::size_t stride) {
+                                     std::size_t stride, MemoryRows rows, ChannelOrder channels) {
   if (width <= 0 || height <= 0 || memory.data() == nullptr) return std::nullopt;
   const std::size_t row_bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(BytesPerPixelOf(format));
   const bool fits = format == PixelFormat::Bits32 ? stride == row_bytes : stride >= row_bytes;
@@ -102,6 +118,8 @@ std::optional<Bitmap> Bitmap::Borrow(std::span<uint8_t> memory, int32_t width, i
   bitmap.format_ = format;
   bitmap.stride_ = stride;
   bitmap.borrowed_ = memory.data();
+  bitmap.top_down_ = rows == MemoryRows::TopDown;
+  bitmap.channels_ = channels;
   return bitmap;
 }
 
@@ -126,6 +144,7 @@ void Bitmap::SetFormat(PixelFormat format) {
 // calling thread.
 void Bitmap::Reshape(int32_t width, int32_t height, PixelFormat format) {
   Bitmap reshaped(width, height, format);
+  reshaped.channels_ = channels_;
   RasterContext context;
   BitBlt(context, reshaped, 0, 0, width_, height_, *this, 0, 0);
   *this = std::move(reshaped);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A bitmap: pixel memory of one size and format.
@@ -13,7 +14,17 @@
 // multiple of 4. At 32 bits there is never padding, so the W * H pixels form
 // one gapless array (Pixels32). A bitmap that borrows memory keeps the
 // caller's stride, which may be wider at 24 bits, so code that walks rows
-// steps by Stride() (or calls Row), never by a width worked out from W.
+// steps by RowStep() (or calls Row), never by a width worked out from W.
+//
+// Borrowed memory as it is. A bitmap that borrows a caller's memory may
+// find its rows top-down there (MemoryRows::TopDown: row y at y * stride)
+// and red before blue in each pixel (ChannelOrder::RedFirst): Row(y) still
+// gives row y, and storage order still starts with the bottom row, but it
+// no longer runs upwards through memory. Code that walks storage order
+// across rows asks BottomUp() first. The channel order is what the bytes
+// mean; whole pixels move the same either way, and the few operations that
+// name a channel (a fill colour, a channel mix) read it here. A copy keeps
+// the channel order and lays its rows bottom-up.
 //
 // Handles. Every time storage is created anew (construction, a change of size
 // or format, a copy or an assignment) the bitmap takes a fresh handle from a
@@ -43,6 +54,8 @@
 namespace orvanta {
 
 enum class PixelFormat : uint8_t { Bits24 = 24, Bits32 = 32 };
+enum class MemoryRows : uint8_t { BottomUp, TopDown };
+enum class ChannelOrder : uint8_t { BlueFirst, RedFirst };
 
 class Bitmap {
  public:
@@ -55,15 +68,16 @@ class Bitmap {
   Bitmap& operator=(Bitmap&&) noexcept;
   ~Bitmap();
 
-  // A bitmap over pixel memory it does not own, laid out as its own storage
-  // would be: height rows of `stride` bytes, bottom row first, stride at
-  // least a row's bytes (exactly width * 4 at 32 bits, so that Pixels32 sees
-  // no gaps). Nothing when the memory is smaller than stride * height or the
-  // stride does not fit. The memory must outlive the bitmap. A change of
-  // size or format, a copy or an assignment gives the bitmap storage of its
-  // own again, leaving the borrowed memory as it was at that moment.
+  // A bitmap over pixel memory it does not own: height rows of `stride`
+  // bytes in the given order, stride at least a row's bytes (exactly width *
+  // 4 at 32 bits, so that the rows leave no gaps). Nothing when the memory is
+  // smaller than stride * height or the stride does not fit. The memory must
+  // outlive the bitmap. A change of size or format, a copy or an assignment
+  // gives the bitmap storage of its own again, leaving the borrowed memory as
+  // it was at that moment.
   static std::optional<Bitmap> Borrow(std::span<uint8_t> memory, int32_t width, int32_t height, PixelFormat format,
-                                      std::size_t stride);
+                                      std::size_t stride, MemoryRows rows = MemoryRows::BottomUp,
+                                      ChannelOrder channels = ChannelOrder::BlueFirst);
   bool Borrowed() const { return borrowed_ != nullptr; }
 
   int32_t Width() const { return width_; }
@@ -71,6 +85,17 @@ class Bitmap {
   PixelFormat Format() const { return format_; }
   int BytesPerPixel() const { return format_ == PixelFormat::Bits32 ? 4 : 3; }
   std::size_t Stride() const { return stride_; }  // bytes per row
+  // Row(y + 1) - Row(y): -Stride() for rows stored bottom-up.
+  std::ptrdiff_t RowStep() const {
+    return top_down_ ? static_cast<std::ptrdiff_t>(stride_) : -static_cast<std::ptrdiff_t>(stride_);
+  }
+  // Whether storage order runs upwards through memory, the bottom row at the
+  // lowest address, as in every bitmap that owns its storage.
+  bool BottomUp() const { return !top_down_; }
+  ChannelOrder Channels() const { return channels_; }
+  // Says what the bytes mean without changing any, for a bitmap filled with
+  // pixels of the other order.
+  void SetChannels(ChannelOrder channels) { channels_ = channels; }
 
   // A change of size keeps the pixels of the overlapping top-left part and
   // makes new pixels black; the format stays. Negative sizes count as 0.
@@ -84,17 +109,18 @@ class Bitmap {
   // Row y, 0 being the top row.
   uint8_t* Row(int32_t y) {
     assert(y >= 0 && y < height_ && "row inside the bitmap");
-    return Data() + (height_ - 1 - y) * stride_;
+    return Data() + RowIndex(y) * stride_;
   }
   const uint8_t* Row(int32_t y) const {
     assert(y >= 0 && y < height_ && "row inside the bitmap");
-    return Data() + (height_ - 1 - y) * stride_;
+    return Data() + RowIndex(y) * stride_;
   }
 
-  // All pixel memory in storage order (bottom row first).
+  // All pixel memory, lowest address first: in storage order (bottom row
+  // first) when BottomUp().
   std::span<uint8_t> Bits() { return {Data(), StorageBytes()}; }
   std::span<const uint8_t> Bits() const { return {Data(), StorageBytes()}; }
-  // At 32 bits: the W * H pixels in storage order as 32-bit values.
+  // At 32 bits: the W * H pixels in memory order as 32-bit values.
   std::span<uint32_t> Pixels32();
   std::span<const uint32_t> Pixels32() const;
 
@@ -111,6 +137,8 @@ class Bitmap {
  private:
   void Allocate(int32_t width, int32_t height, PixelFormat format);
   void Reshape(int32_t width, int32_t height, PixelFormat format);
+  void CopyPixelsOf(const Bitmap& other);
+  std::size_t RowIndex(int32_t y) const { return static_cast<std::size_t>(top_down_ ? y : height_ - 1 - y); }
   uint8_t* Data() { return borrowed_ != nullptr ? borrowed_ : bits_.data(); }
   const uint8_t* Data() const { return borrowed_ != nullptr ? borrowed_ : bits_.data(); }
   std::size_t StorageBytes() const { return stride_ * static_cast<std::size_t>(height_); }
@@ -121,10 +149,9 @@ class Bitmap {
   std::size_t stride_ = 0;
   std::vector<uint8_t, PageAllocator<uint8_t>> bits_;  // page-aligned: see page_allocator.h
   uint8_t* borrowed_ = nullptr;                        // the memory of a borrowing bitmap; bits_ is then empty
+  bool top_down_ = false;                              // only borrowed memory is
+  ChannelOrder channels_ = ChannelOrder::BlueFirst;
   uint32_t handle_ = 0;
 };
-
-// The next value of the process-wide handle sequence.
-uint32_t NextBitmapHandle();
 
 }  // namespace orvanta

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: MIT
 // Fills and plain block copies.
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -17,9 +19,12 @@ void FillRect(RasterContext& context, Surface& surface, const Rect& rect, Color 
   const Rect area = RectFrom(Intersect({rect.left, rect.right}, {0, destination.Width()}),
                              Intersect({rect.top, rect.bottom}, {0, destination.Height()}));
   if (area.IsEmpty()) return;
-  // 0x00BBGGRR to pixel bytes blue, green, red and a fourth byte of 0.
-  const uint8_t pixel[4] = {static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8),
-                            static_cast<uint8_t>(color), 0};
+  // 0x00BBGGRR to pixel bytes blue, green, red (or red, green, blue) and a
+  // fourth byte of 0.
+  const bool red_first = destination.Channels() == ChannelOrder::RedFirst;
+  const auto blue = static_cast<uint8_t>(color >> 16), green = static_cast<uint8_t>(color >> 8),
+             red = static_cast<uint8_t>(color);
+  const uint8_t pixel[4] = {red_first ? red : blue, green, red_first ? blue : red, 0};
   WithPixelSizes(destination.Format(), destination.Format(), [&](auto, auto destination_size) {
     constexpr int kBytes = decltype(destination_size)::value;
     ForEachClippedSpan(context.Threads(), surface, area, Direction::Forward, Direction::Forward, Rows::Independent,
@@ -41,6 +46,7 @@ void BitBlt(RasterContext& context, Surface& surface, int32_t x, int32_t y, int3
             int32_t sx, int32_t sy) {
   if (w <= 0 || h <= 0) return;
   Bitmap& destination = surface.Pixels();
+  assert(destination.Channels() == source.Channels() && "transfers keep the bytes, so both mean the same");
   // Destination (c, r) reads source (c - dx, r - dy).
   const int64_t dx = int64_t{x} - sx;
   const int64_t dy = int64_t{y} - sy;

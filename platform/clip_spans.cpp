@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/clip_spans.h"
 
 namespace orvanta::raster {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/codec.h"
 
 #include <sys/stat.h>

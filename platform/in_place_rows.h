@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Rows of a bitmap redrawn from other rows of the same bitmap (a shift or a

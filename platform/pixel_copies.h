@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Pixel copies, instantiated for every pair of pixel sizes (3 or 4 bytes):

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "platform/row_split.h"
 
 #include <algorithm>
 #include <cassert>
+#include <exception>
 
 namespace orvanta {
 namespace {
@@ -32,6 +34,10 @@ RowThreads::~RowThreads() {
   for (std::thread& helper : helpers_) helper.join();
 }
 
+// A band that throws does not stop the others: the loop waits for every
+// band, so that none still writes when the caller goes on, and the caller
+// then rethrows the first failure (its own band's before a helper's). The
+// helpers are then ready for the next loop as after any other.
 void RowThreads::Run(int32_t rows, int64_t pixels_per_row, BandBody body, void* context) {
   const int64_t worth = std::max<int64_t>(1, rows * std::max<int64_t>(pixels_per_row, 1) / min_band_pixels_);
   const int bands = static_cast<int>(std::min<int64_t>({Count(), worth, rows}));
@@ -49,12 +55,22 @@ void RowThreads::Run(int32_t rows, int64_t pixels_per_row, BandBody body, void* 
     ++generation_;
   }
   start_.notify_all();
-  int32_t first = 0, end = 0;
-  BandRows(rows, bands, 0, first, end);
-  body(context, first, end);
-  std::unique_lock lock(mutex_);
-  done_.wait(lock, [this] { return pending_ == 0; });
+  std::exception_ptr failure;
+  try {
+    int32_t first = 0, end = 0;
+    BandRows(rows, bands, 0, first, end);
+    body(context, first, end);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return pending_ == 0; });
+    if (!failure) failure = helper_failure_;
+    helper_failure_ = nullptr;
+  }
   running_ = false;
+  if (failure) std::rethrow_exception(failure);
 }
 
 void RowThreads::Help(int index) {
@@ -70,8 +86,14 @@ void RowThreads::Help(int index) {
     const BandBody body = body_;
     void* context = context_;
     lock.unlock();
-    body(context, first, end);
+    std::exception_ptr failure;
+    try {
+      body(context, first, end);
+    } catch (...) {
+      failure = std::current_exception();
+    }
     lock.lock();
+    if (failure && !helper_failure_) helper_failure_ = std::move(failure);
     if (--pending_ == 0) done_.notify_one();
   }
 }

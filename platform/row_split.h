@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,10 +36,11 @@ class RowThreads {
 
   // Runs body(context, first_row, end_row) over the bands of [0, rows) and
   // returns when all are done. A loop started while another is under way
-  // (from inside a band, on any thread) runs whole on its thread. body must
-  // not throw: it runs on helper threads. The bands depend only on rows,
-  // pixels_per_row and these threads, so two loops alike in both are banded
-  // alike.
+  // (from inside a band, on any thread) runs whole on its thread. When body
+  // throws in a band, Run still waits for every other band and then
+  // rethrows the first failure to its caller; the threads serve the next
+  // loop as before. The bands depend only on rows, pixels_per_row and these
+  // threads, so two loops alike in both are banded alike.
   using BandBody = void (*)(void* context, int32_t first_row, int32_t end_row);
   void Run(int32_t rows, int64_t pixels_per_row, BandBody body, void* context);
 
@@ -52,6 +55,7 @@ class RowThreads {
   std::condition_variable start_, done_;
   uint64_t generation_ = 0;
   int pending_ = 0;
+  std::exception_ptr helper_failure_;  // the first a helper's band raised in the loop under way
   bool stopping_ = false;
   std::atomic<bool> running_{false};  // a loop is under way
   int32_t rows_ = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/scan_conversion.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <exception>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -186,22 +186,15 @@ Region ScanInRowBands(RowThreads* threads, int64_t first_row, int64_t end_row, i
   }
   std::vector<scan_detail::BandPiece> pieces;
   std::mutex pieces_mutex;
-  std::exception_ptr failure;
+  // A failure in a band (an allocation) reaches this thread through the
+  // row threads once every band has ended.
   SplitRows(threads, static_cast<int32_t>(end_row - first_row), work_per_row,
             [&](int32_t band_first, int32_t band_end) {
-              // Bands run on helper threads, which must not throw: a failure (an
-              // allocation) is carried over to the calling thread.
-              try {
-                scan_detail::BandPiece piece{first_row + band_first, BandBuilder()};
-                scan(first_row + band_first, first_row + band_end, piece.rows);
-                const std::lock_guard lock(pieces_mutex);
-                pieces.push_back(std::move(piece));
-              } catch (...) {
-                const std::lock_guard lock(pieces_mutex);
-                failure = std::current_exception();
-              }
+              scan_detail::BandPiece piece{first_row + band_first, BandBuilder()};
+              scan(first_row + band_first, first_row + band_end, piece.rows);
+              const std::lock_guard lock(pieces_mutex);
+              pieces.push_back(std::move(piece));
             });
-  if (failure) std::rethrow_exception(failure);
   return scan_detail::JoinPieces(pieces);
 }
 

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // Nearest-neighbour stretches. The mapping from destination to source lines
 // is stretch_mapping.h's; this file plans a stretch, then writes it span by
 // span through the clip, with the shuffle of stretch_shuffle.h where it
 // applies.
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -40,7 +42,7 @@ SourceRows ReadFrom(RasterContext& context, const Bitmap& source, bool overwritt
   if (!overwritten) {
     rows.first_row = source.Row(0);
     rows.end = source.Bits().data() + source.Bits().size();
-    rows.row_step = -static_cast<std::ptrdiff_t>(source.Stride());
+    rows.row_step = source.RowStep();
     return rows;
   }
   rows.first_column = static_cast<int32_t>(columns.begin);
@@ -316,6 +318,7 @@ void DrawPlanned(RasterContext& context, Surface& surface, const Bitmap& source,
 void StretchBlt(RasterContext& context, Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h,
                 const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return;
+  assert(surface.Pixels().Channels() == source.Channels() && "transfers keep the bytes, so both mean the same");
   // An unscaled, unmirrored stretch is a plain copy, which handles overlap
   // without a scratch copy.
   if (w == sw && h == sh && w > 0 && h > 0) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/stretch_mapping.h"
 
 #include <algorithm>

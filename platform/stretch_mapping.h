@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // StretchBlt's pixel mapping (nearest neighbour, centre sampling). Along

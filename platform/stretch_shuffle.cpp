@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/stretch_shuffle.h"
 
 #include <algorithm>

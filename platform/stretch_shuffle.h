@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The stretch's fast path for mapped pixels of one format: groups of four

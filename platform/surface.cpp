@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clip of a drawing surface.
 
 #include "platform/surface.h"

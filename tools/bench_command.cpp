@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -66,11 +67,6 @@ std::optional<Failure> ReadOptions(const CommandLine& line, BenchOptions& option
     options.effects.assign(chosen.begin(), chosen.end());
   } else {
     for (int number = 1; number <= kEffectCount; ++number) options.effects.push_back(number);
-  }
-  for (int number : options.effects) {
-    if (LookupEffect(number)->proc == nullptr) {
-      return Failure{kExitUsage, "effect " + std::to_string(number) + " is not built yet"};
-    }
   }
   options.json = line.Text("json");
   return std::nullopt;

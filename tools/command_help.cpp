@@ -244,15 +244,18 @@ std::string ManualPage(std::span<const OptionDescription> rows) {
       ".SH NAME\norvanta\\-cli \\- draw picture transitions, join clips and make slideshows\n"
       ".SH SYNOPSIS\n";
   for (const Command& command : Commands()) page += Roff(Synopsis(command, rows)) + "\n.br\n";
+  const std::string count = std::to_string(api::EffectCount());
   page += "orvanta\\-cli \\-\\-version\n.SH DESCRIPTION\n" +
-          Roff(
-              "orvanta-cli draws any of 176 transitions between two pictures or two clips and writes the frames as "
-              "PNG files, an animated WebP, a YUV4MPEG2 stream, a contact sheet or a video file (MP4, MKV, WebM, "
-              "MOV). Effects are named by number (1 to 176) or by the unique name (slug) list prints, such as fade, "
-              "dissolve or expand-from-right. " +
-              std::string(kConventions) +
-              " While a render, slideshow or gallery runs, a progress bar shows on standard error when it is a "
-              "terminal.") +
+          Roff("orvanta-cli draws any of " + count +
+               " transitions between two pictures or two clips and writes the frames as PNG files, an animated "
+               "WebP, a YUV4MPEG2 stream, a contact sheet or a video file (MP4, MKV, WebM, MOV). Effects are named "
+               "by number (1 to " +
+               count +
+               ") or by the unique name (slug) list prints, such as fade, dissolve or expand-from-right; the slugs "
+               "of earlier versions, such as expand-from-bottom-2, are still taken. " +
+               std::string(kConventions) +
+               " While a render, slideshow or gallery runs, a progress bar shows on standard error when it is a "
+               "terminal.") +
           "\n.SH COMMANDS\n";
   for (const Command& command : Commands()) {
     page += ".SS " + Roff(command.name) + "\n" +
@@ -267,7 +270,14 @@ std::string ManualPage(std::span<const OptionDescription> rows) {
          ".SH EXIT STATUS\n.TP\n.B 0\ndone\n.TP\n.B 2\nusage error: an unknown flag, a value the option does not take, "
          "a missing required flag\n.TP\n.B 3\nan input cannot be read or decoded\n.TP\n.B 4\nthe output cannot be "
          "written, or an effect failed in a frame\n.PP\nEvery failure prints one line on standard error. Output is "
-         "written under a temporary name and takes its own only when complete.\n";
+         "written under a temporary name and takes its own only when complete.\n"
+         ".SH COPYRIGHT\n" +
+         Roff(
+             "Orvanta is released under the MIT licence. orvanta-cli links FFmpeg's libraries, and through them "
+             "libx264, as Debian builds them under the GNU GPL, so a binary distribution of the program carries the "
+             "GPL's terms as well; the Orvanta library, the Python module and the GStreamer and MLT plugins link "
+             "neither.") +
+         "\n";
 }
 
 std::string BashCompletion(std::span<const OptionDescription> rows) {

@@ -121,10 +121,6 @@ std::optional<Failure> CommandLine::Take(const OptionDescription& option, std::s
   if (!FitsCommandLineType(option, text)) {
     return Failure{kExitUsage, flag + " must be " + api::AllowedValues(option) + ", not " + text};
   }
-  if (option.type == OptionType::Effect) {
-    const int32_t number = static_cast<int32_t>(std::get<int64_t>(*value));
-    if (!api::DescribeEffect(number)->built) return Failure{kExitUsage, "effect " + text + " is not built yet"};
-  }
   if (option.name == "help") help_ = true;
   if (option.name == "version") version_ = true;
   given_.push_back({&option, std::move(flag), *value});

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // orvanta-cli's commands: what each is called, which interfaces of the

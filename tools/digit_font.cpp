@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/digit_font.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/effect_selection.h"
 
 #include "orvanta/effects.hpp"
@@ -19,8 +20,8 @@ std::optional<std::vector<int32_t>> ParseEffectSelection(const std::string& text
     }
     const std::size_t dash = item.find('-', 1);
     if (dash == std::string::npos) return std::nullopt;
-    const auto first = ParseInteger(item.substr(0, dash), 1, api::kEffectCount);
-    const auto last = ParseInteger(item.substr(dash + 1), 1, api::kEffectCount);
+    const auto first = ParseInteger(item.substr(0, dash), 1, api::EffectCount());
+    const auto last = ParseInteger(item.substr(dash + 1), 1, api::EffectCount());
     if (!first || !last || *last < *first) return std::nullopt;
     for (int64_t number = *first; number <= *last; ++number) effects.push_back(static_cast<int32_t>(number));
   }

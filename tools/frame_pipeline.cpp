@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/frame_pipeline.h"
 
 #include <algorithm>
@@ -51,14 +52,37 @@ class FrameWindow {
     return failure_ ? nullptr : &slots_[SlotOf(index)].frame;
   }
 
-  // Ends the run for every thread at its next wait; the first failure counts.
+  // Ends the run for every thread at its next wait, and cancels the drawing
+  // threads' contexts, so that a frame drawn with many frames before it
+  // stops at its next one; the first failure counts.
   void Fail(std::string message) {
     {
       const std::lock_guard lock(mutex_);
       if (!failure_) failure_ = std::move(message);
+      for (FrameContext* context : drawers_) context->Cancel();
     }
     changed_.notify_all();
   }
+
+  // The context of a drawing thread, for as long as the object lives.
+  class Enlisted {
+   public:
+    Enlisted(FrameWindow& window, FrameContext& context) : window_(window), context_(context) {
+      const std::lock_guard lock(window_.mutex_);
+      window_.drawers_.push_back(&context_);
+      if (window_.failure_) context_.Cancel();
+    }
+    ~Enlisted() {
+      const std::lock_guard lock(window_.mutex_);
+      std::erase(window_.drawers_, &context_);
+    }
+    Enlisted(const Enlisted&) = delete;
+    Enlisted& operator=(const Enlisted&) = delete;
+
+   private:
+    FrameWindow& window_;
+    FrameContext& context_;
+  };
   std::optional<std::string> Failure() {
     const std::lock_guard lock(mutex_);
     return failure_;
@@ -84,6 +108,7 @@ class FrameWindow {
   std::condition_variable changed_;
   int32_t written_ = 0;
   std::optional<std::string> failure_;
+  std::vector<FrameContext*> drawers_;
 };
 
 // Runs a drawing or writing step; a failure it raises ends the run.
@@ -112,6 +137,7 @@ void DrawInOrder(const RenderRun& run, int threads, FrameWindow& window) {
   if (threads > 1) row_threads.emplace(threads);
   FrameContext context;
   context.SetThreads(row_threads ? &*row_threads : nullptr);
+  const FrameWindow::Enlisted enlisted(window, context);
   Bitmap display = run.display;
   DrawFramesInOrder(context, run.effect, run.plan, run.start, display, run.picture,
                     [&](int32_t index, const Bitmap& frame, const std::optional<std::string>& failure) {
@@ -126,6 +152,7 @@ void DrawInOrder(const RenderRun& run, int threads, FrameWindow& window) {
 
 void DrawOnDemand(const RenderRun& run, std::atomic<int32_t>& next, FrameWindow& window) {
   FrameContext context;
+  const FrameWindow::Enlisted enlisted(window, context);
   for (int32_t index = next++; index < run.plan.FrameCount(); index = next++) {
     Bitmap* slot = window.Claim(index);
     if (slot == nullptr) return;
@@ -138,7 +165,33 @@ void DrawOnDemand(const RenderRun& run, std::atomic<int32_t>& next, FrameWindow&
   }
 }
 
+// What one frame costs the drawing on one thread, per pixel: the slowest
+// effects (the pivots, the squeezes) at 1920 x 1080 with the copy the
+// writer reads took about 0.5 ns.
+constexpr double kDrawingNanosecondsPerPixel = 0.6;
+// A frame of memory the first time it is written (faulted in and copied),
+// per pixel, and a frame handed from a drawing thread to the writer.
+constexpr double kFreshFrameNanosecondsPerPixel = 1.0;
+constexpr double kHandOverNanoseconds = 20000;
+
 }  // namespace
+
+int DefaultThreads(int32_t width, int32_t height, int32_t frames, const OutputSpeed& output, int cores) {
+  const double pixels = static_cast<double>(width) * height;
+  const double drawing = kDrawingNanosecondsPerPixel * pixels;
+  const double writing = output.nanoseconds_per_pixel * pixels / std::max(output.threads, 1);
+  // The run's time with `threads` drawing: the slower of the drawing and
+  // the writing per frame, and two fresh frames a thread to start with.
+  const auto run_time = [&](int threads) {
+    const double drawn = threads == 1 ? drawing : drawing / threads + kHandOverNanoseconds;
+    return frames * std::max(drawn, writing) + 2.0 * threads * kFreshFrameNanosecondsPerPixel * pixels;
+  };
+  int best = 1;
+  for (int threads = 2; threads <= std::max(1, cores - output.threads); ++threads) {
+    if (run_time(threads) < run_time(best)) best = threads;
+  }
+  return best;
+}
 
 std::optional<std::string> RenderFrames(const RenderRun& run, int threads, FrameSink& sink, std::size_t memory_budget) {
   const std::size_t frame_bytes = std::max<std::size_t>(run.display.Bits().size(), 1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <optional>
@@ -36,5 +37,15 @@ struct RenderRun {
 // failure is returned, an effect's in the words of EffectFailure.
 [[nodiscard]] std::optional<std::string> RenderFrames(const RenderRun& run, int threads, FrameSink& sink,
                                                       std::size_t memory_budget);
+
+// The threads RenderFrames draws a run with when none are asked for: as
+// many as keep the output busy, and never so many that the run takes
+// longer than on one. The writer works on its own thread beside the
+// drawing, so more drawing threads pay only while one draws a frame slower
+// than the output takes it; each also costs frames of fresh memory to
+// start with and a hand-over per frame, which a short run or small frames
+// do not earn back. Every output there is takes frames slower than one
+// thread draws them, so they are all drawn on one.
+int DefaultThreads(int32_t width, int32_t height, int32_t frames, const OutputSpeed& output, int cores);
 
 }  // namespace orvanta::cli

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <memory>
@@ -46,6 +47,16 @@ struct OutputOptions {
 // Roughly the memory the output OpenFrameSink would choose holds at once:
 // its conversion buffers and, for WebP, the encoder's frames.
 uint64_t OutputMemoryBytes(const OutputOptions& options);
+
+// How fast the output OpenFrameSink would choose takes frames: what one
+// pixel of a frame costs it on one of its threads, and how many threads it
+// works on at once. Measured with the renderer's own build at 1920 x 1080;
+// what matters is how they compare with the cost of drawing a frame.
+struct OutputSpeed {
+  double nanoseconds_per_pixel;
+  int threads;
+};
+OutputSpeed SpeedOfOutput(const OutputOptions& options);
 
 // The individual outputs, for OpenFrameSink.
 [[nodiscard]] std::optional<std::string> OpenPngFolderSink(const OutputOptions& options,

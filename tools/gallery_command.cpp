@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -308,7 +309,6 @@ int GalleryCommand(int argc, char** argv) {
 
   std::vector<GalleryCard> cards;
   for (int number = 1; number <= kEffectCount; ++number) {
-    if (LookupEffect(number)->proc == nullptr) continue;
     cards.push_back(
         {*LookupEffect(number), "previews/" + PreviewName(number, false), "previews/" + PreviewName(number, true)});
   }

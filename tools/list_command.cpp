@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -27,7 +28,6 @@ void PrintJson() {
     json += "  {\"number\": " + std::to_string(number) + ", \"name\": " + JsonString(info.name) +
             ", \"family\": " + JsonString(FamilyName(info.family)) +
             ", \"bits_per_pixel\": " + std::to_string(static_cast<int>(info.format)) +
-            ", \"available\": " + (info.proc != nullptr ? "true" : "false") +
             ", \"slug\": " + JsonString(api::DescribeEffect(number)->slug) +
             ", \"luma\": " + (EffectHasLuma(number) ? "true" : "false") + "}" + (number < kEffectCount ? ",\n" : "\n");
   }

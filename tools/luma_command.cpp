@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -93,7 +94,7 @@ std::optional<Failure> WriteAll(const LumaOptions& options) {
   bool first = true;
   for (int32_t number = 1; number <= kEffectCount; ++number) {
     if (!EffectHasLuma(number)) continue;
-    char prefix[8];
+    char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%03d-", number);
     const std::string stem = prefix + std::string(EffectSlug(number));
     const std::vector<uint16_t> values = Wipe(number, options);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/luma_file.h"
 
 #include <png.h>

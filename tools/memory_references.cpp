@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/memory_references.h"
 
 #include <algorithm>

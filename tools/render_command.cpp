@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -37,7 +38,7 @@ struct RenderOptions {
   std::optional<std::string> from;
   std::string to;
   std::optional<std::pair<int32_t, int32_t>> size;
-  int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::optional<int> threads;  // chosen for the run when not given
   OutputOptions output;
 };
 
@@ -76,14 +77,29 @@ std::optional<Failure> Decode(const std::string& path, const std::optional<std::
   return std::nullopt;
 }
 
-// Refuses a run of width x height that would not fit in the memory
-// available, before its pictures are allocated.
-std::optional<Failure> RefuseWhatCannotFit(const RenderOptions& options, int32_t width, int32_t height) {
+// The output of a run of width x height.
+OutputOptions OutputOfRun(const RenderOptions& options, int32_t width, int32_t height) {
   OutputOptions output = options.output;
   output.width = width;
   output.height = height;
   output.frame_count = api::PlanOf(options.run).FrameCount();
-  const uint64_t needed = RenderMemoryBytes(width, height, options.threads, OutputMemoryBytes(output));
+  return output;
+}
+
+// The threads asked for, or those the run's size and output call for.
+int ThreadsOfRun(const RenderOptions& options, int32_t width, int32_t height) {
+  if (options.threads) return *options.threads;
+  const OutputOptions output = OutputOfRun(options, width, height);
+  return DefaultThreads(width, height, output.frame_count, SpeedOfOutput(output),
+                        static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+}
+
+// Refuses a run of width x height that would not fit in the memory
+// available, before its pictures are allocated.
+std::optional<Failure> RefuseWhatCannotFit(const RenderOptions& options, int32_t width, int32_t height) {
+  const OutputOptions output = OutputOfRun(options, width, height);
+  const uint64_t needed =
+      RenderMemoryBytes(width, height, ThreadsOfRun(options, width, height), OutputMemoryBytes(output));
   const std::string what = "a run of " + std::to_string(width) + " x " + std::to_string(height);
   if (auto refusal = RefuseUnlessMemoryFits(needed, what)) return Failure{kExitOutput, *refusal};
   return std::nullopt;
@@ -117,12 +133,12 @@ std::optional<Failure> Render(RenderOptions& options) {
   if (!options.size) {
     if (auto refusal = RefuseWhatCannotFit(options, picture->Width(), picture->Height())) return refusal;
   }
+
   // The picture shown before the run sits at the top left of a black
   // Display the size of the incoming picture.
   Bitmap display(picture->Width(), picture->Height(), PixelFormat::Bits24);
   RasterContext context;
   if (from) BitBlt(context, display, 0, 0, from->Width(), from->Height(), *from, 0, 0);
-  // Both bitmaps take the effect's format.
   const EffectInfo effect = *LookupEffect(options.run.effect);
   picture->SetFormat(effect.format);
   display.SetFormat(effect.format);
@@ -140,7 +156,8 @@ std::optional<Failure> Render(RenderOptions& options) {
   const RunStart start{clear, options.run.seed, api::PatternSeedOf(options.run)};
   const RenderRun run{effect, plan, start, display, *picture};
   ProgressSink counted(*sink, plan.FrameCount());
-  if (auto error = RenderFrames(run, options.threads, counted, kFramesInFlightBudget)) {
+  const int threads = ThreadsOfRun(options, picture->Width(), picture->Height());
+  if (auto error = RenderFrames(run, threads, counted, kFramesInFlightBudget)) {
     return Failure{kExitOutput, options.output.out + ": " + *error};
   }
 

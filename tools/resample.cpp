@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/resample.h"
 
 #include <algorithm>

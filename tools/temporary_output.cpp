@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/temporary_output.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Row loops written once, for the vectoriser, and built twice: for AVX2 and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/bench/information_box.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/bench/main_form.h"
 
 #include <utility>
@@ -26,6 +27,7 @@
 #include "app/ui/text_label.h"
 #include "app/ui/up_down.h"
 #include "app/ui/window_timer.h"
+#include "engine/catalogue.h"
 
 namespace orvanta {
 
@@ -94,7 +96,7 @@ void TClassMainForm_4C1B980::CreateElements(ProcedureLookup lookup) {
   PictureBitmap = Create<BitmapHolder>();
   NextButton = Create<PushButton>(window, QRect(90, 15, 65, 25), QStringLiteral("Next ->"));
   NextEffectHub = Create<FanOut>(1, 2);
-  EffectCounter = Create<WrappingCounter>(WrappingCounter::Settings{1, 176, 1, 0});
+  EffectCounter = Create<WrappingCounter>(WrappingCounter::Settings{1, kEffectCount, 1, 0});
   NumberLabel = Create<TextLabel>(window, QRect(15, 45, 84, 20), QString::fromUtf8(kNumberPrefix) + "1", Sizing::Fixed,
                                   TabStop::No);
   NumberText = Create<StringJoiner>(kNumberPrefix, "");
@@ -106,7 +108,7 @@ void TClassMainForm_4C1B980::CreateElements(ProcedureLookup lookup) {
   PreviewPicture = Create<PictureControl>(window, QRect(15, 250, 140, 92), PictureControl::Look::Stretched);
   ClearBox = Create<CheckBox>(window, QRect(15, 85, 145, 20), QStringLiteral("Clear previos image"));
   RandomBox = Create<CheckBox>(window, QRect(15, 105, 135, 20), QStringLiteral("Random effect"));
-  RandomPicker = Create<bench::RandomPicker>(1.0, 176.0);
+  RandomPicker = Create<bench::RandomPicker>(1.0, static_cast<double>(kEffectCount));
   NextEffectRouter = Create<IndexRouter>(2);
   ProgressBar = Create<bench::ProgressBar>(window, QRect(170, 325, 430, 19));
   MainPicture = Create<PictureControl>(window, QRect(170, 15, 430, 285), PictureControl::Look::Unscaled);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/bench/program.h"
 
 #include <memory>

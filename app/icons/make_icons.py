@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the program's icon at 16, 32 and 48 pixels into PNG files.
 
 The picture: two overlapping frames on an orange tile, the right one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/logic/array_reader.h"
 
 #include <variant>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/logic/bitmap_holder.h"
 
 namespace orvanta::bench {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/logic/color_rows.h"
 
 #include "platform/system_colors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/logic/fan_out.h"
 
 namespace orvanta::bench {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/logic/image_file_loader.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/logic/index_router.h"
 
 namespace orvanta::bench {

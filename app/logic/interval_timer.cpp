@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/logic/interval_timer.h"
 
 namespace orvanta::bench {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/logic/random_picker.h"
 
 namespace orvanta::bench {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/logic/string_joiner.h"
 
 #include <utility>

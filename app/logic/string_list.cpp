@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/logic/string_list.h"
 
 namespace orvanta::bench {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/logic/two_state_toggle.h"
 
 namespace orvanta::bench {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/logic/wrapping_counter.h"
 
 #include "platform/int32.h"

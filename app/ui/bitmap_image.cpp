@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ui/bitmap_image.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ui/check_box.h"
 
 namespace orvanta::bench {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ui/color_list.h"
 
 #include <algorithm>

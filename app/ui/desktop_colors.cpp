@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ui/desktop_colors.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ui/edit_box.h"
 
 #include <algorithm>

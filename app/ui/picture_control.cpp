@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ui/picture_control.h"
 
 #include <qdrawutil.h>

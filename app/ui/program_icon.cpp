@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ui/program_icon.h"
 
 namespace orvanta::bench {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ui/push_button.h"
 
 namespace orvanta::bench {

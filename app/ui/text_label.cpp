@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ui/text_label.h"
 
 #include <QFontMetrics>

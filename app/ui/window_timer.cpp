@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ui/window_timer.h"
 
 namespace orvanta::bench {

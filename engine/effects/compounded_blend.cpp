@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/effects/pixel_effects.h"
+#include "engine/effects/pixel_memory.h"
 #include "platform/int32.h"
 #include "platform/row_split.h"
 #include "platform/vector_intrinsics.h"
@@ -387,20 +388,14 @@ std::size_t BlendFast(const CompoundedBlend& blend, uint8_t* to, const uint8_t* 
   return 0;
 }
 
-bool MatchingPixelMemory(const Bitmap& Display, const Bitmap& Picture) {
-  return Display.Format() == PixelFormat::Bits32 && Picture.Format() == PixelFormat::Bits32 &&
-         Display.Width() == Picture.Width() && Display.Height() == Picture.Height();
-}
-
 template <typename Pass>
 void ApplyByRows(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, const Pass& pass) {
   if (!MatchingPixelMemory(Display, Picture)) return;
-  uint8_t* to = Display.Bits().data();
-  const uint8_t* from = Picture.Bits().data();
-  const auto width = static_cast<std::size_t>(Display.Width());
   SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
-    const std::size_t first = static_cast<std::size_t>(first_row) * width * kPixelBytes;
-    pass(to + first, from + first, static_cast<std::size_t>(end_row - first_row) * width);
+    ForEachStorageRun(Display, Picture, first_row, end_row,
+                      [&](uint32_t* to, const uint32_t* from, std::size_t, std::size_t count) {
+                        pass(reinterpret_cast<uint8_t*>(to), reinterpret_cast<const uint8_t*>(from), count);
+                      });
   });
 }
 

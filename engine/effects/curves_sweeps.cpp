@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/effects/curves_sweeps.h"
 
 #include <algorithm>

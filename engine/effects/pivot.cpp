@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pivots: the Picture rotated about a point just outside one corner.
 
 #include <algorithm>
@@ -50,7 +51,11 @@ bool FitsInt32(int64_t value) {
 // What every walk along a row of one frame reads: the Picture, the pivot and
 // what the sums grow by from one column to the next.
 struct Rotation {
+  // The Picture's bottom row, and how many pixels on the row above it
+  // starts: the width for rows stored bottom-up, its negation for a caller's
+  // memory with its rows top-down.
   const uint32_t* pixels;
+  int32_t pitch;
   uint32_t columns, rows;
   int32_t pivot_x, pivot_y;
   int32_t column_step, row_step;
@@ -76,7 +81,7 @@ void WalkPixels(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end,
     const auto sy = static_cast<uint32_t>(WrapSub(r.pivot_y, ShiftRightFloor(row_sum, 16)));
     // Unsigned comparison: a negative coordinate becomes a huge one.
     if (!Checked || (sx < r.columns && sy < r.rows)) {
-      out[x] = r.pixels[static_cast<std::size_t>(r.rows - 1 - sy) * r.columns + sx];
+      out[x] = r.pixels[static_cast<std::ptrdiff_t>(r.rows - 1 - sy) * r.pitch + sx];
     }
     column_sum = WrapAdd(column_sum, r.column_step);
     row_sum = WrapAdd(row_sum, r.row_step);
@@ -91,17 +96,26 @@ __m128i Ramp(int32_t start, int32_t step) {
                         WrapAdd(start, WrapMul(3, step)));
 }
 
-// Storage is bottom-up, so the vector walk indexes the Picture by the rows
+// The vector walk indexes the Picture from its bottom row by the rows
 // counted from the bottom: rows - 1 - sy = (rows - 1 - py) + (row_sum >> 16).
 int32_t RowFromBottomBase(const Rotation& rotation) {
   return WrapSub(WrapSub(static_cast<int32_t>(rotation.rows), 1), rotation.pivot_y);
 }
 
+// The pairs' weights (pitch, 1): one multiply-add of 16-bit pairs forms
+// row * pitch + column, a signed index.
+int32_t PairWeights(const Rotation& rotation) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(rotation.pitch)) << 16 | 1);
+}
+
+// A signed index from 32 bits of a general register.
+int32_t IndexIn(uint64_t two, int half) { return static_cast<int32_t>(static_cast<uint32_t>(two >> (32 * half))); }
+
 // The walk four pixels at a time: the row from the bottom and the column go
 // into the halves of each 32-bit lane, one multiply-add of 16-bit pairs by
-// (columns, 1) forms row * columns + column, and each pixel is then loaded
-// on its own. Returns the column where it stopped, short of the end by
-// fewer than four.
+// (pitch, 1) forms row * pitch + column, and each pixel is then loaded on
+// its own. Returns the column where it stopped, short of the end by fewer
+// than four.
 int32_t IndexedRunSse2(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, int32_t column_sum,
                        int32_t row_sum) {
   const uint32_t* const pixels = rotation.pixels;
@@ -112,7 +126,7 @@ int32_t IndexedRunSse2(const Rotation& rotation, uint32_t* out, int32_t x, int32
   const __m128i column_base = _mm_set1_epi32(rotation.pivot_x);
   const __m128i row_base = _mm_set1_epi32(RowFromBottomBase(rotation));
   const __m128i low_half = _mm_set1_epi32(0xFFFF);
-  const __m128i weights = _mm_set1_epi32(static_cast<int32_t>(rotation.columns << 16 | 1));
+  const __m128i weights = _mm_set1_epi32(PairWeights(rotation));
   for (; x + 4 <= end; x += 4) {
     const __m128i sx = _mm_add_epi32(_mm_srai_epi32(column_sums, 16), column_base);
     const __m128i row_from_bottom = _mm_add_epi32(_mm_srai_epi32(row_sums, 16), row_base);
@@ -123,10 +137,10 @@ int32_t IndexedRunSse2(const Rotation& rotation, uint32_t* out, int32_t x, int32
     // with the pixels' own loads and stores.
     const auto first_two = static_cast<uint64_t>(_mm_cvtsi128_si64(indices));
     const auto last_two = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(indices, indices)));
-    out[x] = pixels[static_cast<uint32_t>(first_two)];
-    out[x + 1] = pixels[first_two >> 32];
-    out[x + 2] = pixels[static_cast<uint32_t>(last_two)];
-    out[x + 3] = pixels[last_two >> 32];
+    out[x] = pixels[IndexIn(first_two, 0)];
+    out[x + 1] = pixels[IndexIn(first_two, 1)];
+    out[x + 2] = pixels[IndexIn(last_two, 0)];
+    out[x + 3] = pixels[IndexIn(last_two, 1)];
     column_sums = _mm_add_epi32(column_sums, column_stride);
     row_sums = _mm_add_epi32(row_sums, row_stride);
   }
@@ -153,7 +167,7 @@ template <bool Streamed>
   const __m256i column_base = _mm256_set1_epi32(rotation.pivot_x);
   const __m256i row_base = _mm256_set1_epi32(RowFromBottomBase(rotation));
   const __m256i low_half = _mm256_set1_epi32(0xFFFF);
-  const __m256i weights = _mm256_set1_epi32(static_cast<int32_t>(rotation.columns << 16 | 1));
+  const __m256i weights = _mm256_set1_epi32(PairWeights(rotation));
   for (; x + 8 <= end; x += 8) {
     const __m256i sx = _mm256_add_epi32(_mm256_srai_epi32(column_sums, 16), column_base);
     const __m256i row_from_bottom = _mm256_add_epi32(_mm256_srai_epi32(row_sums, 16), row_base);
@@ -164,7 +178,7 @@ template <bool Streamed>
     const std::array<uint64_t, 4> two = {
         static_cast<uint64_t>(_mm_cvtsi128_si64(low)), static_cast<uint64_t>(_mm_extract_epi64(low, 1)),
         static_cast<uint64_t>(_mm_cvtsi128_si64(high)), static_cast<uint64_t>(_mm_extract_epi64(high, 1))};
-    const auto pixel = [&](int i) { return pixels[i % 2 == 0 ? static_cast<uint32_t>(two[i / 2]) : two[i / 2] >> 32]; };
+    const auto pixel = [&](int i) { return pixels[IndexIn(two[i / 2], i % 2)]; };
     if constexpr (Streamed) {
       const __m256i eight = _mm256_setr_epi32(static_cast<int32_t>(pixel(0)), static_cast<int32_t>(pixel(1)),
                                               static_cast<int32_t>(pixel(2)), static_cast<int32_t>(pixel(3)),
@@ -188,7 +202,7 @@ void WalkRun(const Rotation& rotation, uint32_t* out, int32_t x, int32_t end, in
   if (rotation.column_step == 65536 && rotation.row_step == 0) {
     const auto sx = static_cast<uint32_t>(WrapAdd(rotation.pivot_x, ShiftRightFloor(column_sum, 16)));
     const auto sy = static_cast<uint32_t>(WrapSub(rotation.pivot_y, ShiftRightFloor(row_sum, 16)));
-    const uint32_t* from = rotation.pixels + static_cast<std::size_t>(rotation.rows - 1 - sy) * rotation.columns + sx;
+    const uint32_t* from = rotation.pixels + static_cast<std::ptrdiff_t>(rotation.rows - 1 - sy) * rotation.pitch + sx;
     std::memcpy(out + x, from, static_cast<std::size_t>(end - x) * sizeof(uint32_t));
     return;
   }
@@ -311,9 +325,8 @@ std::optional<std::pair<int32_t, int32_t>> SourceOfPixel(const PivotTurn& turn, 
 // pixel. Rows are independent and are split among the row threads.
 void RotatePicture(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t pivot_x,
                    int32_t pivot_y, long double angle) {
-  const std::span<uint32_t> target = Display.Pixels32();
-  const std::span<const uint32_t> source = Picture.Pixels32();
-  if (target.empty() || source.empty()) return;
+  if (Display.Format() != PixelFormat::Bits32 || Picture.Format() != PixelFormat::Bits32) return;
+  if (Display.Width() == 0 || Display.Height() == 0 || Picture.Width() == 0 || Picture.Height() == 0) return;
 
   const PivotTurn turn = PivotTurnOf(pivot_x, pivot_y, angle);
   const int32_t s = turn.sine, c = turn.cosine;
@@ -325,10 +338,20 @@ void RotatePicture(const RasterContext& context, Bitmap& Display, const Bitmap& 
   constexpr uint32_t kPairLimit = 1u << 15;
   const bool has_avx2 = HasAvx2();
   // Streamed words are written by the AVX2 walk.
-  const bool streamed = target.size_bytes() >= kStreamedDisplayBytes && has_avx2;
+  const bool streamed = Display.Bits().size() >= kStreamedDisplayBytes && has_avx2;
   const bool indices_fit_pairs = source_width < kPairLimit && source_height < kPairLimit;
-  const Rotation rotation{source.data(),     source_width, source_height, pivot_x, pivot_y, c, s,
-                          indices_fit_pairs, HasSse2(),    has_avx2,      streamed};
+  const Rotation rotation{reinterpret_cast<const uint32_t*>(Picture.Row(Picture.Height() - 1)),
+                          static_cast<int32_t>(-Picture.RowStep() / 4),
+                          source_width,
+                          source_height,
+                          pivot_x,
+                          pivot_y,
+                          c,
+                          s,
+                          indices_fit_pairs,
+                          HasSse2(),
+                          has_avx2,
+                          streamed};
 
   const auto plan_row = [&](int32_t y) { return RowWalkOf(turn, width, source_width, source_height, y); };
 
@@ -357,9 +380,7 @@ void RotatePicture(const RasterContext& context, Bitmap& Display, const Bitmap& 
           const int32_t skipped = first - walk.first;
           const int32_t column_sum = WrapAdd(walk.column_sum, WrapMul(skipped, c));
           const int32_t row_sum = WrapAdd(walk.row_sum, WrapMul(skipped, s));
-          // Storage is bottom-up: row y is the (height - 1 - y)-th row stored.
-          const int32_t y = tile_row + row;
-          uint32_t* out = target.data() + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width);
+          uint32_t* out = reinterpret_cast<uint32_t*>(Display.Row(tile_row + row));
           if (walk.checked) {
             WalkPixels<true>(rotation, out, first, end, column_sum, row_sum);
           } else {
@@ -495,20 +516,28 @@ void PivotOnDemand(const OnDemandFrame& frame, Swing swing, PivotSide column, Pi
       };
       const PivotTurn now = PivotTurnOf(pivot_x, pivot_y, angle);
       const auto columns = static_cast<uint32_t>(W), rows = static_cast<uint32_t>(H);
-      const std::span<const uint32_t> source = frame.picture.Pixels32();
+      const Bitmap& picture = frame.picture;
       const bool has_sse2 = HasSse2(), has_avx2 = HasAvx2();
       const auto rotation_of = [&](const PivotTurn& turn) {
-        return Rotation{source.data(), columns,     rows,      turn.pivot_x,
-                        turn.pivot_y,  turn.cosine, turn.sine, W < (1 << 15) && H < (1 << 15),
-                        has_sse2,      has_avx2,    false};
+        return Rotation{reinterpret_cast<const uint32_t*>(picture.Row(H - 1)),
+                        static_cast<int32_t>(-picture.RowStep() / 4),
+                        columns,
+                        rows,
+                        turn.pivot_x,
+                        turn.pivot_y,
+                        turn.cosine,
+                        turn.sine,
+                        W < (1 << 15) && H < (1 << 15),
+                        has_sse2,
+                        has_avx2,
+                        false};
       };
       // One pixel followed back from frame `index`, for rows whose sums wrap.
       const auto put_back_pixel = [&](uint32_t* out, int32_t x, int32_t y, int32_t index) {
         for (; index >= 0; --index) {
           const ExactTurn& turn = turn_of(index);
           if (const auto from = SourceOfPixel(turn.fixed, columns, rows, x, y)) {
-            out[x] = source[static_cast<std::size_t>(rows - 1 - static_cast<uint32_t>(from->second)) * columns +
-                            static_cast<std::size_t>(from->first)];
+            out[x] = reinterpret_cast<const uint32_t*>(picture.Row(from->second))[from->first];
             return;
           }
           if (!Near(turn, margins, x, y)) return;

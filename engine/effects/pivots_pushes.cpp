@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/effects/pivots_pushes.h"
 
 #include "platform/int32.h"

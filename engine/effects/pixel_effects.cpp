@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/effects/pixel_effects.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/effects/pixel_memory.h"
 #include "engine/random.h"
 #include "engine/region_toolkit.h"
 #include "platform/muldiv.h"
@@ -19,13 +21,6 @@ namespace orvanta {
 namespace {
 
 constexpr int kBytesPerPixel = 4;
-
-// The precondition of every walk over pixel memory here: both bitmaps at 32
-// bits and of one size, so that one index reaches the same pixel in both.
-bool MatchingPixelMemory(const Bitmap& Display, const Bitmap& Picture) {
-  return Display.Format() == PixelFormat::Bits32 && Picture.Format() == PixelFormat::Bits32 &&
-         Display.Width() == Picture.Width() && Display.Height() == Picture.Height();
-}
 
 // Only the low eight bits of d + ((s - d) * k >> 8) are kept, and they take
 // from the product only its bits 8 to 15, which depend on nothing but the low
@@ -122,12 +117,11 @@ void BlendPixels(uint8_t* to, const uint8_t* from, std::size_t count, const Byte
 // The blend of whole frames, split by rows among the row threads.
 void BlendFrame(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, const ByteWeights& weights) {
   if (!MatchingPixelMemory(Display, Picture)) return;
-  uint8_t* to = Display.Bits().data();
-  const uint8_t* from = Picture.Bits().data();
-  const auto width = static_cast<std::size_t>(Display.Width());
   SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
-    const std::size_t first = static_cast<std::size_t>(first_row) * width * kBytesPerPixel;
-    BlendPixels(to + first, from + first, static_cast<std::size_t>(end_row - first_row) * width, weights);
+    ForEachStorageRun(
+        Display, Picture, first_row, end_row, [&](uint32_t* to, const uint32_t* from, std::size_t, std::size_t count) {
+          BlendPixels(reinterpret_cast<uint8_t*>(to), reinterpret_cast<const uint8_t*>(from), count, weights);
+        });
   });
 }
 
@@ -153,12 +147,14 @@ void BlendRect(const RasterContext& context, Bitmap& Display, const Bitmap& Pict
             });
 }
 
-ByteWeights FadeWeights(FrameContext&, int32_t Progress) {
+ByteWeights FadeWeights(FrameContext&, ChannelOrder, int32_t Progress) {
   const int32_t k = MulDiv(256, Progress, 100);
   return {k, k, k, 0};
 }
 
-void Fade(ORVANTA_EFFECT_PARAMS) { BlendFrame(context, Display, Picture, FadeWeights(context, Progress)); }
+void Fade(ORVANTA_EFFECT_PARAMS) {
+  BlendFrame(context, Display, Picture, FadeWeights(context, Display.Channels(), Progress));
+}
 
 // ---------------------------------------------------------------------------
 // Pixelate.
@@ -290,10 +286,12 @@ int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold -
 
 #if defined(ORVANTA_X86_64)
 // The SSE2 walk below with eight lanes to a register, with AVX2: one
-// instruction gives the low 32 bits of eight products. Returns the pixel it
-// stopped at.
+// instruction gives the low 32 bits of eight products. to and from point at
+// pixel base; the walk starts at pixel first. Returns the pixel it stopped
+// at.
 [[gnu::target("avx2")]] std::size_t DissolvePixelsAvx2(uint32_t* to, const uint32_t* from, uint32_t seed,
-                                                       std::size_t first, std::size_t end, int64_t threshold) {
+                                                       std::size_t base, std::size_t first, std::size_t end,
+                                                       int64_t threshold) {
   constexpr std::size_t kRegisters = 4;
   constexpr std::size_t kVectorLanes = 8 * kRegisters;
   constexpr Jump kVectorJump = JumpOf(kVectorLanes);
@@ -311,8 +309,8 @@ int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold -
   for (; item + kVectorLanes <= end; item += kVectorLanes) {
     for (std::size_t index = 0; index < kRegisters; ++index) {
       const __m256i revealed = _mm256_cmpgt_epi32(limit, _mm256_xor_si256(state[index], sign));
-      __m256i* out = reinterpret_cast<__m256i*>(to + item + 8 * index);
-      const __m256i incoming = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + item + 8 * index));
+      __m256i* out = reinterpret_cast<__m256i*>(to + (item - base) + 8 * index);
+      const __m256i incoming = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + (item - base) + 8 * index));
       _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out), incoming, revealed));
       state[index] = _mm256_add_epi32(_mm256_mullo_epi32(state[index], multiplier), increment);
     }
@@ -323,9 +321,9 @@ int32_t SignedLimit(int64_t threshold) { return static_cast<int32_t>(threshold -
 
 // Pixels first on by four lanes to an SSE2 register, which steps them all at
 // once and picks four pixels with one mask; four registers side by side keep
-// the multiplier busy while each waits on its own chain. Returns the pixel
-// it stopped at.
-std::size_t DissolvePixelsSse2(uint32_t* to, const uint32_t* from, uint32_t seed, std::size_t first,
+// the multiplier busy while each waits on its own chain. to and from point
+// at pixel base. Returns the pixel it stopped at.
+std::size_t DissolvePixelsSse2(uint32_t* to, const uint32_t* from, uint32_t seed, std::size_t base, std::size_t first,
                                std::size_t end, int64_t threshold) {
   std::size_t item = first;
   constexpr std::size_t kRegisters = 4;
@@ -343,8 +341,8 @@ std::size_t DissolvePixelsSse2(uint32_t* to, const uint32_t* from, uint32_t seed
   for (; item + kVectorLanes <= end; item += kVectorLanes) {
     for (std::size_t index = 0; index < kRegisters; ++index) {
       const __m128i revealed = _mm_cmplt_epi32(_mm_xor_si128(state[index], sign), limit);
-      __m128i* out = reinterpret_cast<__m128i*>(to + item + 4 * index);
-      const __m128i incoming = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + item + 4 * index));
+      __m128i* out = reinterpret_cast<__m128i*>(to + (item - base) + 4 * index);
+      const __m128i incoming = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + (item - base) + 4 * index));
       _mm_storeu_si128(
           out, _mm_or_si128(_mm_and_si128(revealed, incoming), _mm_andnot_si128(revealed, _mm_loadu_si128(out))));
       state[index] = _mm_add_epi32(MultiplyLanes(state[index], multiplier), increment);
@@ -354,8 +352,9 @@ std::size_t DissolvePixelsSse2(uint32_t* to, const uint32_t* from, uint32_t seed
 }
 #endif
 
-// Pixels first to end - 1 of storage order: by the vector walks where the
-// tier has them, the last few pixels (or all of them) one lane at a time.
+// Pixels first to end - 1 of storage order, to and from pointing at pixel
+// first: by the vector walks where the tier has them, the last few pixels
+// (or all of them) one lane at a time.
 void DissolvePixels(uint32_t* to, const uint32_t* from, uint32_t seed, std::size_t first, std::size_t end,
                     int32_t Progress) {
   const int64_t threshold = DrawThreshold(Progress);
@@ -363,33 +362,32 @@ void DissolvePixels(uint32_t* to, const uint32_t* from, uint32_t seed, std::size
   if (first >= end || threshold == 0) return;
   if (threshold == kStates) {
     // Every draw is below Progress.
-    std::memcpy(to + first, from + first, (end - first) * sizeof(uint32_t));
+    std::memcpy(to, from, (end - first) * sizeof(uint32_t));
     return;
   }
   std::size_t item = first;
 #if defined(ORVANTA_X86_64)
-  if (HasAvx2()) item = DissolvePixelsAvx2(to, from, seed, item, end, threshold);
+  if (HasAvx2()) item = DissolvePixelsAvx2(to, from, seed, first, item, end, threshold);
 #endif
 #if defined(ORVANTA_SSE_PATHS)
-  if (HasSse2()) item = DissolvePixelsSse2(to, from, seed, item, end, threshold);
+  if (HasSse2()) item = DissolvePixelsSse2(to, from, seed, first, item, end, threshold);
 #endif
   ForEachDraw(seed, item, end, Progress, [&](std::size_t pixel, bool revealed) {
-    to[pixel] = Revealed(RevealMask(revealed), from[pixel], to[pixel]);
+    to[pixel - first] = Revealed(RevealMask(revealed), from[pixel - first], to[pixel - first]);
   });
 }
 
 }  // namespace
 
 // The items are the pixels in storage order: the bottom row first. Each
-// band of rows starts from the state of its first pixel.
+// run of pixels starts from the state of its first one.
 void Dissolve(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
-  uint32_t* to = Display.Pixels32().data();
-  const uint32_t* from = Picture.Pixels32().data();
-  const auto width = static_cast<std::size_t>(Display.Width());
   SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
-    DissolvePixels(to, from, context.PatternSeed(), static_cast<std::size_t>(first_row) * width,
-                   static_cast<std::size_t>(end_row) * width, Progress);
+    ForEachStorageRun(Display, Picture, first_row, end_row,
+                      [&](uint32_t* to, const uint32_t* from, std::size_t first, std::size_t count) {
+                        DissolvePixels(to, from, context.PatternSeed(), first, first + count, Progress);
+                      });
   });
 }
 
@@ -449,16 +447,16 @@ void SelectPixels(uint32_t* to, const uint32_t* from, const uint32_t* masks, std
 // The items are the rows in storage order: from the bottom row up.
 void RandomBarsHorizontal(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
-  uint32_t* to = Display.Pixels32().data();
-  const uint32_t* from = Picture.Pixels32().data();
   const auto width = static_cast<std::size_t>(Display.Width());
   // Rows of a picture no pixel wide have no memory to copy from.
   if (width == 0) return;
-  const std::vector<uint32_t> masks =
-      RevealMasks(context.PatternSeed(), static_cast<std::size_t>(Display.Height()), Progress);
-  SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
-    for (auto row = static_cast<std::size_t>(first_row); row < static_cast<std::size_t>(end_row); ++row) {
-      if (masks[row] != 0) std::memcpy(to + row * width, from + row * width, width * sizeof(uint32_t));
+  const int32_t height = Display.Height();
+  const std::vector<uint32_t> masks = RevealMasks(context.PatternSeed(), static_cast<std::size_t>(height), Progress);
+  SplitRows(context.Threads(), height, Display.Width(), [&](int32_t first_row, int32_t end_row) {
+    for (int32_t row = first_row; row < end_row; ++row) {
+      const int32_t y = height - 1 - row;
+      if (masks[static_cast<std::size_t>(row)] != 0)
+        std::memcpy(Display.Row(y), Picture.Row(y), width * kBytesPerPixel);
     }
   });
 }
@@ -469,12 +467,13 @@ void RandomBarsVertical(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
   const auto width = static_cast<std::size_t>(Display.Width());
   const std::vector<uint32_t> masks = RevealMasks(context.PatternSeed(), width, Progress);
-  uint32_t* to = Display.Pixels32().data();
-  const uint32_t* from = Picture.Pixels32().data();
   SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
-    for (auto row = static_cast<std::size_t>(first_row); row < static_cast<std::size_t>(end_row); ++row) {
-      SelectPixels(to + row * width, from + row * width, masks.data(), width);
-    }
+    ForEachStorageRun(Display, Picture, first_row, end_row,
+                      [&](uint32_t* to, const uint32_t* from, std::size_t, std::size_t count) {
+                        for (std::size_t row = 0; row < count; row += width) {
+                          SelectPixels(to + row, from + row, masks.data(), width);
+                        }
+                      });
   });
 }
 
@@ -483,9 +482,9 @@ void RandomBarsVertical(ORVANTA_EFFECT_PARAMS) {
 
 namespace {
 
-// Byte positions in a pixel (0 blue, 1 green, 2 red) in the order they move
-// to the Picture; fixed for a run by the pattern seed.
-std::array<int, 3> ChannelOrder(FrameContext& context) {
+// The channels (0 blue, 1 green, 2 red) in the order they move to the
+// Picture; fixed for a run by the pattern seed.
+std::array<int, 3> MovingOrder(FrameContext& context) {
   const ScopedRandomSeed seed(context, context.PatternSeed());
   const int first = RandomInt(context, 3);
   int second = RandomInt(context, 3);
@@ -498,20 +497,22 @@ std::array<int, 3> ChannelOrder(FrameContext& context) {
 // Each third of the run moves one channel: the channels before it are taken
 // from the Picture whole, this one by the blend step, the ones after it
 // stay.
-ByteWeights ChannelMixWeights(FrameContext& context, int32_t Progress) {
-  const std::array<int, 3> order = ChannelOrder(context);
+// Memory that holds red first has the channels' bytes the other way round.
+ByteWeights ChannelMixWeights(FrameContext& context, ChannelOrder channels, int32_t Progress) {
+  const std::array<int, 3> order = MovingOrder(context);
+  const bool red_first = channels == ChannelOrder::RedFirst;
+  const auto byte_of = [&](int channel) { return static_cast<std::size_t>(red_first ? 2 - channel : channel); };
   const int moving = Progress <= 33 ? 0 : Progress <= 66 ? 1 : 2;
   const int32_t k = MulDiv(256, WrapSub(Progress, 33 * moving), 33);
   ByteWeights weights{0, 0, 0, 0};
-  for (int done = 0; done < moving; ++done)
-    weights[static_cast<std::size_t>(order[static_cast<std::size_t>(done)])] = 256;
-  weights[static_cast<std::size_t>(order[static_cast<std::size_t>(moving)])] = k;
+  for (int done = 0; done < moving; ++done) weights[byte_of(order[static_cast<std::size_t>(done)])] = 256;
+  weights[byte_of(order[static_cast<std::size_t>(moving)])] = k;
   return weights;
 }
 
 void ChannelMix(ORVANTA_EFFECT_PARAMS) {
   if (!MatchingPixelMemory(Display, Picture)) return;
-  BlendFrame(context, Display, Picture, ChannelMixWeights(context, Progress));
+  BlendFrame(context, Display, Picture, ChannelMixWeights(context, Display.Channels(), Progress));
 }
 
 }  // namespace orvanta

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>
@@ -71,23 +72,24 @@ void ChannelMix(ORVANTA_EFFECT_PARAMS);
 void BlendFrame(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, const ByteWeights& weights);
 
 // The weights one frame of Fade or Channel Mix moves each byte of a pixel
-// by (compounded_blend.h).
-// Channel Mix reads its order of channels from the context's pattern seed.
-ByteWeights FadeWeights(FrameContext& context, int32_t Progress);
-ByteWeights ChannelMixWeights(FrameContext& context, int32_t Progress);
+// by (compounded_blend.h), in a Display whose bytes hold the channels in
+// that order. Channel Mix reads its order of moving channels from the
+// context's pattern seed.
+ByteWeights FadeWeights(FrameContext& context, ChannelOrder channels, int32_t Progress);
+ByteWeights ChannelMixWeights(FrameContext& context, ChannelOrder channels, int32_t Progress);
 
 // Frame k of a member whose frames are blend steps with these weights: the
 // steps of frames 0 to k as one function of two bytes, applied once.
-template <ByteWeights (*weights)(FrameContext& context, int32_t Progress)>
+template <ByteWeights (*weights)(FrameContext& context, ChannelOrder channels, int32_t Progress)>
 void CompoundedBlendOnDemand(const OnDemandFrame& frame) {
   CompoundedBlend blend;
   for (int32_t index = 0; index <= frame.index; ++index)
-    blend.Then(weights(frame.context, frame.Frame(index).Progress));
+    blend.Then(weights(frame.context, frame.display.Channels(), frame.Frame(index).Progress));
   blend.Finish();
   ApplyCompoundedBlend(frame.context, blend, frame.display, frame.picture);
 }
 
-template <ByteWeights (*weights)(FrameContext& context, int32_t Progress)>
+template <ByteWeights (*weights)(FrameContext& context, ChannelOrder channels, int32_t Progress)>
 inline constexpr OnDemandForm Compounded{OnDemandMethod::Replay, &CompoundedBlendOnDemand<weights>};
 
 }  // namespace orvanta

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/effects/rectangle_lists.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/effects/stretch_slide_reveal.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Runs one effect between two generated pictures with the C interface, on
    the library's worker, and checks that the run ends on the incoming
    picture. Usage: reveal_c [EFFECT] */

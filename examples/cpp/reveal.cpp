@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one effect between two generated pictures with the C++ interface,
 // frame by frame, and checks that the run ends on the incoming picture.
 // Usage: reveal_cpp [EFFECT]

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs one Orvanta effect from Python through the C interface with ctypes.
 
 Usage: reveal.py LIBRARY [EFFECT]
@@ -16,14 +17,15 @@ EASE_OUT = 2
 
 class Image(ctypes.Structure):
     _fields_ = [("pixels", ctypes.c_void_p), ("size_bytes", ctypes.c_size_t), ("width", ctypes.c_int32),
-                ("height", ctypes.c_int32), ("stride", ctypes.c_size_t), ("layout", ctypes.c_int),
-                ("row_order", ctypes.c_int)]
+                ("height", ctypes.c_int32), ("stride", ctypes.c_size_t), ("layout", ctypes.c_int32),
+                ("row_order", ctypes.c_int32)]
 
 
 class Options(ctypes.Structure):
-    _fields_ = [("effect", ctypes.c_int32), ("step", ctypes.c_int32), ("frames", ctypes.c_int32),
-                ("easing", ctypes.c_int), ("clear", ctypes.c_int32), ("clear_rgb", ctypes.c_uint32),
-                ("seed", ctypes.c_uint32), ("pattern_seed", ctypes.c_uint32), ("alpha", ctypes.c_int32)]
+    _fields_ = [("size", ctypes.c_uint32), ("effect", ctypes.c_int32), ("step", ctypes.c_int32),
+                ("frames", ctypes.c_int32), ("easing", ctypes.c_int32), ("clear", ctypes.c_int32),
+                ("clear_rgb", ctypes.c_uint32), ("seed", ctypes.c_uint32), ("pattern_seed", ctypes.c_uint32),
+                ("alpha", ctypes.c_int32)]
 
 
 class Frame(ctypes.Structure):
@@ -33,8 +35,7 @@ class Frame(ctypes.Structure):
 
 class EffectInfo(ctypes.Structure):
     _fields_ = [("number", ctypes.c_int32), ("name", ctypes.c_char_p), ("slug", ctypes.c_char_p),
-                ("family", ctypes.c_char_p), ("bits_per_pixel", ctypes.c_int32), ("built", ctypes.c_int32),
-                ("luma", ctypes.c_int32)]
+                ("family", ctypes.c_char_p), ("bits_per_pixel", ctypes.c_int32), ("luma", ctypes.c_int32)]
 
 
 def load(path):
@@ -42,7 +43,8 @@ def load(path):
     library.orvanta_last_error.restype = ctypes.c_char_p
     library.orvanta_status_name.restype = ctypes.c_char_p
     library.orvanta_effect_describe.argtypes = [ctypes.c_int32, ctypes.POINTER(EffectInfo)]
-    library.orvanta_options_init.argtypes = [ctypes.POINTER(Options)]
+    library.orvanta_version.restype = ctypes.c_char_p
+    library.orvanta_options_init_size.argtypes = [ctypes.POINTER(Options), ctypes.c_size_t]
     library.orvanta_transition_create.argtypes = [ctypes.POINTER(Image), ctypes.POINTER(Image),
                                                   ctypes.POINTER(Options), ctypes.POINTER(ctypes.c_void_p)]
     library.orvanta_transition_next_frame.argtypes = [ctypes.c_void_p, ctypes.POINTER(Frame)]
@@ -66,7 +68,7 @@ def main():
     display, picture = image(shown, width, height), image(incoming, width, height)
 
     options = Options()
-    library.orvanta_options_init(ctypes.byref(options))
+    library.orvanta_options_init_size(ctypes.byref(options), ctypes.sizeof(Options))
     options.effect = int(sys.argv[2]) if len(sys.argv) > 2 else 165
     options.frames = 12
     options.easing = EASE_OUT
@@ -96,8 +98,8 @@ def main():
 
     info = EffectInfo()
     library.orvanta_effect_describe(options.effect, ctypes.byref(info))
-    print('effect %d "%s": %d frames, ends on the picture; refused: %s' % (info.number, info.name.decode(), frames,
-                                                                          refusal))
+    print('liborvanta %s, effect %d "%s": %d frames, ends on the picture; refused: %s' % (
+        library.orvanta_version().decode(), info.number, info.name.decode(), frames, refusal))
 
 
 if __name__ == "__main__":

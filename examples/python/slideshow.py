@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """A slideshow of pictures as an animated WebP, with Orvanta's transitions between them.
 
 Usage: slideshow.py PICTURE PICTURE... --out SHOW.webp [--size WxH] [--effect E[,E...]]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The effects the library knows.
@@ -11,25 +12,25 @@
 
 namespace orvanta::api {
 
-inline constexpr int32_t kEffectCount = 176;
-
 struct EffectDescription {
-  int32_t number;         // 1 to 176
+  int32_t number;         // 1 to EffectCount()
   std::string_view name;  // not unique: the number identifies the effect
   std::string_view slug;  // unique, for command lines and properties: "expand-from-right"
   std::string_view family;
   int32_t bits_per_pixel;  // 24 or 32: the pixel format the effect works on
-  bool built;              // false while this build has no procedure for it
   // One greyscale picture, the time at which each pixel turns, describes the
   // effect whole: it shows every pixel as old or new and never turns one
   // back (orvanta-cli luma writes that picture).
   bool luma;
 };
 
-// All 176 effects in number order. The texts are constants of the library.
+// Effects are numbered 1 to EffectCount() (176 in this version).
+ORVANTA_API int32_t EffectCount();
+
+// All effects in number order. The texts are constants of the library.
 ORVANTA_API std::vector<EffectDescription> ListEffects();
 
-// One effect; EffectOutOfRange outside 1 to 176.
+// One effect; EffectOutOfRange outside 1 to EffectCount().
 ORVANTA_API Result<EffectDescription> DescribeEffect(int32_t number);
 // The effect a slug or a number written as text names; EffectOutOfRange
 // when it names none.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 #ifndef ORVANTA_EXPORT_H
 #define ORVANTA_EXPORT_H
 

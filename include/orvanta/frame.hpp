@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Frames on demand: any frame of any effect, drawn from two pictures with
-// nothing kept between calls.
+// nothing kept between calls, or by a FrameDrawer that keeps its working
+// memory from call to call.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "orvanta/export.h"
 #include "orvanta/image.hpp"
@@ -18,7 +22,8 @@ namespace orvanta::api {
 // give no plan.
 ORVANTA_API Result<int32_t> PlanFrameCount(const Options& options);
 
-// Draws frame `index` of the options' plan into `out`: bit for bit frame
+// Draws frame `index` of the options' plan into `out`, with a FrameDrawer
+// made for the call and freed after it: bit for bit frame
 // `index` of an in-order Transition whose Display memory started as `from`
 // and whose Picture was `to`, with the same options (plan, easing, clearing,
 // seed, handle, alpha). For two still pictures that is the run's frame; for
@@ -38,12 +43,13 @@ ORVANTA_API Result<int32_t> PlanFrameCount(const Options& options);
 // (slides, pushes, pivots, shreds and speckles, blends) frame k is worked
 // out from the frames' geometry alone, without drawing the frames before.
 // Only the turning shapes (150 to 152) and the triangular shred (118)
-// collect the regions of the frames before, without drawing them, each call
-// afresh.
+// collect the regions of the frames before, without drawing them: each call
+// afresh here, and as far as no earlier call of a FrameDrawer did there.
 ORVANTA_API Outcome DrawFrame(const Image& from, const Image& to, const Options& options, int32_t index,
                               const Image& out);
 
-// The frame at a point of continuous time: `position` from 0 (nothing
+// The frame at a point of continuous time, with a FrameDrawer made for the
+// call: `position` from 0 (nothing
 // revealed) to 1 (the end), the frame the options' plan draws at that point
 // (the nearest of its frames, so that for a plan of N frames position
 // k / (N - 1) is frame k; the plan's easing applies). For smooth motion over
@@ -51,5 +57,50 @@ ORVANTA_API Outcome DrawFrame(const Image& from, const Image& to, const Options&
 // `from`, above 1 `to`. InvalidArgument for a position that is not a number.
 ORVANTA_API Outcome DrawAt(const Image& from, const Image& to, const Options& options, double position,
                            const Image& out);
+
+// Frames on demand for a caller that draws many of them, such as an editor
+// or a pipeline element. Where `out` and `to` are laid out as the effect's
+// own bitmaps are (its pixel format, either row order, either channel
+// order), the effect draws straight into `out` and reads `to` where it is;
+// otherwise the frame is drawn into working copies that the drawer keeps
+// from call to call while the size and format stay, so that a stream of
+// frames does not allocate a frame's memory for each one. The drawer also
+// holds the threads that share each frame's pixel work and, for the turning
+// shapes and the triangular shred, the frame from which each pixel shows the
+// Picture, for the last two runs asked for (two bytes a pixel, 64 MB at
+// most), so that their next frame costs one region. Everything it holds
+// goes with it, or earlier with ReleaseMemory. Frames are those of DrawFrame
+// and DrawAt, bit for bit, whatever the drawer drew before.
+//
+// A drawer draws one frame at a time: a call while another thread draws
+// with the same drawer is refused with Busy. Several drawers draw on several
+// threads at once.
+class ORVANTA_API FrameDrawer {
+ public:
+  // threads: how many threads share one frame's pixel work, the calling
+  // thread among them: 1 to 64. InvalidArgument outside that, OutOfMemory
+  // when the threads cannot be started.
+  static Result<FrameDrawer> Create(int32_t threads = 1);
+
+  FrameDrawer(FrameDrawer&& other) noexcept;
+  FrameDrawer& operator=(FrameDrawer&& other) noexcept;
+  ~FrameDrawer();
+
+  // As the free functions of the same names.
+  Outcome DrawFrame(const Image& from, const Image& to, const Options& options, int32_t index, const Image& out);
+  Outcome DrawAt(const Image& from, const Image& to, const Options& options, double position, const Image& out);
+
+  // The bytes of working memory the drawer holds now; asked while no other
+  // thread draws with it.
+  std::size_t MemoryHeld() const;
+  // Gives the working memory back; the next frame takes what it needs again.
+  // While another thread draws with the drawer it does nothing.
+  void ReleaseMemory();
+
+ private:
+  class State;
+  explicit FrameDrawer(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace orvanta::api

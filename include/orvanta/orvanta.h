@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 #ifndef ORVANTA_H
 #define ORVANTA_H
 
@@ -32,12 +33,22 @@
  * the stream, the MLT transition fails the frame with an error in MLT's log,
  * the Python module raises orvanta.EffectError; only the test bench keeps
  * its frame loop's rule of going on without a word.
+ *
+ * The layout of every struct here is fixed by its fields' types alone: the
+ * fields that hold an enumerator are int32_t, so that compilers' enum sizes
+ * (-fshort-enums, other languages' bindings) cannot move them. Within one
+ * soname (liborvanta.so.MAJOR.MINOR before 1.0, liborvanta.so.MAJOR after)
+ * no struct changes, with one exception: orvanta_options may gain fields at
+ * its end. Its `size` field, which orvanta_options_init sets, tells the
+ * library which of them the caller's header had; a field added later is 0
+ * by default.
  */
 
 #include <stddef.h>
 #include <stdint.h>
 
 #include "orvanta/export.h"
+#include "orvanta/version.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -48,8 +59,7 @@ typedef enum orvanta_status {
   ORVANTA_DONE = 1,                 /* the run has drawn all its frames */
   ORVANTA_INVALID_ARGUMENT = -1,    /* a null pointer, bad layout or size, overlapping buffers */
   ORVANTA_BUFFER_TOO_SMALL = -2,    /* fewer bytes than the stated size and stride need */
-  ORVANTA_EFFECT_OUT_OF_RANGE = -3, /* an effect number outside 1 to 176 */
-  ORVANTA_EFFECT_NOT_BUILT = -4,    /* an effect this build has no procedure for */
+  ORVANTA_EFFECT_OUT_OF_RANGE = -3, /* an effect number outside 1 to orvanta_effect_count() */
   ORVANTA_STEP_OUT_OF_RANGE = -5,   /* a step below 1 */
   ORVANTA_FRAMES_OUT_OF_RANGE = -6, /* a frame count other than 0 or 2 to 10000 */
   ORVANTA_SIZE_MISMATCH = -7,       /* the display and the picture differ in size */
@@ -85,25 +95,25 @@ typedef struct orvanta_image {
   int32_t width;     /* at least 1 */
   int32_t height;    /* at least 1 */
   size_t stride;     /* bytes from one row to the next, at least a row */
-  orvanta_pixel_layout layout;
-  orvanta_row_order row_order;
+  int32_t layout;    /* an orvanta_pixel_layout */
+  int32_t row_order; /* an orvanta_row_order */
 } orvanta_image;
 
 typedef struct orvanta_effect_info {
-  int32_t number;         /* 1 to 176 */
+  int32_t number;         /* 1 to orvanta_effect_count() */
   const char* name;       /* a constant of the library; names are not unique */
   const char* slug;       /* unique, as the renderer and the plugins take it: "expand-from-right" */
   const char* family;     /* a constant of the library */
   int32_t bits_per_pixel; /* 24 or 32 */
-  int32_t built;          /* 0 while this build has no procedure for the effect */
   int32_t luma;           /* 1: a greyscale wipe picture describes it whole (orvanta-cli luma) */
 } orvanta_effect_info;
 
 typedef struct orvanta_options {
-  int32_t effect; /* 1 to 176 */
-  int32_t step;   /* percent per frame, at least 1; not read when frames is set */
-  int32_t frames; /* 0: as the step gives; otherwise 2 to 10000 */
-  orvanta_easing easing;
+  uint32_t size;      /* sizeof(orvanta_options) as the caller's header has it: orvanta_options_init sets it */
+  int32_t effect;     /* 1 to orvanta_effect_count() */
+  int32_t step;       /* percent per frame, at least 1; not read when frames is set */
+  int32_t frames;     /* 0: as the step gives; otherwise 2 to 10000 */
+  int32_t easing;     /* an orvanta_easing */
   int32_t clear;      /* non-zero: fill the display with clear_rgb before the first frame */
   uint32_t clear_rgb; /* 0xRRGGBB */
   uint32_t seed;      /* the effects' random generator starts here */
@@ -130,11 +140,16 @@ typedef struct orvanta_frame {
 } orvanta_frame;
 
 typedef struct orvanta_transition orvanta_transition;
+typedef struct orvanta_frame_drawer orvanta_frame_drawer;
 
 /* Called on the library's worker after each frame, once the display holds
    it. Starting, stopping, waiting for or destroying its own transition there
    is refused with ORVANTA_BUSY. */
 typedef void (*orvanta_frame_callback)(const orvanta_frame* frame, void* user_data);
+
+/* The version of the library the program runs with, "0.1.0"; the header's
+   is ORVANTA_VERSION_STRING. */
+ORVANTA_API const char* orvanta_version(void);
 
 /* The message of the last failing call on this thread ("" when none); valid
    until the next call on this thread. */
@@ -149,9 +164,22 @@ ORVANTA_API orvanta_status orvanta_effect_describe(int32_t number, orvanta_effec
 /* The effect a slug or a decimal number names, or 0 when it names none. */
 ORVANTA_API int32_t orvanta_effect_find(const char* slug_or_number);
 
-/* Effect 1, step 4, no frame count, linear, no clearing, seed and
-   pattern seed 0, no alpha: the defaults of the option table below. */
-ORVANTA_API void orvanta_options_init(orvanta_options* options);
+/* Sets `size_bytes` bytes at `options` to the defaults (effect 1, step 4,
+   no frame count, linear, no clearing, seed and pattern seed 0, no alpha:
+   those of the option table below; 0 in fields this library does not know)
+   and options->size to size_bytes. ORVANTA_INVALID_ARGUMENT when options is
+   NULL or size_bytes is less than the smallest orvanta_options this library
+   knows or more than 1024. Bindings that declare the struct themselves call it with their
+   struct's size. */
+ORVANTA_API orvanta_status orvanta_options_init_size(orvanta_options* options, size_t size_bytes);
+/* The same for the struct as this header declares it. */
+static inline void orvanta_options_init(orvanta_options* options) {
+  (void)orvanta_options_init_size(options, sizeof *options);
+}
+/* Every call that reads options refuses with ORVANTA_INVALID_ARGUMENT
+   options whose size is less than the smallest orvanta_options this
+   library knows or more than 1024 (a struct orvanta_options_init never
+   saw), and options of a later header whose fields unknown here are not 0. */
 
 /* The option table: every option of every interface (the library's
    options, orvanta-cli's flags, the GStreamer element's and the MLT
@@ -242,6 +270,21 @@ ORVANTA_API orvanta_status orvanta_draw_frame(const orvanta_image* from, const o
    Below 0 `out` shows `from`, above 1 `to`. */
 ORVANTA_API orvanta_status orvanta_draw_at(const orvanta_image* from, const orvanta_image* to,
                                            const orvanta_options* options, double position, orvanta_image* out);
+
+/* A frame drawer (see orvanta/frame.hpp) draws frames on demand as the two
+   calls above do, keeping its working memory and `threads` threads (1 to 64,
+   the caller among them) from call to call until it is destroyed or told to
+   release its memory. One thread at a time draws with a drawer; a call
+   while another thread draws with it gets ORVANTA_BUSY. */
+ORVANTA_API orvanta_status orvanta_frame_drawer_create(int32_t threads, orvanta_frame_drawer** out);
+ORVANTA_API void orvanta_frame_drawer_destroy(orvanta_frame_drawer* drawer); /* NULL is allowed */
+ORVANTA_API orvanta_status orvanta_frame_drawer_draw_frame(orvanta_frame_drawer* drawer, const orvanta_image* from,
+                                                           const orvanta_image* to, const orvanta_options* options,
+                                                           int32_t index, orvanta_image* out);
+ORVANTA_API orvanta_status orvanta_frame_drawer_draw_at(orvanta_frame_drawer* drawer, const orvanta_image* from,
+                                                        const orvanta_image* to, const orvanta_options* options,
+                                                        double position, orvanta_image* out);
+ORVANTA_API void orvanta_frame_drawer_release_memory(orvanta_frame_drawer* drawer);
 
 ORVANTA_API orvanta_status orvanta_transition_create(const orvanta_image* display, const orvanta_image* picture,
                                                      const orvanta_options* options, orvanta_transition** out);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The C++ interface of the Orvanta library: wrap pixel memory (image.hpp),

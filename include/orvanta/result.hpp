@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // How the library reports failure: every call that can fail returns a value
@@ -16,8 +17,7 @@ enum class Status : int {
   Done = 1,               // the run has drawn all its frames
   InvalidArgument = -1,   // a missing buffer, a bad layout or size, overlapping buffers
   BufferTooSmall = -2,    // fewer bytes than the stated size and stride need
-  EffectOutOfRange = -3,  // an effect number outside 1 to 176
-  EffectNotBuilt = -4,    // an effect this build has no procedure for
+  EffectOutOfRange = -3,  // an effect number outside 1 to EffectCount()
   StepOutOfRange = -5,    // a step below 1 (or too large to end the run)
   FramesOutOfRange = -6,  // a frame count other than 0 or 2 to 10000
   SizeMismatch = -7,      // the Display and the Picture differ in size

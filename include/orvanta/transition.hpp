@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One transition between two pictures, drawn frame by frame into the
@@ -32,8 +33,9 @@ struct Options {
   uint32_t clear_rgb = 0x000000;   // 0xRRGGBB
   // The effects' random generator starts from `seed`; the effects with a
   // random or turning choice read `pattern_seed` as the Picture's own value.
-  // Equal options give equal frames. `handle` is pattern_seed's earlier
-  // name, taken until 1.0: write either, read pattern_seed.
+  // Both are 0 unless set, so equal options and pictures give equal frames
+  // whatever else the process did before. `handle` is pattern_seed's
+  // earlier name, taken until 1.0: write either, read pattern_seed.
   uint32_t seed = 0;
   union {
     uint32_t pattern_seed = 0;
@@ -108,7 +110,7 @@ using FrameCallback = std::function<void(const Frame& frame)>;
 // for; from the frame callback, no other thread may be in Stop or Wait.
 class ORVANTA_API Transition {
  public:
-  // Refusals: EffectOutOfRange, EffectNotBuilt, StepOutOfRange,
+  // Refusals: EffectOutOfRange, StepOutOfRange,
   // FramesOutOfRange, SizeMismatch, InvalidArgument (an unknown easing or
   // layout, the two images sharing memory), OutOfMemory.
   static Result<Transition> Create(const Image& display, const Image& picture, const Options& options);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame_choice.h"
 
 #include <algorithm>

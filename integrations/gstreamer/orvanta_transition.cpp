@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "orvanta_transition.h"
 
 #include <cstring>
@@ -20,8 +21,8 @@ GST_DEBUG_CATEGORY_STATIC(gst_orvanta_transition_debug);
 /* The element's own state. The property values are read and written under
  * the object lock; the records of what each input was last given are written
  * with negotiation_lock held as well, so that the two inputs' negotiations
- * see each other in turn. The black frame belongs to the aggregating
- * thread. */
+ * see each other in turn. The black frame and the frame drawer belong to
+ * the aggregating thread. */
 struct _GstOrvantaTransition {
   GstVideoAggregator parent;
 
@@ -42,6 +43,10 @@ struct _GstOrvantaTransition {
 
   GstBuffer* black;
   GstVideoInfo black_info;
+  /* Draws every frame; it keeps what a frame needs besides the three video
+     frames (working copies for formats the effect cannot draw in as they
+     are) from one frame to the next. Null only when it could not be made. */
+  orvanta::api::FrameDrawer* drawer;
 };
 
 namespace {
@@ -406,10 +411,12 @@ GstFlowReturn DrawBetween(GstOrvantaTransition* self, const GstVideoFrame& from,
   api::Outcome outcome;
   if (!from_image || !to_image || !out_image) {
     outcome = !from_image ? from_image.Failure() : !to_image ? to_image.Failure() : out_image.Failure();
+  } else if (!self->drawer) {
+    outcome = {api::Status::OutOfMemory, "no frame drawer"};
   } else if (settings.position >= 0) {
-    outcome = api::DrawAt(*from_image, *to_image, options, settings.position, *out_image);
+    outcome = self->drawer->DrawAt(*from_image, *to_image, options, settings.position, *out_image);
   } else {
-    outcome = api::DrawFrame(*from_image, *to_image, options, index, *out_image);
+    outcome = self->drawer->DrawFrame(*from_image, *to_image, options, index, *out_image);
   }
   // A frame whose effect failed is not shown: it is the stream's error, as
   // any frame that cannot be drawn.
@@ -533,6 +540,8 @@ gboolean Stop(GstAggregator* aggregator) {
   self->entering_refused = FALSE;
   g_mutex_unlock(&self->negotiation_lock);
   gst_clear_buffer(&self->black);
+  // A stopped element holds no frame's memory; the next start takes it anew.
+  if (self->drawer) self->drawer->ReleaseMemory();
   return PARENT_AGGREGATOR_CLASS->stop(aggregator);
 }
 
@@ -575,6 +584,7 @@ void Finalize(GObject* object) {
   gst_clear_caps(&self->leaving_caps);
   gst_clear_caps(&self->entering_caps);
   gst_clear_buffer(&self->black);
+  delete self->drawer;
   g_mutex_clear(&self->negotiation_lock);
   G_OBJECT_CLASS(gst_orvanta_transition_parent_class)->finalize(object);
 }
@@ -626,4 +636,6 @@ static void gst_orvanta_transition_init(GstOrvantaTransition* self) {
   }
   g_mutex_init(&self->negotiation_lock);
   gst_video_info_init(&self->black_info);
+  api::Result<api::FrameDrawer> drawer = api::FrameDrawer::Create();
+  self->drawer = drawer ? new api::FrameDrawer(std::move(*drawer)) : nullptr;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // orvantatransition: a video aggregator that shows the stream on sink_0,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plugin "orvanta" (libgstorvanta.so) and its one element.
 
 #include <gst/gst.h>

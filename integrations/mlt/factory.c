@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * The MLT module of Orvanta: registers the "orvanta" transition and its
  * metadata.

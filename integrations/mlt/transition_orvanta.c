@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * transition_orvanta: any Orvanta effect between MLT's two tracks. Each
  * frame is drawn on demand from the two tracks' current images, at the
@@ -6,9 +7,53 @@
  */
 #include "transition_orvanta.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <orvanta/orvanta.h>
+
+/* Frame drawers for the threads that draw frames at once: a frame takes one
+   and gives it back after, so that each keeps its working memory (copies of
+   the images for effects that cannot draw in them as they are) from frame to
+   frame. At most kKeptDrawers stay with the transition; a frame drawn beside
+   as many others has one of its own for the time being. */
+enum { kKeptDrawers = 8 };
+typedef struct drawer_pool {
+  orvanta_frame_drawer* idle[kKeptDrawers];
+  int count;
+} drawer_pool;
+
+static void destroy_pool(void* data) {
+  drawer_pool* pool = data;
+  for (int i = 0; i < pool->count; ++i) orvanta_frame_drawer_destroy(pool->idle[i]);
+  free(pool);
+}
+
+static drawer_pool* pool_of(mlt_transition transition) {
+  return mlt_properties_get_data(MLT_TRANSITION_PROPERTIES(transition), "_drawers", NULL);
+}
+
+/* NULL when none can be made. */
+static orvanta_frame_drawer* take_drawer(mlt_transition transition) {
+  orvanta_frame_drawer* drawer = NULL;
+  mlt_service_lock(MLT_TRANSITION_SERVICE(transition));
+  drawer_pool* pool = pool_of(transition);
+  if (pool != NULL && pool->count > 0) drawer = pool->idle[--pool->count];
+  mlt_service_unlock(MLT_TRANSITION_SERVICE(transition));
+  if (drawer == NULL && orvanta_frame_drawer_create(1, &drawer) != ORVANTA_OK) drawer = NULL;
+  return drawer;
+}
+
+static void give_back(mlt_transition transition, orvanta_frame_drawer* drawer) {
+  mlt_service_lock(MLT_TRANSITION_SERVICE(transition));
+  drawer_pool* pool = pool_of(transition);
+  if (pool != NULL && pool->count < kKeptDrawers) {
+    pool->idle[pool->count++] = drawer;
+    drawer = NULL;
+  }
+  mlt_service_unlock(MLT_TRANSITION_SERVICE(transition));
+  orvanta_frame_drawer_destroy(drawer);
+}
 
 static void log_error(mlt_transition transition, const char* what, const char* detail) {
   mlt_log(MLT_TRANSITION_SERVICE(transition), MLT_LOG_ERROR, "%s%s\n", what, detail);
@@ -93,8 +138,13 @@ static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_fo
   orvanta_image result = wrap(out, *width, *height, rgba);
   /* A frame whose effect failed is an error of that frame, as any frame
      that cannot be drawn. */
-  if (orvanta_draw_at(&from, &to, &options, position, &result) != ORVANTA_OK) {
-    log_error(transition, "", orvanta_last_error());
+  orvanta_frame_drawer* drawer = take_drawer(transition);
+  const orvanta_status drawn = drawer != NULL
+                                   ? orvanta_frame_drawer_draw_at(drawer, &from, &to, &options, position, &result)
+                                   : orvanta_draw_at(&from, &to, &options, position, &result);
+  if (drawn != ORVANTA_OK) log_error(transition, "", orvanta_last_error());
+  if (drawer != NULL) give_back(transition, drawer);
+  if (drawn != ORVANTA_OK) {
     mlt_pool_release(out);
     return 1;
   }
@@ -130,5 +180,7 @@ mlt_transition transition_orvanta_init(mlt_profile profile, mlt_service_type typ
   if (arg != NULL && arg[0] != '\0') mlt_properties_set(properties, "effect", arg);
   /* Video only. */
   mlt_properties_set_int(properties, "_transition_type", 1);
+  drawer_pool* pool = calloc(1, sizeof *pool);
+  if (pool != NULL) mlt_properties_set_data(properties, "_drawers", pool, 0, destroy_pool, NULL);
   return transition;
 }

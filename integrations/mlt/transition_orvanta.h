@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 #ifndef ORVANTA_MLT_TRANSITION_H
 #define ORVANTA_MLT_TRANSITION_H
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Orvanta's 176 picture transitions, drawn into numpy arrays.
 
     import numpy, orvanta

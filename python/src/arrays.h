@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // numpy arrays of pictures as the library's images: uint8, height x width x

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // frame(), one frame at a point of the run, and frames(), an iterator over

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "effect_record.h"
 
 #include <functional>
@@ -18,7 +19,6 @@ EffectRecord RecordOf(const api::EffectDescription& description) {
           std::string(description.slug),
           std::string(description.family),
           description.bits_per_pixel,
-          description.built,
           description.luma};
 }
 
@@ -30,7 +30,6 @@ void RegisterEffects(py::module_& module) {
       .def_readonly("slug", &EffectRecord::slug, "Its unique short name, such as \"expand-from-right\".")
       .def_readonly("family", &EffectRecord::family, "The family it belongs to, such as \"Pixel effects\".")
       .def_readonly("bits_per_pixel", &EffectRecord::bits_per_pixel, "24 or 32: the pixel format the effect works on.")
-      .def_readonly("built", &EffectRecord::built, "False while this build has no procedure for the effect.")
       .def_readonly("luma", &EffectRecord::luma,
                     "Whether one greyscale wipe picture describes the effect whole: it reveals the picture pixel\n"
                     "by pixel and never turns a pixel back.")

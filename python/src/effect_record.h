@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One effect as Python sees it: the library's description as plain values.
@@ -18,9 +19,7 @@ struct EffectRecord {
   std::string slug;
   std::string family;
   int32_t bits_per_pixel;
-  bool built;
-  // Whether the effect reveals the picture pixel by pixel; None while the
-  // library does not say.
+  // Whether the effect reveals the picture pixel by pixel.
   bool luma;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The orvanta extension module: the library's effects and frames for numpy
 // arrays.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The C interface of liborvanta through ctypes: the frames the module's are held to.
 
 The library is the shared one of the same build, named by ORVANTA_LIBRARY.
@@ -41,7 +42,7 @@ _OPTION_TYPES = ["integer", "number", "seconds", "switch", "choice", "effect", "
 def _load():
     library = ctypes.CDLL(os.environ["ORVANTA_LIBRARY"])
     library.orvanta_last_error.restype = ctypes.c_char_p
-    library.orvanta_options_init.argtypes = [ctypes.POINTER(Options)]
+    library.orvanta_options_init_size.argtypes = [ctypes.POINTER(Options), ctypes.c_size_t]
     library.orvanta_plan_frame_count.argtypes = [ctypes.POINTER(Options)]
     library.orvanta_effect_describe.argtypes = [ctypes.c_int32, ctypes.POINTER(EffectInfo)]
     library.orvanta_option_describe.argtypes = [ctypes.c_int32, ctypes.POINTER(OptionInfo)]
@@ -57,7 +58,7 @@ library = _load()
 def options(effect, count=None, step=4, easing="linear", seed=0, pattern_seed=0, clear=None, alpha=False):
     """The C options of the module's keyword arguments (clear as 0xRRGGBB)."""
     result = Options()
-    library.orvanta_options_init(ctypes.byref(result))
+    library.orvanta_options_init_size(ctypes.byref(result), ctypes.sizeof(Options))
     result.effect = effect
     result.frames = count or 0
     result.step = step

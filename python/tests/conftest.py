@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Pictures the tests share: noise, so that every pixel tells the two apart."""
 import numpy
 import pytest

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The effect records against the C interface's descriptions."""
 import pytest
 
@@ -7,13 +8,12 @@ import orvanta
 
 def test_effects_are_the_librarys():
     effects = orvanta.effects()
-    assert [effect.number for effect in effects] == list(range(1, 177))
+    assert [effect.number for effect in effects] == list(range(1, c_api.library.orvanta_effect_count() + 1))
     for effect in effects:
         info = c_api.describe(effect.number)
-        assert (effect.name, effect.slug, effect.family, effect.bits_per_pixel, effect.built, effect.luma) == (
-            info.name.decode(), info.slug.decode(), info.family.decode(), info.bits_per_pixel, bool(info.built),
-            bool(info.luma))
-    assert len({effect.slug for effect in effects}) == 176
+        assert (effect.name, effect.slug, effect.family, effect.bits_per_pixel, effect.luma) == (
+            info.name.decode(), info.slug.decode(), info.family.decode(), info.bits_per_pixel, bool(info.luma))
+    assert len({effect.slug for effect in effects}) == len(effects)
 
 
 @pytest.mark.parametrize("name", [119, "fade", "119"])

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The module's frames against the C interface's frames on demand, byte for byte."""
 import numpy
 import pytest

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Every misuse raises TypeError or ValueError with a message that says what was wrong."""
 import re
 
@@ -8,6 +9,8 @@ import orvanta
 from conftest import noise
 
 A, B = noise(1, 3), noise(2, 3)
+LAST = len(orvanta.effects())
+EFFECTS = f"effect must be an effect's number from 1 to {LAST} or its slug (orvanta-cli list names them)"
 
 
 def draw(**change):
@@ -33,10 +36,10 @@ SHARED = [
     ({"to": noise(2, 5)}, ValueError, "to must have the shape height x width x 3 (or 4), not (23, 37, 5)"),
     ({"to": noise(2, 4)}, ValueError, "from_ has 3 channels but to has 4"),
     ({"from_": A[:0], "to": B[:0]}, ValueError, "an image must be at least 1 x 1 pixels, not 37 x 0"),
-    ({"effect": 0}, ValueError, "effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names them), not 0"),
-    ({"effect": 177}, ValueError, "effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names them), not 177"),
-    ({"effect": 2 ** 40}, ValueError, "effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names them), not 1099511627776"),
-    ({"effect": 2 ** 100}, ValueError, "effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names them), not 1267650600228229401496703205376"),
+    ({"effect": 0}, ValueError, f"{EFFECTS}, not 0"),
+    ({"effect": LAST + 1}, ValueError, f"{EFFECTS}, not {LAST + 1}"),
+    ({"effect": 2 ** 40}, ValueError, f"{EFFECTS}, not 1099511627776"),
+    ({"effect": 2 ** 100}, ValueError, f"{EFFECTS}, not 1267650600228229401496703205376"),
     ({"effect": True}, TypeError, "effect must be an Effect, a number or a slug, not bool"),
     ({"effect": "fades"}, ValueError, 'no effect is named "fades"'),
     ({"effect": 1.5}, TypeError, "effect must be an Effect, a number or a slug, not float"),

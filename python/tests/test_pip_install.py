@@ -1,4 +1,5 @@
-"""pip builds and installs the module into a fresh virtual environment, from a copy of the sources.
+# SPDX-License-Identifier: MIT
+"""pip builds a wheel from a copy of the sources and installs it into a fresh virtual environment.
 
 To keep it short, pip builds the module over this build's library,
 installed into a temporary prefix (ORVANTA_PREFIX), rather than compiling
@@ -9,6 +10,7 @@ import pathlib
 import shutil
 import subprocess
 import sys
+import zipfile
 
 import numpy
 
@@ -31,7 +33,7 @@ sys.stdout.buffer.write(orvanta.frame(a, b, "fade", 0.5, count=5).tobytes())
 """
 
 
-def test_pip_installs_the_module_into_a_virtual_environment(tmp_path):
+def test_pip_builds_a_wheel_that_installs_into_a_virtual_environment(tmp_path):
     # A copy, so that the build leaves nothing in the sources.
     sources = tmp_path / "sources"
     shutil.copytree(SOURCE, sources, ignore=shutil.ignore_patterns("build", "build-*", ".git", "*.egg-info",
@@ -45,8 +47,20 @@ def test_pip_installs_the_module_into_a_virtual_environment(tmp_path):
     environment = dict(os.environ, ORVANTA_PREFIX=str(prefix), CMAKE_BUILD_PARALLEL_LEVEL=os.environ.get(
         "CMAKE_BUILD_PARALLEL_LEVEL", str(min(os.cpu_count() or 1, 8))))
     environment.pop("PYTHONPATH", None)
-    subprocess.run([str(python), "-m", "pip", "install", "--quiet", "--no-build-isolation", "--no-index",
-                    str(sources)], check=True, env=environment)
+    wheels = tmp_path / "wheels"
+    subprocess.run([str(python), "-m", "pip", "wheel", "--quiet", "--no-build-isolation", "--no-deps", "--no-index",
+                    "--wheel-dir", str(wheels), str(sources)], check=True, env=environment)
+    (wheel,) = wheels.glob("orvanta-*.whl")
+    # The wheel carries the project's one version and its licence.
+    with zipfile.ZipFile(wheel) as archive:
+        info = f"orvanta-{orvanta.__version__}.dist-info"
+        metadata = archive.read(f"{info}/METADATA").decode().partition("\n\n")[0].splitlines()
+        assert f"Version: {orvanta.__version__}" in metadata
+        assert "License: MIT" in metadata
+        assert "Classifier: License :: OSI Approved :: MIT License" in metadata
+        assert archive.read(f"{info}/LICENSE") == (SOURCE / "LICENSE").read_bytes()
+    subprocess.run([str(python), "-m", "pip", "install", "--quiet", "--no-index", "--no-deps", str(wheel)], check=True,
+                   env=environment)
 
     outside = tmp_path / "elsewhere"
     outside.mkdir()

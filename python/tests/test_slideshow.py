@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """examples/python/slideshow.py writes the show it is asked for."""
 import os
 import pathlib

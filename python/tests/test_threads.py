@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Frames drawn on several Python threads at once are the frames drawn on one."""
 from concurrent.futures import ThreadPoolExecutor
 

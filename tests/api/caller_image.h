@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>
@@ -54,13 +55,8 @@ struct CallerImage {
   api::Image Wrap() { return *api::Image::Wrap(memory.data(), memory.size(), width, height, stride, layout, rows); }
   // The same memory as the C interface describes it.
   orvanta_image WrapForC() {
-    return {memory.data(),
-            memory.size(),
-            width,
-            height,
-            stride,
-            static_cast<orvanta_pixel_layout>(layout),
-            static_cast<orvanta_row_order>(rows)};
+    return {
+        memory.data(), memory.size(), width, height, stride, static_cast<int32_t>(layout), static_cast<int32_t>(rows)};
   }
 };
 

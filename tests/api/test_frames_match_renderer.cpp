@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library draws the frames the renderer's way of running the component
 // draws, whatever the caller's memory layout and whichever way it runs.
 #include <mutex>
@@ -81,8 +82,8 @@ struct Layout {
   std::size_t padding;
 };
 
-// The first two are each one pixel format's own layout, drawn into
-// directly; the others go through a working copy.
+// All but the padded BGRA are drawn into directly, whatever their row
+// order; 32-bit rows with gaps go through a working copy.
 const Layout kLayouts[] = {
     {"BGR bottom-up, padded rows", api::PixelLayout::Bgr24, api::RowOrder::BottomUp, 5},
     {"BGRA bottom-up", api::PixelLayout::Bgra32, api::RowOrder::BottomUp, 0},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames on demand against in-order runs of the same effect, options and
 // pictures: every effect, in any order, from several threads at once, with
 // the pictures changing from frame to frame, in every layout.
@@ -117,7 +118,7 @@ const RunCase kRunCases[] = {
 
 TEST(FramesOnDemandTest, EveryFrameOfEveryEffectInAnyOrderFromSeveralThreadsIsTheRunsFrame) {
   for (const RunCase& c : kRunCases) {
-    for (int32_t effect = 1; effect <= api::kEffectCount; ++effect) {
+    for (int32_t effect = 1; effect <= api::EffectCount(); ++effect) {
       SCOPED_TRACE(std::string(c.what) + ", effect " + std::to_string(effect));
       api::Options options;
       options.effect = effect;
@@ -159,7 +160,7 @@ TEST(FramesOnDemandTest, EveryFrameOfEveryEffectInAnyOrderFromSeveralThreadsIsTh
 
 TEST(FramesOnDemandTest, FramesOfMovingPicturesAreWhatARunOnTheCurrentTwoShows) {
   const Layout layout{PixelLayout::Bgra32, RowOrder::TopDown, 0};
-  for (int32_t effect = 1; effect <= api::kEffectCount; ++effect) {
+  for (int32_t effect = 1; effect <= api::EffectCount(); ++effect) {
     api::Options options;
     options.effect = effect;
     options.frames = 6;
@@ -184,7 +185,7 @@ TEST(FramesOnDemandTest, AlphaGoesWhereTheColourGoes) {
   for (const PixelLayout pixel_layout : {PixelLayout::Bgra32, PixelLayout::Rgba32}) {
     const Layout layout{pixel_layout, RowOrder::TopDown, 0};
     const std::size_t blue = pixel_layout == PixelLayout::Rgba32 ? 2 : 0;
-    for (int32_t effect = 1; effect <= api::kEffectCount; ++effect) {
+    for (int32_t effect = 1; effect <= api::EffectCount(); ++effect) {
       auto grey = [&](uint32_t seed) {
         CallerImage image = RandomImage(14, 9, layout, seed);
         for (std::size_t pixel = 0; pixel < image.memory.size(); pixel += 4) {
@@ -277,7 +278,7 @@ TEST(FramesOnDemandTest, MisuseIsRefusedWithAStatusAndAMessage) {
   api::Options good;
   good.step = 4;  // 26 frames
   api::Options bad_effect = good, bad_step = good, bad_frames = good;
-  bad_effect.effect = 177;
+  bad_effect.effect = api::EffectCount() + 1;
   bad_step.step = 0;
   bad_frames.frames = 1;
   struct Case {
@@ -294,7 +295,7 @@ TEST(FramesOnDemandTest, MisuseIsRefusedWithAStatusAndAMessage) {
       {"to of another size", small.Wrap(), out.Wrap(), good, 0, Status::SizeMismatch},
       {"out of another size", to.Wrap(), small.Wrap(), good, 0, Status::SizeMismatch},
       {"out over to", to.Wrap(), to.Wrap(), good, 0, Status::InvalidArgument},
-      {"effect 177", to.Wrap(), out.Wrap(), bad_effect, 0, Status::EffectOutOfRange},
+      {"effect past the last", to.Wrap(), out.Wrap(), bad_effect, 0, Status::EffectOutOfRange},
       {"step 0", to.Wrap(), out.Wrap(), bad_step, 0, Status::StepOutOfRange},
       {"one frame", to.Wrap(), out.Wrap(), bad_frames, 0, Status::FramesOutOfRange},
   };

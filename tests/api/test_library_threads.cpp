@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: MIT
 // One transition used from several threads at once: what is allowed
 // returns, what is not is refused with Busy, and nothing hangs or races.
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -180,6 +184,73 @@ TEST(LibraryThreadsTest, ACallbackDestroyingItsOwnTransitionNeitherAbortsNorHang
   }
   EXPECT_TRUE(watch.expired());
   EXPECT_EQ(frames, 1);
+}
+
+// The process's resident memory as the kernel counts it.
+std::size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;  // their allocators hold on to freed memory
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Four threads that have each drawn one 4K frame on demand and now sit idle
+// hold none of its working memory: the 24-bit working copies a 24-bit
+// effect draws in for 32-bit memory (50 MB a frame) go with the call, and a
+// frame drawer gives them back when asked.
+TEST(LibraryThreadsTest, FramesOnDemandGiveTheirWorkingMemoryBack) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers' allocators keep freed memory";
+  constexpr int32_t kWidth = 3840, kHeight = 2160;
+  constexpr int kThreads = 4;
+  constexpr std::size_t kWorkingCopies = std::size_t{2} * kWidth * kHeight * 3;
+  const Bitmap pattern = testing::PatternBitmap(kWidth, kHeight, PixelFormat::Bits24, 1);
+  CallerImage from = CallerImage::From(pattern, api::PixelLayout::Bgra32, api::RowOrder::TopDown, 0);
+  CallerImage to = CallerImage::From(pattern, api::PixelLayout::Bgra32, api::RowOrder::TopDown, 0, 0x80);
+  std::vector<CallerImage> outs(kThreads, from);
+  api::Options options;
+  options.effect = 84;  // 24 bits, drawn directly on demand
+  const std::size_t before = ResidentBytes();
+  Rendezvous drawn(kThreads + 1), measured(kThreads + 1);
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < kThreads; ++thread) {
+    threads.emplace_back([&, thread] {
+      EXPECT_EQ(
+          api::DrawFrame(from.Wrap(), to.Wrap(), options, 13, outs[static_cast<std::size_t>(thread)].Wrap()).status,
+          Status::Ok);
+      drawn.ArriveAndWait();
+      measured.ArriveAndWait();
+    });
+  }
+  drawn.ArriveAndWait();
+  const std::size_t idle = ResidentBytes();
+  measured.ArriveAndWait();
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_LT(idle - std::min(idle, before), kWorkingCopies / 4) << "resident before " << before << ", idle " << idle;
+
+  // A drawer keeps its copies between frames, and no more than one frame's.
+  api::Result<api::FrameDrawer> drawer = api::FrameDrawer::Create();
+  ASSERT_TRUE(drawer);
+  for (const int32_t index : {5, 13}) {
+    EXPECT_EQ(drawer->DrawFrame(from.Wrap(), to.Wrap(), options, index, outs[0].Wrap()).status, Status::Ok);
+    EXPECT_EQ(drawer->MemoryHeld(), kWorkingCopies);
+  }
+  drawer->ReleaseMemory();
+  EXPECT_EQ(drawer->MemoryHeld(), 0u);
+  EXPECT_LT(ResidentBytes() - std::min(ResidentBytes(), before), kWorkingCopies / 4);
+
+  // The triangular shred's frames also keep the frame each pixel turns new,
+  // two bytes a pixel, which goes back with the rest.
+  options.effect = 118;
+  EXPECT_EQ(drawer->DrawFrame(from.Wrap(), to.Wrap(), options, 13, outs[0].Wrap()).status, Status::Ok);
+  EXPECT_EQ(drawer->MemoryHeld(), kWorkingCopies + std::size_t{2} * kWidth * kHeight);
+  drawer->ReleaseMemory();
+  EXPECT_EQ(drawer->MemoryHeld(), 0u);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Misuse refusals, the rules of a run, and the C interface.
 #include <atomic>
 #include <cstddef>
@@ -66,7 +67,7 @@ TEST(LibraryUseTest, CreateRefusesBadOptionsAndPictures) {
   };
   const Case cases[] = {
       {"effect 0", 0, 4, 0, 0, Status::EffectOutOfRange},
-      {"effect 177", 177, 4, 0, 0, Status::EffectOutOfRange},
+      {"effect past the last", api::EffectCount() + 1, 4, 0, 0, Status::EffectOutOfRange},
       {"effect -1", -1, 4, 0, 0, Status::EffectOutOfRange},
       {"step 0", 1, 0, 0, 0, Status::StepOutOfRange},
       {"step -3 eased", 1, -3, 0, 2, Status::StepOutOfRange},
@@ -95,7 +96,7 @@ TEST(LibraryUseTest, CreateRefusesBadOptionsAndPictures) {
 
 TEST(LibraryUseTest, EffectsAreListedWithNumberNameFamilyAndFormat) {
   const std::vector<api::EffectDescription> effects = api::ListEffects();
-  ASSERT_EQ(effects.size(), 176u);
+  ASSERT_EQ(effects.size(), static_cast<std::size_t>(api::EffectCount()));
   EXPECT_EQ(effects[0].name, "Expand from right");
   EXPECT_EQ(effects[0].family, "Stretch, slide and reveal");
   EXPECT_EQ(effects[0].bits_per_pixel, 24);
@@ -104,12 +105,12 @@ TEST(LibraryUseTest, EffectsAreListedWithNumberNameFamilyAndFormat) {
   EXPECT_EQ(effects[168].bits_per_pixel, 32);
   EXPECT_EQ(api::DescribeEffect(110)->bits_per_pixel, 32);
   EXPECT_EQ(api::DescribeEffect(176)->name, "Slide out from top");
-  EXPECT_EQ(api::DescribeEffect(177).Failure().status, Status::EffectOutOfRange);
+  EXPECT_EQ(api::DescribeEffect(api::EffectCount() + 1).Failure().status, Status::EffectOutOfRange);
 }
 
-// Only the memory laid out as the effect's own bitmaps is drawn into
-// directly; a copy keeps the caller's fourth bytes where a 24-bit effect
-// has none.
+// Memory with the effect's pixel size (no gaps at 32 bits) is drawn into
+// directly, in either row order and either channel order; a copy keeps the
+// caller's fourth bytes where a 24-bit effect has none.
 TEST(LibraryUseTest, WorkingBitmapsBorrowOnlyTheEffectsOwnLayout) {
   const RasterContext context;
   struct Case {
@@ -124,7 +125,8 @@ TEST(LibraryUseTest, WorkingBitmapsBorrowOnlyTheEffectsOwnLayout) {
       {"BGR bottom-up for 24 bits", PixelLayout::Bgr24, RowOrder::BottomUp, 3, PixelFormat::Bits24, false},
       {"BGRA bottom-up for 32 bits", PixelLayout::Bgra32, RowOrder::BottomUp, 0, PixelFormat::Bits32, false},
       {"BGRA rows with gaps", PixelLayout::Bgra32, RowOrder::BottomUp, 4, PixelFormat::Bits32, true},
-      {"top-down", PixelLayout::Bgr24, RowOrder::TopDown, 0, PixelFormat::Bits24, true},
+      {"BGR top-down", PixelLayout::Bgr24, RowOrder::TopDown, 0, PixelFormat::Bits24, false},
+      {"RGBA top-down", PixelLayout::Rgba32, RowOrder::TopDown, 0, PixelFormat::Bits32, false},
       {"BGRA for 24 bits", PixelLayout::Bgra32, RowOrder::BottomUp, 0, PixelFormat::Bits24, true},
   };
   for (const Case& c : cases) {
@@ -246,7 +248,7 @@ TEST(LibraryUseTest, TheCInterfaceReportsStatusesAndMessages) {
   options.effect = 200;
   EXPECT_EQ(orvanta_transition_create(&from, &to, &options, &run), ORVANTA_EFFECT_OUT_OF_RANGE);
   EXPECT_EQ(run, nullptr);
-  EXPECT_STREQ(orvanta_last_error(), "effect 200 is not from 1 to 176");
+  EXPECT_EQ(orvanta_last_error(), "effect 200 is not from 1 to " + std::to_string(orvanta_effect_count()));
   options.effect = 1;
   to.size_bytes = 10;
   EXPECT_EQ(orvanta_transition_create(&from, &to, &options, &run), ORVANTA_BUFFER_TOO_SMALL);
@@ -272,17 +274,18 @@ TEST(LibraryUseTest, TheCInterfaceReportsStatusesAndMessages) {
   EXPECT_EQ(orvanta_transition_next_frame(run, &frame), ORVANTA_DONE);
   EXPECT_EQ(orvanta_transition_destroy(run), ORVANTA_OK);
 
-  // C lets an enum field hold any int; one that names no enumerator is
-  // refused, and reading it is not undefined.
+  // A field that holds an enumerator may hold any int; one that names none
+  // is refused.
   const int32_t no_enumerator = 9;
   orvanta_options odd_options = options;
-  std::memcpy(&odd_options.easing, &no_enumerator, sizeof no_enumerator);
+  odd_options.easing = no_enumerator;
   EXPECT_EQ(orvanta_transition_create(&from, &to, &odd_options, &run), ORVANTA_INVALID_ARGUMENT);
-  for (const std::size_t field : {offsetof(orvanta_image, layout), offsetof(orvanta_image, row_order)}) {
+  for (int32_t orvanta_image::*field : {&orvanta_image::layout, &orvanta_image::row_order}) {
     orvanta_image odd_image = from;
-    std::memcpy(reinterpret_cast<char*>(&odd_image) + field, &no_enumerator, sizeof no_enumerator);
-    EXPECT_EQ(orvanta_transition_create(&odd_image, &to, &options, &run), ORVANTA_INVALID_ARGUMENT) << field;
+    odd_image.*field = no_enumerator;
+    EXPECT_EQ(orvanta_transition_create(&odd_image, &to, &options, &run), ORVANTA_INVALID_ARGUMENT);
   }
+  // An enum argument may too.
   orvanta_status odd_status;
   std::memcpy(&odd_status, &no_enumerator, sizeof no_enumerator);
   EXPECT_STREQ(orvanta_status_name(odd_status), "unknown status");
@@ -292,6 +295,50 @@ TEST(LibraryUseTest, TheCInterfaceReportsStatusesAndMessages) {
   EXPECT_STREQ(info.name, "Dissolve");
   EXPECT_EQ(info.bits_per_pixel, 32);
   EXPECT_EQ(orvanta_effect_describe(0, &info), ORVANTA_EFFECT_OUT_OF_RANGE);
+}
+
+// orvanta_options carries its size, so that later headers can add fields:
+// the library reads a caller's struct as far as the caller's header had
+// it, and refuses one that no orvanta_options_init set up.
+TEST(LibraryUseTest, OptionsCarryTheSizeOfTheCallersStruct) {
+  orvanta_options options;
+  orvanta_options_init(&options);
+  EXPECT_EQ(options.size, sizeof(orvanta_options));
+  EXPECT_EQ(orvanta_plan_frame_count(&options), 26);
+
+  struct Case {
+    const char* what;
+    uint32_t size;
+  };
+  for (const Case c : {Case{"never set up", 0}, Case{"smaller than any", sizeof(orvanta_options) - 4},
+                       Case{"larger than any", 4096}}) {
+    orvanta_options odd = options;
+    odd.size = c.size;
+    EXPECT_EQ(orvanta_plan_frame_count(&odd), ORVANTA_INVALID_ARGUMENT) << c.what;
+    EXPECT_NE(std::string(orvanta_last_error()).find("orvanta_options_init"), std::string::npos) << c.what;
+    EXPECT_EQ(orvanta_options_init_size(&odd, c.size), ORVANTA_INVALID_ARGUMENT) << c.what;
+  }
+  EXPECT_EQ(orvanta_options_init_size(nullptr, sizeof(orvanta_options)), ORVANTA_INVALID_ARGUMENT);
+
+  // A caller built with a later header, whose struct has a field more.
+  struct LaterOptions {
+    orvanta_options known;
+    uint32_t later_field;
+  } later;
+  std::memset(&later, 0xAB, sizeof later);
+  ASSERT_EQ(orvanta_options_init_size(&later.known, sizeof later), ORVANTA_OK);
+  EXPECT_EQ(later.known.size, sizeof later);
+  EXPECT_EQ(later.later_field, 0u);
+  EXPECT_EQ(later.known.step, 4);
+  ASSERT_EQ(orvanta_options_set(&later.known, "step", "50"), ORVANTA_OK);
+  EXPECT_EQ(later.known.size, sizeof later);
+  EXPECT_EQ(orvanta_plan_frame_count(&later.known), 3);
+  // A field this library does not know, set, is refused rather than left unread.
+  later.later_field = 7;
+  EXPECT_EQ(orvanta_plan_frame_count(&later.known), ORVANTA_INVALID_ARGUMENT);
+  EXPECT_NE(std::string(orvanta_last_error()).find("does not know"), std::string::npos) << orvanta_last_error();
+  char text[16];
+  EXPECT_EQ(orvanta_options_get(&later.known, "step", text, sizeof text), ORVANTA_INVALID_ARGUMENT);
 }
 
 }  // namespace

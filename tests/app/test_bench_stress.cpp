@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A thousand seeded random user actions on the test bench while its
 // transitions run with the real effects: Next, Back, the three check boxes,
 // both up-downs and the colour list, then a close in the middle of a run.

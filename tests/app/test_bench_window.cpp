@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -260,12 +261,12 @@ void BenchWindowTest::firstBackAndWrapAround() {
   FrameRecorder recorder;
   RunningBench form(recorder);
   Click(form->BackButton);
-  ExpectShown(*form, 12, "m.jpg", 176);
-  QCOMPARE(form->NameLabel->text(), QStringLiteral("Slide out from top"));
+  ExpectShown(*form, 12, "m.jpg", kEffectCount);
+  QCOMPARE(form->NameLabel->text(), QString::fromUtf8(LookupEffect(kEffectCount)->name.data()));
   Click(form->NextButton);
   ExpectShown(*form, 0, "a.jpg", 1);
   Click(form->BackButton);
-  ExpectShown(*form, 12, "m.jpg", 176);
+  ExpectShown(*form, 12, "m.jpg", kEffectCount);
   WaitForRunEnd(*form);
 }
 

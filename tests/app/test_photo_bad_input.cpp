@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The photo source given every kind of bad or unusual picture file after a
 // good photo: a path that names no file keeps that photo, a file that cannot
 // be decoded leaves an empty picture, a good one replaces it. No load asks

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the real program on a virtual X screen from the folder with the
 # bundled photographs, clicks Next with a real pointer event and checks from
 # screenshots that the window keeps its fixed size and that the main picture

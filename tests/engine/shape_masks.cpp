@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/engine/shape_masks.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/effects/bands_shreds.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/catalogue.h"
 
 #include <set>
@@ -6,6 +7,10 @@
 
 namespace orvanta {
 namespace {
+
+// The effects whose names, formats and families are fixed; the rows of
+// effects added after them are free in all three.
+constexpr int kFixedEffects = 176;
 
 struct NamedEffect {
   int number;
@@ -39,15 +44,16 @@ TEST(Catalogue, NamesAreTheEffectsOwnIncludingOddSpellings) {
 
 TEST(Catalogue, ThirtyTwoBitEffectsAreExactlyThePixelMemoryOnesAnd110) {
   const std::set<int> thirty_two = {14, 15, 31, 32, 110, 119, 120, 121, 122, 123, 168, 169, 170, 171, 172};
-  for (int number = 1; number <= kEffectCount; ++number) {
+  ASSERT_GE(kEffectCount, kFixedEffects);
+  for (int number = 1; number <= kFixedEffects; ++number) {
     const PixelFormat expected = thirty_two.count(number) ? PixelFormat::Bits32 : PixelFormat::Bits24;
     EXPECT_EQ(EffectPixelFormat(number), expected) << number;
     EXPECT_EQ(LookupEffect(number)->format, expected) << number;
   }
 }
 
-TEST(Catalogue, NumbersOutsideOneTo176HaveNoEntry) {
-  for (int number : {0, -1, 177, INT32_MIN, INT32_MAX}) {
+TEST(Catalogue, NumbersOutsideTheCatalogueHaveNoEntry) {
+  for (int number : {0, -1, kEffectCount + 1, INT32_MIN, INT32_MAX}) {
     EXPECT_FALSE(LookupEffect(number)) << number;
     EXPECT_EQ(EffectPixelFormat(number), PixelFormat::Bits24) << number;
   }
@@ -76,7 +82,7 @@ TEST(Catalogue, FamiliesFollowTheNumberRanges) {
       EXPECT_EQ(LookupEffect(number)->family, range.family) << number;
     }
   }
-  EXPECT_EQ(covered, kEffectCount);
+  EXPECT_EQ(covered, kFixedEffects);
 }
 
 TEST(Catalogue, EveryEffectHasItsProcedure) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every effect with the arguments at the far ends of their range: empty and
 // one-pixel pictures, revealed sizes and progress that are negative or far
 // beyond the picture. A run gives such values with a negative or a huge step
@@ -45,7 +46,6 @@ TEST(EffectExtremesTest, EveryEffectKeepsItsBitmapsWholeWhateverTheArguments) {
   };
   for (int32_t number = 1; number <= kEffectCount; ++number) {
     const EffectInfo effect = *LookupEffect(number);
-    if (effect.proc == nullptr) continue;
     for (const Size& size : sizes) {
       for (const Arguments& a : arguments) {
         SCOPED_TRACE(::testing::Message() << "effect " << number << ", " << size.W << " x " << size.H << ", PartW "

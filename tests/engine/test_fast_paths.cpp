@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast paths of the pixel effects against the plain per-pixel rule they
 // replace, on the inputs where a shortcut could part ways with it: every
 // pair of bytes, weights far outside 0 to 256, and rotations whose fixed-

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every frame of every effect, at an even and an odd size, hashed and
 // compared with the hashes recorded in frame_checksums.txt. The fast paths
 // of the raster layer and the effects must leave every pixel as it was; a
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -34,6 +36,7 @@ constexpr int32_t kStep = 7;
 constexpr uint32_t kPictureHandle = 0x5EED0B17u;
 constexpr uint32_t kStartSeed = 0x2468ACE1u;
 constexpr std::pair<int32_t, int32_t> kSizes[] = {{64, 40}, {61, 37}};
+constexpr std::span<const std::pair<int32_t, int32_t>> kOddSize(kSizes + 1, 1);
 
 // FNV-1a over the pixel memory, rows padding included: the padding must stay
 // as the bitmap made it too.
@@ -43,27 +46,77 @@ uint32_t FrameHash(const Bitmap& bitmap) {
   return hash;
 }
 
+// How a caller may lay out the memory the effects draw in.
+struct MemoryLayout {
+  MemoryRows rows;
+  ChannelOrder channels;
+};
+constexpr MemoryLayout kOwnStorage{MemoryRows::BottomUp, ChannelOrder::BlueFirst};
+
+// Red and blue of every pixel of a row traded.
+void SwapRedAndBlue(uint8_t* row, int32_t width, int bytes_per_pixel) {
+  for (int32_t x = 0; x < width; ++x, row += bytes_per_pixel) std::swap(row[0], row[2]);
+}
+
+// The pixels of a bitmap as a caller's memory laid out so holds them, and a
+// bitmap over that memory.
+class CallerMemory {
+ public:
+  CallerMemory(const Bitmap& pixels, MemoryLayout layout) : memory_(pixels.Bits().size()) {
+    const int32_t height = pixels.Height();
+    for (int32_t y = 0; y < height; ++y) {
+      uint8_t* row =
+          memory_.data() +
+          static_cast<std::size_t>(layout.rows == MemoryRows::TopDown ? y : height - 1 - y) * pixels.Stride();
+      std::copy_n(pixels.Row(y), pixels.Stride(), row);
+      if (layout.channels == ChannelOrder::RedFirst) SwapRedAndBlue(row, pixels.Width(), pixels.BytesPerPixel());
+    }
+    bitmap_ =
+        Bitmap::Borrow(memory_, pixels.Width(), height, pixels.Format(), pixels.Stride(), layout.rows, layout.channels);
+  }
+  CallerMemory(const CallerMemory&) = delete;
+  CallerMemory& operator=(const CallerMemory&) = delete;
+
+  Bitmap& Get() { return *bitmap_; }
+
+ private:
+  std::vector<uint8_t> memory_;
+  std::optional<Bitmap> bitmap_;
+};
+
+// The hash of a frame as the effects' own storage would hold it: rows
+// bottom-up, blue first.
+uint32_t OwnStorageHash(const Bitmap& frame) {
+  if (frame.BottomUp() && frame.Channels() == ChannelOrder::BlueFirst) return FrameHash(frame);
+  Bitmap copy = frame;  // a copy lays its rows bottom-up
+  if (copy.Channels() == ChannelOrder::RedFirst) {
+    for (int32_t y = 0; y < copy.Height(); ++y) SwapRedAndBlue(copy.Row(y), copy.Width(), copy.BytesPerPixel());
+  }
+  return FrameHash(copy);
+}
+
 // "WxH number hash hash ..." for one whole run, drawn as the transition's
-// frame loop draws it (a frame that throws ends only that frame).
-std::string RunLine(FrameContext& context, const EffectInfo& info, int32_t width, int32_t height) {
-  Bitmap display = testing::ChecksumPatternBitmap(width, height, info.format, 1);
-  const Bitmap picture = testing::ChecksumPatternBitmap(width, height, info.format, 2);
+// frame loop draws it (a frame that throws ends only that frame), in memory
+// laid out as `layout` says.
+std::string RunLine(FrameContext& context, const EffectInfo& info, int32_t width, int32_t height, MemoryLayout layout) {
+  CallerMemory display(testing::ChecksumPatternBitmap(width, height, info.format, 1), layout);
+  CallerMemory picture(testing::ChecksumPatternBitmap(width, height, info.format, 2), layout);
   std::ostringstream line;
   line << width << 'x' << height << ' ' << info.number << std::hex;
-  DrawFramesInOrder(context, info, FramePlan::Steps(kStep), RunStart{std::nullopt, kStartSeed, kPictureHandle}, display,
-                    picture, [&](int32_t, const Bitmap& frame, const std::optional<std::string>&) {
-                      line << ' ' << FrameHash(frame);
+  DrawFramesInOrder(context, info, FramePlan::Steps(kStep), RunStart{std::nullopt, kStartSeed, kPictureHandle},
+                    display.Get(), picture.Get(), [&](int32_t, const Bitmap& frame, const std::optional<std::string>&) {
+                      line << ' ' << OwnStorageHash(frame);
                       return true;
                     });
   return line.str();
 }
 
-std::vector<std::string> AllLines(FrameContext& context) {
+std::vector<std::string> AllLines(FrameContext& context, MemoryLayout layout = kOwnStorage,
+                                  std::span<const std::pair<int32_t, int32_t>> sizes = kSizes) {
   std::vector<std::string> lines;
-  for (const auto& [width, height] : kSizes) {
+  for (const auto& [width, height] : sizes) {
     for (int number = 1; number <= kEffectCount; ++number) {
-      const std::optional<EffectInfo> info = LookupEffect(number);
-      if (info && info->proc != nullptr) lines.push_back(RunLine(context, *info, width, height));
+      lines.push_back(RunLine(context, *LookupEffect(number), width, height, layout));
     }
   }
   return lines;
@@ -139,6 +192,24 @@ TEST(FrameChecksums, SplittingRowsAmongThreadsChangesNoFrame) {
   RowThreads threads(3, 1);
   context.SetThreads(&threads);
   ExpectRecorded(AllLines(context));
+}
+
+// A caller's memory drawn in as it is, rows top-down or red before blue,
+// gives the same frames, also with the rows split among threads. The odd
+// size alone, whose 24-bit rows are padded, keeps the sanitizer runs short.
+TEST(FrameChecksums, MemoryLaidOutOtherwiseChangesNoFrame) {
+  constexpr MemoryLayout kTopDownRedFirst{MemoryRows::TopDown, ChannelOrder::RedFirst};
+  for (const MemoryLayout layout : {MemoryLayout{MemoryRows::TopDown, ChannelOrder::BlueFirst}, kTopDownRedFirst,
+                                    MemoryLayout{MemoryRows::BottomUp, ChannelOrder::RedFirst}}) {
+    SCOPED_TRACE(::testing::Message() << (layout.rows == MemoryRows::TopDown ? "top-down" : "bottom-up")
+                                      << (layout.channels == ChannelOrder::RedFirst ? ", red first" : ""));
+    FrameContext context;
+    ExpectRecorded(AllLines(context, layout, kOddSize));
+  }
+  FrameContext context;
+  RowThreads threads(3, 1);
+  context.SetThreads(&threads);
+  ExpectRecorded(AllLines(context, kTopDownRedFirst, kOddSize));
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "engine/luma.h"
 
-#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/catalogue.h"
-#include "engine/effect_slugs.h"
 #include "engine/frame_plan.h"
 #include "engine/reveal_trace.h"
 #include "tests/support/bitmap_testing.h"
@@ -84,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(EveryEffect, LumaClassification, ::testing::Range(1, kE
                          [](const ::testing::TestParamInfo<int>& effect) { return std::to_string(effect.param); });
 
 TEST(Luma, NumbersOutsideTheCatalogueHaveNone) {
-  for (const int number : {0, -1, 177, INT32_MIN, INT32_MAX}) EXPECT_FALSE(EffectHasLuma(number)) << number;
+  for (const int number : {0, -1, kEffectCount + 1, INT32_MIN, INT32_MAX}) {
+    EXPECT_FALSE(EffectHasLuma(number)) << number;
+  }
 }
 
 TEST(Luma, FrameValuesRoundToNearestOver65535) {
@@ -108,34 +109,6 @@ TEST(Luma, RevealFromLeftTurnsColumnByColumn) {
     for (int32_t x = 0; x < 10; ++x) {
       EXPECT_EQ(wipe[static_cast<std::size_t>(y * 10 + x)], LumaOfFrame(x / 2 + 1, 6)) << x << "," << y;
     }
-  }
-}
-
-TEST(EffectSlugs, LowercaseWordsJoinedByDashesWithRepeatsNumbered) {
-  struct Case {
-    int number;
-    const char* slug;
-  };
-  for (const Case c : {Case{1, "expand-from-right"}, Case{18, "expand-from-bottom"}, Case{33, "expand-from-bottom-2"},
-                       Case{25, "expand-in-from-top"}, Case{34, "expand-in-from-top-2"},
-                       Case{26, "expand-in-to-middle-horizontal"}, Case{84, "elliptic-reveal-out-from-centre"},
-                       Case{89, "criss-cross-reveal-from-top-left"}, Case{176, "slide-out-from-top"}}) {
-    EXPECT_EQ(EffectSlug(c.number), c.slug) << c.number;
-  }
-  EXPECT_EQ(EffectSlug(0), "");
-  EXPECT_EQ(EffectSlug(177), "");
-}
-
-TEST(EffectSlugs, EverySlugIsDistinctAndUsesOnlyLowercaseLettersDigitsAndInnerDashes) {
-  std::set<std::string> seen;
-  for (int number = 1; number <= kEffectCount; ++number) {
-    const std::string slug(EffectSlug(number));
-    ASSERT_FALSE(slug.empty()) << number;
-    EXPECT_TRUE(seen.insert(slug).second) << slug;
-    EXPECT_NE(slug.front(), '-') << slug;
-    EXPECT_NE(slug.back(), '-') << slug;
-    EXPECT_EQ(slug.find("--"), std::string::npos) << slug;
-    for (const char c : slug) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') << slug;
   }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/transition.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/catalogue.h"
 #include "engine/frame_schedule.h"
 #include "platform/bitmap_point.h"
 #include "platform/system_colors.h"
@@ -496,7 +498,7 @@ TEST_F(TransitionTest, EffectWithoutProcedureStartsNoRun) {
     int32_t number;
     std::vector<Entry> entries;
   } cases[] = {{0, {NameEntry("No effect 0")}},
-               {177, {NameEntry("No effect 177")}},
+               {kEffectCount + 1, {NameEntry("No effect " + std::to_string(kEffectCount + 1))}},
                {-5, {NameEntry("No effect -5")}},
                {kEffectWithoutProcedure, {}}};
   for (const auto& c : cases) {

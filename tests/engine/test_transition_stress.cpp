@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ten thousand runs started, stopped, restarted, waited for and destroyed in
 // a seeded random order, with Step and Speed changed while they run and a
 // painter reading the Display under the display lock as the main picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the picture decoder: it must return a status, never
 // crash, read out of bounds or allocate beyond the pixel limit.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads arbitrary text and reals as integers and text, checking the results
 // against a plain reference of the reading rules.
 #include <cmath>

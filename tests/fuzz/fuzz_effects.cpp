@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one frame of any effect with arguments a run never gives as well as
 // the ones it does: pictures from 0 x 0 to 64 x 64, revealed sizes and
 // progress that are negative or far beyond the picture. Every effect must
@@ -50,7 +51,7 @@ void Fill(Bitmap& bitmap, FuzzedDataProvider& input) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   const auto effect = orvanta::LookupEffect(input.ConsumeIntegralInRange<int32_t>(1, orvanta::kEffectCount));
-  if (!effect || effect->proc == nullptr) return 0;
+  if (!effect) return 0;
   const int32_t W = input.ConsumeIntegralInRange<int32_t>(0, 64);
   const int32_t H = input.ConsumeIntegralInRange<int32_t>(0, 64);
   const int32_t PartW = Argument(input);

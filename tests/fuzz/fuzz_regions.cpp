@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds rectangle-list, ellipse, rounded-rectangle and polygon regions from
 // arbitrary arguments and checks every pixel of a window against a
 // brute-force test of the shape's definition, written here in exact integer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bitmaps over pixel memory they do not own.
 #include <cstdint>
 #include <numeric>
@@ -39,6 +40,33 @@ TEST(BorrowedBitmapTest, RowsAddressTheCallersMemoryBottomUp) {
   for (std::size_t row = 0; row < 3; ++row) {
     for (std::size_t byte = 0; byte < 6; ++byte) expected[row * 8 + byte] = byte % 3 == 2 ? 0xFF : 0;
   }
+  EXPECT_EQ(memory, expected);
+}
+
+// The same memory with its rows top-down and red first: row y starts at
+// y * 8, a fill writes red in the first byte, and a copy keeps the pixels
+// and their channel order in storage of its own with the rows bottom-up.
+TEST(BorrowedBitmapTest, TopDownRedFirstMemoryIsAddressedAsItLies) {
+  RasterContext context;
+  std::vector<uint8_t> memory = Numbered(24);
+  std::optional<Bitmap> bitmap =
+      Bitmap::Borrow(memory, 2, 3, PixelFormat::Bits24, 8, MemoryRows::TopDown, ChannelOrder::RedFirst);
+  ASSERT_TRUE(bitmap);
+  EXPECT_FALSE(bitmap->BottomUp());
+  EXPECT_EQ(bitmap->Row(0), memory.data());
+  EXPECT_EQ(bitmap->Row(2), memory.data() + 16);
+  EXPECT_EQ(bitmap->RowStep(), 8);
+
+  const Bitmap copy = *bitmap;
+  EXPECT_TRUE(copy.BottomUp());
+  EXPECT_EQ(copy.Channels(), ChannelOrder::RedFirst);
+  for (int32_t y = 0; y < 3; ++y) {
+    for (int32_t x = 0; x < 2; ++x) EXPECT_EQ(copy.PixelAt(x, y), bitmap->PixelAt(x, y)) << x << ", " << y;
+  }
+
+  FillRect(context, *bitmap, Rect{0, 1, 2, 2}, 0x00332211);  // red 0x11, green 0x22, blue 0x33
+  std::vector<uint8_t> expected = Numbered(24);
+  for (std::size_t byte = 0; byte < 6; ++byte) expected[8 + byte] = byte % 3 == 0 ? 0x11 : byte % 3 == 1 ? 0x22 : 0x33;
   EXPECT_EQ(memory, expected);
 }
 

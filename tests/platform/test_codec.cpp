@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picture decoding of the formats users have, written here by the libraries
 // directly so the decoder is checked against independent files.
 #include "platform/codec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/raster.h"
 
 #include <cstdint>
@@ -312,8 +313,8 @@ TEST(StretchBlt, WithinOneBitmapStretchesTheUnchangedSource) {
       for (const auto& [width, height, format] : {std::tuple{7, 6, PixelFormat::Bits32},
                                                   std::tuple{8, 5, PixelFormat::Bits32},
                                                   std::tuple{7, 6, PixelFormat::Bits24}}) {
-        SCOPED_TRACE(::testing::Message() << c.name << " on " << width << " x " << height << (format == PixelFormat::Bits32 ? " at 32" : " at 24")
-                                          << " bits, " << thread_count << " threads");
+        SCOPED_TRACE(::testing::Message() << c.name << " on " << width << " x " << height << " at "
+                                          << static_cast<int>(format) << " bits, " << thread_count << " threads");
         Bitmap bitmap = PatternBitmap(width, height, format, 6);
         const Bitmap expected = ExpectedStretch(bitmap, Bitmap(bitmap), std::nullopt, c.t);
         StretchBlt(context, bitmap, c.t.x, c.t.y, c.t.w, c.t.h, bitmap, c.t.sx, c.t.sy, c.t.sw, c.t.sh);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/row_split.h"
 
 #include <algorithm>
@@ -5,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <set>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -123,6 +126,34 @@ TEST(RowThreads, ServeManyLoopsInARow) {
     });
   }
   for (int count : rows) EXPECT_EQ(count, 2000);
+}
+
+// A band that throws, the caller's own or a helper's, ends the loop only
+// once every other band has finished, its exception reaches the caller, and
+// every later loop is shared among all the threads again.
+TEST(RowThreads, ABandThatThrowsWaitsForTheOthersAndLeavesEveryThreadServing) {
+  RowThreads threads(4, 1);
+  for (const int32_t throwing_band : {0, 2}) {
+    SCOPED_TRACE(throwing_band == 0 ? "the caller's band" : "a helper's band");
+    std::atomic<int> finished{0};
+    EXPECT_THROW(SplitRows(&threads, 4, 1,
+                           [&](int32_t first, int32_t) {
+                             if (first == throwing_band) throw std::runtime_error("band failed");
+                             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                             ++finished;
+                           }),
+                 std::runtime_error);
+    EXPECT_EQ(finished, 3);
+    for (int loop = 0; loop < 3; ++loop) {
+      std::mutex mutex;
+      std::set<std::thread::id> ids;
+      SplitRows(&threads, 4, 1, [&](int32_t, int32_t) {
+        const std::lock_guard lock(mutex);
+        ids.insert(std::this_thread::get_id());
+      });
+      EXPECT_EQ(ids.size(), 4u);
+    }
+  }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Bad and unusual picture files, written by the libraries directly, and the

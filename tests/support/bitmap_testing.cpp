@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/bitmap_testing.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Runs melt for the integration tests. melt 7.12 now and then ends a run,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Preloaded into a program to see how it copes with running out of memory:
 // every allocation of more than ORVANTA_FAIL_ALLOCATIONS_OVER bytes fails,
 // on the main thread when ORVANTA_FAIL_ON is "main", on any other thread

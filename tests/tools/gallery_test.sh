@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the gallery at a small size, with SIGCHLD ignored, and opens it in
 # headless Chromium: every preview must decode, the search box must filter,
 # the viewer must load its large preview only when opened and caption it on
@@ -18,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 timeout 300 perl -e '$SIG{CHLD} = "IGNORE"; exec @ARGV or die' \
   "$cli" gallery --out "$work/gallery" --size 48x16 2>"$work/gallery.log" ||
   { echo "the gallery failed or did not finish with SIGCHLD ignored"; cat "$work/gallery.log"; exit 1; }
-built=$("$cli" list --json | grep -c '"available": true')
+built=$("$cli" list --json | grep -c '"number": ')
 previews=$(find "$work/gallery/previews" -name '[0-9][0-9][0-9].webp' | wc -l)
 large=$(find "$work/gallery/previews" -name '[0-9][0-9][0-9]-large.webp' | wc -l)
 [ "$previews $large" = "$built $built" ] || { echo "expected $built previews of each size, found $previews and $large"; exit 1; }

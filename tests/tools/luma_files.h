@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reads the luma wipe files the renderer writes, for the tests: a 16-bit

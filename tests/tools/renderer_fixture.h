@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Runs orvanta-cli as a child process in a fresh temporary folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer given every kind of bad or unusual picture file: good ones
 // render, the others end the run with exit code 3 and one line naming the
 // file and what is wrong, before any output is made, and no run needs more

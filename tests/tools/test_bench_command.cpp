@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orvanta-cli bench: its flags and what it reports. The figures themselves
 // are timings and are not checked, only that each is there.
 
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/catalogue.h"
 #include "tests/tools/renderer_fixture.h"
 
 namespace orvanta::testing {
@@ -15,17 +17,19 @@ using BenchCommandTest = RendererTest;
 
 TEST_F(BenchCommandTest, RefusesBadFlagsInOneLineNamingTheFlag) {
   struct BadFlags {
-    const char* arguments;
+    std::string arguments;
     const char* named;
   };
   const BadFlags cases[] = {
-      {"--effects 0", "--effects"},    {"--effects 177", "--effects"}, {"--effects 9-3", "--effects"},
-      {"--effects 1,,2", "--effects"}, {"--threads 0", "--threads"},   {"--size 0x5", "--size"},
-      {"--step 0", "--step"},          {"--bogus 1", "--bogus"},       {"--json", "--json"},
+      {"--effects 0", "--effects"},   {"--effects " + std::to_string(kEffectCount + 1), "--effects"},
+      {"--effects 9-3", "--effects"}, {"--effects 1,,2", "--effects"},
+      {"--threads 0", "--threads"},   {"--size 0x5", "--size"},
+      {"--step 0", "--step"},         {"--bogus 1", "--bogus"},
+      {"--json", "--json"},
   };
   for (const BadFlags& bad : cases) {
     SCOPED_TRACE(bad.arguments);
-    const RunResult result = Run(std::string("bench ") + bad.arguments);
+    const RunResult result = Run("bench " + bad.arguments);
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_NE(result.err.find(bad.named), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("orvanta-cli bench: "), 0u) << result.err;

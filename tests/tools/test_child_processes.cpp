@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ChildProcesses on its own: the wait that finds no child to wait for. The
 // child it starts is this test program again, asked only to list its tests.
 #include <fcntl.h>

@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The renderer's command line as a user meets it: version, help on every
 // command, --flag=value, effects by name, outputs nothing writes, and a
 // reader that goes away.
+#include <string>
+
+#include "engine/catalogue.h"
 #include "tests/tools/renderer_fixture.h"
 
 namespace orvanta {
@@ -37,9 +41,9 @@ TEST_F(RendererTest, FlagsWithEqualsAndEffectNamesMeanTheSame) {
   }
   const RunResult unknown = Run("render --effect no-such-effect --to " + to + " --out " + (folder_ / "x").string());
   EXPECT_EQ(unknown.exit_code, 2);
-  EXPECT_EQ(unknown.err,
-            "orvanta-cli render: --effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list "
-            "names them), not no-such-effect\n");
+  EXPECT_EQ(unknown.err, "orvanta-cli render: --effect must be an effect's number from 1 to " +
+                             std::to_string(kEffectCount) +
+                             " or its slug (orvanta-cli list names them), not no-such-effect\n");
 }
 
 // A picture piped into standard input gives the frames its file gives, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gallery's renderers as processes: stopped with the gallery, and their
 // failures passed on. (gallery_test.sh renders a whole gallery with SIGCHLD
 // ignored.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orvanta-cli luma run end to end: the wipe files against the renderer's
 // own frames, the refusals, the two formats and the folder of every wipe.
 #include <algorithm>
@@ -103,9 +104,9 @@ TEST_F(RendererTest, LumaRefusesEffectsWithoutOneAndBadCommandLines) {
        "it\n"},
       {"--effect 119 --size 8x8" + out,
        "orvanta-cli luma: effect 119 (Fade) moves, stretches or blends pixels, so no luma wipe describes it\n"},
-      {"--effect 177 --size 8x8" + out,
-       "orvanta-cli luma: --effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names "
-       "them), not 177\n"},
+      {"--effect " + std::to_string(kEffectCount + 1) + " --size 8x8" + out,
+       "orvanta-cli luma: --effect must be an effect's number from 1 to " + std::to_string(kEffectCount) +
+           " or its slug (orvanta-cli list names them), not " + std::to_string(kEffectCount + 1) + "\n"},
       {"--effect 5 --size 8x8 --out " + (folder_ / "w.jpg").string(),
        "orvanta-cli luma: --out must name a .png or .pgm file: "},
       {"--effect 5 --all --size 8x8" + out, "orvanta-cli luma: give either --effect N or --all\n"},

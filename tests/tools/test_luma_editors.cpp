@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The luma wipe files in the programs they are made for: MLT's own luma
 // transition (softness 0) run by melt, and GStreamer's shapewipe run by
 // gst-launch, each between black and white, against the renderer's frames

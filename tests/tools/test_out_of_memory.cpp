@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running out of memory, on the main thread and on the worker, ends a
 // render with a message and a non-zero exit, never an abort or a run with a
 // frame missing; and a run that cannot fit is refused before it starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's output under attack: names planted by someone else who can
 // write the output folder, awkward names and files, and signals the caller
 // asked us to ignore.

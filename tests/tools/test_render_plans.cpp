@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's frame schedules beyond a fixed step: --frames and --easing.
 #include <cstdio>
 #include <string>
@@ -43,6 +44,30 @@ TEST_F(RendererTest, FramesDrawnOnSeveralThreadsAreTheFramesOfOne) {
     }
     EXPECT_FALSE(videos[0].empty());
     EXPECT_EQ(videos[0], videos[1]) << "effect " << effect;
+  }
+}
+
+// Effects with a random or turning choice read the pattern seed, 0 unless
+// --handle names another: a run from a black picture given with --from (one
+// more picture decoded and converted) draws what the run from black without
+// it draws, and both what --handle 0 draws.
+TEST_F(RendererTest, WithoutAHandleTheFramesDependOnTheInputsAlone) {
+  const std::string black = WritePicture("black.png", Bitmap(23, 15, PixelFormat::Bits24));
+  const std::string b = WritePicture("b.png", testing::PatternBitmap(23, 15, PixelFormat::Bits24, 2));
+  // Dissolve, random squares, channel mix and a turning rectangle.
+  for (const char* effect : {"169", "128", "172", "150"}) {
+    const std::string run = std::string("render --effect ") + effect + " --frames 10 --to " + b;
+    std::string videos[3];
+    const std::string variants[3] = {"", " --from " + black, " --handle 0"};
+    for (int variant = 0; variant < 3; ++variant) {
+      const fs::path out = folder_ / ("run-" + std::to_string(variant) + ".y4m");
+      const RunResult result = Run(run + variants[variant] + " --out " + out.string());
+      ASSERT_EQ(result.exit_code, 0) << result.err;
+      videos[variant] = testing::ReadAll(out);
+    }
+    EXPECT_FALSE(videos[0].empty());
+    EXPECT_EQ(videos[0], videos[1]) << "effect " << effect << " with --from";
+    EXPECT_EQ(videos[0], videos[2]) << "effect " << effect << " with --handle 0";
   }
 }
 

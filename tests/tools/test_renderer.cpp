@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end runs of orvanta-cli on small generated pictures.
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/catalogue.h"
 #include "platform/codec.h"
 #include "tests/support/bitmap_testing.h"
 #include "tests/tools/renderer_fixture.h"
@@ -33,7 +35,7 @@ TEST_F(RendererTest, ListPrintsNumberBitsNameAndSlugForEveryEffect) {
       EXPECT_EQ(line, found->second);
     }
   }
-  EXPECT_EQ(count, 176);
+  EXPECT_EQ(count, kEffectCount);
 }
 
 TEST_F(RendererTest, RenderWritesOneFrameAPassEndingOnThePicture) {
@@ -75,23 +77,23 @@ TEST_F(RendererTest, BadInputExitsWithAClearMessageAndLeavesNothingBehind) {
   std::ofstream((folder_ / "full" / "keep.txt").string()) << "keep";
   const std::string out = " --out " + (folder_ / "frames").string();
   const std::string pictures = " --from " + a + " --to " + a;
+  const std::string past_last = std::to_string(kEffectCount + 1);
+  const std::string effects = "--effect must be an effect's number from 1 to " + std::to_string(kEffectCount) +
+                              " or its slug (orvanta-cli list names them), not ";
 
   struct Case {
     const char* what;
     std::string arguments;
     int exit_code;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"unknown command", "paint", 2, "unknown command paint"},
       {"unknown flag", "render --effect 1 --colour red" + pictures + out, 2, "unknown flag --colour"},
       {"missing effect", "render" + pictures + out, 2, "--effect is required"},
-      {"effect 0", "render --effect 0" + pictures + out, 2,
-       "--effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names them), not 0"},
-      {"effect 177", "render --effect 177" + pictures + out, 2,
-       "--effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names them), not 177"},
-      {"bad number", "render --effect 1x" + pictures + out, 2,
-       "--effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names them), not 1x"},
+      {"effect 0", "render --effect 0" + pictures + out, 2, effects + "0"},
+      {"effect past the last", "render --effect " + past_last + pictures + out, 2, effects + past_last},
+      {"bad number", "render --effect 1x" + pictures + out, 2, effects + "1x"},
       {"step 0", "render --effect 1 --step 0" + pictures + out, 2,
        "--step must be a whole number from 1 to 2147483547, not 0"},
       {"bad colour", "render --effect 1 --clear red" + pictures + out, 2,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's output formats, each read back by an independent reader.
 #include <webp/demux.h>
 

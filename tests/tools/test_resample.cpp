@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fit's fixed-point resampler against a double-precision one written
 // from the filters' definitions.
 #include "tools/resample.h"

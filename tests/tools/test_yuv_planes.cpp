@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The y4m output's colour conversion against BT.601 written from its
 // definition in floating point.
 #include "tools/outputs/yuv_planes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/outputs/yuv_planes.h"
 
 #include <vector>

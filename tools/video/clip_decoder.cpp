@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/video/clip_decoder.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/video/clip_source.h"
 
 #include "platform/codec.h"

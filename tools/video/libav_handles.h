@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Owning handles for the FFmpeg objects the video paths use: each frees its

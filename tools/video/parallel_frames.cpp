@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/video/parallel_frames.h"
 
 #include <algorithm>

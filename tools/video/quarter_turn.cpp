@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/video/quarter_turn.h"
 
 #include "platform/orientation.h"

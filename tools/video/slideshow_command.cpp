@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -47,33 +48,22 @@ struct SlideshowOptions {
   video::VideoSettings output;
 };
 
-// Every built effect, for random choice without a list.
-std::vector<int32_t> BuiltEffects() {
-  std::vector<int32_t> built;
-  for (const api::EffectDescription& effect : api::ListEffects()) {
-    if (effect.built) built.push_back(effect.number);
-  }
-  return built;
+// Every effect, for random choice without a list.
+std::vector<int32_t> AllEffects() {
+  std::vector<int32_t> all;
+  for (const api::EffectDescription& effect : api::ListEffects()) all.push_back(effect.number);
+  return all;
 }
 
-// --effects: a list, "random" (every built effect) or "random:LIST".
-std::optional<Failure> ReadEffects(const CommandLine& line, SlideshowOptions& options) {
+// --effects: a list, "random" (every effect) or "random:LIST".
+void ReadEffects(const CommandLine& line, SlideshowOptions& options) {
   std::string list = *line.Text("effects");
   if (list == "random" || list.rfind("random:", 0) == 0) {
     options.random = true;
     list = list == "random" ? std::string() : list.substr(7);
   }
-  if (options.random && list.empty()) {
-    options.effects = BuiltEffects();
-    return std::nullopt;
-  }
   // The list was checked as the command line was read.
-  options.effects = *ParseEffectSelection(list);
-  for (const int32_t number : options.effects) {
-    if (!api::DescribeEffect(number)->built)
-      return Failure{kExitUsage, "effect " + std::to_string(number) + " is not built yet"};
-  }
-  return std::nullopt;
+  options.effects = options.random && list.empty() ? AllEffects() : *ParseEffectSelection(list);
 }
 
 std::optional<Failure> ReadOptions(const CommandLine& line, SlideshowOptions& options) {
@@ -87,7 +77,7 @@ std::optional<Failure> ReadOptions(const CommandLine& line, SlideshowOptions& op
     return Failure{kExitUsage, options.output.out + ": a slideshow is written as NAME.mp4, .mkv, .webm or .mov"};
   }
   line.ApplyTo(options.effect);
-  if (auto failure = ReadEffects(line, options)) return failure;
+  ReadEffects(line, options);
   options.size = *line.Size("size");
   options.rate = *video::ReadRate(line);
   options.hold = *line.Number("hold");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/video/libav_handles.h"
 #include "tools/video/sound.h"
 

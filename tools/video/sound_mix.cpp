@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/video/sound.h"
 
 namespace orvanta::cli::video {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/video/time_arguments.h"
 
 #include <charconv>

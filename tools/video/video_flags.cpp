@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/video/video_flags.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/video/video_output.h"
 
 #include <fcntl.h>

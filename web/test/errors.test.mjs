@@ -11,9 +11,10 @@ import {orvanta, testPicture} from './support.mjs';
 const from = testPicture(8, 6, 1);
 const to = testPicture(8, 6, 2);
 const picture = (width, height) => ({width, height, data: new Uint8ClampedArray(width * height * 4)});
+const effectCount = orvanta.effects().length;
 
 test('drawFrame refuses bad pictures and options with a message that says why', () => {
-  const effectRange = "effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names them)";
+  const effectRange = `effect must be an effect's number from 1 to ${effectCount} or its slug (orvanta-cli list names them)`;
   const cases = [
     // The library's table of options, through which every option goes.
     [{effect: 0, position: 0.5}, `${effectRange}, not 0`],
@@ -65,7 +66,8 @@ test('luma and frameCount refuse what the library refuses', () => {
   assert.throws(() => orvanta.luma('fade', 4, 4), {message: 'effect 119 (Fade) moves, stretches or blends pixels, so no luma wipe describes it'});
   assert.throws(() => orvanta.luma(84, 0, 4), {message: 'a luma wipe is 1 to 8192 pixels a side, not 0 x 4'});
   assert.throws(() => orvanta.luma(84, 4, 4, {frames: 1}), {message: 'frames must be a whole number from 2 to 10000, not 1'});
-  assert.throws(() => orvanta.luma(177, 4, 4), {message: /^effect must be an effect's number from 1 to 176 .*, not 177$/});
+  assert.throws(() => orvanta.luma(effectCount + 1, 4, 4),
+    {message: `effect must be an effect's number from 1 to ${effectCount} or its slug (orvanta-cli list names them), not ${effectCount + 1}`});
   assert.throws(() => orvanta.luma(84, 4, 4, {size: 3}), {message: 'there is no option size'});
   assert.throws(() => orvanta.frameCount({effect: 84, frames: 10001}), {message: 'frames must be a whole number from 2 to 10000, not 10001'});
 });

@@ -16,7 +16,7 @@ const cases = [
 const positions = [0.2, 0.55, 1];
 
 for (const {width, height, plan} of cases) {
-  test(`all 176 effects at ${width} x ${height} ${JSON.stringify(plan)} equal the native frames`, () => {
+  test(`every effect at ${width} x ${height} ${JSON.stringify(plan)} equals the native frames`, () => {
     const from = testPicture(width, height, 1);
     const to = testPicture(width, height, 2);
     const requests = [];

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/integrations/gstreamer/gst_pipelines.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Real GStreamer pipelines for the tests: played to their end, their

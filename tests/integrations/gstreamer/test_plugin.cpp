@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plugin as users meet it: gst-inspect-1.0 as its manual, its two
 // request pads, and the README's pipeline from two files to an MP4.
 #include <algorithm>
@@ -30,7 +31,7 @@ TEST(GStreamerPlugin, InspectDocumentsThePluginAndEveryProperty) {
   ASSERT_NE(plugin, nullptr);
   EXPECT_STREQ(gst_plugin_get_name(plugin), "orvanta");
   EXPECT_STREQ(gst_plugin_get_version(plugin), ORVANTA_VERSION);
-  EXPECT_STREQ(gst_plugin_get_license(plugin), ORVANTA_GST_LICENSE);
+  EXPECT_STREQ(gst_plugin_get_license(plugin), "MIT/X11");
   EXPECT_STREQ(gst_plugin_get_origin(plugin), ORVANTA_PACKAGE_ORIGIN);
   EXPECT_TRUE(g_str_has_suffix(gst_plugin_get_filename(plugin), "/libgstorvanta.so"));
   gst_object_unref(plugin);
@@ -73,7 +74,7 @@ TEST(GStreamerPlugin, InspectDocumentsThePluginAndEveryProperty) {
        {"Enum \"GstOrvantaTransitionEffect\" Default: 1, \"expand-from-right\"",
         "Range: 1 - 18446744073709551615 Default: 1000000000", "Default: 0, \"linear\"", "(3): ease-in-out",
         "Unsigned Integer. Range: 0 - 4294967295 Default: 0", "Version                  " ORVANTA_VERSION,
-        "License                  " ORVANTA_GST_LICENSE}) {
+        "License                  MIT/X11"}) {
     EXPECT_NE(manual.find(line), std::string::npos) << line;
   }
   gst_object_unref(element);
@@ -99,7 +100,7 @@ TEST(GStreamerPlugin, EveryPropertyHasItsOptionsRangeAndDefault) {
       switch (option.type) {
         case api::OptionType::Effect: {
           const GParamSpecEnum* effects = G_PARAM_SPEC_ENUM(spec);
-          ASSERT_EQ(effects->enum_class->n_values, static_cast<guint>(api::kEffectCount));
+          ASSERT_EQ(effects->enum_class->n_values, static_cast<guint>(api::EffectCount()));
           for (const api::EffectDescription& effect : api::ListEffects()) {
             const GEnumValue* value = g_enum_get_value(effects->enum_class, effect.number);
             ASSERT_NE(value, nullptr) << effect.number;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orvantatransition in real pipelines: every output frame against the
 // library's own frame at its position, computed from the same two input
 // frames; negotiation, a controller, a seek and the end of the stream.

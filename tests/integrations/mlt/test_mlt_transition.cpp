@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The orvanta transition run by melt between two generated clips with
 // alpha, against the library's on-demand frames computed here from the very
 // images MLT hands the transition (each track rendered alone through the
@@ -223,7 +224,8 @@ TEST_F(MeltTest, MltXmlDrawsTheCommandLinesFrames) {
 // the transition does not load.
 TEST_F(MeltTest, AValueAnOptionDoesNotTakeIsRefusedWithAMessage) {
   MakeClips();
-  const std::string effects = "an effect's number from 1 to 176 or its slug (orvanta-cli list names them), not nope\n";
+  const std::string effects = "an effect's number from 1 to " + std::to_string(orvanta_effect_count()) +
+                              " or its slug (orvanta-cli list names them), not nope\n";
   const std::string seeds = "must be a whole number from 0 to 4294967295, not ";
   const std::pair<std::string, std::string> cases[] = {
       {"orvanta:nope", "[transition orvanta] effect must be " + effects},
@@ -297,7 +299,7 @@ TEST_F(MeltTest, TheMetadataListsEveryOptionWithItsValues) {
     if (option.type == orvanta::api::OptionType::Effect) {
       for (const orvanta::api::EffectDescription& effect : orvanta::api::ListEffects())
         values.emplace_back(effect.slug);
-      EXPECT_EQ(values.size(), 176u);
+      EXPECT_EQ(values.size(), static_cast<std::size_t>(orvanta_effect_count()));
     }
     for (const char* choice : option.choices) values.emplace_back(choice);
     for (const std::string& value : values) EXPECT_NE(block.find("- " + value + "\n"), std::string::npos) << value;
@@ -327,8 +329,8 @@ TEST_F(MeltTest, InstallPutsTheModuleAndItsMetadataInThePrefixsMltFolders) {
   LinkModules(modules, module);
   ASSERT_EQ(Run("-query transition=orvanta", modules), 0);
   const std::string metadata = ReadAll(folder_ / "stdout");
-  for (const char* expected : {"identifier: orvanta", "identifier: effect", "identifier: easing", "identifier: seed",
-                               "identifier: pattern_seed"}) {
+  for (const char* expected : {"identifier: orvanta", "license: MIT", "identifier: effect", "identifier: easing",
+                               "identifier: seed", "identifier: pattern_seed"}) {
     EXPECT_NE(metadata.find(expected), std::string::npos) << expected << " in\n" << metadata;
   }
 }

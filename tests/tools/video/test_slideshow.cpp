@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slideshow command: its length, its held frames, letterboxing and the
 // soundtrack, read back from the written video.
 #include <cmath>

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The video paths' own arithmetic, without FFmpeg's programs: rates and
 // times as users write them, effect lists, quarter turns and the sound's
 // crossfade and fade-out.
 #include <gtest/gtest.h>
 
+#include "engine/catalogue.h"
 #include "tests/support/bitmap_testing.h"
 #include "tools/effect_selection.h"
 #include "tools/video/quarter_turn.h"
@@ -50,7 +52,9 @@ TEST(VideoArguments, RatesAsRatiosAndDecimalsWithNtscDecimalsExact) {
 TEST(VideoArguments, EffectListsTakeNumbersRangesAndNamesInOrder) {
   EXPECT_EQ(ParseEffectSelection("84,119,160-162"), (std::vector<int32_t>{84, 119, 160, 161, 162}));
   EXPECT_EQ(ParseEffectSelection("fade,expand-from-right,3"), (std::vector<int32_t>{119, 1, 3}));
-  for (const char* refused : {"", "0", "177", "5-3", "fade,", "no-such-effect", "1-177"}) {
+  const std::string past_last = std::to_string(kEffectCount + 1);
+  for (const std::string& refused : {std::string(""), std::string("0"), past_last, std::string("5-3"),
+                                     std::string("fade,"), std::string("no-such-effect"), "1-" + past_last}) {
     EXPECT_FALSE(ParseEffectSelection(refused).has_value()) << refused;
   }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's video output: clips and stills in, MP4, MOV, MKV and WebM
 // out, checked through ffprobe and, for the lossless MKV, picture by
 // picture against the decoded inputs and the library's frames on demand.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Clips made with the ffmpeg program, the renderer run on them, and its

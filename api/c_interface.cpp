@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "orvanta/orvanta.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <span>
@@ -94,9 +95,17 @@ Result<Image> WrapNamed(const orvanta_image& image, const char* role) {
 Options OptionsFrom(const orvanta_options& options) {
   uint32_t pattern_seed;  // whichever of its two names the caller wrote
   std::memcpy(&pattern_seed, &options.pattern_seed, sizeof pattern_seed);
-  return {options.effect,     options.step,      options.frames, static_cast<Easing>(options.easing),
-          options.clear != 0, options.clear_rgb, options.seed,   {pattern_seed},
-          options.alpha != 0};
+  return {options.effect,
+          options.step,
+          options.frames,
+          static_cast<Easing>(options.easing),
+          options.clear != 0,
+          options.clear_rgb,
+          options.seed,
+          {pattern_seed},
+          options.alpha != 0,
+          {options.cubic_bezier[0], options.cubic_bezier[1], options.cubic_bezier[2], options.cubic_bezier[3]},
+          options.reverse != 0};
 }
 
 orvanta_options OptionsOf(const Options& options) {
@@ -111,6 +120,8 @@ orvanta_options OptionsOf(const Options& options) {
   converted.seed = options.seed;
   converted.pattern_seed = PatternSeedOf(options);
   converted.alpha = options.alpha ? 1 : 0;
+  std::copy(options.cubic_bezier.begin(), options.cubic_bezier.end(), converted.cubic_bezier);
+  converted.reverse = options.reverse ? 1 : 0;
   return converted;
 }
 

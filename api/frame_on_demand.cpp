@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -9,6 +10,7 @@
 
 #include "api/pixel_rows.h"
 #include "api/run_options.h"
+#include "api/time_mapping.h"
 #include "engine/catalogue.h"
 #include "engine/frame_on_demand.h"
 #include "orvanta/frame.hpp"
@@ -38,7 +40,8 @@ class FrameDrawer::State {
   // Draws one plane of the frame into `out`. The Display starts as `from`;
   // the cleared colour of the alpha plane is opaque.
   std::optional<std::string> DrawPlane(Plane plane, const Image& from, const Image& to, const Options& options,
-                                       const EffectInfo& effect, int32_t index, const Image& out) {
+                                       const EffectInfo& effect, const FramePlan& plan, int32_t index,
+                                       const Image& out) {
     std::optional<Bitmap> borrowed_out, borrowed_to;
     if (plane == Plane::Colour) borrowed_out = BorrowIfUsable(out, effect.format);
     const bool draws_into_out = borrowed_out.has_value();
@@ -57,8 +60,7 @@ class FrameDrawer::State {
     if (options.clear) start.clear = plane == Plane::Colour ? EngineColor(options.clear_rgb) : Color{0xFFFFFF};
     start.seed = options.seed;
     start.pattern_seed = PatternSeedOf(options);
-    std::optional<std::string> failure =
-        DrawFrameOnDemand(context, effect, PlanOf(options), start, index, display, picture);
+    std::optional<std::string> failure = DrawFrameOnDemand(context, effect, plan, start, index, display, picture);
     if (draws_into_out) return failure;
     // What an in-order run leaves in the fourth bytes of a 24-bit effect's
     // Display: its own, unless alpha is drawn too.
@@ -70,12 +72,44 @@ class FrameDrawer::State {
     return failure;
   }
 
+  // Both planes of frame `index` of `plan` into `out`; the message of the
+  // effect's failure, if it raised one.
+  std::optional<std::string> DrawPlanned(const Image& from, const Image& to, const Options& options,
+                                         const FramePlan& plan, int32_t index, const Image& out) {
+    const EffectInfo effect = *LookupEffect(options.effect);
+    std::optional<std::string> failure = DrawPlane(Plane::Colour, from, to, options, effect, plan, index, out);
+    if (options.alpha && out.BytesPerPixel() == 4) {
+      if (std::optional<std::string> alpha_failure =
+              DrawPlane(Plane::Alpha, from, to, options, effect, plan, index, out)) {
+        if (!failure) failure = std::move(alpha_failure);
+      }
+    }
+    return failure;
+  }
+
   // Copies a whole picture into `out`, fourth byte included (255 where there
   // is none).
   void CopyPicture(const Image& picture, const Image& out) {
     Bitmap& copy = Working(display_copy, picture.Width(), picture.Height(), PixelFormat::Bits32);
     ImportPlane(context, picture, Plane::Colour, copy);
     ExportPlane(context, copy, Plane::Colour, out);
+  }
+
+  // Crossfades the frame in `out` with `picture`: `share` of the picture,
+  // byte by byte (the fourth byte too when it is alpha).
+  void Crossfade(const Image& picture, double share, bool alpha, const Image& out) {
+    Bitmap& mixed = Working(display_copy, out.Width(), out.Height(), PixelFormat::Bits32);
+    Bitmap& other = Working(picture_copy, out.Width(), out.Height(), PixelFormat::Bits32);
+    ImportPlane(context, out, Plane::Colour, mixed);
+    ImportPlane(context, picture, Plane::Colour, other);
+    const std::span<const uint8_t> other_bytes = other.Bits();
+    const std::span<uint8_t> mixed_bytes = mixed.Bits();
+    const std::size_t blended = alpha && out.BytesPerPixel() == 4 ? 4 : 3;
+    for (std::size_t i = 0; i < mixed_bytes.size(); ++i) {
+      if (i % 4 >= blended) continue;
+      mixed_bytes[i] = static_cast<uint8_t>(std::lround(mixed_bytes[i] + share * (other_bytes[i] - mixed_bytes[i])));
+    }
+    ExportPlane(context, mixed, Plane::Colour, out);
   }
 
   std::optional<RowThreads> row_threads;
@@ -153,20 +187,18 @@ Outcome FrameDrawer::DrawFrame(const Image& from, const Image& to, const Options
                                const Image& out) {
   if (!state_) return {Status::InvalidArgument, "the frame drawer was moved from"};
   if (std::optional<Outcome> refusal = CheckFrame(from, to, options, out)) return *refusal;
-  const int32_t count = PlanOf(options).FrameCount();
+  const FramePlan plan = PlanOf(options);
+  const int32_t count = plan.FrameCount();
   if (index < 0 || index >= count) {
     return {Status::FrameOutOfRange,
             "frame " + std::to_string(index) + " is not from 0 to " + std::to_string(count - 1)};
   }
   return Taken(state_->drawing, [&]() -> Outcome {
-    const EffectInfo effect = *LookupEffect(options.effect);
-    std::optional<std::string> failure = state_->DrawPlane(Plane::Colour, from, to, options, effect, index, out);
-    if (options.alpha && out.BytesPerPixel() == 4) {
-      if (std::optional<std::string> alpha_failure =
-              state_->DrawPlane(Plane::Alpha, from, to, options, effect, index, out)) {
-        if (!failure) failure = std::move(alpha_failure);
-      }
-    }
+    // Backwards, frame k is the forward frame count - 1 - k from `to` to
+    // `from`.
+    const std::optional<std::string> failure =
+        options.reverse ? state_->DrawPlanned(to, from, options, plan, count - 1 - index, out)
+                        : state_->DrawPlanned(from, to, options, plan, index, out);
     if (failure) return {Status::EffectFailed, EffectFailure(options.effect, index, count, *failure)};
     return {};
   });
@@ -177,14 +209,31 @@ Outcome FrameDrawer::DrawAt(const Image& from, const Image& to, const Options& o
   if (!state_) return {Status::InvalidArgument, "the frame drawer was moved from"};
   if (std::isnan(position)) return {Status::InvalidArgument, "the position is not a number"};
   if (std::optional<Outcome> refusal = CheckFrame(from, to, options, out)) return *refusal;
-  if (position < 0 || position > 1) {
-    return Taken(state_->drawing, [&]() -> Outcome {
-      state_->CopyPicture(position < 0 ? from : to, out);
+  return Taken(state_->drawing, [&]() -> Outcome {
+    const TimeMapping mapping =
+        MappingFor({options.effect, CurveOf(options).value(), options.reverse, PlanOf(options).FrameCount() - 1,
+                    out.Width(), out.Height(), options.seed, PatternSeedOf(options)});
+    const Shown shown = mapping.At(position);
+    if (shown.picture != Shown::Picture::Frame) {
+      state_->CopyPicture(shown.picture == Shown::Picture::From ? from : to, out);
       return {};
-    });
-  }
-  const int32_t last = PlanOf(options).FrameCount() - 1;
-  return DrawFrame(from, to, options, static_cast<int32_t>(std::lround(position * last)), out);
+    }
+    const Image& start = shown.swapped ? to : from;
+    const Image& target = shown.swapped ? from : to;
+    const std::optional<std::string> failure =
+        state_->DrawPlanned(start, target, options, mapping.Plan(), shown.index, out);
+    if (shown.end_share > 0) state_->Crossfade(target, shown.end_share, options.alpha, out);
+    if (shown.start_share > 0) state_->Crossfade(start, shown.start_share, options.alpha, out);
+    if (failure) {
+      // Counted as the caller counts the frames: position k / M is frame k
+      // of 0 to M.
+      const int32_t intervals = mapping.Intervals();
+      return {Status::EffectFailed,
+              EffectFailure(options.effect, static_cast<int32_t>(std::lround(position * intervals)), intervals + 1,
+                            *failure)};
+    }
+    return {};
+  });
 }
 
 std::size_t FrameDrawer::MemoryHeld() const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <type_traits>
 
+#include "api/run_options.h"
+#include "engine/easing.h"
 #include "engine/frame_plan.h"
 #include "engine/frame_schedule.h"
 
@@ -91,16 +93,32 @@ constexpr OptionField ColourField() {
           }};
 }
 
-constexpr const char* kEasings[] = {"linear", "ease-in", "ease-out", "ease-in-out"};
+// The easing as its text: a preset's name or cubic-bezier(x1, y1, x2, y2),
+// kept as the enumeration and, for a curve of the caller's own, its points.
+constexpr OptionField EasingField() {
+  return {[](const OptionDescription&, const Options& options) -> OptionValue {
+            const std::optional<EasingCurve> curve = CurveOf(options);
+            return curve ? EasingText(*curve) : CubicBezierText(options.cubic_bezier);
+          },
+          [](const OptionDescription&, Options& options, const OptionValue& value) {
+            const EasingCurve curve = EasingFromText(std::get<std::string>(value)).value();
+            options.easing = static_cast<api::Easing>(curve.Kind());
+            if (curve.Kind() == ::orvanta::Easing::CubicBezier) options.cubic_bezier = curve.Points();
+          }};
+}
+
+// The presets, in the order of the enumeration.
+constexpr const char* kEasings[] = {"linear", "ease-in", "ease-out", "ease-in-out", "ease"};
+constexpr const char* kAudioCurves[] = {"equal-power", "linear"};
 constexpr const char* kChromas[] = {"420", "444"};
 constexpr const char* kFits[] = {"cover", "contain"};
 constexpr const char* kLayouts[] = {"rgb", "rgba", "bgr", "bgra"};
 constexpr const char* kRandom[] = {"random"};
 // x264's presets, fastest first; VP9 gets speed settings to match.
-constexpr const char* kPresets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+constexpr const char* kPresets[] = {"ultrafast", "superfast", "veryfast", "faster",   "fast",
                                     "medium",    "slow",      "slower",   "veryslow", "placebo"};
 
-static_assert(static_cast<std::size_t>(Easing::EaseInOut) + 1 == std::size(kEasings));
+static_assert(static_cast<std::size_t>(api::Easing::Ease) + 1 == std::size(kEasings));
 
 constexpr uint32_t Only(Interface in) { return static_cast<uint32_t>(in); }
 constexpr uint32_t kRenderEither = Render | RenderVideo;
@@ -269,14 +287,22 @@ constexpr OptionRow kRows[] = {
       .details = "None: as the step gives them."},
      Field<&Options::frames>()},
     {{.name = "easing",
-      .type = Choice,
+      .type = OptionType::Easing,
       .interfaces = Library | Python | GStreamer | Mlt | kRenderEither | Slideshow,
       .default_value = "linear",
       .choices = kEasings,
       .value_name = "E",
-      .summary = "how the reveal speeds up and slows down: evenly, or slow at the start, the end or both",
-      .details = "The eased curves are quadratic."},
-     Field<&Options::easing>()},
+      .summary = "how the transition speeds up and slows down over its time, as CSS's timing functions",
+      .details = "linear, ease, ease-in, ease-out or ease-in-out (the CSS curves), or cubic-bezier(x1, y1, x2, y2) "
+                 "with each number from 0 to 1 (a transition cannot go past its pictures, so y1 and y2 too)."},
+     EasingField()},
+    {{.name = "reverse",
+      .type = Switch,
+      .interfaces = Library | Python | GStreamer | Mlt | kRenderEither | Slideshow,
+      .default_value = "0",
+      .summary = "play the transition backwards: the old picture leaves the way the new one would have come",
+      .details = "The frame at position p is the forward frame at 1 - p with the two pictures swapped."},
+     Field<&Options::reverse>()},
     {{.name = "clear",
       .type = Colour,
       .interfaces = Library | Python | kRenderEither,
@@ -369,7 +395,7 @@ constexpr OptionRow kRows[] = {
       .minimum = 0,
       .maximum = kNoEnd,
       .value_name = "SEC",
-      .summary = "how long the transition lasts: 2 to 10000 frames at the output's rate, and no longer than the "
+      .summary = "how long the transition lasts: 2 to 9999 frames at the output's rate, and no longer than the "
                  "longer clip",
       .details = "A clip shorter than the transition shows its last picture for the rest of it; a duration longer "
                  "than both clips is refused with the range it may take."}},
@@ -380,7 +406,7 @@ constexpr OptionRow kRows[] = {
       .minimum = 0,
       .maximum = kNoEnd,
       .value_name = "SEC",
-      .summary = "how long each transition lasts: 2 to 10000 frames at the output's rate"}},
+      .summary = "how long each transition lasts: 2 to 9999 frames at the output's rate"}},
     {{.name = "fps",
       .type = Rate,
       .interfaces = Only(RenderVideo),
@@ -412,6 +438,14 @@ constexpr OptionRow kRows[] = {
       .details = "H.264 takes x264's preset of that name; VP9 (.webm) a deadline and cpu-used of libvpx to match, "
                  "with rows encoded in parallel."}},
     {{.name = "no_audio", .type = Switch, .interfaces = Only(RenderVideo), .summary = "leave the clips' sound out"}},
+    {{.name = "audio_curve",
+      .type = Choice,
+      .interfaces = RenderVideo | Slideshow,
+      .default_value = "equal-power",
+      .choices = kAudioCurves,
+      .summary = "the gains of the sound's crossfades: equal power, which keeps unrelated sounds as loud, or linear",
+      .details = "Under a clip transition and where a slideshow's soundtrack starts again. Linear gains dip about 3 dB "
+                 "in the middle for sounds that are not alike."}},
     {{.name = "hold",
       .type = Seconds,
       .interfaces = Only(RenderVideo),
@@ -481,8 +515,10 @@ constexpr OptionRow kRows[] = {
       .default_value = "1",
       .minimum = 1e-9,
       .maximum = kNoEnd,
-      .summary = "how long the transition lasts; with the output's frame rate it gives the plan of round(duration x "
-                 "rate) + 1 frames (2 to 10000)"}},
+      .summary = "how long the transition lasts: its frames are the positions k / round(duration x rate), 1 to 9999 "
+                 "of them, of the library's time mapping",
+      .details = "The first is sink_0's own frame; the effect's frames follow, spread over the whole time, and "
+                 "sink_1's frame is position 1."}},
     {{.name = "offset",
       .type = Seconds,
       .interfaces = Only(GStreamer),
@@ -499,8 +535,8 @@ constexpr OptionRow kRows[] = {
       .minimum = -1,
       .maximum = 1,
       .controllable = true,
-      .summary = "when 0 or more, the point of the transition shown instead of the time's, from 0 (nothing of sink_1) "
-                 "to 1 (all of it)",
+      .summary = "when 0 or more, the point of the transition shown instead of the time's, from 0 (sink_0's frame "
+                 "itself) to 1 (sink_1's)",
       .details = "For GstController curves and editing services; below 0 the time decides."}},
     {{.name = "layout",
       .type = Choice,

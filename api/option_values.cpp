@@ -11,6 +11,7 @@
 #include <string>
 
 #include "api/option_table.h"
+#include "engine/easing.h"
 #include "engine/effect_slugs.h"
 #include "orvanta/effects.hpp"
 #include "orvanta/options.hpp"
@@ -142,6 +143,9 @@ std::optional<OptionValue> ValueOfText(const OptionDescription& option, std::str
     case OptionType::Path:
       if (text.empty()) return std::nullopt;
       return OptionValue{std::string(text)};
+    case OptionType::Easing:
+      if (const std::optional<EasingCurve> curve = EasingFromText(text)) return OptionValue{EasingText(*curve)};
+      return std::nullopt;
     case OptionType::EffectList:
     case OptionType::Size:
     case OptionType::Rate:
@@ -190,6 +194,11 @@ std::string AllowedValues(const OptionDescription& option) {
     case OptionType::Rate: return "a rate such as 25, 29.97 or 30000/1001";
     case OptionType::Text: return "a text";
     case OptionType::Path: return "a file name";
+    case OptionType::Easing: {
+      std::string text;
+      for (const char* preset : option.choices) text += std::string(preset) + ", ";
+      return text.substr(0, text.size() - 2) + " or cubic-bezier(x1, y1, x2, y2) with each number from 0 to 1";
+    }
   }
   return "";
 }
@@ -241,7 +250,8 @@ Outcome CheckOptionValue(const OptionDescription& option, const OptionValue& val
     // Texts are the values of the options whose values are texts.
     const bool textual = option.type == OptionType::Choice || option.type == OptionType::EffectList ||
                          option.type == OptionType::Size || option.type == OptionType::Rate ||
-                         option.type == OptionType::Text || option.type == OptionType::Path;
+                         option.type == OptionType::Text || option.type == OptionType::Path ||
+                         option.type == OptionType::Easing;
     fits = textual && ValueOfText(option, std::get<std::string>(value)).has_value();
   }
   if (!fits) return Refusal(option, shown_as, given);

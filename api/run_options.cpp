@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "api/run_options.h"
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -14,12 +15,19 @@ namespace orvanta::api {
 static_assert(static_cast<int>(Easing::Linear) == static_cast<int>(::orvanta::Easing::Linear) &&
               static_cast<int>(Easing::EaseIn) == static_cast<int>(::orvanta::Easing::EaseIn) &&
               static_cast<int>(Easing::EaseOut) == static_cast<int>(::orvanta::Easing::EaseOut) &&
-              static_cast<int>(Easing::EaseInOut) == static_cast<int>(::orvanta::Easing::EaseInOut));
+              static_cast<int>(Easing::EaseInOut) == static_cast<int>(::orvanta::Easing::EaseInOut) &&
+              static_cast<int>(Easing::Ease) == static_cast<int>(::orvanta::Easing::Ease) &&
+              static_cast<int>(Easing::CubicBezier) == static_cast<int>(::orvanta::Easing::CubicBezier));
 
 std::optional<Outcome> CheckOptions(const Options& options) {
   if (!LookupEffect(options.effect)) return DescribeEffect(options.effect).Failure();
-  if (options.easing < Easing::Linear || options.easing > Easing::EaseInOut) {
-    return Outcome{Status::InvalidArgument, "the easing must be Linear, EaseIn, EaseOut or EaseInOut"};
+  if (options.easing < Easing::Linear || options.easing > Easing::CubicBezier) {
+    return Outcome{Status::InvalidArgument,
+                   "the easing must be Linear, EaseIn, EaseOut, EaseInOut, Ease or CubicBezier"};
+  }
+  if (!CurveOf(options)) {
+    return Outcome{Status::InvalidArgument,
+                   "the cubic-bezier points must each be from 0 to 1, not " + CubicBezierText(options.cubic_bezier)};
   }
   if (options.frames != 0 && (options.frames < kFewestPlannedFrames || options.frames > kMostPlannedFrames)) {
     return Outcome{Status::FramesOutOfRange,
@@ -46,8 +54,24 @@ std::optional<Outcome> CheckRun(const Options& options, const Image& display, co
   return std::nullopt;
 }
 
+std::optional<EasingCurve> CurveOf(const Options& options) {
+  if (options.easing != Easing::CubicBezier) return EasingCurve(static_cast<::orvanta::Easing>(options.easing));
+  const auto [x1, y1, x2, y2] = options.cubic_bezier;
+  return EasingCurve::CubicBezier(x1, y1, x2, y2);
+}
+
+std::string CubicBezierText(const std::array<double, 4>& points) {
+  std::string text = "cubic-bezier(";
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%s%g", i > 0 ? ", " : "", points[i]);
+    text += number;
+  }
+  return text + ")";
+}
+
 FramePlan PlanOf(const Options& options) {
-  return ChoosePlan(options.step, options.frames, static_cast<::orvanta::Easing>(options.easing)).value();
+  return ChoosePlan(options.step, options.frames, CurveOf(options).value()).value();
 }
 
 Color EngineColor(uint32_t rgb) { return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16; }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <optional>
+#include <string>
 
+#include "engine/easing.h"
 #include "engine/frame_plan.h"
 #include "orvanta/image.hpp"
 #include "orvanta/result.hpp"
@@ -18,6 +21,12 @@ std::optional<Outcome> CheckOptions(const Options& options);
 // CheckOptions, then the refusal of two pictures of different sizes or that
 // share memory, or nothing.
 std::optional<Outcome> CheckRun(const Options& options, const Image& display, const Image& picture);
+
+// The easing curve the options give; nothing for cubic-bezier points
+// outside 0 to 1.
+std::optional<EasingCurve> CurveOf(const Options& options);
+// Points as a refusal names them.
+std::string CubicBezierText(const std::array<double, 4>& points);
 
 // The plan of options that CheckOptions accepts.
 FramePlan PlanOf(const Options& options);

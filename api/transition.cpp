@@ -160,6 +160,11 @@ const Outcome kOtherThreadDrawing{Status::Busy, "another thread is drawing a fra
 
 Result<Transition> Transition::Create(const Image& display, const Image& picture, const Options& options) {
   if (std::optional<Outcome> refusal = CheckRun(options, display, picture)) return *refusal;
+  if (options.reverse) {
+    return Outcome{Status::InvalidArgument,
+                   "a Transition draws each frame over the last, so it cannot run backwards: draw the frames of "
+                   "reverse with DrawFrame or DrawAt"};
+  }
   try {
     return Transition(std::make_unique<State>(display, picture, options));
   } catch (const std::bad_alloc&) {

@@ -318,7 +318,9 @@ std::string BashCompletion(std::span<const OptionDescription> rows) {
       std::string action;
       switch (option.type) {
         case OptionType::Switch: continue;
-        case OptionType::Choice: action = "words=" + Quoted(Joined(option.choices, " ")); break;
+        // An easing's own curve is typed out; its presets complete.
+        case OptionType::Choice:
+        case OptionType::Easing: action = "words=" + Quoted(Joined(option.choices, " ")); break;
         case OptionType::Effect: action = "words=\"$_orvanta_cli_effects\""; break;
         case OptionType::EffectList: {
           std::string words = "$_orvanta_cli_effects";

@@ -153,11 +153,13 @@ void DrawInOrder(const RenderRun& run, int threads, FrameWindow& window) {
 void DrawOnDemand(const RenderRun& run, std::atomic<int32_t>& next, FrameWindow& window) {
   FrameContext context;
   const FrameWindow::Enlisted enlisted(window, context);
-  for (int32_t index = next++; index < run.plan.FrameCount(); index = next++) {
+  const int32_t count = run.plan.FrameCount();
+  for (int32_t index = next++; index < count; index = next++) {
     Bitmap* slot = window.Claim(index);
     if (slot == nullptr) return;
     CopyPixels(run.display, *slot);
-    if (auto failure = DrawFrameOnDemand(context, run.effect, run.plan, run.start, index, *slot, run.picture)) {
+    const int32_t drawn = run.reverse ? count - 1 - index : index;
+    if (auto failure = DrawFrameOnDemand(context, run.effect, run.plan, run.start, drawn, *slot, run.picture)) {
       window.Fail(FrameFailure(run, index, *failure));
       return;
     }
@@ -195,7 +197,9 @@ int DefaultThreads(int32_t width, int32_t height, int32_t frames, const OutputSp
 
 std::optional<std::string> RenderFrames(const RenderRun& run, int threads, FrameSink& sink, std::size_t memory_budget) {
   const std::size_t frame_bytes = std::max<std::size_t>(run.display.Bits().size(), 1);
-  const bool on_demand = threads > 1 && run.effect.on_demand.method == OnDemandMethod::Direct;
+  // A run backwards has its last frame first: only frames on demand give
+  // it.
+  const bool on_demand = run.reverse || (threads > 1 && run.effect.on_demand.method == OnDemandMethod::Direct);
   const std::size_t wanted = on_demand ? 2 * static_cast<std::size_t>(threads) : 2;
   const std::size_t slots = std::clamp<std::size_t>(memory_budget / frame_bytes, 2, std::max<std::size_t>(wanted, 2));
   FrameWindow window(slots, run.display);

@@ -21,6 +21,9 @@ struct RenderRun {
   RunStart start;
   const Bitmap& display;
   const Bitmap& picture;
+  // Backwards: frame k is the run's frame N - 1 - k, drawn on demand (the
+  // caller gives the two pictures swapped).
+  bool reverse = false;
 };
 
 // Draws every frame of the run and hands it to the sink in order, on this

@@ -154,7 +154,9 @@ std::optional<Failure> Render(RenderOptions& options) {
   std::optional<Color> clear;
   if (options.run.clear) clear = api::EngineColor(options.run.clear_rgb);
   const RunStart start{clear, options.run.seed, api::PatternSeedOf(options.run)};
-  const RenderRun run{effect, plan, start, display, *picture};
+  // Backwards, the run of the two pictures swapped, its last frame first.
+  const bool reverse = options.run.reverse;
+  const RenderRun run{effect, plan, start, reverse ? *picture : display, reverse ? display : *picture, reverse};
   ProgressSink counted(*sink, plan.FrameCount());
   const int threads = ThreadsOfRun(options, picture->Width(), picture->Height());
   if (auto error = RenderFrames(run, threads, counted, kFramesInFlightBudget)) {

@@ -25,7 +25,7 @@ class Options(ctypes.Structure):
     _fields_ = [("size", ctypes.c_uint32), ("effect", ctypes.c_int32), ("step", ctypes.c_int32),
                 ("frames", ctypes.c_int32), ("easing", ctypes.c_int32), ("clear", ctypes.c_int32),
                 ("clear_rgb", ctypes.c_uint32), ("seed", ctypes.c_uint32), ("pattern_seed", ctypes.c_uint32),
-                ("alpha", ctypes.c_int32)]
+                ("alpha", ctypes.c_int32), ("reverse", ctypes.c_int32), ("cubic_bezier", ctypes.c_double * 4)]
 
 
 class Frame(ctypes.Structure):

@@ -28,8 +28,10 @@ ORVANTA_API Result<int32_t> PlanFrameCount(const Options& options);
 // and whose Picture was `to`, with the same options (plan, easing, clearing,
 // seed, handle, alpha). For two still pictures that is the run's frame; for
 // the current frames of two moving clips it is what a run would show had
-// those two frames been there from the start. Nothing is kept between
-// calls: they may come in any order and on any number of threads at once.
+// those two frames been there from the start. With reverse, frame k is
+// the forward frame N - 1 - k drawn from `to` towards `from`. Nothing is
+// kept between calls: they may come in any order and on any number of
+// threads at once.
 //
 // `from`, `to` and `out` have the same size, in any layout, stride and row
 // order; `out` must not share memory with `from` or `to` (those two may be
@@ -48,13 +50,36 @@ ORVANTA_API Result<int32_t> PlanFrameCount(const Options& options);
 ORVANTA_API Outcome DrawFrame(const Image& from, const Image& to, const Options& options, int32_t index,
                               const Image& out);
 
-// The frame at a point of continuous time, with a FrameDrawer made for the
-// call: `position` from 0 (nothing
-// revealed) to 1 (the end), the frame the options' plan draws at that point
-// (the nearest of its frames, so that for a plan of N frames position
-// k / (N - 1) is frame k; the plan's easing applies). For smooth motion over
-// a clip of M frames, use a plan of `frames` = M. Below 0 `out` shows
-// `from`, above 1 `to`. InvalidArgument for a position that is not a number.
+// The frame at a position on a timeline, with a FrameDrawer made for the
+// call, as every editor and the renderer's videos place a transition: the options' plan of N frames has the
+// positions k / (N - 1), and `position` goes to the nearest. For a
+// transition of M output frames (positions 0 to (M - 1) / M, the next
+// picture's own first frame at 1) use `frames` = M + 1. The rule:
+// - position 0 is `from` and position 1 is `to`, exactly, whatever the
+//   effect; below 0 `out` shows `from`, above 1 `to`;
+// - between them, the effect's own frames in order (drawn by its procedure
+//   over `from`, each over the one before), spread over the whole time:
+//   from the last share of its run at which it still shows `from` to the
+//   first from which it shows `to`, as measured at the pictures' size, with
+//   PartW, PartH and Progress at each frame's share, so that no frame goes
+//   past the end of the run (a pivot never turns past rest) and none stands
+//   still at either end (84's ellipse covers the picture at 68 % of its run:
+//   that 68 % fills the whole time);
+// - Fade and Channel Mix, whose frames compound a blend, have their
+//   Progress values chosen so that the difference still left falls evenly
+//   with time, each frame drawn by the effect's own arithmetic;
+// - where an effect would reach an end by a cut (the new picture's first
+//   sliver magnified over the old at once, corners left old until the
+//   last frame, a pivot at rest a pixel off), the quarter of the time at
+//   that end crossfades with its picture just enough to reach it evenly;
+// - the easing spreads the positions' shares (ease, ease-in, ease-out,
+//   ease-in-out and cubic-bezier curves, as CSS's); reversed, position p is
+//   the forward frame at 1 - p with the two pictures swapped.
+// These are not the test bench's frame numbers: a run there starts with
+// Progress = Step and ends with Progress 100 + Step; DrawFrame draws those.
+// Measuring the effect's change costs one run at the pictures' size the
+// first time an effect, size and seeds come up in the process.
+// InvalidArgument for a position that is not a number.
 ORVANTA_API Outcome DrawAt(const Image& from, const Image& to, const Options& options, double position,
                            const Image& out);
 

@@ -38,6 +38,9 @@ enum class OptionType : int32_t {
   Rate = 9,        // frames per second: 25, 29.97 or 30000/1001
   Text = 10,
   Path = 11,  // a file or folder; "-" is standard input or output where the option says so
+  // A timing curve: one of `choices` (the presets) or cubic-bezier(x1, y1,
+  // x2, y2) with each number from 0 to 1.
+  Easing = 12,
 };
 
 // The interfaces that take an option, as bits of OptionDescription::interfaces.

@@ -85,7 +85,9 @@ typedef enum orvanta_easing {
   ORVANTA_EASING_LINEAR = 0,
   ORVANTA_EASING_EASE_IN = 1,
   ORVANTA_EASING_EASE_OUT = 2,
-  ORVANTA_EASING_EASE_IN_OUT = 3
+  ORVANTA_EASING_EASE_IN_OUT = 3,
+  ORVANTA_EASING_EASE = 4,
+  ORVANTA_EASING_CUBIC_BEZIER = 5 /* the points in orvanta_options.cubic_bezier */
 } orvanta_easing;
 
 /* Pixel memory the caller owns and keeps valid while a transition uses it. */
@@ -130,6 +132,12 @@ typedef struct orvanta_options {
   uint32_t pattern_seed;
 #endif
   int32_t alpha; /* non-zero: the fourth byte is alpha and goes where the colour goes */
+  /* non-zero: played backwards, the frame at position p being the forward
+     frame at 1 - p with the pictures swapped (refused by
+     orvanta_transition_create) */
+  int32_t reverse;
+  /* x1, y1, x2, y2 of ORVANTA_EASING_CUBIC_BEZIER, each from 0 to 1 */
+  double cubic_bezier[4];
 } orvanta_options;
 
 typedef struct orvanta_frame {
@@ -197,7 +205,8 @@ typedef enum orvanta_option_type {
   ORVANTA_OPTION_SIZE = 8,
   ORVANTA_OPTION_RATE = 9,
   ORVANTA_OPTION_TEXT = 10,
-  ORVANTA_OPTION_PATH = 11
+  ORVANTA_OPTION_PATH = 11,
+  ORVANTA_OPTION_EASING = 12 /* a preset's name or cubic-bezier(x1, y1, x2, y2) */
 } orvanta_option_type;
 
 /* The interfaces that take an option: bits of orvanta_option_info's
@@ -265,9 +274,11 @@ ORVANTA_API int32_t orvanta_plan_frame_count(const orvanta_options* options);
    layout and row order; `out` must not overlap `from` or `to`. */
 ORVANTA_API orvanta_status orvanta_draw_frame(const orvanta_image* from, const orvanta_image* to,
                                               const orvanta_options* options, int32_t index, orvanta_image* out);
-/* The frame at `position`, 0 (nothing revealed) to 1 (the end): the plan's
-   nearest frame, so position k / (N - 1) of an N-frame plan is frame k.
-   Below 0 `out` shows `from`, above 1 `to`. */
+/* The frame at `position` on a timeline (orvanta/frame.hpp says the rule):
+   an N-frame plan has the positions k / (N - 1), and others go to the
+   nearest; position 0 (and below) is `from` exactly and 1 (and above) `to`
+   exactly, and between them the effect's own frames, spread over the
+   whole time, none past the end of its run. */
 ORVANTA_API orvanta_status orvanta_draw_at(const orvanta_image* from, const orvanta_image* to,
                                            const orvanta_options* options, double position, orvanta_image* out);
 

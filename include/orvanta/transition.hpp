@@ -4,6 +4,7 @@
 // One transition between two pictures, drawn frame by frame into the
 // caller's Display memory.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,9 +15,12 @@
 
 namespace orvanta::api {
 
-// How the frames of a run are spread: evenly, or slow at the start, the end
-// or both (quadratic curves).
-enum class Easing : int { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3 };
+// How a transition is spread over its time, as CSS's timing functions:
+// evenly, or slow at the start, the end or both: EaseIn is
+// cubic-bezier(0.42, 0, 1, 1), EaseOut (0, 0, 0.58, 1), EaseInOut
+// (0.42, 0, 0.58, 1), Ease (0.25, 0.1, 0.25, 1); CubicBezier takes its
+// points from Options::cubic_bezier.
+enum class Easing : int { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3, Ease = 4, CubicBezier = 5 };
 
 // Every field is also an option of the table in orvanta/options.hpp, which
 // describes it and sets it by name.
@@ -46,6 +50,15 @@ struct Options {
   // too), and memory without one counts as opaque. Without it the fourth
   // byte is carried where whole pixels move and never interpreted.
   bool alpha = false;
+  // x1, y1, x2, y2 of a CubicBezier easing, each from 0 to 1: unlike CSS,
+  // y1 and y2 too, as a transition cannot go past its two pictures. Read
+  // only with that easing.
+  std::array<double, 4> cubic_bezier{};
+  // Played backwards: the frame at position p is the forward frame at 1 - p
+  // with the two pictures swapped, so that `from` leaves the way `to`
+  // would have come. DrawAt and DrawFrame take it; a Transition, which
+  // draws each frame over the last, refuses it.
+  bool reverse = false;
 };
 
 // What one frame was drawn with.
@@ -112,7 +125,7 @@ class ORVANTA_API Transition {
  public:
   // Refusals: EffectOutOfRange, StepOutOfRange,
   // FramesOutOfRange, SizeMismatch, InvalidArgument (an unknown easing or
-  // layout, the two images sharing memory), OutOfMemory.
+  // layout, the two images sharing memory, reverse), OutOfMemory.
   static Result<Transition> Create(const Image& display, const Image& picture, const Options& options);
 
   Transition(Transition&& other) noexcept;

@@ -22,12 +22,11 @@ int32_t PlanFrames(GstClockTime duration, gint rate_n, gint rate_d) {
   return static_cast<int32_t>(std::clamp(steps, kFewestFrames - 1, kMostFrames - 1) + 1);
 }
 
-FrameChoice ChooseByTime(GstClockTime stream_time, GstClockTime offset, GstClockTime duration, int32_t plan_frames) {
+FrameChoice ChooseByTime(GstClockTime stream_time, GstClockTime offset, GstClockTime duration) {
   if (stream_time < offset) return {Showing::Leaving, 0};
   const GstClockTime elapsed = stream_time - offset;
-  if (elapsed >= duration) return {Showing::Entering, 0};
-  const guint64 index = gst_util_uint64_scale_round(elapsed, static_cast<guint64>(plan_frames - 1), duration);
-  return {Showing::Between, static_cast<int32_t>(index)};
+  if (elapsed >= duration) return {Showing::Entering, 1};
+  return {Showing::Between, static_cast<double>(elapsed) / static_cast<double>(duration)};
 }
 
 }  // namespace orvanta::gst

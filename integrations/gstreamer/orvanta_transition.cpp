@@ -401,10 +401,9 @@ api::Options DrawingOptions(const Settings& settings, int32_t plan_frames, const
   return options;
 }
 
-// Draws the transition between `from` and `to` into `out`: the plan's frame
-// `index`, or the frame at `position` when that is 0 or more.
+// Draws the transition between `from` and `to` at `position` into `out`.
 GstFlowReturn DrawBetween(GstOrvantaTransition* self, const GstVideoFrame& from, const GstVideoFrame& to,
-                          GstVideoFrame& out, const api::Options& options, const Settings& settings, int32_t index) {
+                          GstVideoFrame& out, const api::Options& options, double position) {
   const api::Result<api::Image> from_image = og::WrapFrame(from);
   const api::Result<api::Image> to_image = og::WrapFrame(to);
   const api::Result<api::Image> out_image = og::WrapFrame(out);
@@ -413,10 +412,8 @@ GstFlowReturn DrawBetween(GstOrvantaTransition* self, const GstVideoFrame& from,
     outcome = !from_image ? from_image.Failure() : !to_image ? to_image.Failure() : out_image.Failure();
   } else if (!self->drawer) {
     outcome = {api::Status::OutOfMemory, "no frame drawer"};
-  } else if (settings.position >= 0) {
-    outcome = self->drawer->DrawAt(*from_image, *to_image, options, settings.position, *out_image);
   } else {
-    outcome = self->drawer->DrawFrame(*from_image, *to_image, options, index, *out_image);
+    outcome = self->drawer->DrawAt(*from_image, *to_image, options, position, *out_image);
   }
   // A frame whose effect failed is not shown: it is the stream's error, as
   // any frame that cannot be drawn.
@@ -450,9 +447,8 @@ GstFlowReturn AggregateFrames(GstVideoAggregator* aggregator, GstBuffer* outbuf)
   const GstVideoInfo& info = aggregator->info;
   const int32_t plan_frames =
       og::PlanFrames(settings.duration, GST_VIDEO_INFO_FPS_N(&info), GST_VIDEO_INFO_FPS_D(&info));
-  const og::FrameChoice choice = settings.position >= 0
-                                     ? og::FrameChoice{og::Showing::Between, 0}
-                                     : og::ChooseByTime(now, settings.offset, settings.duration, plan_frames);
+  const og::FrameChoice choice = settings.position >= 0 ? og::FrameChoice{og::Showing::Between, settings.position}
+                                                        : og::ChooseByTime(now, settings.offset, settings.duration);
 
   const PadRef leaving = InputPad(self, kLeavingPad);
   const PadRef entering = InputPad(self, kEnteringPad);
@@ -489,7 +485,7 @@ GstFlowReturn AggregateFrames(GstVideoAggregator* aggregator, GstBuffer* outbuf)
     case og::Showing::Leaving: gst_video_frame_copy(&out, from); break;
     case og::Showing::Entering: gst_video_frame_copy(&out, to); break;
     case og::Showing::Between:
-      result = DrawBetween(self, *from, *to, out, DrawingOptions(settings, plan_frames, info), settings, choice.index);
+      result = DrawBetween(self, *from, *to, out, DrawingOptions(settings, plan_frames, info), choice.position);
       break;
   }
   gst_video_frame_unmap(&out);

@@ -59,9 +59,10 @@ std::string Parameter(const OptionDescription& option) {
     text += "    minimum: " + api::OptionText(option, option.minimum) + "\n";
     if (!std::isinf(option.maximum)) text += "    maximum: " + api::OptionText(option, option.maximum) + "\n";
   }
-  if (option.type == OptionType::Choice || option.type == OptionType::Effect) {
+  // An easing lists its presets; a curve of one's own is typed out.
+  if (option.type == OptionType::Choice || option.type == OptionType::Effect || option.type == OptionType::Easing) {
     text += "    values:\n";
-    if (option.type == OptionType::Choice) {
+    if (option.type != OptionType::Effect) {
       for (const char* choice : option.choices) text += "      - " + std::string(choice) + "\n";
     } else {
       for (const api::EffectDescription& effect : api::ListEffects()) {

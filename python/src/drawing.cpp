@@ -79,49 +79,55 @@ py::array DrawFrameAt(const py::object& from, const py::object& to, double posit
   return result;
 }
 
-// The frames of one run, drawn in order as they are asked for. The run
-// works on copies of the two pictures made when it starts, so a caller may
-// reuse its arrays (a video reader's buffer) while iterating.
+// The frames of one transition at the positions k / (count - 1), drawn
+// as they are asked for. They are drawn from copies of the two pictures
+// made when the iterator is, so a caller may reuse its arrays (a video
+// reader's buffer) while iterating.
 class FrameIterator {
  public:
   FrameIterator(const Pictures& pictures, const api::Options& options)
-      : display_(NewPicture(pictures.from)), picture_(NewPicture(pictures.to)) {
+      : from_(NewPicture(pictures.from)), to_(NewPicture(pictures.to)), format_(pictures.format), options_(options) {
     const py::object copy_to = py::module_::import("numpy").attr("copyto");
-    copy_to(display_, pictures.from);
-    copy_to(picture_, pictures.to);
-    transition_ = ValueOrThrow(api::Transition::Create(ImageInPlace(display_, pictures.format).value(),
-                                                       ImageInPlace(picture_, pictures.format).value(), options));
+    copy_to(from_, pictures.from);
+    copy_to(to_, pictures.to);
+    count_ = ValueOrThrow(api::PlanFrameCount(options));
+    // What the frames would refuse (the pictures' sizes), refused before the
+    // first: the picture before the run is one the library checks alike.
+    py::array before = NewPicture(from_);
+    ThrowIfRefused(api::DrawAt(ImageInPlace(from_, format_).value(), ImageInPlace(to_, format_).value(), options_,
+                               -1, ImageInPlace(before, format_).value()));
   }
 
   py::array Next() {
-    py::array frame = NewPicture(display_);
-    void* const frame_pixels = frame.mutable_data();
-    const void* const display_pixels = display_.data();
-    const auto bytes = static_cast<std::size_t>(display_.nbytes());
-    api::Result<api::Frame> drawn = api::Outcome{api::Status::Done, ""};
+    py::array frame = NewPicture(from_);
+    const api::Image from = ImageInPlace(from_, format_).value(), to = ImageInPlace(to_, format_).value();
+    const api::Image out = ImageInPlace(frame, format_).value();
+    api::Outcome drawn;
     {
       py::gil_scoped_release unlocked;
       const std::lock_guard<std::mutex> lock(mutex_);
-      drawn = transition_->NextFrame();
-      if (drawn) std::memcpy(frame_pixels, display_pixels, bytes);
+      if (drawn_ == count_) throw py::stop_iteration();
+      drawn = api::DrawAt(from, to, options_, static_cast<double>(drawn_) / (count_ - 1), out);
+      ++drawn_;
     }
-    if (!drawn && drawn.Failure().status == api::Status::Done) throw py::stop_iteration();
-    if (!drawn) ThrowRefusal(drawn.Failure());
+    ThrowIfRefused(drawn);
     return frame;
   }
 
-  int32_t Count() const { return transition_->FrameCount(); }
+  int32_t Count() const { return count_; }
 
   int32_t Left() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return transition_->FrameCount() - transition_->FramesDrawn();
+    return count_ - drawn_;
   }
 
  private:
-  // The run reads and draws these two; they live as long as it does.
-  py::array display_;
-  py::array picture_;
-  std::optional<api::Transition> transition_;
+  py::array from_;
+  py::array to_;
+  PictureFormat format_;
+  api::Options options_;
+  int32_t count_ = 0;
+  int32_t drawn_ = 0;
   // Several Python threads may share one iterator.
   std::mutex mutex_;
 };
@@ -134,9 +140,11 @@ from_ and to are uint8 arrays of one shape, height x width x 3 (RGB) or x 4
 numpy.asarray). The frame comes back as a new C-contiguous array of that
 shape and channel order, or in out, which is also returned.
 
-position runs from 0 (nothing revealed) to 1 (the end of the run): the
-frame of the run's plan nearest to it, so that for a plan of N frames
-position k / (N - 1) is frame k. Below 0 the frame is from_, above 1 to.
+position runs from 0 to 1 as on a timeline: 0 is from_ and 1 is to,
+exactly; in between, the effect's own frames, spread over the whole time
+(none past the end, none standing still at either end; Fade fades
+evenly). A plan of N frames has positions k / (N - 1); others go to the
+nearest. Below 0 the frame is from_, above 1 to.
 
 effect: an Effect, a number (1 to 176, numpy's integers too) or a slug
     ("fade").
@@ -152,8 +160,9 @@ EffectError when the effect raised an error in the frame.)";
 const std::string kFramesDocumentation = R"(An iterator over every frame of the transition from from_ to to.
 
 The arguments are those of frame() (without position and out). The frames
-are those frame() gives for positions k / (len - 1), drawn in order, each
-one as it is asked for and with the GIL released; each is a new array. The
+are those frame() gives for positions k / (len - 1), from from_ itself to
+to itself, each drawn as it is asked for and with the GIL released; each
+is a new array. The
 pictures are copied when the iterator is made, so the caller's arrays may
 change afterwards. A frame whose effect raised an error raises EffectError
 when it is asked for; the next one may be asked for after it.

@@ -49,6 +49,14 @@ std::string PythonType(const OptionDescription& option) {
       }
       return Optional(option, literal + "]");
     }
+    // A preset, or a curve written out as cubic-bezier(x1, y1, x2, y2).
+    case OptionType::Easing: {
+      std::string literal = "Union[Literal[";
+      for (std::size_t i = 0; i < option.choices.size(); ++i) {
+        literal += std::string(i > 0 ? ", " : "") + "\"" + option.choices[i] + "\"";
+      }
+      return Optional(option, literal + "], str]");
+    }
     default: return Optional(option, "str");
   }
 }

@@ -14,7 +14,7 @@ import runpy
 import numpy
 
 _LAYOUTS = {("rgb", 3): 3, ("rgb", 4): 2, ("bgr", 3): 1, ("bgr", 4): 0}
-_EASINGS = {"linear": 0, "ease-in": 1, "ease-out": 2, "ease-in-out": 3}
+_EASINGS = {"linear": 0, "ease-in": 1, "ease-out": 2, "ease-in-out": 3, "ease": 4}
 
 
 # The C structs as the ctypes example declares them, so that one
@@ -36,7 +36,7 @@ class OptionInfo(ctypes.Structure):
 
 _INTERFACE_PYTHON = 1 << 1
 _OPTION_TYPES = ["integer", "number", "seconds", "switch", "choice", "effect", "effect list", "colour", "size", "rate",
-                 "text", "path"]
+                 "text", "path", "easing"]
 
 
 def _load():
@@ -55,14 +55,21 @@ def _load():
 library = _load()
 
 
-def options(effect, count=None, step=4, easing="linear", seed=0, pattern_seed=0, clear=None, alpha=False):
-    """The C options of the module's keyword arguments (clear as 0xRRGGBB)."""
+def options(effect, count=None, step=4, easing="linear", seed=0, pattern_seed=0, clear=None, alpha=False,
+            reverse=False):
+    """The C options of the module's keyword arguments (clear as 0xRRGGBB; easing a preset's name or the four points
+    of a cubic Bezier curve as a tuple)."""
     result = Options()
     library.orvanta_options_init_size(ctypes.byref(result), ctypes.sizeof(Options))
     result.effect = effect
     result.frames = count or 0
     result.step = step
-    result.easing = _EASINGS[easing]
+    if isinstance(easing, tuple):
+        result.easing = 5
+        result.cubic_bezier[:] = easing
+    else:
+        result.easing = _EASINGS[easing]
+    result.reverse = reverse
     result.clear = clear is not None
     result.clear_rgb = clear or 0
     result.seed = seed

@@ -19,8 +19,9 @@ def test_every_frame_is_the_c_interfaces(effect, layout, channels, alpha):
     from_, to = noise(effect, channels), noise(effect + 1000, channels)
     order = (layout or "rgb")[:3]
     for index in range(COUNT):
-        expected = c_api.draw_frame(from_, to, index, order, effect=effect, count=COUNT, alpha=alpha)
-        drawn = orvanta.frame(from_, to, effect, index / (COUNT - 1), count=COUNT, alpha=alpha, layout=layout)
+        position = index / (COUNT - 1)
+        expected = c_api.draw_at(from_, to, position, order, effect=effect, count=COUNT, alpha=alpha)
+        drawn = orvanta.frame(from_, to, effect, position, count=COUNT, alpha=alpha, layout=layout)
         assert drawn.shape == from_.shape and drawn.flags.c_contiguous
         numpy.testing.assert_array_equal(drawn, expected, err_msg="frame %d" % index)
 
@@ -28,12 +29,15 @@ def test_every_frame_is_the_c_interfaces(effect, layout, channels, alpha):
 @pytest.mark.parametrize("effect", [5, 84, 119, 165, 169])
 def test_options_reach_the_library(effect, pictures):
     run = dict(count=7, easing="ease-in-out", seed=7)
-    expected = c_api.draw_frame(*pictures, 3, effect=effect, clear=0x0A141E, pattern_seed=99, **run)
+    expected = c_api.draw_at(*pictures, 0.5, effect=effect, clear=0x0A141E, pattern_seed=99, **run)
     # The pattern seed by its name and by its earlier one.
     for clear, seed in ((0x0A141E, dict(pattern_seed=99)), ((10, 20, 30), dict(handle=99))):
         numpy.testing.assert_array_equal(orvanta.frame(*pictures, effect, 0.5, clear=clear, **run, **seed), expected)
-    step = c_api.draw_frame(*pictures, 2, effect=effect, step=30)
+    step = c_api.draw_at(*pictures, 2 / 4, effect=effect, step=30)
     numpy.testing.assert_array_equal(orvanta.frame(*pictures, effect, 2 / 4, step=30), step)
+    numpy.testing.assert_array_equal(
+        orvanta.frame(*pictures, effect, 4 / 6, count=7, easing="cubic-bezier(0.3, 0.1, 0.2, 1)", reverse=True),
+        c_api.draw_at(*pictures, 4 / 6, effect=effect, count=7, easing=(0.3, 0.1, 0.2, 1), reverse=True))
 
 
 @pytest.mark.parametrize("position", [-0.5, 0.0, 0.37, 0.5, 0.99, 1.0, 1.5])
@@ -67,7 +71,7 @@ def views(array):
 def test_strided_pictures_and_outs(view, effect, channels, layout):
     from_, to = noise(3, channels), noise(4, channels)
     order = (layout or "rgb")[:3]
-    expected = c_api.draw_frame(from_, to, 2, order, effect=effect, count=COUNT)
+    expected = c_api.draw_at(from_, to, 0.5, order, effect=effect, count=COUNT)
     drawn = orvanta.frame(views(from_)[view], views(to)[view], effect, 0.5, count=COUNT, layout=layout)
     numpy.testing.assert_array_equal(drawn, expected)
 
@@ -89,17 +93,17 @@ def test_pillow_pictures(pictures):
     images = [Image.fromarray(picture) for picture in pictures]
     arrays = [numpy.asarray(image) for image in images]
     assert not arrays[0].flags.writeable
-    expected = c_api.draw_frame(*pictures, 1, effect=84, count=3)
+    expected = c_api.draw_at(*pictures, 0.5, effect=84, count=3)
     numpy.testing.assert_array_equal(orvanta.frame(*arrays, 84, 0.5, count=3), expected)
     numpy.testing.assert_array_equal(orvanta.frame(*images, 84, 0.5, count=3), expected)
 
 
-# Spiral rectangle's last frame leaves a few pixels of a small picture's
-# corner unrevealed, as a run does.
-@pytest.mark.parametrize("effect, run, layout, ends_on_picture", [
-    (119, {}, None, True), (84, {}, "bgr", True), (152, {"count": 12, "easing": "ease-out"}, None, False),
-    (3, {"step": 5, "alpha": True}, "rgba", True)])
-def test_the_iterator_gives_the_plans_frames(effect, run, layout, ends_on_picture):
+# From the one picture to the other, whatever the effect's own run leaves
+# undone.
+@pytest.mark.parametrize("effect, run, layout", [
+    (119, {}, None), (84, {}, "bgr"), (152, {"count": 12, "easing": "ease-out"}, None),
+    (3, {"step": 5, "alpha": True, "reverse": True}, "rgba")])
+def test_the_iterator_gives_the_frames_at_its_positions(effect, run, layout):
     channels = 4 if layout == "rgba" else 3
     pictures = noise(5, channels), noise(6, channels)
     count = c_api.frame_count(effect=effect, **run)
@@ -108,9 +112,10 @@ def test_the_iterator_gives_the_plans_frames(effect, run, layout, ends_on_pictur
     drawn = list(iterator)
     assert len(drawn) == count and len(iterator) == 0
     for index, frame in enumerate(drawn):
-        expected = c_api.draw_frame(*pictures, index, (layout or "rgb")[:3], effect=effect, **run)
+        expected = c_api.draw_at(*pictures, index / (count - 1), (layout or "rgb")[:3], effect=effect, **run)
         numpy.testing.assert_array_equal(frame, expected, err_msg="frame %d" % index)
-    assert numpy.array_equal(drawn[-1], pictures[1]) == ends_on_picture
+    numpy.testing.assert_array_equal(drawn[0], pictures[0])
+    numpy.testing.assert_array_equal(drawn[-1], pictures[1])
     with pytest.raises(StopIteration):
         next(iterator)
 

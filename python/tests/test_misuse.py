@@ -49,7 +49,10 @@ SHARED = [
     ({"count": 0}, ValueError, "count must be a whole number from 2 to 10000, not 0"),
     ({"count": 5.0}, TypeError, "count must be an integer, not float"),
     ({"step": 0}, ValueError, "step must be a whole number from 1 to 2147483547, not 0"),
-    ({"easing": "fast"}, ValueError, "easing must be linear, ease-in, ease-out or ease-in-out, not fast"),
+    ({"easing": "fast"}, ValueError, "easing must be linear, ease-in, ease-out, ease-in-out, ease or cubic-bezier(x1, "
+                                     "y1, x2, y2) with each number from 0 to 1, not fast"),
+    ({"easing": "cubic-bezier(0.5, -0.5, 0.5, 1.5)"}, ValueError, "easing must be linear, ease-in, ease-out, "
+                                                                   "ease-in-out, ease or cubic-bezier"),
     ({"easing": 3}, TypeError, "easing must be a str, not int"),
     ({"layout": "grb"}, ValueError, "layout must be rgb, rgba, bgr or bgra, not grb"),
     ({"layout": "bgra"}, ValueError, 'layout "bgra" does not fit pictures of 3 channels'),
@@ -89,7 +92,7 @@ def test_frame_refuses(change, error, message):
 
 
 @pytest.mark.parametrize("change, error, message", SHARED + [
-    ({"to": B[:20]}, ValueError, "the Display is 37 x 23 but the Picture is 37 x 20")])
+    ({"to": B[:20]}, ValueError, "from is 37 x 23 but to is 37 x 20")])
 def test_frames_refuses_before_the_first_frame(change, error, message):
     with pytest.raises(error, match="^" + _pattern(message)):
         iterate(**change)

@@ -29,7 +29,7 @@ def python_default(row):
 
 
 def test_the_table_gives_python_its_options():
-    assert [row["name"] for row in OPTIONS] == ["step", "count", "easing", "clear", "seed", "pattern_seed", "alpha",
+    assert [row["name"] for row in OPTIONS] == ["step", "count", "easing", "reverse", "clear", "seed", "pattern_seed", "alpha",
                                                 "layout"]
 
 
@@ -91,5 +91,6 @@ print(failures, len(frames))
 """
     run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, check=True,
                          env=dict(os.environ, ORVANTA_TEST_RAISING_EFFECT="84"))
+    # The frames between the two pictures fail; the pictures themselves do not.
     assert run.stdout == ("effect 84 failed in frame 3 of 5: the effect raised an error on purpose "
-                          "(ORVANTA_TEST_RAISING_EFFECT)\n5 0\n")
+                          "(ORVANTA_TEST_RAISING_EFFECT)\n3 0\n")

@@ -52,7 +52,9 @@ static void check_layout(void) {
   OFFSET(orvanta_options, seed, 28);
   OFFSET(orvanta_options, pattern_seed, 32);
   OFFSET(orvanta_options, alpha, 36);
-  SIZE(orvanta_options, 40);
+  OFFSET(orvanta_options, reverse, 40);
+  OFFSET(orvanta_options, cubic_bezier, 48);
+  SIZE(orvanta_options, 80);
 
   OFFSET(orvanta_effect_info, number, 0);
   OFFSET(orvanta_effect_info, name, 8);

@@ -70,8 +70,10 @@ TEST(FailingEffect, AFrameOnDemandFailsInCAndCpp) {
   options.frames = 3;
   const orvanta_image c_from = from.WrapForC(), c_to = to.WrapForC();
   orvanta_image c_out = out.WrapForC();
-  EXPECT_EQ(orvanta_draw_at(&c_from, &c_to, &options, 1.0, &c_out), ORVANTA_EFFECT_FAILED);
-  EXPECT_EQ(orvanta_last_error(), std::string("effect 84 failed in frame 3 of 3") + kWhy);
+  EXPECT_EQ(orvanta_draw_at(&c_from, &c_to, &options, 0.5, &c_out), ORVANTA_EFFECT_FAILED);
+  EXPECT_EQ(orvanta_last_error(), std::string("effect 84 failed in frame 2 of 3") + kWhy);
+  // The ends are the pictures themselves: no effect draws them.
+  EXPECT_EQ(orvanta_draw_at(&c_from, &c_to, &options, 1.0, &c_out), ORVANTA_OK);
 }
 
 }  // namespace

@@ -190,8 +190,9 @@ TEST(FramesMatchRendererTest, TheComponentRunsAPlanInsteadOfTheStep) {
   dataflow::CloseEventGate();
 
   const std::lock_guard lock(mutex);
-  // 5 frames eased out over 100 x 50: k (8 - k) sixteenths revealed.
-  const std::vector<FrameArguments> expected{{0, 0, 44}, {44, 22, 75}, {75, 38, 94}, {94, 47, 100}, {100, 50, 106}};
+  // The plan's 5 frames eased out over 100 x 50, not the 101 of step 1.
+  std::vector<FrameArguments> expected;
+  for (int32_t k = 0; k < 5; ++k) expected.push_back(FramePlan::Eased(5, Easing::EaseOut).Frame(k, 100, 50));
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(transition.Progress(), 0);
 }

@@ -228,19 +228,21 @@ TEST(FramesOnDemandTest, RedFirstLayoutsGiveTheSameFramesWithRedAndBlueSwapped) 
   }
 }
 
-TEST(FramesOnDemandTest, APositionIsThePlansNearestFrameAndOutsideTheRunAPicture) {
+// Positions are the time mapping's (tests/api/test_time_mapping.cpp): the
+// nearest of the plan's N - 1 intervals; outside the run a picture.
+TEST(FramesOnDemandTest, APositionIsTheNearestOfThePlansAndOutsideTheRunAPicture) {
   const Layout layout{PixelLayout::Bgr24, RowOrder::TopDown, 2};
   for (const int32_t effect : {3, 84, 119, 150}) {
     CallerImage from = RandomImage(10, 7, layout, 1), to = RandomImage(10, 7, layout, 2);
-    CallerImage at = RandomImage(10, 7, layout, 3), frame = RandomImage(10, 7, layout, 4);
+    CallerImage at = RandomImage(10, 7, layout, 3), nearest = RandomImage(10, 7, layout, 4);
     api::Options options;
     options.effect = effect;
     options.frames = 9;
     options.easing = api::Easing::EaseIn;
     for (int32_t index = 0; index < options.frames; ++index) {
       ASSERT_TRUE(api::DrawAt(from.Wrap(), to.Wrap(), options, index / 8.0, at.Wrap()));
-      ASSERT_TRUE(api::DrawFrame(from.Wrap(), to.Wrap(), options, index, frame.Wrap()));
-      EXPECT_EQ(PixelBytes(at), PixelBytes(frame)) << "effect " << effect << ", frame " << index;
+      ASSERT_TRUE(api::DrawAt(from.Wrap(), to.Wrap(), options, std::max(0.0, (index - 0.4) / 8), nearest.Wrap()));
+      EXPECT_EQ(PixelBytes(at), PixelBytes(nearest)) << "effect " << effect << ", frame " << index;
     }
     ASSERT_TRUE(api::DrawAt(from.Wrap(), to.Wrap(), options, -0.25, at.Wrap()));
     EXPECT_EQ(PixelBytes(at), PixelBytes(from));
@@ -341,6 +343,7 @@ TEST(FramesOnDemandTest, TheCInterfaceDrawsTheSameFramesAndRefusesNullPointers) 
   ASSERT_TRUE(api::DrawFrame(from.Wrap(), to.Wrap(), same, 7, expected.Wrap()));
   EXPECT_EQ(out.memory, expected.memory);
   ASSERT_EQ(orvanta_draw_at(&c_from, &c_to, &options, 7 / 11.0, &c_out), ORVANTA_OK);
+  ASSERT_TRUE(api::DrawAt(from.Wrap(), to.Wrap(), same, 7 / 11.0, expected.Wrap()));
   EXPECT_EQ(out.memory, expected.memory);
 
   EXPECT_EQ(orvanta_draw_frame(nullptr, &c_to, &options, 0, &c_out), ORVANTA_INVALID_ARGUMENT);

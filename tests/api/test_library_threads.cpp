@@ -253,5 +253,41 @@ TEST(LibraryThreadsTest, FramesOnDemandGiveTheirWorkingMemoryBack) {
   EXPECT_EQ(drawer->MemoryHeld(), 0u);
 }
 
+// Positions drawn from several threads at once, each thread on effects and
+// sizes of its own and all of them more than the time mapping keeps: the
+// mappings measured, kept and passed over at the same time give each
+// thread the frames it gets alone.
+TEST(LibraryThreadsTest, PositionsFromSeveralThreadsAreTheFramesOfOne) {
+  constexpr int kThreads = 4;
+  const auto draw = [](int thread, int round) {
+    const int32_t width = 6 + (thread + round) % 9, height = 4 + round % 5;
+    CallerImage from = CallerImage::From(testing::PatternBitmap(width, height, PixelFormat::Bits24, 1),
+                                         api::PixelLayout::Bgra32, api::RowOrder::TopDown, 0);
+    CallerImage to = CallerImage::From(testing::PatternBitmap(width, height, PixelFormat::Bits24, 2),
+                                       api::PixelLayout::Bgra32, api::RowOrder::TopDown, 0);
+    CallerImage out = from;
+    api::Options options;
+    options.effect = 1 + (37 * thread + 11 * round) % api::EffectCount();
+    options.frames = 5 + round % 3;
+    EXPECT_TRUE(api::DrawAt(from.Wrap(), to.Wrap(), options, 0.5, out.Wrap()));
+    return out.memory;
+  };
+  constexpr int kRounds = 12;
+  std::vector<std::vector<std::vector<uint8_t>>> alone(kThreads), together(kThreads);
+  for (int thread = 0; thread < kThreads; ++thread) {
+    for (int round = 0; round < kRounds; ++round) alone[thread].push_back(draw(thread, round));
+  }
+  Rendezvous start(kThreads);
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < kThreads; ++thread) {
+    threads.emplace_back([&, thread] {
+      start.ArriveAndWait();
+      for (int round = 0; round < kRounds; ++round) together[thread].push_back(draw(thread, round));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(together, alone);
+}
+
 }  // namespace
 }  // namespace orvanta

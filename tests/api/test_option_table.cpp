@@ -46,13 +46,13 @@ TEST(OptionTable, RowsAreSoundForEveryInterface) {
     EXPECT_NE(option.interfaces, 0u);
     EXPECT_EQ(option.required & ~option.interfaces, 0u) << "required where it is not taken";
     EXPECT_FALSE(option.summary.empty());
-    EXPECT_EQ(option.type == OptionType::Choice, !option.choices.empty() && option.type != OptionType::EffectList);
+    EXPECT_EQ(option.type == OptionType::Choice || option.type == OptionType::Easing,
+              !option.choices.empty() && option.type != OptionType::EffectList);
     if (option.type == OptionType::Integer) {
       EXPECT_EQ(option.minimum, std::trunc(option.minimum));
       EXPECT_EQ(option.maximum, std::trunc(option.maximum));
     }
-    if (option.type == OptionType::Integer || option.type == OptionType::Number ||
-        option.type == OptionType::Seconds) {
+    if (option.type == OptionType::Integer || option.type == OptionType::Number || option.type == OptionType::Seconds) {
       EXPECT_LE(option.minimum, option.maximum);
     }
     // A default is a value the option takes, and reads back as itself.
@@ -73,6 +73,7 @@ std::string OtherValue(const OptionDescription& option) {
     case OptionType::Effect: return "dissolve";
     case OptionType::Colour: return "ff8000";
     case OptionType::Switch: return "1";
+    case OptionType::Easing: return "cubic-bezier(0.1, 0.2, 0.3, 1)";
     default: return "";
   }
 }
@@ -121,7 +122,10 @@ TEST(OptionTable, SettingByNameRefusesWhatAnOptionDoesNotTake) {
       {{"seed", "4294967296"}, {"seed must be a whole number from 0 to 4294967295, not 4294967296", ""}},
       {{"step", "0"}, {"step must be a whole number from 1 to 2147483547, not 0", ""}},
       {{"frames", "1"}, {"frames must be a whole number from 2 to 10000, not 1", ""}},
-      {{"easing", "fast"}, {"easing must be linear, ease-in, ease-out or ease-in-out, not fast", ""}},
+      {{"easing", "fast"},
+       {"easing must be linear, ease-in, ease-out, ease-in-out, ease or cubic-bezier(x1, y1, x2, y2) with each number "
+        "from 0 to 1, not fast",
+        ""}},
       {{"clear", "red"}, {"clear must be six hexadecimal digits RRGGBB, not red", ""}},
       {{"effect", "177"},
        {"effect must be an effect's number from 1 to 176 or its slug (orvanta-cli list names them), not 177", ""}},

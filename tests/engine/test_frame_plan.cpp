@@ -55,21 +55,21 @@ TEST(FramePlanTest, LinearPlanOfEvenSpacingEqualsTheStepPlan) {
   }
 }
 
-TEST(FramePlanTest, EasedPlansGiveTheirCurveExactly) {
-  // 5 frames over 100 x 50: the fractions are k^2, k (8 - k) and 2 k^2 or
-  // 16 - 2 (4 - k)^2 sixteenths; MulDiv rounds halves away from zero.
-  struct Case {
-    Easing easing;
-    std::vector<FrameArguments> frames;
-  };
-  const Case cases[] = {
-      {Easing::EaseIn, {{0, 0, 6}, {6, 3, 25}, {25, 13, 56}, {56, 28, 100}, {100, 50, 144}}},
-      {Easing::EaseOut, {{0, 0, 44}, {44, 22, 75}, {75, 38, 94}, {94, 47, 100}, {100, 50, 106}}},
-      {Easing::EaseInOut, {{0, 0, 13}, {13, 7, 50}, {50, 25, 88}, {88, 44, 100}, {100, 50, 112}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.easing));
-    EXPECT_EQ(AllFrames(FramePlan::Eased(5, c.easing), 100, 50), c.frames);
+// Frame k of N reveals the curve's share at k / (N - 1), to the nearest
+// pixel (tests/engine/test_easing.cpp holds the curves to an evaluation of
+// their own), and its Progress is the next frame's share.
+TEST(FramePlanTest, EasedPlansFollowTheirCurve) {
+  for (const EasingCurve& curve :
+       {EasingCurve(Easing::EaseIn), EasingCurve(Easing::EaseOut), EasingCurve(Easing::EaseInOut),
+        EasingCurve(Easing::Ease), *EasingCurve::CubicBezier(0.1, 0.9, 0.2, 1)}) {
+    SCOPED_TRACE(EasingText(curve));
+    const std::vector<FrameArguments> frames = AllFrames(FramePlan::Eased(5, curve), 1000, 500);
+    for (int32_t k = 0; k < 5; ++k) {
+      EXPECT_NEAR(frames[k].PartW, 1000 * curve.At(k / 4.0), 0.5 + 1e-6) << "frame " << k;
+      if (k < 4) {
+        EXPECT_NEAR(frames[k].Progress, 100 * curve.At((k + 1) / 4.0), 0.5 + 1e-6) << "frame " << k;
+      }
+    }
   }
 }
 
@@ -79,11 +79,13 @@ TEST(FramePlanTest, EveryPlanNeverDecreasesAndEndsOnTheFullPicture) {
   struct Size {
     int32_t W, H;
   };
-  for (const Easing easing : {Easing::Linear, Easing::EaseIn, Easing::EaseOut, Easing::EaseInOut}) {
+  for (const EasingCurve& easing :
+       {EasingCurve(Easing::Linear), EasingCurve(Easing::EaseIn), EasingCurve(Easing::EaseOut),
+        EasingCurve(Easing::EaseInOut), EasingCurve(Easing::Ease), *EasingCurve::CubicBezier(1, 0, 0, 1)}) {
     for (const int32_t count : {2, 3, 7, 250, 10000}) {
       for (const Size size : {Size{430, 285}, Size{285, 430}, Size{1, 1}, Size{3, 2}, Size{16384, 9}}) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(easing)) + ": " + std::to_string(count) + " frames, " +
-                     std::to_string(size.W) + "x" + std::to_string(size.H));
+        SCOPED_TRACE(EasingText(easing) + ": " + std::to_string(count) + " frames, " + std::to_string(size.W) + "x" +
+                     std::to_string(size.H));
         const std::vector<FrameArguments> frames = AllFrames(FramePlan::Eased(count, easing), size.W, size.H);
         ASSERT_EQ(frames.size(), static_cast<std::size_t>(count));
         EXPECT_EQ(frames.front().PartW, 0);
@@ -102,14 +104,7 @@ TEST(FramePlanTest, EveryPlanNeverDecreasesAndEndsOnTheFullPicture) {
   }
 }
 
-TEST(FramePlanTest, EasingNamesAndPlanChoice) {
-  EXPECT_EQ(EasingFromName("linear"), Easing::Linear);
-  EXPECT_EQ(EasingFromName("ease-in"), Easing::EaseIn);
-  EXPECT_EQ(EasingFromName("ease-out"), Easing::EaseOut);
-  EXPECT_EQ(EasingFromName("ease-in-out"), Easing::EaseInOut);
-  EXPECT_EQ(EasingFromName("Linear"), std::nullopt);
-  EXPECT_EQ(EasingFromName(""), std::nullopt);
-
+TEST(FramePlanTest, PlanChoice) {
   // Without a frame count a linear run is the step schedule itself, even
   // where the step does not divide 100.
   ASSERT_TRUE(ChoosePlan(3, 0, Easing::Linear));
@@ -117,7 +112,7 @@ TEST(FramePlanTest, EasingNamesAndPlanChoice) {
   // An easing alone keeps the step's number of frames.
   ASSERT_TRUE(ChoosePlan(3, 0, Easing::EaseIn));
   EXPECT_EQ(ChoosePlan(3, 0, Easing::EaseIn)->FrameCount(), 35);
-  EXPECT_EQ(ChoosePlan(3, 0, Easing::EaseIn)->Frame(34, 430, 285), (FrameArguments{430, 285, 106}));
+  EXPECT_EQ(ChoosePlan(3, 0, Easing::EaseIn)->Frame(34, 430, 285), (FrameArguments{430, 285, 105}));
   // A frame count makes the step irrelevant.
   ASSERT_TRUE(ChoosePlan(0, 10, Easing::Linear));
   EXPECT_EQ(ChoosePlan(0, 10, Easing::Linear)->FrameCount(), 10);

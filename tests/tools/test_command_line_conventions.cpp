@@ -41,7 +41,7 @@ struct Case {
   std::string what;
   std::string command;
   std::vector<std::string> words;
-  std::string failure;                            // the message, or empty when the line is sound
+  std::string failure;                              // the message, or empty when the line is sound
   std::function<void(const CommandLine&)> check{};  // what a sound line holds
 };
 
@@ -153,7 +153,8 @@ const Case kCases[] = {
     {"a choice it does not have",
      "render",
      {"--easing", "smooth"},
-     "--easing must be linear, ease-in, ease-out or ease-in-out, not smooth"},
+     "--easing must be linear, ease-in, ease-out, ease-in-out, ease or cubic-bezier(x1, y1, x2, y2) with each number "
+     "from 0 to 1, not smooth"},
     {"a size out of range",
      "luma",
      {"--size", "8193x8"},

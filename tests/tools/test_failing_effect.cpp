@@ -29,11 +29,13 @@ TEST_F(RendererTest, AFrameWhoseEffectFailsEndsEveryCommandWithExitFour) {
       {"render -e 84 --frames 3 --threads 1" + pictures + " -o " + (folder_ / "in-order").string(),
        "effect 84 failed in frame 1 of 3" + why},
       {"render -e 84 --frames 3 --threads 4" + pictures + " -o " + (folder_ / "on-demand.webp").string(), "of 3" + why},
+      // A video's transition of 2 frames is the positions 0 (A itself) and
+      // 1 / 2 of a 3-frame plan: the second frame fails.
       {"render -e 84" + pictures + " -o " + (folder_ / "video.mkv").string() + " --duration 0.2 --fps 10",
-       "effect 84 failed in frame 1 of 2" + why},
+       "effect 84 failed in frame 2 of 3" + why},
       {"slideshow --effects 84 --hold 0.1 --duration 0.2 --fps 10 -o " + (folder_ / "show.mkv").string() + " " + a +
            " " + b,
-       "effect 84 failed in frame 1 of 2" + why},
+       "effect 84 failed in frame 2 of 3" + why},
       {"luma -e 84 -s 8x6 --frames 4 -o " + (folder_ / "wipe.pgm").string(), "effect 84 failed in frame 1 of 4" + why},
       {"bench --effects 84 --size 8x6", "effect 84 failed in frame 1 of 26" + why},
   };

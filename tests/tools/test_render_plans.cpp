@@ -2,6 +2,7 @@
 // The renderer's frame schedules beyond a fixed step: --frames and --easing.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,40 @@ TEST_F(RendererTest, FramesAndEasingSpreadTheRevealOverTheRun) {
   const std::string a = WritePicture("a.png", from), b = WritePicture("b.png", to);
   const fs::path out = folder_ / "frames";
 
-  // "Reveal from left" over 5 frames eased in: PartW = MulDiv(10, k * k, 16)
-  // for k = 0 to 4.
+  // "Reveal from left" over 5 frames eased in: PartW is 10 times CSS's
+  // ease-in at k / 4, to the nearest pixel, for k = 0 to 4.
   const RunResult result =
       Run("render --effect 5 --frames 5 --easing ease-in --from " + a + " --to " + b + " --out " + out.string());
   ASSERT_EQ(result.exit_code, 0) << result.err;
   ExpectRevealFromLeftFrames(out, from, to, {0, 1, 3, 6, 10});
+}
+
+// Backwards, frame k is frame N - 1 - k of the run of the two pictures
+// swapped, for an effect drawn straight and one replayed, on one thread and
+// on several.
+TEST_F(RendererTest, AReverseRunIsTheSwappedRunBackwards) {
+  const std::string a = WritePicture("a.png", testing::PatternBitmap(12, 8, PixelFormat::Bits24, 1));
+  const std::string b = WritePicture("b.png", testing::PatternBitmap(12, 8, PixelFormat::Bits24, 2));
+  const auto frames = [&](const std::string& flags, const std::string& name) {
+    const fs::path out = folder_ / name;
+    const RunResult result = Run("render --frames 6 " + flags + " --out " + out.string());
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    std::vector<Bitmap> decoded;
+    for (int k = 1; k <= 6; ++k) {
+      char file[32];
+      std::snprintf(file, sizeof file, "frame-%04d.png", k);
+      decoded.push_back(*DecodeImageFile((out / file).string()).bitmap);
+    }
+    return decoded;
+  };
+  for (const char* run : {"--effect 84 --threads 1", "--effect 129 --threads 3"}) {
+    SCOPED_TRACE(run);
+    const std::vector<Bitmap> forward = frames(std::string(run) + " --from " + b + " --to " + a, "forward");
+    const std::vector<Bitmap> backward = frames(std::string(run) + " --reverse --from " + a + " --to " + b, "backward");
+    for (int k = 0; k < 6; ++k) EXPECT_TRUE(testing::BitmapsEqual(forward[5 - k], backward[k])) << "frame " << k;
+    fs::remove_all(folder_ / "forward");
+    fs::remove_all(folder_ / "backward");
+  }
 }
 
 TEST_F(RendererTest, FramesDrawnOnSeveralThreadsAreTheFramesOfOne) {
@@ -82,7 +111,12 @@ TEST_F(RendererTest, ScheduleFlagsAreChecked) {
       {" --step 4 --frames 5", "--step and --frames cannot both be given"},
       {" --frames 1", "--frames must be a whole number from 2 to 10000, not 1"},
       {" --frames 10001", "--frames must be a whole number from 2 to 10000, not 10001"},
-      {" --easing smooth", "--easing must be linear, ease-in, ease-out or ease-in-out, not smooth"},
+      {" --easing smooth",
+       "--easing must be linear, ease-in, ease-out, ease-in-out, ease or cubic-bezier(x1, y1, x2, y2) with each number "
+       "from 0 to 1, not smooth"},
+      {" --easing 'cubic-bezier(0.2, 1.5, 0.3, 1)'",
+       "--easing must be linear, ease-in, ease-out, ease-in-out, ease or cubic-bezier(x1, y1, x2, y2) with each "
+       "number from 0 to 1, not cubic-bezier(0.2, 1.5, 0.3, 1)"},
       {" --threads 0", "--threads must be a whole number from 1 to 256, not 0"},
   };
   for (const Case& c : cases) {

@@ -35,15 +35,16 @@ ParallelFrames::~ParallelFrames() {
   for (const auto& job : jobs_) job->outcome.wait();
 }
 
-void ParallelFrames::Start(const Bitmap& from, const Bitmap& to, int32_t index) {
+void ParallelFrames::Start(const Bitmap& from, const Bitmap& to, int32_t k) {
   auto job = std::make_unique<Job>();
   job->from = from;
   job->to = to;
   job->out = Bitmap(from.Width(), from.Height(), PixelFormat::Bits24);
-  job->index = index;
+  job->index = k;
   Job& started = *job;
   job->outcome = std::async(std::launch::async, [this, &started] {
-    return api::DrawFrame(ImageOf(started.from), ImageOf(started.to), options_, started.index, ImageOf(started.out));
+    const double position = static_cast<double>(started.index) / (options_.frames - 1);
+    return api::DrawAt(ImageOf(started.from), ImageOf(started.to), options_, position, ImageOf(started.out));
   });
   jobs_.push_back(std::move(job));
 }

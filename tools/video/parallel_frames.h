@@ -27,8 +27,9 @@ class ParallelFrames {
 
   bool Full() const { return jobs_.size() >= limit_; }
   bool Empty() const { return jobs_.empty(); }
-  // Starts drawing frame `index` of the options' plan between the two.
-  void Start(const Bitmap& from, const Bitmap& to, int32_t index);
+  // Starts drawing the frame at position k / M between the two, for the
+  // options' plan of M + 1 frames (the time mapping's, orvanta/frame.hpp).
+  void Start(const Bitmap& from, const Bitmap& to, int32_t k);
   // Waits for the oldest frame started and hands it over.
   [[nodiscard]] std::optional<Failure> TakeOldest(Bitmap& out);
 

@@ -21,7 +21,7 @@
 #include "tools/fit.h"
 #include "tools/picture_input.h"
 #include "tools/progress_bar.h"
-#include "tools/video/bitmap_image.h"
+#include "tools/video/parallel_frames.h"
 #include "tools/video/sound.h"
 #include "tools/video/video_flags.h"
 #include "tools/video/video_output.h"
@@ -43,6 +43,7 @@ struct SlideshowOptions {
   bool random = false;
   api::Options effect;
   std::optional<std::string> audio;
+  video::GainCurve audio_curve = video::GainCurve::EqualPower;
   bool contain = false;
   uint32_t clear_rgb = 0;
   video::VideoSettings output;
@@ -85,6 +86,7 @@ std::optional<Failure> ReadOptions(const CommandLine& line, SlideshowOptions& op
   options.clear_rgb = static_cast<uint32_t>(*line.Integer("clear"));
   options.contain = line.Text("fit") == "contain";
   options.audio = line.Text("audio");
+  options.audio_curve = video::GainCurveOf(line);
   if (auto failure = video::ReadEncoding(line, options.output)) return failure;
   return video::DurationOutOfRange(options.duration, options.duration * av_q2d(options.rate), options.rate,
                                    std::numeric_limits<double>::infinity());
@@ -150,7 +152,11 @@ std::optional<Failure> Show(SlideshowOptions& options) {
     if (auto failure = video::DecodeSound(*options.audio, track)) return failure;
     if (!track) return Failure{kExitInput, *options.audio + ": has no sound"};
     const int64_t sound_frames = av_rescale_q(total, av_inv_q(options.rate), AVRational{1, video::kSoundRate});
-    soundtrack = video::FitSoundtrack(*track, sound_frames, std::min<int64_t>(video::kSoundRate, sound_frames));
+    // A soundtrack shorter than the show starts again, its end crossfaded
+    // into its start over a transition's time.
+    const auto join = static_cast<int64_t>(std::llround(options.duration * video::kSoundRate));
+    soundtrack = video::FitSoundtrack(*track, sound_frames, std::min<int64_t>(video::kSoundRate, sound_frames), join,
+                                      options.audio_curve);
     output.sound = &*soundtrack;
   }
 
@@ -193,24 +199,19 @@ std::optional<Failure> Show(SlideshowOptions& options) {
         options.random
             ? options.effects[std::uniform_int_distribution<std::size_t>(0, options.effects.size() - 1)(chooser)]
             : options.effects[k % options.effects.size()];
-    effect.frames = transition_end - transition_start;
-    // Both pictures stand still, so one run in order draws the frames that
-    // frames on demand would, each from the one before instead of from the
-    // start.
-    Bitmap display = current;
-    api::Result<api::Transition> run = api::Transition::Create(video::ImageOf(display), video::ImageOf(next), effect);
-    if (!run)
-      return Failure{kExitOutput, "cannot run effect " + std::to_string(effect.effect) + ": " + run.Failure().message};
-    for (; frame < transition_end; ++frame) {
-      const api::Result<api::Frame> drawn = run->NextFrame();
-      // A frame whose effect failed ends the show, as any frame not drawn.
-      if (!drawn && drawn.Failure().status == api::Status::EffectFailed) {
-        return Failure{kExitOutput, drawn.Failure().message};
+    // The transition's frames are the positions k / transition of the time
+    // mapping; the next picture's hold is position 1.
+    const int32_t transition = transition_end - transition_start;
+    effect.frames = transition + 1;
+    video::ParallelFrames drawing(effect, output.width, output.height);
+    Bitmap drawn;
+    for (int32_t step = 0; step < transition; ++step, ++frame) {
+      drawing.Start(current, next, step);
+      // Written as they are done, in order, all of them by the last.
+      while (drawing.Full() || (step + 1 == transition && !drawing.Empty())) {
+        if (auto failure = drawing.TakeOldest(drawn)) return failure;
+        if (auto failure = video->Write(drawn)) return failure;
       }
-      if (!drawn) {
-        return Failure{kExitOutput, "cannot draw frame " + std::to_string(frame + 1) + ": " + drawn.Failure().message};
-      }
-      if (auto failure = video->Write(display)) return failure;
       progress.Update(frame + 1);
     }
     current = std::move(next);

@@ -41,7 +41,7 @@ std::optional<Failure> ReadEncoding(const CommandLine& line, VideoSettings& out)
 std::optional<Failure> DurationOutOfRange(double duration, double frames, AVRational rate, double longest,
                                           const std::string& sides) {
   const bool too_long = duration > longest + 1e-9;
-  if (!too_long && frames >= kFewestPlannedFrames && frames <= kMostPlannedFrames) return std::nullopt;
+  if (!too_long && frames >= kFewestPlannedFrames && frames <= kMostTransitionFrames) return std::nullopt;
   char given[48];
   std::snprintf(given, sizeof given, "%g", frames);
   std::string text = "--duration " + Decimal(duration, 3) + " ";
@@ -50,9 +50,10 @@ std::optional<Failure> DurationOutOfRange(double duration, double frames, AVRati
   text += too_long ? "is longer than " + sides
                    : std::string("gives ") + given + (frames == 1 ? " frame" : " frames") + " at " + fps + " fps";
   const double shortest = kFewestPlannedFrames / av_q2d(rate);
-  const double most = std::min(kMostPlannedFrames / av_q2d(rate), longest);
+  const double most = std::min(kMostTransitionFrames / av_q2d(rate), longest);
   return Failure{kExitUsage, text + "; give " + Decimal(shortest, 3) + " to " + Decimal(most, 3) +
-                                 " seconds (a transition has 2 to 10000 frames)"};
+                                 " seconds (a transition has 2 to " + std::to_string(kMostTransitionFrames) +
+                                 " frames)"};
 }
 
 std::optional<AVRational> ReadRate(const CommandLine& line) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "engine/frame_plan.h"
 #include "tools/arguments.h"
 #include "tools/command_line.h"
 #include "tools/video/video_output.h"
@@ -19,13 +20,18 @@ namespace orvanta::cli::video {
 // range is refused with that range.
 [[nodiscard]] std::optional<Failure> ReadEncoding(const CommandLine& line, VideoSettings& out);
 
+// A transition of T frames shows the positions k / T of a plan of T + 1
+// frames (B's own first frame stands at T), so it has at most one frame
+// fewer than a plan.
+inline constexpr int32_t kMostTransitionFrames = kMostPlannedFrames - 1;
+
 // The refusal of a --duration whose transition, `frames` long at the rate
-// (as the command counts them), is outside 2 to 10000 frames or runs longer
+// (as the command counts them), is outside 2 to 9999 frames or runs longer
 // than `longest` seconds, the length of the longer side (infinity: nothing
 // bounds it, as `sides` then need not say), naming the range of seconds it
 // may take; nothing when it fits.
-[[nodiscard]] std::optional<Failure> DurationOutOfRange(double duration, double frames, AVRational rate,
-                                                        double longest, const std::string& sides = "");
+[[nodiscard]] std::optional<Failure> DurationOutOfRange(double duration, double frames, AVRational rate, double longest,
+                                                        const std::string& sides = "");
 
 // --fps, when it was given or has a default.
 std::optional<AVRational> ReadRate(const CommandLine& line);

@@ -36,6 +36,7 @@ struct VideoRenderOptions {
   std::optional<AVRational> rate;
   std::optional<std::pair<int32_t, int32_t>> size;
   bool sound = true;
+  video::GainCurve audio_curve = video::GainCurve::EqualPower;
   video::VideoSettings output;
 };
 
@@ -53,6 +54,7 @@ std::optional<Failure> ReadOptions(const CommandLine& line, VideoRenderOptions& 
   options.rate = video::ReadRate(line);
   options.size = line.Size("size");
   options.sound = !line.Switch("no_audio").value_or(false);
+  options.audio_curve = video::GainCurveOf(line);
   return video::ReadEncoding(line, options.output);
 }
 
@@ -77,7 +79,8 @@ std::optional<Failure> MixSound(const VideoRenderOptions& options, const video::
   }
   if (!outgoing && !incoming) return std::nullopt;
   out = video::CrossfadeSound(outgoing ? &*outgoing : nullptr, incoming ? &*incoming : nullptr,
-                              SoundFrames(before, rate), SoundFrames(transition, rate), SoundFrames(total, rate));
+                              SoundFrames(before, rate), SoundFrames(transition, rate), SoundFrames(total, rate),
+                              options.audio_curve);
   return std::nullopt;
 }
 
@@ -99,8 +102,8 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   // A clip shorter than the transition shows its last picture for the rest
   // of it; a transition longer than both sides would show only that.
   char lengths[200];
-  std::snprintf(lengths, sizeof lengths, "both sides (%s: %.3f s, %s: %.3f s)", options.from.c_str(),
-                from->Seconds(), options.to.c_str(), to->Seconds());
+  std::snprintf(lengths, sizeof lengths, "both sides (%s: %.3f s, %s: %.3f s)", options.from.c_str(), from->Seconds(),
+                options.to.c_str(), to->Seconds());
   const int32_t transition = FramesIn(options.duration, rate);
   if (auto failure = video::DurationOutOfRange(options.duration, transition, rate,
                                                std::max(from->Seconds(), to->Seconds()), lengths)) {
@@ -116,7 +119,9 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   video::MakeSidesFit(output, "render");
   from->FitTo(output.width, output.height);
   to->FitTo(output.width, output.height);
-  options.effect.frames = transition;
+  // The transition's frames are the positions k / transition of the time
+  // mapping; B's first frame after it is position 1.
+  options.effect.frames = transition + 1;
   std::optional<video::Sound> sound;
   if (options.sound) {
     if (auto failure = MixSound(options, *from, *to, rate, before, transition, total, sound)) return failure;

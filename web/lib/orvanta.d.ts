@@ -24,7 +24,10 @@ export interface Picture {
 export interface FrameOptions {
   /** A number from 1 to 176 or a slug. */
   effect: number | string;
-  /** 0 (nothing revealed) to 1 (the end): the plan's nearest frame; below 0 shows `from`, above 1 `to`. */
+  /**
+   * 0 to 1 on a timeline: 0 is `from` and 1 is `to` exactly, the effect's own frames spread over the time between
+   * (the plan's positions k / (frames - 1), the nearest taken); below 0 shows `from`, above 1 `to`.
+   */
   position?: number;
   /** A frame of the plan, 0 to frameCount(options) - 1. Give position or index. */
   index?: number;
@@ -32,7 +35,10 @@ export interface FrameOptions {
   frames?: number;
   /** Percent per frame (default 4), when `frames` is not given. */
   step?: number;
-  easing?: 'linear' | 'ease-in' | 'ease-out' | 'ease-in-out';
+  /** CSS's curves, or `cubic-bezier(x1, y1, x2, y2)` with each number from 0 to 1. */
+  easing?: 'linear' | 'ease' | 'ease-in' | 'ease-out' | 'ease-in-out' | `cubic-bezier(${string})`;
+  /** Played backwards: position p is the forward frame at 1 - p with the pictures swapped. */
+  reverse?: boolean;
   /** Where the effects' random generator starts (default 0). */
   seed?: number;
   /** What effects with a random pattern or a turning direction take from the new picture (default 0; `handle` before). */

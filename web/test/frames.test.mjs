@@ -36,15 +36,17 @@ for (const {width, height, plan} of cases) {
   });
 }
 
-test('a frame asked for by index is the one its position names, and a new picture is made without out', () => {
+test('positions 0 and 1 are the two pictures, an index the plan\'s own frame, and a new picture is made without out', () => {
   const from = testPicture(20, 10, 1);
   const to = testPicture(20, 10, 2);
   const byIndex = orvanta.drawFrame(from, to, {effect: 'elliptic-reveal-out-from-centre', frames: 11, index: 4});
-  const byPosition = orvanta.drawFrame(from, to, {effect: 84, frames: 11, position: 0.4});
   assert.equal(byIndex.width, 20);
   assert.equal(byIndex.height, 10);
   assert.ok(byIndex.data instanceof Uint8ClampedArray);
-  assert.deepEqual(byIndex.data, byPosition.data);
+  for (const [position, picture] of [[0, from], [1, to]]) {
+    const reversed = orvanta.drawFrame(from, to, {effect: 120, position, reverse: true, easing: 'cubic-bezier(0.3, 0, 0.2, 1)'});
+    assert.deepEqual(reversed.data, new Uint8ClampedArray(picture.data));
+  }
   assert.equal(orvanta.frameCount({effect: 84, frames: 11}), 11);
   // Values reach the library typed as JavaScript gave them: a colour as a
   // number or as the command line's text.

@@ -11,6 +11,7 @@ const frame: Picture = drawFrame(picture, picture, {effect: first.number, positi
 const mine = {width: 2, height: 1, data: new Uint8ClampedArray(8), label: 'mine'};
 const label: string = drawFrame(picture, picture, {effect: 'fade', index: 0, clear: '102030'}, mine).label;
 const later = drawFrame(picture, picture, {effect: 84, position: 1, softness: 0.25});
+const curved = drawFrame(picture, picture, {effect: 120, position: 0.3, easing: 'cubic-bezier(0.2, 0, 0.4, 1)', reverse: true});
 const wipe: Uint16Array = luma(84, 2, 1, {frames: 16}).data;
 const count: number = frameCount({effect: 84, frames: 10});
 const bytes: number = memoryInUse();
@@ -25,4 +26,4 @@ first.number = 2;
 // @ts-expect-error a picture needs its pixels
 drawFrame({width: 2, height: 1}, picture, {effect: 1, position: 0});
 
-export {slug, frame, label, later, wipe, count, bytes, made};
+export {slug, frame, label, later, curved, wipe, count, bytes, made};

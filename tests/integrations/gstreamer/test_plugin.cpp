@@ -72,7 +72,7 @@ TEST(GStreamerPlugin, InspectDocumentsThePluginAndEveryProperty) {
   }
   for (const char* line :
        {"Enum \"GstOrvantaTransitionEffect\" Default: 1, \"expand-from-right\"",
-        "Range: 1 - 18446744073709551615 Default: 1000000000", "Default: 0, \"linear\"", "(3): ease-in-out",
+        "Range: 1 - 18446744073709551615 Default: 1000000000", "String. Default: \"linear\"",
         "Unsigned Integer. Range: 0 - 4294967295 Default: 0", "Version                  " ORVANTA_VERSION,
         "License                  MIT/X11"}) {
     EXPECT_NE(manual.find(line), std::string::npos) << line;
@@ -144,6 +144,9 @@ TEST(GStreamerPlugin, EveryPropertyHasItsOptionsRangeAndDefault) {
         case api::OptionType::Switch:
           EXPECT_EQ(G_PARAM_SPEC_BOOLEAN(spec)->default_value != FALSE, std::get<bool>(fallback));
           break;
+        case api::OptionType::Easing:  // a preset's name or cubic-bezier(x1, y1, x2, y2)
+          EXPECT_STREQ(G_PARAM_SPEC_STRING(spec)->default_value, std::get<std::string>(fallback).c_str());
+          break;
         default: ADD_FAILURE() << "GStreamer takes no option of this type"; break;
       }
     }
@@ -190,7 +193,8 @@ TEST(GStreamerPlugin, OffersTwoInputsAndTakesEffectsAndOldNames) {
 }
 
 // A frame whose effect raised an error is the stream's error: gst-launch-1.0
-// stops with the element's message naming the effect and the frame.
+// stops with the element's message naming the effect and the frame (the
+// first frame, at position 0, is sink_0's own).
 TEST(GStreamerPlugin, AFrameWhoseEffectFailsEndsTheStreamWithAnError) {
   gst_testing::InitGStreamer();
   gchar** environment = g_environ_setenv(g_get_environ(), "ORVANTA_TEST_RAISING_EFFECT", "84", TRUE);
@@ -212,7 +216,7 @@ TEST(GStreamerPlugin, AFrameWhoseEffectFailsEndsTheStreamWithAnError) {
   g_strfreev(environment);
   EXPECT_FALSE(g_spawn_check_wait_status(status, nullptr));
   EXPECT_NE(said.find("Could not draw transition 84"), std::string::npos) << said;
-  EXPECT_NE(said.find("effect 84 failed in frame 1 of 6: the effect raised an error on purpose"), std::string::npos)
+  EXPECT_NE(said.find("effect 84 failed in frame 2 of 6: the effect raised an error on purpose"), std::string::npos)
       << said;
 }
 

@@ -16,6 +16,7 @@
 
 #include "orvanta/orvanta.hpp"
 #include "tests/integrations/gstreamer/gst_pipelines.h"
+#include "tests/support/join_checks.h"
 
 namespace orvanta {
 namespace {
@@ -33,8 +34,8 @@ constexpr int32_t kTwoSeconds = 50;
 
 // The element's timing as its documentation states it, at 25 frames per
 // second: a plan of round(duration x 25) + 1 frames, and at stream time t,
-// offset <= t < offset + duration, frame round((t - offset) x (frames - 1) /
-// duration). A position of 0 or more picks the plan's frame instead.
+// offset <= t < offset + duration, the library's frame at the position
+// (t - offset) / duration. A position of 0 or more is the position instead.
 struct Timing {
   GstClockTime offset = GST_SECOND / 2;
   GstClockTime duration = GST_SECOND;
@@ -51,15 +52,10 @@ std::vector<uint8_t> ExpectedFrame(Picture from, Picture to, api::Options option
   if (!timing.position && t - timing.offset >= timing.duration) return to.bytes;
   options.frames = timing.PlanFrames();
   Picture out = from;
-  api::Outcome drawn;
-  if (timing.position) {
-    drawn = api::DrawAt(from.Image(), to.Image(), options, *timing.position, out.Image());
-  } else {
-    const GstClockTime elapsed = t - timing.offset;
-    const auto index = static_cast<int32_t>(
-        (elapsed * static_cast<GstClockTime>(options.frames - 1) + timing.duration / 2) / timing.duration);
-    drawn = api::DrawFrame(from.Image(), to.Image(), options, index, out.Image());
-  }
+  const double position = timing.position
+                              ? *timing.position
+                              : static_cast<double>(t - timing.offset) / static_cast<double>(timing.duration);
+  const api::Outcome drawn = api::DrawAt(from.Image(), to.Image(), options, position, out.Image());
   EXPECT_TRUE(drawn) << drawn.message;
   return out.bytes;
 }
@@ -188,6 +184,35 @@ TEST(TransitionEffects, EveryEffectByItsNameIsTheLibrarysEffect) {
                                 "effect=" + std::string(effect.slug) + " offset=" + std::to_string(timing.offset) +
                                     " duration=" + std::to_string(timing.duration)));
     ExpectFrames(run, leaving, entering, EffectOptions(effect.number), timing, kFrames);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// A join of two still pictures of noise for every effect: the transition
+// starts on sink_0's picture itself and leaves no cut into sink_1's
+// (tests/support/join_checks.h).
+TEST(TransitionJoins, EveryEffectJoinsTwoStillsWithoutACut) {
+  constexpr int32_t kBefore = 2, kTransition = 10, kFrames = kBefore + kTransition + 2;
+  // Each source's snow is the same: the entering one's is twice as coarse.
+  const std::string frozen =
+      " ! video/x-raw,format=RGB,width=160,height=100,framerate=25/1 ! imagefreeze num-buffers=" +
+      std::to_string(kFrames);
+  const std::string leaving = "videotestsrc pattern=snow num-buffers=1" + frozen;
+  const std::string entering =
+      "videotestsrc pattern=snow num-buffers=1 ! video/x-raw,width=80,height=50 ! videoscale method=nearest-neighbour" +
+      frozen;
+  for (const api::EffectDescription& effect : api::ListEffects()) {
+    SCOPED_TRACE(std::string(effect.slug));
+    const PipelineResult run = Play(TransitionPipeline(
+        leaving, entering,
+        "effect=" + std::string(effect.slug) + " offset=" + std::to_string(kBefore * kFrameDuration) +
+            " duration=" + std::to_string(kTransition * kFrameDuration)));
+    ASSERT_EQ(run.error, "");
+    ASSERT_EQ(run.pictures.size(), static_cast<std::size_t>(kFrames));
+    std::vector<testing::RgbFrame> transition;
+    for (int32_t k = kBefore; k < kBefore + kTransition; ++k) transition.push_back(run.pictures[k].bytes);
+    EXPECT_TRUE(testing::JoinsWithoutACut(run.pictures.front().bytes, transition, run.pictures.back().bytes));
+    EXPECT_EQ(run.pictures[kBefore + kTransition].bytes, run.pictures.back().bytes);
     if (::testing::Test::HasFatalFailure()) return;
   }
 }
@@ -411,19 +436,17 @@ TEST(TransitionOffset, TheEnteringPadsOffsetStartsItWithTheTransitionAsRenderDoe
   timing.offset = GST_SECOND;
   timing.duration = 12 * kFrameDuration;
   const api::Options options = EffectOptions(84);
-  const PipelineResult run = Play(clip("a.mkv") + " ! t.sink_0 " + clip("b.mkv") +
-                                  " ! t.sink_1 orvantatransition name=t sink_1::offset=" +
-                                  std::to_string(timing.offset) + " " + Properties(options, timing) +
-                                  " ! appsink name=out sync=false");
+  const PipelineResult run =
+      Play(clip("a.mkv") + " ! t.sink_0 " + clip("b.mkv") + " ! t.sink_1 orvantatransition name=t sink_1::offset=" +
+           std::to_string(timing.offset) + " " + Properties(options, timing) + " ! appsink name=out sync=false");
   // sink_1's picture k shows at the offset plus k frames.
   std::vector<Picture> shifted(25, b.front());
   shifted.insert(shifted.end(), b.begin(), b.end());
   ExpectFrames(run, a, shifted, options, timing, 75);
 
   const std::string rendered = folder + "/rendered.mkv";
-  const std::string command = std::string(ORVANTA_CLI_PATH) + " render --effect 84 --from " + folder +
-                              "/a.mkv --to " + folder + "/b.mkv --offset 1 --duration 0.48 --crf 0 --no-audio --out " +
-                              rendered;
+  const std::string command = std::string(ORVANTA_CLI_PATH) + " render --effect 84 --from " + folder + "/a.mkv --to " +
+                              folder + "/b.mkv --offset 1 --duration 0.48 --crf 0 --no-audio --out " + rendered;
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::vector<Picture> by_render =
       Play("filesrc location=" + rendered +
@@ -450,9 +473,8 @@ TEST(TransitionNegotiation, DecodedFilesOfTwoSizesAreRefusedWithTheirShapes) {
   for (const char* size : {"320x240", "640x480"}) {
     const std::string side(size);
     const PipelineResult written =
-        Play("videotestsrc num-buffers=25 ! video/x-raw,width=" + side.substr(0, 3) +
-             ",height=" + side.substr(4) + ",framerate=25/1 ! videoconvert ! x264enc ! mp4mux ! filesink location=" +
-             folder + "/" + side + ".mp4");
+        Play("videotestsrc num-buffers=25 ! video/x-raw,width=" + side.substr(0, 3) + ",height=" + side.substr(4) +
+             ",framerate=25/1 ! videoconvert ! x264enc ! mp4mux ! filesink location=" + folder + "/" + side + ".mp4");
     ASSERT_TRUE(written.ended) << written.error;
   }
   const PipelineResult run = Play("uridecodebin uri=file://" + folder + "/320x240.mp4 ! videoconvert ! t.sink_0 " +

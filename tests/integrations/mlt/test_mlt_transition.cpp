@@ -21,6 +21,9 @@
 #include <orvanta/effects.hpp>
 #include <orvanta/options.hpp>
 
+#include "platform/codec.h"
+#include "tests/support/bitmap_testing.h"
+#include "tests/support/join_checks.h"
 #include "tests/support/melt_run.h"
 
 namespace {
@@ -192,6 +195,68 @@ INSTANTIATE_TEST_SUITE_P(EveryFamily, MeltTransition,
                                            Case{"169", "linear", 3, 9, "rgba"}, Case{"172", "linear", 0, 0, "rgba"}),
                          CaseName);
 
+// Joins of two still pictures of noise for every effect, 22 effects to a
+// melt run in windows of their own: each transition starts on A itself and
+// leaves no cut into B (tests/support/join_checks.h).
+class MeltJoins : public MeltTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MeltJoins, EveryEffectJoinsTwoStillsWithoutACut) {
+  constexpr int kJoinWidth = 160, kJoinHeight = 100, kBefore = 2, kLength = 10, kSpan = kBefore + kLength + 2;
+  std::ofstream(folder_ / "join-profile")
+      << "description=joins\nframe_rate_num=25\nframe_rate_den=1\nwidth=" << kJoinWidth << "\nheight=" << kJoinHeight
+      << "\nprogressive=1\nsample_aspect_num=1\nsample_aspect_den=1\n"
+         "display_aspect_num=8\ndisplay_aspect_den=5\ncolorspace=601\n";
+  std::vector<int> effects;
+  for (int effect = GetParam(); effect <= orvanta::api::EffectCount(); effect += 8) effects.push_back(effect);
+  const int frames = kSpan * static_cast<int>(effects.size());
+  orvanta::testing::RgbFrame pictures[2];
+  for (int side = 0; side < 2; ++side) {
+    const orvanta::Bitmap still = orvanta::testing::PatternBitmap(kJoinWidth, kJoinHeight, orvanta::PixelFormat::Bits24,
+                                                                  static_cast<uint32_t>(side + 1));
+    for (int32_t y = 0; y < kJoinHeight; ++y) {
+      for (int32_t x = 0; x < kJoinWidth; ++x) {
+        const uint32_t pixel = still.PixelAt(x, y);
+        pictures[side].insert(pictures[side].end(), {static_cast<uint8_t>(pixel >> 16),
+                                                     static_cast<uint8_t>(pixel >> 8), static_cast<uint8_t>(pixel)});
+      }
+    }
+    const fs::path png = folder_ / (side == 0 ? "a.png" : "b.png");
+    ASSERT_FALSE(orvanta::EncodePngFile(still, png.string()).has_value());
+    const std::string command = std::string(FFMPEG_PATH) + " -loglevel error -y -loop 1 -i " + png.string() +
+                                " -frames:v " + std::to_string(frames) + " -c:v ffv1 -pix_fmt bgr0 " +
+                                (folder_ / (side == 0 ? "a.mkv" : "b.mkv")).string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  std::string arguments = "-quiet -profile " + (folder_ / "join-profile").string() + " " +
+                          (folder_ / "a.mkv").string() + " out=" + std::to_string(frames - 1) + " -track " +
+                          (folder_ / "b.mkv").string() + " out=" + std::to_string(frames - 1);
+  for (std::size_t j = 0; j < effects.size(); ++j) {
+    const int in = kSpan * static_cast<int>(j) + kBefore;
+    arguments += " -transition orvanta effect=" + std::to_string(effects[j]) + " in=" + std::to_string(in) +
+                 " out=" + std::to_string(in + kLength - 1) + " a_track=0 b_track=1";
+  }
+  const fs::path out = folder_ / "joins.raw";
+  const std::size_t frame_bytes = pictures[0].size();
+  ASSERT_EQ(Run(arguments + " -consumer avformat:" + out.string() + " f=rawvideo real_time=0 pix_fmt=rgb24", {}, out,
+                static_cast<std::uintmax_t>(frame_bytes) * frames),
+            0)
+      << Stderr();
+  const std::string shown = ReadAll(out);
+  ASSERT_EQ(shown.size(), frame_bytes * frames);
+  for (std::size_t j = 0; j < effects.size(); ++j) {
+    SCOPED_TRACE("effect " + std::to_string(effects[j]));
+    std::vector<orvanta::testing::RgbFrame> transition;
+    for (int k = 0; k < kLength; ++k) {
+      const std::size_t at = frame_bytes * (kSpan * j + kBefore + k);
+      transition.emplace_back(shown.begin() + static_cast<std::ptrdiff_t>(at),
+                              shown.begin() + static_cast<std::ptrdiff_t>(at + frame_bytes));
+    }
+    EXPECT_TRUE(orvanta::testing::JoinsWithoutACut(pictures[0], transition, pictures[1]));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EightGroups, MeltJoins, ::testing::Range(1, 9));
+
 // The same transition in MLT XML draws the same frames as on melt's command
 // line.
 TEST_F(MeltTest, MltXmlDrawsTheCommandLinesFrames) {
@@ -231,7 +296,9 @@ TEST_F(MeltTest, AValueAnOptionDoesNotTakeIsRefusedWithAMessage) {
       {"orvanta:nope", "[transition orvanta] effect must be " + effects},
       {"orvanta effect=nope", "[transition orvanta] effect must be " + effects},
       {"orvanta effect=84 easing=bouncy",
-       "[transition orvanta] easing must be linear, ease-in, ease-out or ease-in-out, not bouncy\n"},
+       "[transition orvanta] easing must be linear, ease-in, ease-out, ease-in-out, ease or cubic-bezier(x1, y1, x2, "
+       "y2) "
+       "with each number from 0 to 1, not bouncy\n"},
       {"orvanta effect=84 seed=abc", "[transition orvanta] seed " + seeds + "abc\n"},
       {"orvanta effect=84 seed=4294967296", "[transition orvanta] seed " + seeds + "4294967296\n"},
       {"orvanta effect=84 handle=-1", "[transition orvanta] pattern_seed " + seeds + "-1\n"},
@@ -262,7 +329,8 @@ TEST_F(MeltTest, TheEarlierNameOfThePatternSeedDrawsTheSameFrames) {
 }
 
 // A frame whose effect raised an error is an error of that frame: MLT's log
-// says which effect and frame, for every frame of the transition.
+// says which effect and frame, for every frame of the transition but the
+// first, which is the old picture itself.
 TEST_F(MeltTest, AFrameWhoseEffectFailsIsLoggedAsAnError) {
   MakeClips();
   const fs::path out = folder_ / "out.raw";
@@ -273,7 +341,8 @@ TEST_F(MeltTest, AFrameWhoseEffectFailsIsLoggedAsAnError) {
           {}, out, static_cast<std::uintmax_t>(kWidth * kHeight * 4 * kClipFrames), "ORVANTA_TEST_RAISING_EFFECT=84"),
       0);
   const std::string log = Stderr();
-  for (int frame = 1; frame <= kOut - kIn + 1; ++frame) {
+  EXPECT_EQ(log.find("failed in frame 1 of"), std::string::npos) << log;
+  for (int frame = 2; frame <= kOut - kIn + 1; ++frame) {
     const std::string line = "[transition orvanta] effect 84 failed in frame " + std::to_string(frame) + " of " +
                              std::to_string(kOut - kIn + 2) + ": the effect raised an error on purpose";
     EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;

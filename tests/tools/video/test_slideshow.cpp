@@ -50,11 +50,11 @@ TEST_F(VideoTest, SlideshowHoldsEachFittedPictureAndDrawsTheListedTransitions) {
     const Bitmap from = cli::FitToCover(pictures[k], 160, 90), to = cli::FitToCover(pictures[k + 1], 160, 90);
     api::Options options;
     options.effect = transitions[k].effect;
-    options.frames = transitions[k].count;
+    options.frames = transitions[k].count + 1;
     for (int index = 0; index < transitions[k].count; ++index) {
       Bitmap expected(160, 90, PixelFormat::Bits24);
-      ASSERT_TRUE(api::DrawFrame(cli::video::ImageOf(from), cli::video::ImageOf(to), options, index,
-                                 cli::video::ImageOf(expected)));
+      ASSERT_TRUE(api::DrawAt(cli::video::ImageOf(from), cli::video::ImageOf(to), options,
+                              static_cast<double>(index) / transitions[k].count, cli::video::ImageOf(expected)));
       EXPECT_TRUE(BitmapsEqual(expected, frames[transitions[k].first + index])) << "transition " << k << ", " << index;
     }
   }
@@ -104,37 +104,41 @@ TEST_F(VideoTest, SlideshowContainLetterboxesOnTheClearColour) {
 
 // The soundtrack is cut to the show with a fade over its last second; a
 // shorter one ends in silence.
-TEST_F(VideoTest, SlideshowSoundtrackFadesOutAtTheEndOrEndsInSilence) {
+// A soundtrack longer than the show is cut with a one-second fade-out; a
+// shorter one starts again, its end crossfaded into its start over a
+// transition's time, as loud through the join as elsewhere.
+TEST_F(VideoTest, SlideshowSoundtrackFadesOutAtTheEndOrStartsAgain) {
   const std::string a = WritePicture("a.png", PatternBitmap(32, 18, PixelFormat::Bits24, 1));
   const std::string b = WritePicture("b.png", PatternBitmap(32, 18, PixelFormat::Bits24, 2));
-  const double loud = 0.125 / std::sqrt(2.0);  // ffmpeg's sine source
-  const struct {
-    const char* seconds;
-    double middle;  // loudness in the middle of the last second
-    double late;    // and over the second before it
-  } cases[] = {{"10", loud / 2, loud}, {"1", 0, 0}};
-  for (const auto& test : cases) {
-    const std::string track =
-        MakeClip("track.m4a", std::string("-f lavfi -i sine=f=440:d=") + test.seconds + " -c:a aac");
+  const auto show = [&](const std::string& track) {
     const std::string out = (folder_ / "show.mp4").string();
     const RunResult run = Run("slideshow --out " + out + " --size 32x18 --hold 1 --duration 0.5 --fps 25 --audio " +
                               track + " " + a + " " + b);
-    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.exit_code, 0) << run.err;
     std::optional<cli::video::Sound> sound;
-    ASSERT_FALSE(cli::video::DecodeSound(out, sound).has_value());
-    ASSERT_TRUE(sound.has_value());
-    auto loudness = [&](double from, double to) {
-      const auto first = static_cast<std::size_t>(from * cli::video::kSoundRate) * cli::video::kSoundChannels;
-      const auto last = static_cast<std::size_t>(to * cli::video::kSoundRate) * cli::video::kSoundChannels;
-      double sum = 0;
-      for (std::size_t i = first; i < std::min(last, sound->size()); ++i) sum += (*sound)[i] * (*sound)[i];
-      return std::sqrt(sum / static_cast<double>(last - first));
-    };
-    EXPECT_NEAR(loudness(0.2, 0.8), loud, 0.01) << test.seconds;
-    EXPECT_NEAR(loudness(1.2, 1.4), test.late, 0.01) << test.seconds;
-    EXPECT_NEAR(loudness(1.95, 2.05), test.middle, 0.01) << test.seconds;
-    EXPECT_LT(loudness(2.45, 2.5), 0.01) << test.seconds;
+    EXPECT_FALSE(cli::video::DecodeSound(out, sound).has_value());
+    return sound.value_or(cli::video::Sound{});
+  };
+  const auto loudness = [](const cli::video::Sound& sound, double from, double to) {
+    const auto first = static_cast<std::size_t>(from * cli::video::kSoundRate) * cli::video::kSoundChannels;
+    const auto last = static_cast<std::size_t>(to * cli::video::kSoundRate) * cli::video::kSoundChannels;
+    double sum = 0;
+    for (std::size_t i = first; i < std::min(last, sound.size()); ++i) sum += sound[i] * sound[i];
+    return std::sqrt(sum / static_cast<double>(last - first));
+  };
+  const double loud = 0.125 / std::sqrt(2.0);  // ffmpeg's sine source
+  const cli::video::Sound cut = show(MakeClip("long.m4a", "-f lavfi -i sine=f=440:d=10 -c:a aac"));
+  EXPECT_NEAR(loudness(cut, 0.2, 0.8), loud, 0.01);
+  EXPECT_NEAR(loudness(cut, 1.2, 1.4), loud, 0.01);
+  EXPECT_NEAR(loudness(cut, 1.95, 2.05), loud / 2, 0.01);  // half-way through the fade-out
+  EXPECT_LT(loudness(cut, 2.45, 2.5), 0.01);
+  // 1.5 s of noise in a show of 2.5: played again from 1 s on.
+  const cli::video::Sound again = show(MakeClip("short.m4a", "-f lavfi -i anoisesrc=d=1.5:a=0.25 -c:a aac -b:a 256k"));
+  const double own = loudness(again, 0.1, 0.9);
+  for (double at = 0.9; at < 1.5; at += 0.1) {
+    EXPECT_NEAR(20 * std::log10(loudness(again, at, at + 0.1) / own), 0, 0.5) << "at " << at << " s";
   }
+  EXPECT_LT(loudness(again, 2.45, 2.5), 0.25 * own);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // The video paths' own arithmetic, without FFmpeg's programs: rates and
 // times as users write them, effect lists, quarter turns and the sound's
 // crossfade and fade-out.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/catalogue.h"
@@ -79,30 +81,41 @@ Sound Constant(float value, std::size_t frames) { return Sound(frames * kSoundCh
 
 float At(const Sound& sound, std::size_t frame) { return sound[frame * kSoundChannels]; }
 
-TEST(SoundMix, CrossfadeGoesEvenlyFromOneSideToTheOtherAndSilenceFillsTheGaps) {
+TEST(SoundMix, CrossfadeGoesFromOneSideToTheOtherAlongItsCurveAndSilenceFillsTheGaps) {
   const Sound from = Constant(1.0f, 6), to = Constant(0.5f, 20);
-  const Sound mixed = CrossfadeSound(&from, &to, 4, 4, 12);
-  ASSERT_EQ(mixed.size(), 12u * kSoundChannels);
+  const Sound linear = CrossfadeSound(&from, &to, 4, 4, 12, GainCurve::Linear);
+  ASSERT_EQ(linear.size(), 12u * kSoundChannels);
   const float expected[] = {1, 1, 1, 1,
                             // the fade: from's share 1, 3/4, 1/2, 1/4, and from ends after two
                             1, 0.75f * 1 + 0.25f * 0.5f, 0.5f * 0.5f, 0.75f * 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
-  for (std::size_t frame = 0; frame < 12; ++frame) EXPECT_FLOAT_EQ(At(mixed, frame), expected[frame]) << frame;
+  for (std::size_t frame = 0; frame < 12; ++frame) EXPECT_FLOAT_EQ(At(linear, frame), expected[frame]) << frame;
+  // Equal power: the gains' squares add to 1 all through.
+  const Sound ones = Constant(1.0f, 12);
+  const Sound alone = CrossfadeSound(&ones, nullptr, 4, 4, 12, GainCurve::EqualPower);
+  const Sound other = CrossfadeSound(nullptr, &ones, 4, 4, 12, GainCurve::EqualPower);
+  for (std::size_t frame = 0; frame < 12; ++frame) {
+    EXPECT_NEAR(At(alone, frame) * At(alone, frame) + At(other, frame) * At(other, frame), 1, 1e-6) << frame;
+  }
+  EXPECT_NEAR(At(alone, 6), std::cos(0.25 * M_PI), 1e-6);
   // One side without sound is silence.
-  const Sound only_to = CrossfadeSound(nullptr, &to, 4, 4, 12);
+  const Sound only_to = CrossfadeSound(nullptr, &to, 4, 4, 12, GainCurve::Linear);
   EXPECT_FLOAT_EQ(At(only_to, 2), 0);
   EXPECT_FLOAT_EQ(At(only_to, 6), 0.25f);
   EXPECT_FLOAT_EQ(At(only_to, 11), 0.5f);
 }
 
-TEST(SoundMix, SoundtrackIsCutWithAFadeOutOrPaddedWithSilence) {
-  const Sound cut = FitSoundtrack(Constant(1.0f, 100), 10, 4);
+TEST(SoundMix, SoundtrackIsCutWithAFadeOutOrPlayedAgainAcrossACrossfade) {
+  const Sound cut = FitSoundtrack(Constant(1.0f, 100), 10, 4, 2, GainCurve::EqualPower);
   ASSERT_EQ(cut.size(), 10u * kSoundChannels);
   const float expected[] = {1, 1, 1, 1, 1, 1, 1, 0.75f, 0.5f, 0.25f};
   for (std::size_t frame = 0; frame < 10; ++frame) EXPECT_FLOAT_EQ(At(cut, frame), expected[frame]) << frame;
-  const Sound padded = FitSoundtrack(Constant(1.0f, 3), 10, 4);
-  EXPECT_FLOAT_EQ(At(padded, 2), 1);
-  EXPECT_FLOAT_EQ(At(padded, 3), 0);
-  EXPECT_FLOAT_EQ(At(padded, 9), 0);
+  // A track of 6 frames 1 to 6 in a show of 10: each play starts two frames
+  // before the last ends, faded in and out across them.
+  Sound ramp;
+  for (const float value : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f}) ramp.insert(ramp.end(), kSoundChannels, value);
+  const Sound looped = FitSoundtrack(ramp, 10, 1, 2, GainCurve::Linear);
+  const float plays[] = {1, 2, 3, 4, 5 * 1.0f + 1 * 0.0f, 6 * 0.5f + 2 * 0.5f, 3, 4, 5, 6 * 0.5f + 2 * 0.5f};
+  for (std::size_t frame = 0; frame < 10; ++frame) EXPECT_FLOAT_EQ(At(looped, frame), plays[frame]) << frame;
 }
 
 }  // namespace

@@ -21,13 +21,13 @@ namespace {
 using cli::video::ImageOf;
 
 // Frame `index` of a transition of `frames` frames from one picture to
-// another, as the library draws it on demand.
+// another, as the library draws it on demand: the position index / frames.
 Bitmap DrawnFrame(const Bitmap& from, const Bitmap& to, const std::string& effect, int32_t frames, int32_t index) {
   api::Options options;
   options.effect = *api::FindEffect(effect);
-  options.frames = frames;
+  options.frames = frames + 1;
   Bitmap out(from.Width(), from.Height(), PixelFormat::Bits24);
-  EXPECT_TRUE(api::DrawFrame(ImageOf(from), ImageOf(to), options, index, ImageOf(out)));
+  EXPECT_TRUE(api::DrawAt(ImageOf(from), ImageOf(to), options, static_cast<double>(index) / frames, ImageOf(out)));
   return out;
 }
 
@@ -426,7 +426,8 @@ TEST_F(VideoTest, SoundIsCrossfadedOverTheTransitionAndSilenceStandsInForAClipWi
     ASSERT_FALSE(cli::video::DecodeSound(out, sound).has_value());
     ASSERT_TRUE(sound.has_value());
     EXPECT_NEAR(RootMeanSquare(*sound, 0.2, 0.8), test.tone_first ? loud : 0, 0.01) << test.out;
-    EXPECT_NEAR(RootMeanSquare(*sound, 1.45, 1.55), loud / 2, 0.01) << test.out;
+    // Half-way through an equal-power crossfade each gain is cos(pi / 4).
+    EXPECT_NEAR(RootMeanSquare(*sound, 1.45, 1.55), loud * std::cos(M_PI / 4), 0.01) << test.out;
     EXPECT_NEAR(RootMeanSquare(*sound, 2.2, 2.8), test.tone_first ? 0 : loud, 0.01) << test.out;
   }
   const std::string out = (folder_ / "quiet.mp4").string();
@@ -434,6 +435,42 @@ TEST_F(VideoTest, SoundIsCrossfadedOverTheTransitionAndSilenceStandsInForAClipWi
   std::optional<cli::video::Sound> sound;
   ASSERT_FALSE(cli::video::DecodeSound(out, sound).has_value());
   EXPECT_FALSE(sound.has_value());
+}
+
+// Unrelated noise on both sides: under the default equal-power crossfade
+// the loudness through the transition stays within 0.5 dB of the clips'
+// own, measured from the output file; linear gains dip about 3 dB in the
+// middle.
+TEST_F(VideoTest, AnEqualPowerCrossfadeKeepsUnrelatedSoundsAsLoud) {
+  const auto noise_clip = [&](const char* name, int seed) {
+    return MakeClip(name, "-f lavfi -i testsrc2=s=160x90:r=25:d=2 -f lavfi -i anoisesrc=d=2:a=0.25:seed=" +
+                              std::to_string(seed) + " -pix_fmt yuv420p -c:v libx264 -c:a aac -b:a 256k -shortest");
+  };
+  const std::string a = noise_clip("a.mp4", 1), b = noise_clip("b.mp4", 2);
+  const auto decibels = [](double rms) { return 20 * std::log10(rms); };
+  for (const char* curve : {"equal-power", "linear"}) {
+    SCOPED_TRACE(curve);
+    const std::string out = (folder_ / (std::string(curve) + ".mp4")).string();
+    const RunResult run =
+        Run("render --effect fade --from " + a + " --to " + b + " --audio-curve " + curve + " --out " + out);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::optional<cli::video::Sound> sound;
+    ASSERT_FALSE(cli::video::DecodeSound(out, sound).has_value());
+    ASSERT_TRUE(sound.has_value());
+    // The transition is the second from 1 s to 2 s of the 3.
+    const double own = decibels((RootMeanSquare(*sound, 0.2, 0.9) + RootMeanSquare(*sound, 2.1, 2.8)) / 2);
+    double quietest = 0;
+    for (double at = 1; at < 2; at += 0.1) {
+      const double through = decibels(RootMeanSquare(*sound, at, at + 0.1)) - own;
+      if (std::string(curve) == "equal-power") {
+        EXPECT_NEAR(through, 0, 0.5) << "at " << at << " s";
+      }
+      quietest = std::min(quietest, through);
+    }
+    if (std::string(curve) == "linear") {
+      EXPECT_LT(quietest, -2.5);
+    }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/frame_on_demand.h"
+#include "platform/vector_intrinsics.h"
 
 namespace orvanta::api {
 namespace {
@@ -59,11 +60,26 @@ FramePlan EveryPercent() {
   return FramePlan::Listed(std::move(frames));
 }
 
-// The mean difference of the colour bytes of two 32-bit bitmaps.
+// The mean difference of the colour bytes of two 32-bit bitmaps, the fourth
+// byte of every four left out. The mapping's measures take it three times
+// a frame over whole frames, so it sums 16 bytes at a time where it can.
 double MeanDifference(const Bitmap& a, const Bitmap& b) {
-  int64_t total = 0;
   const std::span<const uint8_t> a_bytes = a.Bits(), b_bytes = b.Bits();
-  for (std::size_t i = 0; i < a_bytes.size(); ++i) {
+  int64_t total = 0;
+  std::size_t i = 0;
+#if defined(ORVANTA_SSE_PATHS)
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  __m128i sums = _mm_setzero_si128();
+  for (; i + 16 <= a_bytes.size(); i += 16) {
+    const __m128i a16 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a_bytes.data() + i)), colour);
+    const __m128i b16 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b_bytes.data() + i)), colour);
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(a16, b16));
+  }
+  int64_t halves[2];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), sums);
+  total = halves[0] + halves[1];
+#endif
+  for (; i < a_bytes.size(); ++i) {
     if (i % 4 != 3) total += std::abs(a_bytes[i] - b_bytes[i]);
   }
   return static_cast<double>(total) / (static_cast<double>(a_bytes.size()) * 3 / 4);
@@ -162,14 +178,22 @@ struct ChangeKey {
 // the other picture changes by the lift, wherever it lies.
 void FillSmoothly(Bitmap& bitmap, int32_t lift) {
   constexpr double kTurn = 6.283185307179586;
+  // The wave across is the same in every row: taken once per column.
+  std::vector<double> across(static_cast<std::size_t>(bitmap.Width()) * 3);
+  for (int32_t x = 0; x < bitmap.Width(); ++x) {
+    for (int32_t byte = 0; byte < 3; ++byte) {
+      across[static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(byte)] =
+          std::sin(kTurn * (static_cast<double>(x) / std::max(1, bitmap.Width()) + byte / 3.0));
+    }
+  }
   for (int32_t y = 0; y < bitmap.Height(); ++y) {
     uint8_t* row = bitmap.Row(y);
     const double down = std::cos(kTurn * y / std::max(1, bitmap.Height()));
     for (int32_t x = 0; x < bitmap.Width(); ++x) {
       uint8_t* pixel = row + static_cast<std::size_t>(x) * bitmap.BytesPerPixel();
       for (int32_t byte = 0; byte < 3; ++byte) {
-        const double across = std::sin(kTurn * (static_cast<double>(x) / std::max(1, bitmap.Width()) + byte / 3.0));
-        pixel[byte] = static_cast<uint8_t>(96 + lift + std::lround(60 * across * down));
+        const double wave = across[static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(byte)];
+        pixel[byte] = static_cast<uint8_t>(96 + lift + std::lround(60 * wave * down));
       }
       if (bitmap.BytesPerPixel() == 4) pixel[3] = 0;
     }

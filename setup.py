@@ -54,8 +54,8 @@ class CMakeBuild(build_ext):
 
 setup(
     version=project_version(),
-    packages=["orvanta"],
-    package_dir={"orvanta": "python/orvanta"},
+    packages=["orvanta", "orvanta.distributed"],
+    package_dir={"orvanta": "python/orvanta", "orvanta.distributed": "python/orvanta/distributed"},
     package_data={"orvanta": ["py.typed"]},
     ext_modules=[Extension("orvanta._orvanta", sources=[])],
     cmdclass={"build_ext": CMakeBuild},

@@ -2,16 +2,21 @@
 #include "orvanta/orvanta.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
 
+#include "api/last_error.h"
+#include "api/luma_frames.h"
 #include "api/option_table.h"
 #include "api/run_options.h"
 #include "orvanta/effects.hpp"
 #include "orvanta/frame.hpp"
+#include "orvanta/luma.hpp"
 #include "orvanta/options.hpp"
 #include "orvanta/transition.hpp"
 
@@ -21,6 +26,10 @@ struct orvanta_transition {
 
 struct orvanta_frame_drawer {
   orvanta::api::FrameDrawer drawer;
+};
+
+struct orvanta_luma_cache {
+  std::shared_ptr<orvanta::api::LumaCache> cache;
 };
 
 namespace orvanta::api {
@@ -40,7 +49,16 @@ static_assert(ORVANTA_OK == static_cast<int>(Status::Ok) && ORVANTA_DONE == stat
 static_assert(ORVANTA_BGRA32 == static_cast<int>(PixelLayout::Bgra32) &&
               ORVANTA_BGR24 == static_cast<int>(PixelLayout::Bgr24) &&
               ORVANTA_RGBA32 == static_cast<int>(PixelLayout::Rgba32) &&
-              ORVANTA_RGB24 == static_cast<int>(PixelLayout::Rgb24));
+              ORVANTA_RGB24 == static_cast<int>(PixelLayout::Rgb24) &&
+              ORVANTA_YUYV422 == static_cast<int>(PixelLayout::Yuyv422));
+
+// Options::luma is the caller's orvanta_luma_picture, read as it is.
+static_assert(sizeof(orvanta_luma_picture) == sizeof(LumaPicture) &&
+              offsetof(orvanta_luma_picture, levels) == offsetof(LumaPicture, levels) &&
+              offsetof(orvanta_luma_picture, width) == offsetof(LumaPicture, width) &&
+              offsetof(orvanta_luma_picture, height) == offsetof(LumaPicture, height) &&
+              offsetof(orvanta_luma_picture, stride) == offsetof(LumaPicture, stride) &&
+              offsetof(orvanta_luma_picture, bits) == offsetof(LumaPicture, bits));
 
 thread_local std::string last_error;
 
@@ -105,7 +123,11 @@ Options OptionsFrom(const orvanta_options& options) {
           {pattern_seed},
           options.alpha != 0,
           {options.cubic_bezier[0], options.cubic_bezier[1], options.cubic_bezier[2], options.cubic_bezier[3]},
-          options.reverse != 0};
+          options.reverse != 0,
+          options.softness,
+          options.smooth != 0,
+          options.invert != 0,
+          reinterpret_cast<const LumaPicture*>(options.luma)};
 }
 
 orvanta_options OptionsOf(const Options& options) {
@@ -122,6 +144,10 @@ orvanta_options OptionsOf(const Options& options) {
   converted.alpha = options.alpha ? 1 : 0;
   std::copy(options.cubic_bezier.begin(), options.cubic_bezier.end(), converted.cubic_bezier);
   converted.reverse = options.reverse ? 1 : 0;
+  converted.softness = options.softness;
+  converted.smooth = options.smooth ? 1 : 0;
+  converted.invert = options.invert ? 1 : 0;
+  converted.luma = reinterpret_cast<const orvanta_luma_picture*>(options.luma);
   return converted;
 }
 
@@ -130,7 +156,25 @@ orvanta_options OptionsOf(const Options& options) {
 // the library read may not be the caller's.
 constexpr std::size_t kLargestOptionsSize = 1024;
 
-bool OptionsSizeFits(std::size_t size) { return size >= sizeof(orvanta_options) && size <= kLargestOptionsSize; }
+// Callers built with the header before softness, smooth, invert and luma
+// pass a struct that ends there; those fields are then the defaults.
+constexpr std::size_t kSmallestOptionsSize = offsetof(orvanta_options, softness);
+
+bool OptionsSizeFits(std::size_t size) { return size >= kSmallestOptionsSize && size <= kLargestOptionsSize; }
+
+// The caller's struct as this header's, its first `size` bytes and, where a
+// smaller struct ends, the defaults.
+orvanta_options Widened(const orvanta_options& options) {
+  orvanta_options wide = OptionsOf(Options{});
+  std::memcpy(&wide, &options, std::min<std::size_t>(options.size, sizeof wide));
+  return wide;
+}
+
+// Writes this header's struct into the caller's, as far as its size goes.
+void Narrowed(const orvanta_options& wide, orvanta_options& options, uint32_t size) {
+  std::memcpy(&options, &wide, std::min<std::size_t>(size, sizeof wide));
+  options.size = size;
+}
 
 // The options as far as their size says; a caller's struct holds at least
 // this library's fields. Refuses a size that no orvanta_options_init gave
@@ -142,13 +186,13 @@ Result<Options> ReadOptions(const orvanta_options& options) {
                                                 "orvanta_options_init"};
   }
   const auto* later_fields = reinterpret_cast<const unsigned char*>(&options) + sizeof(orvanta_options);
-  for (std::size_t byte = 0; byte < options.size - sizeof(orvanta_options); ++byte) {
+  for (std::size_t byte = 0; byte + sizeof(orvanta_options) < options.size; ++byte) {
     if (later_fields[byte] != 0) {
       return Outcome{Status::InvalidArgument, "the options set fields that this library (" +
                                                   std::string(ORVANTA_VERSION_STRING) + ") does not know"};
     }
   }
-  return OptionsFrom(options);
+  return OptionsFrom(Widened(options));
 }
 
 // Wraps the three images of an on-demand frame and draws it.
@@ -175,6 +219,9 @@ void CopyFrame(const Frame& from, orvanta_frame* to) {
 }
 
 }  // namespace
+
+void SetLastError(std::string message) { last_error = std::move(message); }
+
 }  // namespace orvanta::api
 
 using namespace orvanta::api;
@@ -227,8 +274,7 @@ orvanta_status orvanta_options_init_size(orvanta_options* options, size_t size_b
     return Refuse(ORVANTA_INVALID_ARGUMENT, "the options' size is not one of an orvanta_options");
   }
   std::memset(options, 0, size_bytes);
-  *options = OptionsOf(Options{});
-  options->size = static_cast<uint32_t>(size_bytes);
+  Narrowed(OptionsOf(Options{}), *options, static_cast<uint32_t>(size_bytes));
   return ORVANTA_OK;
 }
 
@@ -277,9 +323,7 @@ orvanta_status orvanta_options_set(orvanta_options* options, const char* name, c
     Result<Options> converted = ReadOptions(*options);
     if (!converted) return Report(converted.Failure());
     if (const Outcome set = SetOption(*converted, name, value); !set) return Report(set);
-    const uint32_t size = options->size;
-    *options = OptionsOf(*converted);
-    options->size = size;
+    Narrowed(OptionsOf(*converted), *options, options->size);
     return ORVANTA_OK;
   });
 }
@@ -359,6 +403,49 @@ orvanta_status orvanta_frame_drawer_draw_at(orvanta_frame_drawer* drawer, const 
 
 void orvanta_frame_drawer_release_memory(orvanta_frame_drawer* drawer) {
   if (drawer != nullptr) drawer->drawer.ReleaseMemory();
+}
+
+orvanta_status orvanta_luma_cache_create(size_t bytes, orvanta_luma_cache** out) {
+  if (out == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "out must not be null");
+  *out = nullptr;
+  return Guarded([&] {
+    *out = new orvanta_luma_cache{bytes == 0 ? LumaCache::Create() : LumaCache::Create(bytes)};
+    return ORVANTA_OK;
+  });
+}
+
+void orvanta_luma_cache_destroy(orvanta_luma_cache* cache) { delete cache; }
+
+orvanta_status orvanta_frame_drawer_create_sharing(int32_t threads, orvanta_luma_cache* cache,
+                                                   orvanta_frame_drawer** out) {
+  if (out == nullptr || cache == nullptr) return Refuse(ORVANTA_INVALID_ARGUMENT, "cache and out must not be null");
+  *out = nullptr;
+  return Guarded([&] {
+    Result<FrameDrawer> drawer = FrameDrawer::Create(threads, cache->cache);
+    if (!drawer) return Report(drawer.Failure());
+    *out = new orvanta_frame_drawer{std::move(*drawer)};
+    return ORVANTA_OK;
+  });
+}
+
+int32_t orvanta_options_draw_luma_frames(const orvanta_options* options) {
+  if (options == nullptr) return 0;
+  const Result<Options> read = ReadOptions(*options);
+  return read && TakesLumaPath(*read) ? 1 : 0;
+}
+
+orvanta_status orvanta_luma_map(int32_t effect, int32_t width, int32_t height, const orvanta_options* options,
+                                uint16_t* out16) {
+  if (options == nullptr || out16 == nullptr)
+    return Refuse(ORVANTA_INVALID_ARGUMENT, "options and out16 must not be null");
+  return Guarded([&] {
+    const Result<Options> read = ReadOptions(*options);
+    if (!read) return Report(read.Failure());
+    const Result<std::vector<uint16_t>> map = LumaMapOf(effect, width, height, *read);
+    if (!map) return Report(map.Failure());
+    std::copy(map->begin(), map->end(), out16);
+    return ORVANTA_OK;
+  });
 }
 
 orvanta_status orvanta_transition_create(const orvanta_image* display, const orvanta_image* picture,

@@ -2,25 +2,48 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "api/luma_frames.h"
 #include "api/pixel_rows.h"
 #include "api/run_options.h"
 #include "api/time_mapping.h"
 #include "engine/catalogue.h"
 #include "engine/frame_on_demand.h"
 #include "orvanta/frame.hpp"
+#include "platform/raster.h"
 #include "platform/row_split.h"
 
 namespace orvanta::api {
 
+class LumaCache::State {
+ public:
+  explicit State(std::size_t bytes) : maps(bytes) {}
+  LumaMaps maps;
+};
+
+LumaCache::LumaCache(std::unique_ptr<State> state) : state_(std::move(state)) {}
+LumaCache::~LumaCache() = default;
+
+std::shared_ptr<LumaCache> LumaCache::Create(std::size_t bytes) {
+  return std::shared_ptr<LumaCache>(new LumaCache(std::make_unique<State>(bytes)));
+}
+
+std::size_t LumaCache::Bytes() const { return state_->maps.Bytes(); }
+void LumaCache::Release() { state_->maps.Release(); }
+
 class FrameDrawer::State {
  public:
-  explicit State(int32_t threads) {
+  State(int32_t threads, std::shared_ptr<LumaCache> shared)
+      : own_cache(!shared),
+        luma_cache(shared ? std::move(shared) : LumaCache::Create()),
+        maps(luma_cache->state_->maps) {
     if (threads > 1) row_threads.emplace(threads);
     context.SetThreads(row_threads ? &*row_threads : nullptr);
   }
@@ -37,21 +60,22 @@ class FrameDrawer::State {
     return kept;
   }
 
-  // Draws one plane of the frame into `out`. The Display starts as `from`;
-  // the cleared colour of the alpha plane is opaque.
+  // Draws one plane of the frame into `out` with draw(start, display,
+  // picture). The Display starts as `from`; the cleared colour of the alpha
+  // plane is opaque.
+  template <typename Draw>
   std::optional<std::string> DrawPlane(Plane plane, const Image& from, const Image& to, const Options& options,
-                                       const EffectInfo& effect, const FramePlan& plan, int32_t index,
-                                       const Image& out) {
+                                       PixelFormat format, const Draw& draw, const Image& out) {
     std::optional<Bitmap> borrowed_out, borrowed_to;
-    if (plane == Plane::Colour) borrowed_out = BorrowIfUsable(out, effect.format);
+    if (plane == Plane::Colour) borrowed_out = BorrowIfUsable(out, format);
     const bool draws_into_out = borrowed_out.has_value();
-    Bitmap& display = draws_into_out ? *borrowed_out : Working(display_copy, out.Width(), out.Height(), effect.format);
+    Bitmap& display = draws_into_out ? *borrowed_out : Working(display_copy, out.Width(), out.Height(), format);
     ImportPlane(context, from, plane, display);
     // The Picture is read where it is when its bytes mean what the
     // Display's do.
-    if (plane == Plane::Colour) borrowed_to = BorrowIfUsable(to, effect.format);
+    if (plane == Plane::Colour) borrowed_to = BorrowIfUsable(to, format);
     if (borrowed_to && borrowed_to->Channels() != display.Channels()) borrowed_to.reset();
-    Bitmap& picture = borrowed_to ? *borrowed_to : Working(picture_copy, to.Width(), to.Height(), effect.format);
+    Bitmap& picture = borrowed_to ? *borrowed_to : Working(picture_copy, to.Width(), to.Height(), format);
     if (!borrowed_to) {
       picture.SetChannels(display.Channels());
       ImportPlane(context, to, plane, picture);
@@ -60,11 +84,11 @@ class FrameDrawer::State {
     if (options.clear) start.clear = plane == Plane::Colour ? EngineColor(options.clear_rgb) : Color{0xFFFFFF};
     start.seed = options.seed;
     start.pattern_seed = PatternSeedOf(options);
-    std::optional<std::string> failure = DrawFrameOnDemand(context, effect, plan, start, index, display, picture);
+    std::optional<std::string> failure = draw(start, display, picture);
     if (draws_into_out) return failure;
     // What an in-order run leaves in the fourth bytes of a 24-bit effect's
     // Display: its own, unless alpha is drawn too.
-    if (plane == Plane::Colour && effect.format == PixelFormat::Bits24 && out.BytesPerPixel() == 4 && !options.alpha) {
+    if (plane == Plane::Colour && format == PixelFormat::Bits24 && out.BytesPerPixel() == 4 && !options.alpha) {
       ExportColourWithFourth(context, display, from, out);
     } else {
       ExportPlane(context, display, plane, out);
@@ -72,19 +96,69 @@ class FrameDrawer::State {
     return failure;
   }
 
-  // Both planes of frame `index` of `plan` into `out`; the message of the
-  // effect's failure, if it raised one.
-  std::optional<std::string> DrawPlanned(const Image& from, const Image& to, const Options& options,
-                                         const FramePlan& plan, int32_t index, const Image& out) {
-    const EffectInfo effect = *LookupEffect(options.effect);
-    std::optional<std::string> failure = DrawPlane(Plane::Colour, from, to, options, effect, plan, index, out);
+  // Both planes of the frame into `out`: the colour, and the alpha when
+  // there is one to draw; the first failure's message.
+  template <typename Draw>
+  std::optional<std::string> DrawPlanes(const Image& from, const Image& to, const Options& options, PixelFormat format,
+                                        const Draw& draw, const Image& out) {
+    std::optional<std::string> failure = DrawPlane(Plane::Colour, from, to, options, format, draw, out);
     if (options.alpha && out.BytesPerPixel() == 4) {
-      if (std::optional<std::string> alpha_failure =
-              DrawPlane(Plane::Alpha, from, to, options, effect, plan, index, out)) {
+      if (std::optional<std::string> alpha_failure = DrawPlane(Plane::Alpha, from, to, options, format, draw, out)) {
         if (!failure) failure = std::move(alpha_failure);
       }
     }
     return failure;
+  }
+
+  // Frame `index` of `plan` into `out`.
+  std::optional<std::string> DrawPlanned(const Image& from, const Image& to, const Options& options,
+                                         const FramePlan& plan, int32_t index, const Image& out) {
+    const EffectInfo effect = *LookupEffect(options.effect);
+    return DrawPlanes(
+        from, to, options, effect.format,
+        [&](const RunStart& start, Bitmap& display, const Bitmap& picture) {
+          return DrawFrameOnDemand(context, effect, plan, start, index, display, picture);
+        },
+        out);
+  }
+
+  // The luma frame at `position` into `out` (luma_frames.h).
+  void DrawLuma(const Image& from, const Image& to, const Options& options, double position, LumaTime time,
+                const Image& out) {
+    const std::shared_ptr<const LumaMap> map = LumaMapFor(context, maps, options, out.Width(), out.Height(), time);
+    const LumaSettings settings = LumaSettingsAt(options, position);
+    DrawPlanes(
+        from, to, options, EffectPixelFormat(options.effect),
+        [&](const RunStart& start, Bitmap& display, const Bitmap& picture) -> std::optional<std::string> {
+          if (start.clear) FillRect(context, display, Rect{0, 0, display.Width(), display.Height()}, *start.clear);
+          DrawLumaFrame(context, *map, settings, display, picture);
+          return std::nullopt;
+        },
+        out);
+  }
+
+  // The luma frame at `position` over images of two-byte pixels
+  // (PixelLayout::Yuyv422), mixed where they are: `out` first takes `from`,
+  // or at either end the picture shown there.
+  void DrawLumaBytes(const Image& from, const Image& to, const Options& options, double position, LumaTime time,
+                     const Image& out) {
+    const auto first_row = [](const Image& image) {
+      auto* bytes = static_cast<uint8_t*>(image.Pixels());
+      return image.Rows() == RowOrder::TopDown ? bytes : bytes + (image.Height() - 1) * image.Stride();
+    };
+    const auto step = [](const Image& image) {
+      const auto stride = static_cast<std::ptrdiff_t>(image.Stride());
+      return image.Rows() == RowOrder::TopDown ? stride : -stride;
+    };
+    const Image& start = position >= 1 ? to : from;
+    const auto row_bytes = static_cast<std::size_t>(out.Width()) * 2;
+    for (int32_t y = 0; y < out.Height(); ++y) {
+      std::memcpy(first_row(out) + y * step(out), first_row(start) + y * step(start), row_bytes);
+    }
+    if (position <= 0 || position >= 1) return;
+    const std::shared_ptr<const LumaMap> map = LumaMapFor(context, maps, options, out.Width(), out.Height(), time);
+    DrawLumaRows(context, *map, LumaSettingsAt(options, position),
+                 {first_row(out), step(out), first_row(to), step(to), 2});
   }
 
   // Copies a whole picture into `out`, fourth byte included (255 where there
@@ -100,6 +174,8 @@ class FrameDrawer::State {
   void Crossfade(const Image& picture, double share, bool alpha, const Image& out) {
     Bitmap& mixed = Working(display_copy, out.Width(), out.Height(), PixelFormat::Bits32);
     Bitmap& other = Working(picture_copy, out.Width(), out.Height(), PixelFormat::Bits32);
+    mixed.SetChannels(ChannelOrder::BlueFirst);
+    other.SetChannels(ChannelOrder::BlueFirst);
     ImportPlane(context, out, Plane::Colour, mixed);
     ImportPlane(context, picture, Plane::Colour, other);
     const std::span<const uint8_t> other_bytes = other.Bits();
@@ -114,6 +190,11 @@ class FrameDrawer::State {
 
   std::optional<RowThreads> row_threads;
   FrameContext context;
+  // The luma maps: the drawer's own, or a cache it shares, which its
+  // ReleaseMemory leaves to the others.
+  bool own_cache;
+  std::shared_ptr<LumaCache> luma_cache;
+  LumaMaps& maps;
   Bitmap display_copy, picture_copy;
   std::atomic<bool> drawing{false};
 };
@@ -134,6 +215,14 @@ std::optional<Outcome> CheckFrame(const Image& from, const Image& to, const Opti
   }
   if (SharesMemory(out, from) || SharesMemory(out, to)) {
     return Outcome{Status::InvalidArgument, "out shares memory with from or to"};
+  }
+  const auto yuyv = [](const Image& image) { return image.Layout() == PixelLayout::Yuyv422; };
+  if (yuyv(from) || yuyv(to) || yuyv(out)) {
+    if (!(yuyv(from) && yuyv(to) && yuyv(out)) || !TakesLumaPath(options) || options.clear) {
+      return Outcome{Status::InvalidArgument,
+                     "Yuyv422 images are drawn as luma frames alone (softness, smooth edges, an inverted wipe or a "
+                     "wipe picture, without clear), all three in it"};
+    }
   }
   return std::nullopt;
 }
@@ -166,13 +255,13 @@ Result<int32_t> PlanFrameCount(const Options& options) {
   return PlanOf(options).FrameCount();
 }
 
-Result<FrameDrawer> FrameDrawer::Create(int32_t threads) {
+Result<FrameDrawer> FrameDrawer::Create(int32_t threads, std::shared_ptr<LumaCache> maps) {
   if (threads < 1 || threads > kMostDrawerThreads) {
     return Outcome{Status::InvalidArgument, "threads must be from 1 to " + std::to_string(kMostDrawerThreads) +
                                                 ", not " + std::to_string(threads)};
   }
   try {
-    return FrameDrawer(std::make_unique<State>(threads));
+    return FrameDrawer(std::make_unique<State>(threads, std::move(maps)));
   } catch (const std::exception& error) {
     return Outcome{Status::OutOfMemory, std::string("cannot start the drawer's threads: ") + error.what()};
   }
@@ -194,6 +283,16 @@ Outcome FrameDrawer::DrawFrame(const Image& from, const Image& to, const Options
             "frame " + std::to_string(index) + " is not from 0 to " + std::to_string(count - 1)};
   }
   return Taken(state_->drawing, [&]() -> Outcome {
+    if (out.Layout() == PixelLayout::Yuyv422) {
+      state_->DrawLumaBytes(from, to, options, count > 1 ? static_cast<double>(index) / (count - 1) : 1.0,
+                            LumaTime::Plan, out);
+      return {};
+    }
+    if (TakesLumaPath(options)) {
+      state_->DrawLuma(from, to, options, count > 1 ? static_cast<double>(index) / (count - 1) : 1.0, LumaTime::Plan,
+                       out);
+      return {};
+    }
     // Backwards, frame k is the forward frame count - 1 - k from `to` to
     // `from`.
     const std::optional<std::string> failure =
@@ -210,6 +309,15 @@ Outcome FrameDrawer::DrawAt(const Image& from, const Image& to, const Options& o
   if (std::isnan(position)) return {Status::InvalidArgument, "the position is not a number"};
   if (std::optional<Outcome> refusal = CheckFrame(from, to, options, out)) return *refusal;
   return Taken(state_->drawing, [&]() -> Outcome {
+    if (out.Layout() == PixelLayout::Yuyv422) {
+      state_->DrawLumaBytes(from, to, options, position, LumaTime::Timeline, out);
+      return {};
+    }
+    // Position 0 and 1 are the two pictures, whatever the softness.
+    if (TakesLumaPath(options) && position > 0 && position < 1) {
+      state_->DrawLuma(from, to, options, position, LumaTime::Timeline, out);
+      return {};
+    }
     const TimeMapping mapping =
         MappingFor({options.effect, CurveOf(options).value(), options.reverse, PlanOf(options).FrameCount() - 1,
                     out.Width(), out.Height(), options.seed, PatternSeedOf(options)});
@@ -220,8 +328,7 @@ Outcome FrameDrawer::DrawAt(const Image& from, const Image& to, const Options& o
     }
     const Image& start = shown.swapped ? to : from;
     const Image& target = shown.swapped ? from : to;
-    const std::optional<std::string> failure =
-        state_->DrawPlanned(start, target, options, mapping.Plan(), shown.index, out);
+    std::optional<std::string> failure = state_->DrawPlanned(start, target, options, mapping.Plan(), shown.index, out);
     if (shown.end_share > 0) state_->Crossfade(target, shown.end_share, options.alpha, out);
     if (shown.start_share > 0) state_->Crossfade(start, shown.start_share, options.alpha, out);
     if (failure) {
@@ -239,7 +346,7 @@ Outcome FrameDrawer::DrawAt(const Image& from, const Image& to, const Options& o
 std::size_t FrameDrawer::MemoryHeld() const {
   if (!state_) return 0;
   return state_->display_copy.Bits().size() + state_->picture_copy.Bits().size() + state_->context.ScratchBytes() +
-         state_->context.Reveals().Bytes();
+         state_->context.Reveals().Bytes() + (state_->own_cache ? state_->maps.Bytes() : 0);
 }
 
 void FrameDrawer::ReleaseMemory() {
@@ -249,6 +356,7 @@ void FrameDrawer::ReleaseMemory() {
     state_->picture_copy = Bitmap();
     state_->context.ReleaseScratch();
     state_->context.Reveals().Release();
+    if (state_->own_cache) state_->maps.Release();
     return {};
   }));
 }

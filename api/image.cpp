@@ -11,8 +11,8 @@ Result<Image> Image::Wrap(void* pixels, std::size_t size_bytes, int32_t width, i
                           PixelLayout layout, RowOrder rows) {
   if (pixels == nullptr) return Outcome{Status::InvalidArgument, "the pixel memory is missing (null)"};
   if (layout != PixelLayout::Bgra32 && layout != PixelLayout::Bgr24 && layout != PixelLayout::Rgba32 &&
-      layout != PixelLayout::Rgb24) {
-    return Outcome{Status::InvalidArgument, "the pixel layout must be Bgra32, Bgr24, Rgba32 or Rgb24"};
+      layout != PixelLayout::Rgb24 && layout != PixelLayout::Yuyv422) {
+    return Outcome{Status::InvalidArgument, "the pixel layout must be Bgra32, Bgr24, Rgba32, Rgb24 or Yuyv422"};
   }
   if (rows != RowOrder::TopDown && rows != RowOrder::BottomUp) {
     return Outcome{Status::InvalidArgument, "the row order must be TopDown or BottomUp"};
@@ -22,7 +22,9 @@ Result<Image> Image::Wrap(void* pixels, std::size_t size_bytes, int32_t width, i
                                                 " x " + std::to_string(height)};
   }
   const bool four_bytes = layout == PixelLayout::Bgra32 || layout == PixelLayout::Rgba32;
-  const std::size_t row_bytes = static_cast<std::size_t>(width) * (four_bytes ? 4u : 3u);
+  const std::size_t row_bytes = static_cast<std::size_t>(width) * (layout == PixelLayout::Yuyv422 ? 2u
+                                                                   : four_bytes                   ? 4u
+                                                                                                  : 3u);
   if (stride < row_bytes) {
     return Outcome{Status::InvalidArgument, "the stride of " + std::to_string(stride) +
                                                 " bytes is smaller than a row of " + std::to_string(row_bytes)};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "api/run_options.h"
 
+#include "api/luma_frames.h"
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -37,7 +39,7 @@ std::optional<Outcome> CheckOptions(const Options& options) {
     return Outcome{Status::StepOutOfRange, "the step must be at least 1 (and at most " + std::to_string(kLargestStep) +
                                                "), not " + std::to_string(options.step)};
   }
-  return std::nullopt;
+  return CheckLumaOptions(options);
 }
 
 std::optional<Outcome> CheckRun(const Options& options, const Image& display, const Image& picture) {
@@ -50,6 +52,9 @@ std::optional<Outcome> CheckRun(const Options& options, const Image& display, co
   }
   if (SharesMemory(display, picture)) {
     return Outcome{Status::InvalidArgument, "the Display and the Picture share memory"};
+  }
+  if (display.Layout() == PixelLayout::Yuyv422 || picture.Layout() == PixelLayout::Yuyv422) {
+    return Outcome{Status::InvalidArgument, "a run draws colour: Yuyv422 images are for luma frames on demand"};
   }
   return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "api/alpha_planes.h"
+#include "api/luma_frames.h"
 #include "api/run_options.h"
 #include "api/working_bitmap.h"
 #include "engine/catalogue.h"
@@ -42,6 +43,26 @@ class Transition::State {
     if (options.alpha && display_image.BytesPerPixel() == 4) {
       alpha.emplace(display_image, picture_image, EffectPixelFormat(settings.effect), options);
     }
+    // A luma frame is a mix of the two pictures: the first one is kept.
+    if (TakesLumaPath(options)) start = display.Get();
+  }
+
+  // Frame `index` of a luma run over the Display: the start mixed with the
+  // Picture at the frame's time on the plan.
+  std::optional<std::string> DrawLumaFrame(int32_t index) {
+    Bitmap& shown = display.Get();
+    try {
+      if (!luma_map) luma_map = LumaMapFor(context, luma_maps, options, shown.Width(), shown.Height(), LumaTime::Plan);
+    } catch (const std::runtime_error& failure) {
+      return failure.what();
+    } catch (const std::bad_alloc&) {
+      return "not enough memory for the luma map";
+    }
+    BitBlt(context, shown, 0, 0, shown.Width(), shown.Height(), *start, 0, 0);
+    const int32_t count = plan.FrameCount();
+    ::orvanta::DrawLumaFrame(context, *luma_map, LumaSettingsAt(options, static_cast<double>(index) / (count - 1)),
+                             shown, picture.Get());
+    return std::nullopt;
   }
 
   // Who draws the frames: nobody yet, a NextFrame under way, or the worker
@@ -53,7 +74,8 @@ class Transition::State {
   std::pair<Frame, std::optional<std::string>> DrawFrame(int32_t index, const FrameArguments& arguments) {
     picture.CopyIn(context);
     const uint32_t seed_before = context.RandomSeed();
-    std::optional<std::string> failure = DrawOneFrame(context, procedure, arguments, display.Get(), picture.Get());
+    std::optional<std::string> failure =
+        start ? DrawLumaFrame(index) : DrawOneFrame(context, procedure, arguments, display.Get(), picture.Get());
     display.CopyOut(context);
     if (alpha) {
       std::optional<std::string> alpha_failure = alpha->DrawFrame(procedure, seed_before, arguments);
@@ -135,6 +157,10 @@ class Transition::State {
   WorkingBitmap display;
   WorkingBitmap picture;
   std::optional<AlphaPlanes> alpha;  // when the run carries alpha
+  // A run of luma frames: its first picture, and the map it mixes by.
+  std::optional<Bitmap> start;
+  LumaMaps luma_maps;
+  std::shared_ptr<const LumaMap> luma_map;
   std::atomic<int32_t> frames_drawn{0};
   std::atomic<bool> stopped{false};
   std::atomic<Mode> mode{Mode::Idle};
@@ -164,6 +190,11 @@ Result<Transition> Transition::Create(const Image& display, const Image& picture
     return Outcome{Status::InvalidArgument,
                    "a Transition draws each frame over the last, so it cannot run backwards: draw the frames of "
                    "reverse with DrawFrame or DrawAt"};
+  }
+  if (TakesLumaPath(options) && options.alpha) {
+    return Outcome{Status::InvalidArgument,
+                   "a Transition carries alpha with the effects' own frames only: draw soft or smooth edges and wipe "
+                   "pictures with alpha with DrawFrame or DrawAt"};
   }
   try {
     return Transition(std::make_unique<State>(display, picture, options));

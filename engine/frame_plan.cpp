@@ -77,4 +77,10 @@ std::optional<FramePlan> ChoosePlan(int32_t Step, int32_t frames, const EasingCu
   return FramePlan::Eased(frames, easing);
 }
 
+bool operator==(const FramePlan& one, const FramePlan& other) {
+  if (one.step_ != other.step_ || one.frames_ != other.frames_ || !(one.easing_ == other.easing_)) return false;
+  if (one.listed_ == other.listed_) return true;
+  return one.listed_ && other.listed_ && *one.listed_ == *other.listed_;
+}
+
 }  // namespace orvanta

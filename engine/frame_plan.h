@@ -63,7 +63,9 @@ class FramePlan {
   // The arguments of frame `index`, 0 to FrameCount() - 1.
   FrameArguments Frame(int32_t index, int32_t W, int32_t H) const;
 
-  friend bool operator==(const FramePlan&, const FramePlan&) = default;
+  // Two plans are equal when they give every frame the same arguments: a
+  // listed plan by its frames, not by where they are kept.
+  friend bool operator==(const FramePlan& one, const FramePlan& other);
 
  private:
   FramePlan(int32_t step, int32_t frames, const EasingCurve& easing) : step_(step), frames_(frames), easing_(easing) {}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace orvanta {
@@ -25,5 +26,9 @@ std::vector<uint16_t> LumaWipe(int32_t number, int32_t W, int32_t H, int32_t fra
 
 // The value of frame i of `frames`: round(65535 * i / (frames - 1)).
 uint16_t LumaOfFrame(int32_t frame, int32_t frames);
+
+// The values of the first frames of a run of `frames` frames
+// (first_new_frames.h), kNeverNew as 65535.
+std::vector<uint16_t> LumaOfFirstFrames(std::span<const uint16_t> first, int32_t frames);
 
 }  // namespace orvanta

@@ -26,10 +26,6 @@ namespace {
 using decoding::Failure;
 using decoding::RefusalOverPixelLimit;
 
-// No picture file we accept is larger than this; reading stops here so a
-// huge or endless file cannot exhaust memory.
-constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
-
 struct TurboJpegCloser {
   void operator()(void* handle) const { tjDestroy(handle); }
 };
@@ -117,74 +113,20 @@ DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string
   return result;
 }
 
-// Chunks that are not needed to show the pixels (text, profiles, metadata)
-// may not be longer than this.
-constexpr uint32_t kMaxAncillaryChunkBytes = 16u << 20;
-
-uint32_t BigEndian32(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-         static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
-}
-
-constexpr std::size_t kPngSignatureBytes = 8, kPngChunkHeaderBytes = 8, kPngCrcBytes = 4;
-
-// The chunks the decoder handles itself, found on the walk below.
-struct PngChunks {
-  // Where the gamma chunk is, whole, when there is one.
-  std::size_t gamma_offset = 0, gamma_bytes = 0;
-  std::span<const uint8_t> exif;  // the eXIf chunk's data
-};
-
-// libpng allocates a chunk's declared length before it reads the chunk, and
-// only warns when the length is beyond its own limits, so an 88-byte file
-// declaring a text chunk of 2 GiB gets 2 GiB of memory. The chunk layout is
-// walked first: every chunk must fit in what is left of the file, and an
-// ancillary chunk must stay under kMaxAncillaryChunkBytes. A file cut short
-// inside a chunk header is left for the decoder to report.
-std::optional<DecodeResult> CheckPngChunks(const uint8_t* data, std::size_t size, const std::string& name,
-                                           PngChunks& found) {
-  constexpr std::size_t kHeaderBytes = kPngChunkHeaderBytes, kCrcBytes = kPngCrcBytes;
-  std::size_t offset = kPngSignatureBytes;
-  while (size - offset >= kHeaderBytes) {
-    const uint32_t length = BigEndian32(data + offset);
-    const uint8_t* type = data + offset + 4;
-    const std::string type_name(reinterpret_cast<const char*>(type), 4);
-    const std::size_t left = size - offset - kHeaderBytes;
-    if (length > left || left - length < kCrcBytes) {
-      return Failure(DecodeStatus::Corrupt, name,
-                     "PNG data is damaged: chunk " + type_name + " of " + std::to_string(length) +
-                         " bytes is longer than the rest of the file");
-    }
-    // Bit 5 of the first letter (lower case) marks an ancillary chunk.
-    if ((type[0] & 0x20) != 0 && length > kMaxAncillaryChunkBytes) {
-      return Failure(DecodeStatus::TooLarge, name,
-                     "PNG chunk " + type_name + " of " + std::to_string(length) + " bytes is over the limit of " +
-                         std::to_string(kMaxAncillaryChunkBytes >> 20) + " MiB");
-    }
-    if (type_name == "IEND") break;
-    if (type_name == "gAMA" && found.gamma_bytes == 0) {
-      found.gamma_offset = offset;
-      found.gamma_bytes = kHeaderBytes + length + kCrcBytes;
-    }
-    if (type_name == "eXIf") found.exif = {data + offset + kHeaderBytes, length};
-    offset += kHeaderBytes + length + kCrcBytes;
-  }
-  return std::nullopt;
-}
-
 // Pixels pass through as they are stored, as video tools read them: a
 // gamma chunk (written, for one, into frames taken from tagged video) would
 // make libpng convert every pixel to the display's gamma. Its reader has no
 // switch for that, so it reads a copy without the chunk.
-std::vector<uint8_t> WithoutGammaChunk(const uint8_t* data, std::size_t size, const PngChunks& found) {
+std::vector<uint8_t> WithoutGammaChunk(const uint8_t* data, std::size_t size, const decoding::PngChunks& found) {
   std::vector<uint8_t> copy(data, data + found.gamma_offset);
   copy.insert(copy.end(), data + found.gamma_offset + found.gamma_bytes, data + size);
   return copy;
 }
 
 DecodeResult DecodePng(const uint8_t* data, std::size_t size, const std::string& name) {
-  PngChunks found;
-  if (std::optional<DecodeResult> refusal = CheckPngChunks(data, size, name, found)) return std::move(*refusal);
+  decoding::PngChunks found;
+  if (std::optional<DecodeResult> refusal = decoding::CheckPngChunks(data, size, name, found))
+    return std::move(*refusal);
   std::vector<uint8_t> without_gamma;
   if (found.gamma_bytes != 0) {
     without_gamma = WithoutGammaChunk(data, size, found);
@@ -231,10 +173,11 @@ DecodeResult WithoutMemoryIsAFailure(const std::string& name, Decode&& decode) {
   }
 }
 
-DecodeResult DecodeBytes(const uint8_t* data, std::size_t size, const std::string& name,
-                         std::optional<CoverSize> cover, Damage damage) {
+DecodeResult DecodeBytes(const uint8_t* data, std::size_t size, const std::string& name, std::optional<CoverSize> cover,
+                         Damage damage) {
   static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return DecodeJpeg(data, size, name, cover, damage);
+  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+    return DecodeJpeg(data, size, name, cover, damage);
   if (size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0) {
     return DecodePng(data, size, name);
   }
@@ -247,23 +190,8 @@ DecodeResult DecodeBytes(const uint8_t* data, std::size_t size, const std::strin
 }
 
 DecodeResult ReadAndDecode(const std::string& path, std::optional<CoverSize> cover, Damage damage) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) {
-    const int error = errno;
-    const DecodeStatus status = error == ENOENT || error == ENOTDIR ? DecodeStatus::NotFound : DecodeStatus::Unreadable;
-    return Failure(status, path, std::strerror(error));
-  }
-  if (!S_ISREG(info.st_mode)) return Failure(DecodeStatus::NotAFile, path, "not a regular file");
-  if (static_cast<std::size_t>(info.st_size) > kMaxFileBytes) {
-    return Failure(DecodeStatus::TooLarge, path, "file is larger than 1 GiB");
-  }
-
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return Failure(DecodeStatus::Unreadable, path, std::strerror(errno));
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-  const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
-  if (std::ferror(file.get())) return Failure(DecodeStatus::Unreadable, path, "read error");
-  bytes.resize(read);
+  std::vector<uint8_t> bytes;
+  if (std::optional<DecodeResult> failure = decoding::ReadFileBytes(path, bytes)) return std::move(*failure);
   return DecodeBytes(bytes.data(), bytes.size(), path, cover, damage);
 }
 

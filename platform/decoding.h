@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/codec.h"
 
@@ -46,6 +47,23 @@ void StoreRows(Bitmap& bitmap, int32_t first, int32_t rows, RowAt&& row, int cha
     }
   }
 }
+
+// A file's bytes, or the failure to read them: not there, not a file, over
+// 1 GiB or unreadable.
+std::optional<DecodeResult> ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
+
+// The chunks of a PNG file that the decoders handle themselves, found on
+// the walk CheckPngChunks makes.
+struct PngChunks {
+  // Where the gamma chunk is, whole, when there is one.
+  std::size_t gamma_offset = 0, gamma_bytes = 0;
+  std::span<const uint8_t> exif;  // the eXIf chunk's data
+};
+// libpng allocates a chunk's declared length before it reads the chunk: a
+// PNG file is refused when a chunk does not fit in what is left of the
+// file or an ancillary one is over 16 MiB.
+std::optional<DecodeResult> CheckPngChunks(const uint8_t* data, std::size_t size, const std::string& name,
+                                           PngChunks& found);
 
 bool IsWebp(std::span<const uint8_t> file);
 DecodeResult DecodeWebp(std::span<const uint8_t> file, const std::string& name);

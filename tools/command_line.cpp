@@ -116,6 +116,14 @@ std::optional<Failure> CommandLine::Take(const OptionDescription& option, std::s
     const std::string also = earlier->flag != flag ? " (also as " + earlier->flag + ")" : "";
     return Failure{kExitUsage, flag + " is given twice" + also};
   }
+  // render's --effect also takes a wipe picture, luma:FILE, kept as it is
+  // written for the command to read.
+  if (option.type == api::OptionType::Effect && text.starts_with(kWipePicturePrefix) &&
+      (command_->interfaces & (api::Interface::Render | api::Interface::RenderVideo)) != 0) {
+    if (text.size() == kWipePicturePrefix.size()) return Failure{kExitUsage, flag + " luma: names no file"};
+    given_.push_back({&option, std::move(flag), api::OptionValue{text}});
+    return std::nullopt;
+  }
   const api::Result<api::OptionValue> value = api::ParseOptionValue(option, text, flag);
   if (!value) return Failure{kExitUsage, value.Failure().message};
   if (!FitsCommandLineType(option, text)) {
@@ -227,8 +235,22 @@ std::optional<std::pair<int32_t, int32_t>> CommandLine::Size(std::string_view na
 void CommandLine::ApplyTo(api::Options& options) const {
   // Values were checked as they were read, so every one fits.
   for (const GivenOption& given : given_) {
+    if (WipePictureOf(given)) continue;
     if (given.option->in_options) (void)api::SetOptionValue(options, given.option->name, given.value);
   }
+}
+
+std::optional<std::string> CommandLine::WipePictureOf(const GivenOption& given) {
+  const std::string* text = std::get_if<std::string>(&given.value);
+  if (given.option->type != api::OptionType::Effect || text == nullptr) return std::nullopt;
+  return text->substr(kWipePicturePrefix.size());
+}
+
+std::optional<std::string> CommandLine::WipePicture() const {
+  for (const GivenOption& given : given_) {
+    if (std::optional<std::string> path = WipePictureOf(given)) return path;
+  }
+  return std::nullopt;
 }
 
 }  // namespace orvanta::cli

@@ -34,6 +34,9 @@ namespace orvanta::cli {
 
 struct Command;
 
+// What --effect starts with when it names a wipe picture.
+inline constexpr std::string_view kWipePicturePrefix = "luma:";
+
 class CommandLine {
  public:
   // Reads argv[2..] for `command`, with the options `rows` gives (the
@@ -60,8 +63,11 @@ class CommandLine {
   // Size: WxH as two sides, checked against the option's longest side.
   std::optional<std::pair<int32_t, int32_t>> Size(std::string_view name) const;
 
-  // Sets every option given that is a field of the library's Options.
+  // Sets every option given that is a field of the library's Options (not
+  // the effect when it is a wipe picture).
   void ApplyTo(api::Options& options) const;
+  // The file of --effect luma:FILE, render's wipe picture, when given.
+  std::optional<std::string> WipePicture() const;
 
   const std::vector<std::string>& Operands() const { return operands_; }
 
@@ -72,6 +78,7 @@ class CommandLine {
     api::OptionValue value;
   };
   const GivenOption* Given(std::string_view name) const;
+  static std::optional<std::string> WipePictureOf(const GivenOption& given);
   // The given value, or the default's.
   api::OptionValue ValueOf(std::string_view name) const;
   [[nodiscard]] std::optional<Failure> Take(const api::OptionDescription& option, std::string flag,

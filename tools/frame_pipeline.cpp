@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/luma_frame.h"
+#include "platform/raster.h"
 #include "platform/row_split.h"
 
 namespace orvanta::cli {
@@ -158,6 +160,14 @@ void DrawOnDemand(const RenderRun& run, std::atomic<int32_t>& next, FrameWindow&
     Bitmap* slot = window.Claim(index);
     if (slot == nullptr) return;
     CopyPixels(run.display, *slot);
+    if (run.luma) {
+      if (run.start.clear) FillRect(context, *slot, Rect{0, 0, slot->Width(), slot->Height()}, *run.start.clear);
+      const int32_t last = count - 1;
+      const double position = last > 0 ? static_cast<double>(index) / last : 1.0;
+      DrawLumaFrame(context, *run.luma, {position, run.softness, run.invert}, *slot, run.picture);
+      window.Ready(index);
+      continue;
+    }
     const int32_t drawn = run.reverse ? count - 1 - index : index;
     if (auto failure = DrawFrameOnDemand(context, run.effect, run.plan, run.start, drawn, *slot, run.picture)) {
       window.Fail(FrameFailure(run, index, *failure));
@@ -197,9 +207,9 @@ int DefaultThreads(int32_t width, int32_t height, int32_t frames, const OutputSp
 
 std::optional<std::string> RenderFrames(const RenderRun& run, int threads, FrameSink& sink, std::size_t memory_budget) {
   const std::size_t frame_bytes = std::max<std::size_t>(run.display.Bits().size(), 1);
-  // A run backwards has its last frame first: only frames on demand give
-  // it.
-  const bool on_demand = run.reverse || (threads > 1 && run.effect.on_demand.method == OnDemandMethod::Direct);
+  // Luma frames are each the two pictures mixed: drawn side by side. A run
+  // backwards has its last frame first: only frames on demand give it.
+  const bool on_demand = run.luma || run.reverse || (threads > 1 && run.effect.on_demand.method == OnDemandMethod::Direct);
   const std::size_t wanted = on_demand ? 2 * static_cast<std::size_t>(threads) : 2;
   const std::size_t slots = std::clamp<std::size_t>(memory_budget / frame_bytes, 2, std::max<std::size_t>(wanted, 2));
   FrameWindow window(slots, run.display);
@@ -209,7 +219,7 @@ std::optional<std::string> RenderFrames(const RenderRun& run, int threads, Frame
   // before it are not left waiting for frames no one writes.
   EndingTheRunOnFailure(window, [&] {
     if (on_demand) {
-      const int count = std::min<int>(threads, static_cast<int>(slots));
+      const int count = std::max(1, std::min<int>(threads, static_cast<int>(slots)));
       for (int thread = 0; thread < count; ++thread) {
         drawers.emplace_back([&] { EndingTheRunOnFailure(window, [&] { DrawOnDemand(run, next, window); }); });
       }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/catalogue.h"
 #include "engine/frame_on_demand.h"
 #include "engine/frame_plan.h"
+#include "engine/luma_map.h"
 #include "platform/bitmap.h"
 #include "tools/frame_sink.h"
 
@@ -21,8 +23,15 @@ struct RenderRun {
   RunStart start;
   const Bitmap& display;
   const Bitmap& picture;
+  // A run of luma frames (soft or smooth edges, an inverted wipe or a wipe
+  // picture): each frame the start mixed with the picture by the map at
+  // its time on the plan, k / (N - 1), instead of the effect's frames.
+  std::shared_ptr<const LumaMap> luma;
+  double softness = 0;
+  bool invert = false;
   // Backwards: frame k is the run's frame N - 1 - k, drawn on demand (the
-  // caller gives the two pictures swapped).
+  // caller gives the two pictures swapped). A luma run is reversed by its
+  // `invert` instead.
   bool reverse = false;
 };
 

@@ -80,10 +80,18 @@ std::string SizeText(std::pair<int32_t, int32_t> size) {
   return std::to_string(size.first) + "x" + std::to_string(size.second);
 }
 
-// previews/094.webp for the card, previews/094-large.webp for the viewer.
-std::string PreviewName(int number, bool large) {
+// The previews of a card: its own, the viewer's, and for the luma effects
+// the viewer's with smooth edges, which the viewer's switch shows.
+enum class PreviewKind { Card, Large, SmoothLarge };
+
+// previews/094.webp for the card, previews/094-large.webp for the viewer,
+// previews/094-large-smooth.webp with smooth edges.
+std::string PreviewName(int number, PreviewKind kind) {
+  const char* pattern = kind == PreviewKind::Card    ? "%03d.webp"
+                        : kind == PreviewKind::Large ? "%03d-large.webp"
+                                                     : "%03d-large-smooth.webp";
   char name[32];
-  std::snprintf(name, sizeof name, large ? "%03d-large.webp" : "%03d.webp", number);
+  std::snprintf(name, sizeof name, pattern, number);
   return name;
 }
 
@@ -193,12 +201,13 @@ std::optional<Failure> RenderPreviews(ChildProcesses& children, const std::vecto
                                       const PreviewPlan& plan) {
   struct Preview {
     int number;
-    bool large;
+    PreviewKind kind;
   };
   std::vector<Preview> pending;
   for (auto card = cards.rbegin(); card != cards.rend(); ++card) {
-    pending.push_back({card->effect.number, true});
-    pending.push_back({card->effect.number, false});
+    if (!card->smooth.empty()) pending.push_back({card->effect.number, PreviewKind::SmoothLarge});
+    pending.push_back({card->effect.number, PreviewKind::Large});
+    pending.push_back({card->effect.number, PreviewKind::Card});
   }
   ProgressBar progress(static_cast<int>(pending.size()), "previews");
   progress.Update(0);
@@ -209,17 +218,18 @@ std::optional<Failure> RenderPreviews(ChildProcesses& children, const std::vecto
     while (!pending.empty() && !failure && static_cast<int>(children.Running()) < plan.jobs) {
       const Preview preview = pending.back();
       pending.pop_back();
-      const std::string name = PreviewName(preview.number, preview.large);
+      const std::string name = PreviewName(preview.number, preview.kind);
       Job job{preview.number, name + ".log"};
       std::vector<std::string> arguments = {"orvanta-cli", "render",  "--effect", std::to_string(preview.number),
                                             "--from",      plan.from, "--to",     plan.to,
                                             "--quality",   kQuality,  "--out",    name};
       const std::vector<std::string> shape =
-          preview.large
-              ? std::vector<std::string>{"--size",   SizeText(plan.large_size), "--frames", kLargeFrames, "--speed",
-                                         kLargeSpeed}
-              : std::vector<std::string>{"--size", SizeText(plan.card_size)};
+          preview.kind == PreviewKind::Card
+              ? std::vector<std::string>{"--size", SizeText(plan.card_size)}
+              : std::vector<std::string>{"--size",   SizeText(plan.large_size), "--frames", kLargeFrames, "--speed",
+                                         kLargeSpeed};
       arguments.insert(arguments.end(), shape.begin(), shape.end());
+      if (preview.kind == PreviewKind::SmoothLarge) arguments.emplace_back("--smooth");
       pid_t pid = 0;
       if (auto error = children.Start(arguments, plan.folder, job.log, pid)) {
         failure = Failure{kExitOutput, *error};
@@ -309,8 +319,10 @@ int GalleryCommand(int argc, char** argv) {
 
   std::vector<GalleryCard> cards;
   for (int number = 1; number <= kEffectCount; ++number) {
-    cards.push_back(
-        {*LookupEffect(number), "previews/" + PreviewName(number, false), "previews/" + PreviewName(number, true)});
+    const EffectInfo effect = *LookupEffect(number);
+    cards.push_back({effect, "previews/" + PreviewName(number, PreviewKind::Card),
+                     "previews/" + PreviewName(number, PreviewKind::Large),
+                     effect.luma == Luma::Wipe ? "previews/" + PreviewName(number, PreviewKind::SmoothLarge) : ""});
   }
   const bool reads_standard_input = from == kStandardInputCopy || to == kStandardInputCopy;
   if (reads_standard_input) {

@@ -44,7 +44,7 @@ figcaption { font-size: 12px; margin-top: 4px; max-width: var(--preview-width); 
 #viewer p { font-size: 16px; line-height: 1.5; text-align: center; margin: 12px 0 0; }
 #viewer .bits { color: #bbb; font-size: 14px; }
 #viewer a, header a { color: inherit; }
-#play-own { font-size: 14px; margin-top: 8px; }
+#play-own, #smooth-edges { font-size: 14px; margin-top: 8px; }
 )";
 
 constexpr const char* kScript = R"(
@@ -69,10 +69,22 @@ const viewer = document.getElementById('viewer');
 const large = viewer.querySelector('img');
 const caption = viewer.querySelector('p');
 const playOwn = document.getElementById('play-own');
+const smoothEdges = document.getElementById('smooth-edges');
+const smoothBox = smoothEdges.querySelector('input');
+let opened = null;
+function showLarge() {
+  const source = smoothBox.checked && opened.dataset.smooth ? opened.dataset.smooth : opened.dataset.large;
+  // A fresh address restarts the animation from its first frame.
+  large.src = source + '?play=' + Date.now();
+}
+// The switch keeps the viewer open and stays as set from effect to effect.
+smoothEdges.addEventListener('click', event => event.stopPropagation());
+smoothBox.addEventListener('change', showLarge);
 for (const card of cards) {
   card.addEventListener('click', () => {
-    // A fresh address restarts the animation from its first frame.
-    large.src = card.dataset.large + '?play=' + Date.now();
+    opened = card;
+    smoothEdges.classList.toggle('hidden', !card.dataset.smooth);
+    showLarge();
     // The card's own caption: number and name, then family and bits below.
     caption.replaceChildren(...card.querySelector('figcaption').cloneNode(true).childNodes);
     if (playOwn) playOwn.href = playOwn.dataset.page + '#effect=' + card.dataset.slug;
@@ -110,10 +122,11 @@ std::string GalleryPage(const std::vector<GalleryCard>& cards, std::pair<int32_t
       for (char& c : lower_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       page += "<figure data-number=\"" + std::to_string(card.effect.number) + "\" data-slug=\"" +
               EscapeHtml(EffectSlug(card.effect.number)) + "\" data-name=\"" + EscapeHtml(lower_name) +
-              "\" data-large=\"" + EscapeHtml(card.large) + "\"><img src=\"" + EscapeHtml(card.preview) +
-              "\" width=\"" + std::to_string(preview_size.first) + "\" height=\"" +
-              std::to_string(preview_size.second) + "\" alt=\"" + EscapeHtml(card.effect.name) + "\"><figcaption><b>" +
-              std::to_string(card.effect.number) + "</b> " + EscapeHtml(card.effect.name) +
+              "\" data-large=\"" + EscapeHtml(card.large) + "\"" +
+              (card.smooth.empty() ? std::string() : " data-smooth=\"" + EscapeHtml(card.smooth) + "\"") +
+              "><img src=\"" + EscapeHtml(card.preview) + "\" width=\"" + std::to_string(preview_size.first) +
+              "\" height=\"" + std::to_string(preview_size.second) + "\" alt=\"" + EscapeHtml(card.effect.name) +
+              "\"><figcaption><b>" + std::to_string(card.effect.number) + "</b> " + EscapeHtml(card.effect.name) +
               "<br><span class=\"bits\">" + EscapeHtml(FamilyName(card.effect.family)) + " · " +
               std::to_string(static_cast<int>(card.effect.format)) + "-bit</span></figcaption></figure>\n";
     }
@@ -121,6 +134,7 @@ std::string GalleryPage(const std::vector<GalleryCard>& cards, std::pair<int32_t
   }
   page += "<div id=\"viewer\" class=\"hidden\"><img alt=\"\" width=\"" + std::to_string(large_size.first) +
           "\" height=\"" + std::to_string(large_size.second) + "\"><p></p>" +
+          "<label id=\"smooth-edges\" class=\"hidden\"><input type=\"checkbox\"> Smooth edges</label>" +
           (playground.empty()
                ? std::string()
                : "<a id=\"play-own\" data-page=\"" + EscapeHtml(playground) + "\">Play it on your own photos</a>") +

@@ -12,8 +12,11 @@
 
 #include "engine/catalogue.h"
 #include "engine/effect_slugs.h"
+#include "engine/first_new_frames.h"
 #include "engine/frame_plan.h"
 #include "engine/luma.h"
+#include "engine/luma_frame.h"
+#include "engine/luma_map.h"
 #include "tools/commands.h"
 #include "tools/json.h"
 #include "tools/luma_file.h"
@@ -31,6 +34,9 @@ struct LumaOptions {
   int32_t frames = 0;
   uint32_t seed = 0;
   uint32_t pattern_seed = 0;
+  double softness = 0;
+  bool smooth = false;
+  bool invert = false;
 };
 
 std::optional<Failure> ReadOptions(const CommandLine& line, LumaOptions& options) {
@@ -45,11 +51,18 @@ std::optional<Failure> ReadOptions(const CommandLine& line, LumaOptions& options
   options.frames = static_cast<int32_t>(*line.Integer("frames"));
   options.seed = static_cast<uint32_t>(*line.Integer("seed"));
   options.pattern_seed = static_cast<uint32_t>(*line.Integer("pattern_seed"));
+  options.softness = *line.Number("softness");
+  options.smooth = *line.Switch("smooth");
+  options.invert = *line.Switch("invert");
   return std::nullopt;
 }
 
 std::vector<uint16_t> Wipe(int32_t number, const LumaOptions& options) {
-  return LumaWipe(number, options.width, options.height, options.frames, options.seed, options.pattern_seed);
+  RasterContext context;
+  const RevealRun run{options.width, options.height, FramePlan::Eased(options.frames, Easing::Linear), options.seed,
+                      options.pattern_seed};
+  return SoftenedLuma(EffectLumaMap(context, *LookupEffect(number), run, options.smooth), options.softness,
+                      options.invert);
 }
 
 std::optional<Failure> WriteFile(const std::string& path, LumaFormat format, const LumaOptions& options,
@@ -78,6 +91,13 @@ std::optional<Failure> WriteInFolder(const TemporaryOutput& folder, const std::s
   return std::nullopt;
 }
 
+// A decimal as JSON writes it, as short as it is exact to six digits.
+std::string Decimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 // DIR/NNN-slug.png and .pgm for every luma effect, and DIR/index.json
 // naming them with the settings they were made with.
 std::optional<Failure> WriteAll(const LumaOptions& options) {
@@ -90,7 +110,9 @@ std::optional<Failure> WriteAll(const LumaOptions& options) {
       ", \"frames\": " + std::to_string(options.frames) + ", \"seed\": " + std::to_string(options.seed) +
       ", \"pattern_seed\": " + std::to_string(options.pattern_seed) +
       // The pattern seed's earlier name, kept until 1.0 as the flags keep it.
-      ", \"handle\": " + std::to_string(options.pattern_seed) + ",\n \"wipes\": [\n";
+      ", \"handle\": " + std::to_string(options.pattern_seed) + ", \"softness\": " + Decimal(options.softness) +
+      ", \"smooth\": " + (options.smooth ? "true" : "false") + ", \"invert\": " + (options.invert ? "true" : "false") +
+      ",\n \"wipes\": [\n";
   bool first = true;
   for (int32_t number = 1; number <= kEffectCount; ++number) {
     if (!EffectHasLuma(number)) continue;

@@ -8,6 +8,7 @@
 
 #include <thread>
 
+#include "api/luma_frames.h"
 #include "api/run_options.h"
 #include "engine/catalogue.h"
 #include "engine/frame_on_demand.h"
@@ -25,6 +26,7 @@
 #include "tools/progress_bar.h"
 #include "tools/video/video_output.h"
 #include "tools/video/video_render.h"
+#include "tools/wipe_picture.h"
 
 namespace orvanta::cli {
 namespace {
@@ -40,6 +42,7 @@ struct RenderOptions {
   std::optional<std::pair<int32_t, int32_t>> size;
   std::optional<int> threads;  // chosen for the run when not given
   OutputOptions output;
+  std::unique_ptr<WipePicture> wipe;  // --effect luma:FILE
 };
 
 std::optional<Failure> ReadOptions(const CommandLine& line, RenderOptions& options) {
@@ -59,7 +62,7 @@ std::optional<Failure> ReadOptions(const CommandLine& line, RenderOptions& optio
     options.output.quality = static_cast<int>(*quality);
   options.output.chroma = line.Text("chroma") == "444" ? Chroma::Yuv444 : Chroma::Yuv420;
   if (const std::optional<int64_t> threads = line.Integer("threads")) options.threads = static_cast<int>(*threads);
-  return std::nullopt;
+  return ReadWipePicture(line, options.wipe, options.run);
 }
 
 // With a size to fit, a JPEG is reduced while decoding as far as it still
@@ -155,8 +158,23 @@ std::optional<Failure> Render(RenderOptions& options) {
   if (options.run.clear) clear = api::EngineColor(options.run.clear_rgb);
   const RunStart start{clear, options.run.seed, api::PatternSeedOf(options.run)};
   // Backwards, the run of the two pictures swapped, its last frame first.
-  const bool reverse = options.run.reverse;
-  const RenderRun run{effect, plan, start, reverse ? *picture : display, reverse ? display : *picture, reverse};
+  // A luma run reads its map inverted instead, as the library draws it, so
+  // that its frames are the library's to the byte.
+  const bool luma = api::TakesLumaPath(options.run);
+  const bool reverse = options.run.reverse && !luma;
+  RenderRun run{effect, plan, start, reverse ? *picture : display, reverse ? display : *picture, nullptr};
+  run.reverse = reverse;
+  if (luma) {
+    // Still frames are the plan's own: its frame k at time k / (N - 1).
+    LumaMaps maps;
+    try {
+      run.luma = api::LumaMapFor(context, maps, options.run, picture->Width(), picture->Height(), api::LumaTime::Plan);
+    } catch (const std::runtime_error& failure) {
+      return Failure{kExitOutput, failure.what()};
+    }
+    run.softness = options.run.softness;
+    run.invert = api::LumaSettingsAt(options.run, 0).invert;
+  }
   ProgressSink counted(*sink, plan.FrameCount());
   const int threads = ThreadsOfRun(options, picture->Width(), picture->Height());
   if (auto error = RenderFrames(run, threads, counted, kFramesInFlightBudget)) {

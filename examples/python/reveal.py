@@ -25,7 +25,14 @@ class Options(ctypes.Structure):
     _fields_ = [("size", ctypes.c_uint32), ("effect", ctypes.c_int32), ("step", ctypes.c_int32),
                 ("frames", ctypes.c_int32), ("easing", ctypes.c_int32), ("clear", ctypes.c_int32),
                 ("clear_rgb", ctypes.c_uint32), ("seed", ctypes.c_uint32), ("pattern_seed", ctypes.c_uint32),
-                ("alpha", ctypes.c_int32), ("reverse", ctypes.c_int32), ("cubic_bezier", ctypes.c_double * 4)]
+                ("alpha", ctypes.c_int32), ("reverse", ctypes.c_int32), ("cubic_bezier", ctypes.c_double * 4),
+                ("softness", ctypes.c_double), ("smooth", ctypes.c_int32), ("invert", ctypes.c_int32),
+                ("luma", ctypes.c_void_p)]
+
+
+class LumaPicture(ctypes.Structure):
+    _fields_ = [("levels", ctypes.c_void_p), ("width", ctypes.c_int32), ("height", ctypes.c_int32),
+                ("stride", ctypes.c_size_t), ("bits", ctypes.c_int32)]
 
 
 class Frame(ctypes.Structure):

@@ -74,7 +74,10 @@ ORVANTA_API Outcome DrawFrame(const Image& from, const Image& to, const Options&
 //   that end crossfades with its picture just enough to reach it evenly;
 // - the easing spreads the positions' shares (ease, ease-in, ease-out,
 //   ease-in-out and cubic-bezier curves, as CSS's); reversed, position p is
-//   the forward frame at 1 - p with the two pictures swapped.
+//   the forward frame at 1 - p with the two pictures swapped;
+// - luma frames (soft, smooth or inverted wipes and wipe pictures,
+//   orvanta/luma.hpp) are drawn at the position itself, on the map spread
+//   over the transition, not at the nearest frame's.
 // These are not the test bench's frame numbers: a run there starts with
 // Progress = Step and ends with Progress 100 + Step; DrawFrame draws those.
 // Measuring the effect's change costs one run at the pictures' size the
@@ -82,6 +85,27 @@ ORVANTA_API Outcome DrawFrame(const Image& from, const Image& to, const Options&
 // InvalidArgument for a position that is not a number.
 ORVANTA_API Outcome DrawAt(const Image& from, const Image& to, const Options& options, double position,
                            const Image& out);
+
+// A cache of luma maps that drawers on several threads share: each map is
+// computed by the first drawer that needs it while the others wait, and
+// kept while the maps kept stay within `bytes`, the least recently used
+// leaving first. Thread-safe; nothing is kept outside it.
+class ORVANTA_API LumaCache {
+ public:
+  static std::shared_ptr<LumaCache> Create(std::size_t bytes = std::size_t{64} << 20);
+  ~LumaCache();
+  LumaCache(const LumaCache&) = delete;
+  LumaCache& operator=(const LumaCache&) = delete;
+
+  std::size_t Bytes() const;  // of the maps kept
+  void Release();             // lets every map go
+
+ private:
+  friend class FrameDrawer;
+  class State;
+  explicit LumaCache(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
 
 // Frames on demand for a caller that draws many of them, such as an editor
 // or a pipeline element. Where `out` and `to` are laid out as the effect's
@@ -100,12 +124,18 @@ ORVANTA_API Outcome DrawAt(const Image& from, const Image& to, const Options& op
 // A drawer draws one frame at a time: a call while another thread draws
 // with the same drawer is refused with Busy. Several drawers draw on several
 // threads at once.
+//
+// The luma maps of soft and smooth frames (orvanta/luma.hpp) are computed
+// once per effect, size and plan and kept in the drawer's LumaCache: its
+// own, or one the caller shares among drawers that draw the same
+// transitions on several threads.
 class ORVANTA_API FrameDrawer {
  public:
   // threads: how many threads share one frame's pixel work, the calling
   // thread among them: 1 to 64. InvalidArgument outside that, OutOfMemory
-  // when the threads cannot be started.
-  static Result<FrameDrawer> Create(int32_t threads = 1);
+  // when the threads cannot be started. `maps`: the cache of luma maps to
+  // share, or none for one of the drawer's own.
+  static Result<FrameDrawer> Create(int32_t threads = 1, std::shared_ptr<LumaCache> maps = nullptr);
 
   FrameDrawer(FrameDrawer&& other) noexcept;
   FrameDrawer& operator=(FrameDrawer&& other) noexcept;

@@ -13,8 +13,13 @@ namespace orvanta::api {
 
 // Bytes of a pixel in memory order: blue, green, red (or red, green, blue)
 // and, in the 32-bit layouts, a fourth byte that is carried along and only
-// read as alpha when a run or frame asks for it (Options::alpha).
-enum class PixelLayout : int { Bgra32 = 0, Bgr24 = 1, Rgba32 = 2, Rgb24 = 3 };
+// read as alpha when a run or frame asks for it (Options::alpha). Yuyv422
+// is two bytes a pixel, its luma and one of the two chroma samples it
+// shares with its neighbour (MLT's yuv422): frames on demand take it for
+// luma frames alone (soft or smooth edges, an inverted wipe, a wipe
+// picture), each byte mixed by its own pixel's share as MLT's luma
+// transition mixes them, all three images in it.
+enum class PixelLayout : int { Bgra32 = 0, Bgr24 = 1, Rgba32 = 2, Rgb24 = 3, Yuyv422 = 4 };
 
 // TopDown: the first row in memory is the top of the picture.
 enum class RowOrder : int { TopDown = 0, BottomUp = 1 };
@@ -39,7 +44,10 @@ class ORVANTA_API Image {
   std::size_t Stride() const { return stride_; }
   PixelLayout Layout() const { return layout_; }
   RowOrder Rows() const { return rows_; }
-  int BytesPerPixel() const { return layout_ == PixelLayout::Bgra32 || layout_ == PixelLayout::Rgba32 ? 4 : 3; }
+  int BytesPerPixel() const {
+    if (layout_ == PixelLayout::Yuyv422) return 2;
+    return layout_ == PixelLayout::Bgra32 || layout_ == PixelLayout::Rgba32 ? 4 : 3;
+  }
   bool RedFirst() const { return layout_ == PixelLayout::Rgba32 || layout_ == PixelLayout::Rgb24; }
 
  private:

@@ -73,7 +73,12 @@ typedef enum orvanta_pixel_layout {
   ORVANTA_BGRA32 = 0, /* blue, green, red and a fourth byte, alpha when options.alpha is set */
   ORVANTA_BGR24 = 1,
   ORVANTA_RGBA32 = 2, /* red, green, blue and a fourth byte */
-  ORVANTA_RGB24 = 3
+  ORVANTA_RGB24 = 3,
+  /* Two bytes a pixel, its luma and one of the chroma samples it shares
+     with its neighbour (MLT's yuv422): for luma frames on demand alone
+     (soft or smooth edges, an inverted wipe, a wipe picture), all three
+     images in it */
+  ORVANTA_YUYV422 = 4
 } orvanta_pixel_layout;
 
 typedef enum orvanta_row_order {
@@ -138,7 +143,30 @@ typedef struct orvanta_options {
   int32_t reverse;
   /* x1, y1, x2, y2 of ORVANTA_EASING_CUBIC_BEZIER, each from 0 to 1 */
   double cubic_bezier[4];
+  /* The fields from here on came with a later header: a struct of the
+     earlier one, which ends here, is read with them at their defaults. */
+  /* Soft edges, 0 to 1, for the luma effects and wipe pictures: each pixel
+     turns over this share of the transition, by the curve of MLT's luma
+     transition (orvanta/luma.hpp); 0 draws the effect's own frames. */
+  double softness;
+  int32_t smooth; /* non-zero: edge pixels show the share their edge covers */
+  int32_t invert; /* non-zero: the wipe read the other way round */
+  /* A caller's wipe picture drawn in place of the effect, or NULL; it must
+     stay valid during the calls that use it. */
+  const struct orvanta_luma_picture* luma;
 } orvanta_options;
+
+/* A greyscale wipe picture: width x height levels of `bits` bits (8 or 16),
+   top row first, `stride` bytes from one row to the next, 16-bit levels in
+   the machine's byte order; an 8-bit level v stands for v * 256. Fitted to
+   the frame as pictures are: scaled to cover it and cut to its middle. */
+typedef struct orvanta_luma_picture {
+  const void* levels;
+  int32_t width;
+  int32_t height;
+  size_t stride;
+  int32_t bits;
+} orvanta_luma_picture;
 
 typedef struct orvanta_frame {
   int32_t index;      /* 0 for the first frame */
@@ -149,6 +177,7 @@ typedef struct orvanta_frame {
 
 typedef struct orvanta_transition orvanta_transition;
 typedef struct orvanta_frame_drawer orvanta_frame_drawer;
+typedef struct orvanta_luma_cache orvanta_luma_cache;
 
 /* Called on the library's worker after each frame, once the display holds
    it. Starting, stopping, waiting for or destroying its own transition there
@@ -296,6 +325,37 @@ ORVANTA_API orvanta_status orvanta_frame_drawer_draw_at(orvanta_frame_drawer* dr
                                                         const orvanta_image* to, const orvanta_options* options,
                                                         double position, orvanta_image* out);
 ORVANTA_API void orvanta_frame_drawer_release_memory(orvanta_frame_drawer* drawer);
+
+/* A cache of luma maps (see orvanta/frame.hpp's LumaCache) for drawers that
+   draw the same transitions on several threads: each map is computed once
+   for all of them and kept while the maps kept stay within `bytes` (0: 64
+   MiB). A drawer made with it shares it; destroying the cache lets the
+   drawers keep it while they live. */
+ORVANTA_API orvanta_status orvanta_luma_cache_create(size_t bytes, orvanta_luma_cache** out);
+ORVANTA_API void orvanta_luma_cache_destroy(orvanta_luma_cache* cache); /* NULL is allowed */
+ORVANTA_API orvanta_status orvanta_frame_drawer_create_sharing(int32_t threads, orvanta_luma_cache* cache,
+                                                               orvanta_frame_drawer** out);
+/* 1 when frames drawn with the options are luma frames (a luma effect with
+   softness, smooth edges or the wipe inverted, or a wipe picture), which
+   are drawn in ORVANTA_YUYV422 images too; else 0. */
+ORVANTA_API int32_t orvanta_options_draw_luma_frames(const orvanta_options* options);
+
+/* Luma wipes (see orvanta/luma.hpp).
+
+   The map the frames of `effect` drawn with `options` at width x height
+   mix by, width * height values top row first in `out16`: the wipe of the
+   options' plan, smooth, inverted and spread over the transition as the
+   options' frames are. MLT's luma transition given this map and the same
+   softness draws the same frames. */
+ORVANTA_API orvanta_status orvanta_luma_map(int32_t effect, int32_t width, int32_t height,
+                                            const orvanta_options* options, uint16_t* out16);
+/* Reads a wipe picture from a PGM, PNG or JPEG file (or another picture
+   the renderer reads) into `out`, whose levels the library then owns until
+   orvanta_luma_picture_free. ORVANTA_INVALID_ARGUMENT, with one line naming
+   the file, for a file that cannot be read, is not greyscale or has no
+   pixels. */
+ORVANTA_API orvanta_status orvanta_luma_picture_load(const char* path, orvanta_luma_picture* out);
+ORVANTA_API void orvanta_luma_picture_free(orvanta_luma_picture* picture); /* NULL is allowed */
 
 ORVANTA_API orvanta_status orvanta_transition_create(const orvanta_image* display, const orvanta_image* picture,
                                                      const orvanta_options* options, orvanta_transition** out);

@@ -15,6 +15,8 @@
 
 namespace orvanta::api {
 
+struct LumaPicture;  // orvanta/luma.hpp
+
 // How a transition is spread over its time, as CSS's timing functions:
 // evenly, or slow at the start, the end or both: EaseIn is
 // cubic-bezier(0.42, 0, 1, 1), EaseOut (0, 0, 0.58, 1), EaseInOut
@@ -59,6 +61,24 @@ struct Options {
   // would have come. DrawAt and DrawFrame take it; a Transition, which
   // draws each frame over the last, refuses it.
   bool reverse = false;
+  // Soft edges, 0 to 1: each pixel turns from the old picture to the new
+  // over this share of the transition, by the curve of MLT's luma
+  // transition (orvanta/luma.hpp gives it). For the luma effects
+  // (EffectDescription::luma) and wipe pictures; the other effects draw as
+  // they do. 0 draws the effect's own frames.
+  double softness = 0;
+  // Smooth edges: an edge pixel shows the share of the new picture that the
+  // edge covers, followed at 4 x 4 points of every pixel, instead of
+  // turning at once. For the luma effects whose pattern grows with the
+  // picture; the others draw as they do.
+  bool smooth = false;
+  // The wipe read the other way round: the pixels that turn last turn
+  // first. For the luma effects and wipe pictures.
+  bool invert = false;
+  // A caller's greyscale wipe picture, drawn in place of the effect:
+  // fitted to the frame, dark pixels turning first, with softness and
+  // invert. Not owned; it must stay valid during the calls that use it.
+  const LumaPicture* luma = nullptr;
 };
 
 // What one frame was drawn with.

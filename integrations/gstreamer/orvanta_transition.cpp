@@ -12,6 +12,7 @@
 #include "option_properties.h"
 #include "orvanta/effects.hpp"
 #include "orvanta/frame.hpp"
+#include "orvanta/luma.hpp"
 #include "orvanta/options.hpp"
 #include "video_image.h"
 
@@ -47,6 +48,11 @@ struct _GstOrvantaTransition {
      frames (working copies for formats the effect cannot draw in as they
      are) from one frame to the next. Null only when it could not be made. */
   orvanta::api::FrameDrawer* drawer;
+  /* The wipe picture the "luma" property names, read once, with the file
+     it was read from; aggregation alone touches them. */
+  orvanta::api::LumaFile* wipe;
+  std::string* wipe_path;
+  orvanta::api::LumaPicture wipe_picture;
 };
 
 namespace {
@@ -101,6 +107,7 @@ struct Settings {
   GstClockTime duration;
   GstClockTime offset;
   gdouble position;
+  std::string luma;  // the wipe picture's file, or empty
 };
 
 Settings ReadSettings(GstOrvantaTransition* self) {
@@ -117,6 +124,7 @@ Settings ReadSettings(GstOrvantaTransition* self) {
   settings.duration = g_value_get_uint64(&PropertyValue(self, "duration"));
   settings.offset = g_value_get_uint64(&PropertyValue(self, "offset"));
   settings.position = g_value_get_double(&PropertyValue(self, "position"));
+  if (const gchar* luma = g_value_get_string(&PropertyValue(self, "luma"))) settings.luma = luma;
   GST_OBJECT_UNLOCK(self);
   return settings;
 }
@@ -401,6 +409,26 @@ api::Options DrawingOptions(const Settings& settings, int32_t plan_frames, const
   return options;
 }
 
+// Points the options at the wipe picture the settings name, read when they
+// name another file than the last; a file that cannot be read is an error
+// of the stream.
+GstFlowReturn WipeOf(GstOrvantaTransition* self, const Settings& settings, api::Options& options) {
+  if (settings.luma.empty()) return GST_FLOW_OK;
+  if (settings.luma != *self->wipe_path) {
+    api::Result<api::LumaFile> file = api::LoadLumaFile(settings.luma);
+    if (!file) {
+      GST_ELEMENT_ERROR(self, RESOURCE, READ, ("Could not read the wipe picture"),
+                        ("%s", file.Failure().message.c_str()));
+      return GST_FLOW_ERROR;
+    }
+    *self->wipe = std::move(*file);
+    *self->wipe_path = settings.luma;
+  }
+  self->wipe_picture = self->wipe->Picture();
+  options.luma = &self->wipe_picture;
+  return GST_FLOW_OK;
+}
+
 // Draws the transition between `from` and `to` at `position` into `out`.
 GstFlowReturn DrawBetween(GstOrvantaTransition* self, const GstVideoFrame& from, const GstVideoFrame& to,
                           GstVideoFrame& out, const api::Options& options, double position) {
@@ -484,9 +512,12 @@ GstFlowReturn AggregateFrames(GstVideoAggregator* aggregator, GstBuffer* outbuf)
   switch (choice.showing) {
     case og::Showing::Leaving: gst_video_frame_copy(&out, from); break;
     case og::Showing::Entering: gst_video_frame_copy(&out, to); break;
-    case og::Showing::Between:
-      result = DrawBetween(self, *from, *to, out, DrawingOptions(settings, plan_frames, info), choice.position);
+    case og::Showing::Between: {
+      api::Options options = DrawingOptions(settings, plan_frames, info);
+      result = WipeOf(self, settings, options);
+      if (result == GST_FLOW_OK) result = DrawBetween(self, *from, *to, out, options, choice.position);
       break;
+    }
   }
   gst_video_frame_unmap(&out);
   if (black_needed) gst_video_frame_unmap(&black);
@@ -581,6 +612,8 @@ void Finalize(GObject* object) {
   gst_clear_caps(&self->entering_caps);
   gst_clear_buffer(&self->black);
   delete self->drawer;
+  delete self->wipe;
+  delete self->wipe_path;
   g_mutex_clear(&self->negotiation_lock);
   G_OBJECT_CLASS(gst_orvanta_transition_parent_class)->finalize(object);
 }
@@ -634,4 +667,6 @@ static void gst_orvanta_transition_init(GstOrvantaTransition* self) {
   gst_video_info_init(&self->black_info);
   api::Result<api::FrameDrawer> drawer = api::FrameDrawer::Create();
   self->drawer = drawer ? new api::FrameDrawer(std::move(*drawer)) : nullptr;
+  self->wipe = new api::LumaFile();
+  self->wipe_path = new std::string();
 }

@@ -21,11 +21,15 @@ enum { kKeptDrawers = 8 };
 typedef struct drawer_pool {
   orvanta_frame_drawer* idle[kKeptDrawers];
   int count;
+  /* The luma maps of soft and smooth frames, computed once for all the
+     drawers. */
+  orvanta_luma_cache* maps;
 } drawer_pool;
 
 static void destroy_pool(void* data) {
   drawer_pool* pool = data;
   for (int i = 0; i < pool->count; ++i) orvanta_frame_drawer_destroy(pool->idle[i]);
+  orvanta_luma_cache_destroy(pool->maps);
   free(pool);
 }
 
@@ -39,8 +43,13 @@ static orvanta_frame_drawer* take_drawer(mlt_transition transition) {
   mlt_service_lock(MLT_TRANSITION_SERVICE(transition));
   drawer_pool* pool = pool_of(transition);
   if (pool != NULL && pool->count > 0) drawer = pool->idle[--pool->count];
+  orvanta_luma_cache* maps = pool != NULL ? pool->maps : NULL;
   mlt_service_unlock(MLT_TRANSITION_SERVICE(transition));
-  if (drawer == NULL && orvanta_frame_drawer_create(1, &drawer) != ORVANTA_OK) drawer = NULL;
+  if (drawer == NULL) {
+    const orvanta_status made =
+        maps != NULL ? orvanta_frame_drawer_create_sharing(1, maps, &drawer) : orvanta_frame_drawer_create(1, &drawer);
+    if (made != ORVANTA_OK) drawer = NULL;
+  }
   return drawer;
 }
 
@@ -53,6 +62,34 @@ static void give_back(mlt_transition transition, orvanta_frame_drawer* drawer) {
   }
   mlt_service_unlock(MLT_TRANSITION_SERVICE(transition));
   orvanta_frame_drawer_destroy(drawer);
+}
+
+/* The wipe picture the "luma" property names, read once and shared by the
+   frames that draw with it; the last frame to let go of a replaced one
+   frees it. */
+typedef struct wipe_picture {
+  orvanta_luma_picture picture;
+  int users; /* the transition's property, and every frame drawing with it */
+} wipe_picture;
+
+static void let_go(mlt_transition transition, wipe_picture* wipe) {
+  if (wipe == NULL) return;
+  mlt_service_lock(MLT_TRANSITION_SERVICE(transition));
+  const int left = --wipe->users;
+  mlt_service_unlock(MLT_TRANSITION_SERVICE(transition));
+  if (left == 0) {
+    orvanta_luma_picture_free(&wipe->picture);
+    free(wipe);
+  }
+}
+
+static void drop_wipe(void* data) {
+  wipe_picture* wipe = data;
+  /* Called with the service locked, as properties are set. */
+  if (--wipe->users == 0) {
+    orvanta_luma_picture_free(&wipe->picture);
+    free(wipe);
+  }
 }
 
 static void log_error(mlt_transition transition, const char* what, const char* detail) {
@@ -87,17 +124,44 @@ static int read_options(mlt_transition transition, int alpha, orvanta_options* o
     }
   }
   /* Longer transitions share out the most frames a plan has. */
+  options->luma = NULL;
   const mlt_position length = mlt_transition_get_length(transition);
   options->frames = length < 1 ? 2 : length >= 9999 ? 10000 : (int32_t)length + 1;
   options->alpha = alpha;
   return 1;
 }
 
-static orvanta_image wrap(uint8_t* pixels, int width, int height, int rgba) {
-  const size_t stride = (size_t)width * (rgba ? 4 : 3);
-  orvanta_image image = {
-      pixels, stride * (size_t)height, width, height, stride, rgba ? ORVANTA_RGBA32 : ORVANTA_RGB24, ORVANTA_TOP_DOWN};
+static orvanta_image wrap(uint8_t* pixels, int width, int height, int layout) {
+  const size_t stride = (size_t)width * (layout == ORVANTA_YUYV422 ? 2 : layout == ORVANTA_RGBA32 ? 4 : 3);
+  orvanta_image image = {pixels, stride * (size_t)height, width, height, stride, layout, ORVANTA_TOP_DOWN};
   return image;
+}
+
+/* The wipe picture of the "luma" property, read when the property names
+   another file than the one read, one more user counted; with the service
+   locked. 0 after logging a file that cannot be read. */
+static int take_wipe(mlt_transition transition, wipe_picture** out) {
+  mlt_properties properties = MLT_TRANSITION_PROPERTIES(transition);
+  const char* path = mlt_properties_get(properties, "luma");
+  *out = NULL;
+  if (path == NULL || path[0] == '\0') return 1;
+  const char* read = mlt_properties_get(properties, "_luma_read");
+  wipe_picture* wipe = mlt_properties_get_data(properties, "_luma", NULL);
+  if (wipe == NULL || read == NULL || strcmp(read, path) != 0) {
+    wipe = calloc(1, sizeof *wipe);
+    if (wipe == NULL) return 0;
+    if (orvanta_luma_picture_load(path, &wipe->picture) != ORVANTA_OK) {
+      log_error(transition, "", orvanta_last_error());
+      free(wipe);
+      return 0;
+    }
+    wipe->users = 1;
+    mlt_properties_set_data(properties, "_luma", wipe, 0, drop_wipe, NULL);
+    mlt_properties_set(properties, "_luma_read", path);
+  }
+  ++wipe->users;
+  *out = wipe;
+  return 1;
 }
 
 static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_format* format, int* width, int* height,
@@ -105,37 +169,54 @@ static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_fo
   (void)writable;
   mlt_frame b_frame = mlt_frame_pop_frame(a_frame);
   mlt_transition transition = mlt_frame_pop_service(a_frame);
-  /* RGB stays RGB; anything else is asked for as RGBA, whose alpha the
-     effect carries along with the colour. */
-  if (*format != mlt_image_rgb) *format = mlt_image_rgba;
-  const int rgba = *format == mlt_image_rgba;
+  orvanta_options options;
+  wipe_picture* wipe = NULL;
+  mlt_service_lock(MLT_TRANSITION_SERVICE(transition));
+  int options_read = read_options(transition, 0, &options);
+  if (options_read) options_read = take_wipe(transition, &wipe);
+  if (wipe != NULL) options.luma = &wipe->picture;
+  const double position = mlt_transition_get_progress(transition, a_frame);
+  mlt_service_unlock(MLT_TRANSITION_SERVICE(transition));
+  if (!options_read) {
+    let_go(transition, wipe);
+    return 1;
+  }
+  /* Luma frames mix MLT's own yuv422 as its luma transition does, byte by
+     byte; the effects' own frames draw RGB, which stays RGB, and anything
+     else is asked for as RGBA, whose alpha the effect carries along with
+     the colour. */
+  if (!(*format == mlt_image_yuv422 && orvanta_options_draw_luma_frames(&options))) {
+    if (*format != mlt_image_rgb) *format = mlt_image_rgba;
+  }
+  const int layout = *format == mlt_image_yuv422 ? ORVANTA_YUYV422
+                     : *format == mlt_image_rgba ? ORVANTA_RGBA32
+                                                 : ORVANTA_RGB24;
+  options.alpha = layout == ORVANTA_RGBA32;
 
   uint8_t* a_image = NULL;
   uint8_t* b_image = NULL;
   int error = mlt_frame_get_image(a_frame, &a_image, format, width, height, 0);
-  if (error != 0) return error;
   mlt_image_format b_format = *format;
   int b_width = *width, b_height = *height;
-  error = mlt_frame_get_image(b_frame, &b_image, &b_format, &b_width, &b_height, 0);
-  if (error != 0) return error;
-  if (b_format != *format || b_width != *width || b_height != *height) {
+  if (error == 0) error = mlt_frame_get_image(b_frame, &b_image, &b_format, &b_width, &b_height, 0);
+  if (error == 0 && (b_format != *format || b_width != *width || b_height != *height)) {
     log_error(transition, "the two tracks' images differ in size or format", "");
-    return 1;
+    error = 1;
   }
-
-  orvanta_options options;
-  mlt_service_lock(MLT_TRANSITION_SERVICE(transition));
-  const int options_read = read_options(transition, rgba, &options);
-  const double position = mlt_transition_get_progress(transition, a_frame);
-  mlt_service_unlock(MLT_TRANSITION_SERVICE(transition));
-  if (!options_read) return 1;
+  if (error != 0) {
+    let_go(transition, wipe);
+    return error;
+  }
 
   const int size = mlt_image_format_size(*format, *width, *height, NULL);
   uint8_t* out = mlt_pool_alloc(size);
-  if (out == NULL) return 1;
-  const orvanta_image from = wrap(a_image, *width, *height, rgba);
-  const orvanta_image to = wrap(b_image, *width, *height, rgba);
-  orvanta_image result = wrap(out, *width, *height, rgba);
+  if (out == NULL) {
+    let_go(transition, wipe);
+    return 1;
+  }
+  const orvanta_image from = wrap(a_image, *width, *height, layout);
+  const orvanta_image to = wrap(b_image, *width, *height, layout);
+  orvanta_image result = wrap(out, *width, *height, layout);
   /* A frame whose effect failed is an error of that frame, as any frame
      that cannot be drawn. */
   orvanta_frame_drawer* drawer = take_drawer(transition);
@@ -144,6 +225,7 @@ static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_fo
                                    : orvanta_draw_at(&from, &to, &options, position, &result);
   if (drawn != ORVANTA_OK) log_error(transition, "", orvanta_last_error());
   if (drawer != NULL) give_back(transition, drawer);
+  let_go(transition, wipe);
   if (drawn != ORVANTA_OK) {
     mlt_pool_release(out);
     return 1;
@@ -181,6 +263,7 @@ mlt_transition transition_orvanta_init(mlt_profile profile, mlt_service_type typ
   /* Video only. */
   mlt_properties_set_int(properties, "_transition_type", 1);
   drawer_pool* pool = calloc(1, sizeof *pool);
+  if (pool != NULL && orvanta_luma_cache_create(0, &pool->maps) != ORVANTA_OK) pool->maps = NULL;
   if (pool != NULL) mlt_properties_set_data(properties, "_drawers", pool, 0, destroy_pool, NULL);
   return transition;
 }

@@ -15,6 +15,6 @@ layout="bgr" / "bgra" (OpenCV). Frames are drawn with the GIL released, so
 several threads draw at once.
 """
 
-from ._orvanta import Effect, EffectError, FrameIterator, __version__, effect, effects, frame, frames
+from ._orvanta import Effect, EffectError, FrameIterator, __version__, effect, effects, frame, frames, luma
 
-__all__ = ["Effect", "EffectError", "FrameIterator", "effect", "effects", "frame", "frames"]
+__all__ = ["Effect", "EffectError", "FrameIterator", "effect", "effects", "frame", "frames", "luma"]

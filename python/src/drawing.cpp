@@ -85,17 +85,22 @@ py::array DrawFrameAt(const py::object& from, const py::object& to, double posit
 // reader's buffer) while iterating.
 class FrameIterator {
  public:
-  FrameIterator(const Pictures& pictures, const api::Options& options)
-      : from_(NewPicture(pictures.from)), to_(NewPicture(pictures.to)), format_(pictures.format), options_(options) {
+  FrameIterator(const Pictures& pictures, const RunArguments& arguments)
+      : from_(NewPicture(pictures.from)),
+        to_(NewPicture(pictures.to)),
+        format_(pictures.format),
+        options_(arguments.options),
+        wipe_(arguments.wipe),
+        drawer_(ValueOrThrow(api::FrameDrawer::Create())) {
     const py::object copy_to = py::module_::import("numpy").attr("copyto");
     copy_to(from_, pictures.from);
     copy_to(to_, pictures.to);
-    count_ = ValueOrThrow(api::PlanFrameCount(options));
+    count_ = ValueOrThrow(api::PlanFrameCount(options_));
     // What the frames would refuse (the pictures' sizes), refused before the
     // first: the picture before the run is one the library checks alike.
     py::array before = NewPicture(from_);
-    ThrowIfRefused(api::DrawAt(ImageInPlace(from_, format_).value(), ImageInPlace(to_, format_).value(), options_,
-                               -1, ImageInPlace(before, format_).value()));
+    ThrowIfRefused(api::DrawAt(ImageInPlace(from_, format_).value(), ImageInPlace(to_, format_).value(), options_, -1,
+                               ImageInPlace(before, format_).value()));
   }
 
   py::array Next() {
@@ -107,7 +112,7 @@ class FrameIterator {
       py::gil_scoped_release unlocked;
       const std::lock_guard<std::mutex> lock(mutex_);
       if (drawn_ == count_) throw py::stop_iteration();
-      drawn = api::DrawAt(from, to, options_, static_cast<double>(drawn_) / (count_ - 1), out);
+      drawn = drawer_.DrawAt(from, to, options_, static_cast<double>(drawn_) / (count_ - 1), out);
       ++drawn_;
     }
     ThrowIfRefused(drawn);
@@ -126,6 +131,9 @@ class FrameIterator {
   py::array to_;
   PictureFormat format_;
   api::Options options_;
+  std::shared_ptr<const WipePicture> wipe_;  // options_.luma's
+  // Keeps the frames' working memory and luma map from frame to frame.
+  api::FrameDrawer drawer_;
   int32_t count_ = 0;
   int32_t drawn_ = 0;
   // Several Python threads may share one iterator.
@@ -133,6 +141,7 @@ class FrameIterator {
 };
 
 // The docstrings, their keyword options listed from the option table.
+// effect may also be a wipe picture (options.h).
 const std::string kFrameDocumentation = R"(One frame of the transition from from_ to to, drawn on demand.
 
 from_ and to are uint8 arrays of one shape, height x width x 3 (RGB) or x 4
@@ -147,7 +156,9 @@ evenly). A plan of N frames has positions k / (N - 1); others go to the
 nearest. Below 0 the frame is from_, above 1 to.
 
 effect: an Effect, a number (1 to 176, numpy's integers too) or a slug
-    ("fade").
+    ("fade"); or a wipe picture in its place: "luma:FILE" (a PGM, PNG or
+    JPEG greyscale file) or a height x width uint8 or uint16 array of
+    levels, dark turning first, fitted to the pictures.
 out: a writable array of the pictures' shape for the frame.
 
 The keyword options:
@@ -170,9 +181,36 @@ when it is asked for; the next one may be asked for after it.
 The keyword options:
 )" + KeywordDocumentation();
 
+const std::string kLumaDocumentation = R"(The luma map the frames of effect at size (width, height) mix by.
+
+A uint16 array of height x width: each pixel's time in the transition, 0
+(the first to turn) to 65535 (the last), for frames drawn with the same
+keyword options (count or step, easing, seed, pattern_seed, smooth,
+invert, reverse). MLT's luma transition given this map as a 16-bit PGM
+and the same softness draws the same frames. For a luma effect only
+(Effect.luma); ValueError otherwise.
+
+The keyword options:
+)" + KeywordDocumentation();
+
+py::array_t<uint16_t> LumaMap(const py::object& effect, const py::object& size, const py::kwargs& options) {
+  const auto [width, height] = size.cast<std::pair<int32_t, int32_t>>();
+  const RunArguments arguments = ReadArguments("luma", effect, options);
+  api::Result<std::vector<uint16_t>> map = api::Outcome{};
+  {
+    py::gil_scoped_release unlocked;
+    map = api::LumaMapOf(arguments.options.effect, width, height, arguments.options);
+  }
+  std::vector<uint16_t> values = ValueOrThrow(std::move(map));
+  py::array_t<uint16_t> array({static_cast<py::ssize_t>(height), static_cast<py::ssize_t>(width)});
+  std::memcpy(array.mutable_data(), values.data(), values.size() * sizeof(uint16_t));
+  return array;
+}
+
 }  // namespace
 
 void RegisterDrawing(py::module_& module) {
+  module.def("luma", &LumaMap, py::arg("effect"), py::arg("size"), kLumaDocumentation.c_str());
   py::class_<FrameIterator>(module, "FrameIterator",
                             "The frames of one run, each drawn when it is asked for, as new arrays of the pictures' "
                             "shape and channel order. len() is the number of frames still to come.")
@@ -194,7 +232,7 @@ void RegisterDrawing(py::module_& module) {
       "frames",
       [](const py::object& from, const py::object& to, const py::object& effect, const py::kwargs& options) {
         const RunArguments arguments = ReadArguments("frames", effect, options);
-        return std::make_unique<FrameIterator>(PicturesOf(from, to, arguments.layout), arguments.options);
+        return std::make_unique<FrameIterator>(PicturesOf(from, to, arguments.layout), arguments);
       },
       py::arg("from_"), py::arg("to"), py::arg("effect"), kFramesDocumentation.c_str());
 }

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "options.h"
 
+#include <cstring>
+#include <string_view>
 #include <vector>
+
+#include <pybind11/numpy.h>
 
 #include "effect_record.h"
 #include "errors.h"
 #include "orvanta/effects.hpp"
 #include "orvanta/frame.hpp"
+#include "orvanta/luma.hpp"
 
 namespace py = pybind11;
 
@@ -143,9 +148,54 @@ int32_t EffectNumber(const py::handle& effect) {
   throw py::type_error("effect must be an Effect, a number or a slug, not " + TypeName(effect));
 }
 
+std::shared_ptr<const WipePicture> WipePictureOf(const py::handle& effect) {
+  auto wipe = std::make_shared<WipePicture>();
+  if (py::isinstance<py::str>(effect)) {
+    const std::string text = effect.cast<std::string>();
+    constexpr std::string_view kPrefix = "luma:";
+    if (!text.starts_with(kPrefix)) return nullptr;
+    api::LumaFile file = ValueOrThrow(api::LoadLumaFile(text.substr(kPrefix.size())));
+    wipe->levels = std::move(file.levels);
+    wipe->picture = {wipe->levels.data(), file.width, file.height, static_cast<std::size_t>(file.width) * 2, 16};
+    return wipe;
+  }
+  if (!py::isinstance<py::array>(effect)) return nullptr;
+  const auto array = py::reinterpret_borrow<py::array>(effect);
+  const bool eight = array.dtype().is(py::dtype::of<uint8_t>()), sixteen = array.dtype().is(py::dtype::of<uint16_t>());
+  if (!eight && !sixteen) {
+    throw py::type_error("a wipe picture is an array of uint8 or uint16, not " + std::string(py::str(array.dtype())));
+  }
+  if (array.ndim() != 2 || array.shape(0) < 1 || array.shape(1) < 1) {
+    throw py::value_error("a wipe picture is height x width levels, not an array of " + std::to_string(array.ndim()) +
+                          " dimensions or no levels");
+  }
+  const auto height = static_cast<int32_t>(array.shape(0)), width = static_cast<int32_t>(array.shape(1));
+  wipe->levels.resize(static_cast<std::size_t>(width) * height);
+  // Any strides: the levels are copied, 8-bit ones as the library reads them.
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      const auto* level = static_cast<const uint8_t*>(array.data()) + y * array.strides(0) + x * array.strides(1);
+      uint16_t value;
+      if (sixteen) {
+        std::memcpy(&value, level, sizeof value);
+      } else {
+        value = static_cast<uint16_t>(*level << 8);
+      }
+      wipe->levels[static_cast<std::size_t>(y) * width + x] = value;
+    }
+  }
+  wipe->picture = {wipe->levels.data(), width, height, static_cast<std::size_t>(width) * 2, 16};
+  return wipe;
+}
+
 RunArguments ReadArguments(const char* function, const py::handle& effect, const py::kwargs& keywords) {
   RunArguments arguments;
-  arguments.options.effect = EffectNumber(effect);
+  arguments.wipe = WipePictureOf(effect);
+  if (arguments.wipe) {
+    arguments.options.luma = &arguments.wipe->picture;
+  } else {
+    arguments.options.effect = EffectNumber(effect);
+  }
   std::vector<const OptionDescription*> given;
   for (const auto& [key, object] : keywords) {
     const std::string name = py::str(key);

@@ -6,11 +6,14 @@
 // by its type, and nothing here names one.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <pybind11/pybind11.h>
 
+#include "orvanta/luma.hpp"
 #include "orvanta/options.hpp"
 #include "orvanta/transition.hpp"
 
@@ -22,10 +25,25 @@ namespace orvanta::python {
 // anything else.
 int32_t EffectNumber(const pybind11::handle& effect);
 
+// A wipe picture in place of an effect, held for as long as the frames
+// that draw with it.
+struct WipePicture {
+  std::vector<uint16_t> levels;
+  api::LumaPicture picture;
+};
+
 struct RunArguments {
   api::Options options;
   std::optional<std::string> layout;  // the arrays' channel order; nothing: red first
+  // options.luma points here when the effect was a wipe picture.
+  std::shared_ptr<const WipePicture> wipe;
 };
+
+// A wipe picture given in place of an effect: "luma:FILE" (a PGM, PNG or
+// JPEG file) or a 2-D uint8 or uint16 numpy array of levels. Nothing for
+// an effect; ValueError for a file the library cannot read, TypeError or
+// ValueError for an array that is not such.
+std::shared_ptr<const WipePicture> WipePictureOf(const pybind11::handle& effect);
 
 // The effect and the keyword arguments of `function` as the library's
 // options: TypeError for a keyword no option has or a value of the wrong

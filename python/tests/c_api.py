@@ -21,7 +21,7 @@ _EASINGS = {"linear": 0, "ease-in": 1, "ease-out": 2, "ease-in-out": 3, "ease": 
 # declaration follows the header and the example is held to it here too.
 _EXAMPLE = runpy.run_path(str(pathlib.Path(os.environ["ORVANTA_SOURCE_DIR"]) / "examples" / "python" / "reveal.py"),
                           run_name="reveal")
-Image, Options, EffectInfo = _EXAMPLE["Image"], _EXAMPLE["Options"], _EXAMPLE["EffectInfo"]
+Image, Options, EffectInfo, LumaPicture = (_EXAMPLE[name] for name in ("Image", "Options", "EffectInfo", "LumaPicture"))
 
 
 class OptionInfo(ctypes.Structure):
@@ -49,6 +49,8 @@ def _load():
     for name, position in (("orvanta_draw_frame", ctypes.c_int32), ("orvanta_draw_at", ctypes.c_double)):
         getattr(library, name).argtypes = [ctypes.POINTER(Image), ctypes.POINTER(Image), ctypes.POINTER(Options),
                                            position, ctypes.POINTER(Image)]
+    library.orvanta_luma_map.argtypes = [ctypes.c_int32, ctypes.c_int32, ctypes.c_int32, ctypes.POINTER(Options),
+                                         ctypes.POINTER(ctypes.c_uint16)]
     return library
 
 
@@ -56,9 +58,9 @@ library = _load()
 
 
 def options(effect, count=None, step=4, easing="linear", seed=0, pattern_seed=0, clear=None, alpha=False,
-            reverse=False):
+            reverse=False, softness=0.0, smooth=False, invert=False, luma=None):
     """The C options of the module's keyword arguments (clear as 0xRRGGBB; easing a preset's name or the four points
-    of a cubic Bezier curve as a tuple)."""
+    of a cubic Bezier curve as a tuple; luma a 2-D uint8 or uint16 array, a wipe picture, in place of the effect)."""
     result = Options()
     library.orvanta_options_init_size(ctypes.byref(result), ctypes.sizeof(Options))
     result.effect = effect
@@ -75,6 +77,15 @@ def options(effect, count=None, step=4, easing="linear", seed=0, pattern_seed=0,
     result.seed = seed
     result.pattern_seed = pattern_seed
     result.alpha = alpha
+    result.softness = softness
+    result.smooth = smooth
+    result.invert = invert
+    if luma is not None:
+        # Kept with the struct, which holds only its address.
+        result.wipe = numpy.ascontiguousarray(luma)
+        result.wipe_picture = LumaPicture(result.wipe.ctypes.data, result.wipe.shape[1], result.wipe.shape[0],
+                                          result.wipe.strides[0], result.wipe.itemsize * 8)
+        result.luma = ctypes.addressof(result.wipe_picture)
     return result
 
 
@@ -105,6 +116,15 @@ def draw_frame(from_, to, index, order="rgb", **run):
 def draw_at(from_, to, position, order="rgb", **run):
     """The frame at `position`, drawn by orvanta_draw_at."""
     return _draw(library.orvanta_draw_at, from_, to, position, order, run)
+
+
+def luma_map(effect, width, height, **run):
+    """The map orvanta_luma_map gives, height x width uint16."""
+    out = numpy.empty((height, width), numpy.uint16)
+    status = library.orvanta_luma_map(effect, width, height, ctypes.byref(options(effect, **run)),
+                                      out.ctypes.data_as(ctypes.POINTER(ctypes.c_uint16)))
+    assert status == 0, library.orvanta_last_error().decode()
+    return out
 
 
 def describe(number):

@@ -29,8 +29,8 @@ def python_default(row):
 
 
 def test_the_table_gives_python_its_options():
-    assert [row["name"] for row in OPTIONS] == ["step", "count", "easing", "reverse", "clear", "seed", "pattern_seed", "alpha",
-                                                "layout"]
+    assert [row["name"] for row in OPTIONS] == ["step", "count", "easing", "reverse", "softness", "smooth", "invert", "clear",
+                                                "seed", "pattern_seed", "alpha", "layout"]
 
 
 @pytest.mark.parametrize("row", OPTIONS, ids=lambda row: row["name"])

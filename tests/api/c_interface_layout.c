@@ -54,7 +54,18 @@ static void check_layout(void) {
   OFFSET(orvanta_options, alpha, 36);
   OFFSET(orvanta_options, reverse, 40);
   OFFSET(orvanta_options, cubic_bezier, 48);
-  SIZE(orvanta_options, 80);
+  OFFSET(orvanta_options, softness, 80);
+  OFFSET(orvanta_options, smooth, 88);
+  OFFSET(orvanta_options, invert, 92);
+  OFFSET(orvanta_options, luma, 96);
+  SIZE(orvanta_options, 104);
+
+  OFFSET(orvanta_luma_picture, levels, 0);
+  OFFSET(orvanta_luma_picture, width, 8);
+  OFFSET(orvanta_luma_picture, height, 12);
+  OFFSET(orvanta_luma_picture, stride, 16);
+  OFFSET(orvanta_luma_picture, bits, 24);
+  SIZE(orvanta_luma_picture, 32);
 
   OFFSET(orvanta_effect_info, number, 0);
   OFFSET(orvanta_effect_info, name, 8);

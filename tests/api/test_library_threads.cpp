@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -287,6 +288,50 @@ TEST(LibraryThreadsTest, PositionsFromSeveralThreadsAreTheFramesOfOne) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(together, alone);
+}
+
+// Drawers on several threads sharing one cache of luma maps, too small to
+// keep them all, so that maps are computed, waited for and let go while
+// others draw with them: each thread gets the soft and smooth frames it
+// gets alone with a drawer of its own.
+TEST(LibraryThreadsTest, DrawersSharingLumaMapsDrawTheFramesOfOne) {
+  constexpr int kThreads = 4, kRounds = 8;
+  // About three exact maps of the larger size.
+  constexpr std::size_t kBudget = 3 * 28 * 16 * sizeof(uint16_t);
+  const std::shared_ptr<api::LumaCache> shared = api::LumaCache::Create(kBudget);
+  const auto draw = [](api::FrameDrawer& drawer, int thread, int round) {
+    const int32_t width = 24 + 4 * ((thread + round) % 2), height = 16;
+    CallerImage from = CallerImage::From(testing::PatternBitmap(width, height, PixelFormat::Bits24, 1),
+                                         api::PixelLayout::Bgra32, api::RowOrder::TopDown, 0);
+    CallerImage to = CallerImage::From(testing::PatternBitmap(width, height, PixelFormat::Bits24, 2),
+                                       api::PixelLayout::Bgra32, api::RowOrder::TopDown, 0);
+    CallerImage out = from;
+    api::Options options;
+    options.effect = std::array{5, 84, 110, 150}[(thread + round) % 4];
+    options.softness = 0.25;
+    options.smooth = round % 3 == 0;
+    EXPECT_TRUE(drawer.DrawAt(from.Wrap(), to.Wrap(), options, 0.1 * (1 + round % 9), out.Wrap()));
+    return out.memory;
+  };
+  std::vector<std::vector<std::vector<uint8_t>>> alone(kThreads), together(kThreads);
+  for (int thread = 0; thread < kThreads; ++thread) {
+    api::Result<api::FrameDrawer> drawer = api::FrameDrawer::Create();
+    ASSERT_TRUE(drawer);
+    for (int round = 0; round < kRounds; ++round) alone[thread].push_back(draw(*drawer, thread, round));
+  }
+  Rendezvous start(kThreads);
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < kThreads; ++thread) {
+    threads.emplace_back([&, thread] {
+      api::Result<api::FrameDrawer> drawer = api::FrameDrawer::Create(1, shared);
+      start.ArriveAndWait();
+      if (!drawer) return;
+      for (int round = 0; round < kRounds; ++round) together[thread].push_back(draw(*drawer, thread, round));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(together, alone);
+  EXPECT_LE(shared->Bytes(), kBudget);
 }
 
 }  // namespace

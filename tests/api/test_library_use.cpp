@@ -301,6 +301,7 @@ TEST(LibraryUseTest, TheCInterfaceReportsStatusesAndMessages) {
 // the library reads a caller's struct as far as the caller's header had
 // it, and refuses one that no orvanta_options_init set up.
 TEST(LibraryUseTest, OptionsCarryTheSizeOfTheCallersStruct) {
+  char text[16];
   orvanta_options options;
   orvanta_options_init(&options);
   EXPECT_EQ(options.size, sizeof(orvanta_options));
@@ -310,8 +311,10 @@ TEST(LibraryUseTest, OptionsCarryTheSizeOfTheCallersStruct) {
     const char* what;
     uint32_t size;
   };
-  for (const Case c : {Case{"never set up", 0}, Case{"smaller than any", sizeof(orvanta_options) - 4},
-                       Case{"larger than any", 4096}}) {
+  // The struct of the first header with a size ended where softness begins.
+  constexpr uint32_t kFirstSize = offsetof(orvanta_options, softness);
+  for (const Case c :
+       {Case{"never set up", 0}, Case{"smaller than any", kFirstSize - 4}, Case{"larger than any", 4096}}) {
     orvanta_options odd = options;
     odd.size = c.size;
     EXPECT_EQ(orvanta_plan_frame_count(&odd), ORVANTA_INVALID_ARGUMENT) << c.what;
@@ -319,6 +322,22 @@ TEST(LibraryUseTest, OptionsCarryTheSizeOfTheCallersStruct) {
     EXPECT_EQ(orvanta_options_init_size(&odd, c.size), ORVANTA_INVALID_ARGUMENT) << c.what;
   }
   EXPECT_EQ(orvanta_options_init_size(nullptr, sizeof(orvanta_options)), ORVANTA_INVALID_ARGUMENT);
+
+  // A caller built with that first header: the library neither reads nor
+  // writes past its struct, and the later fields are their defaults.
+  struct EarlierOptions {
+    unsigned char known[kFirstSize];
+    unsigned char beyond[sizeof(orvanta_options) - kFirstSize];
+  } earlier;
+  std::memset(&earlier, 0xAB, sizeof earlier);
+  auto* first = reinterpret_cast<orvanta_options*>(&earlier);
+  ASSERT_EQ(orvanta_options_init_size(first, kFirstSize), ORVANTA_OK);
+  ASSERT_EQ(orvanta_options_set(first, "step", "50"), ORVANTA_OK);
+  for (const unsigned char byte : earlier.beyond) ASSERT_EQ(byte, 0xAB);
+  EXPECT_EQ(first->size, kFirstSize);
+  EXPECT_EQ(orvanta_plan_frame_count(first), 3);
+  EXPECT_EQ(orvanta_options_get(first, "softness", text, sizeof text), ORVANTA_OK);
+  EXPECT_STREQ(text, "0");
 
   // A caller built with a later header, whose struct has a field more.
   struct LaterOptions {
@@ -337,7 +356,6 @@ TEST(LibraryUseTest, OptionsCarryTheSizeOfTheCallersStruct) {
   later.later_field = 7;
   EXPECT_EQ(orvanta_plan_frame_count(&later.known), ORVANTA_INVALID_ARGUMENT);
   EXPECT_NE(std::string(orvanta_last_error()).find("does not know"), std::string::npos) << orvanta_last_error();
-  char text[16];
   EXPECT_EQ(orvanta_options_get(&later.known, "step", text, sizeof text), ORVANTA_INVALID_ARGUMENT);
 }
 

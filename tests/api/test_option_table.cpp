@@ -74,6 +74,7 @@ std::string OtherValue(const OptionDescription& option) {
     case OptionType::Colour: return "ff8000";
     case OptionType::Switch: return "1";
     case OptionType::Easing: return "cubic-bezier(0.1, 0.2, 0.3, 1)";
+    case OptionType::Number: return api::OptionText(option, option.maximum);
     default: return "";
   }
 }

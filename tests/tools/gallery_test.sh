@@ -3,7 +3,8 @@
 # Renders the gallery at a small size, with SIGCHLD ignored, and opens it in
 # headless Chromium: every preview must decode, the search box must filter,
 # the viewer must load its large preview only when opened and caption it on
-# two lines, and two screenshots are kept beside the test as artefacts
+# two lines, its switch must show the smooth-edged preview of a luma effect,
+# and two screenshots are kept beside the test as artefacts
 # (gallery.png, viewer.png).
 set -euo pipefail
 cli=$1
@@ -23,6 +24,10 @@ built=$("$cli" list --json | grep -c '"number": ')
 previews=$(find "$work/gallery/previews" -name '[0-9][0-9][0-9].webp' | wc -l)
 large=$(find "$work/gallery/previews" -name '[0-9][0-9][0-9]-large.webp' | wc -l)
 [ "$previews $large" = "$built $built" ] || { echo "expected $built previews of each size, found $previews and $large"; exit 1; }
+# The viewer's previews with smooth edges, one for each luma effect.
+lumas=$("$cli" list --json | grep -c '"luma": true')
+smooth=$(find "$work/gallery/previews" -name '[0-9][0-9][0-9]-large-smooth.webp' | wc -l)
+[ "$smooth" = "$lumas" ] || { echo "expected $lumas previews with smooth edges, found $smooth"; exit 1; }
 leftovers=$(find "$work/gallery" -type f ! -name '*.webp' ! -name index.html ! -path "$work/gallery/playground/*" | wc -l)
 [ "$leftovers" -eq 0 ] || { echo "the gallery holds $leftovers files besides its previews, page and playground"; exit 1; }
 # A build with the web package puts the playground beside the program's
@@ -63,12 +68,27 @@ frame.onload = async () => {
   page.querySelector('figure[data-number="94"]').click();
   await loaded;
   const caption = page.querySelector('#viewer p').innerText.split('\n').join('|');
+  const largeWidth = large.naturalWidth;
   const playOwn = page.getElementById('play-own');
   const links = page.querySelectorAll('a[href="playground/index.html"]').length +
       (playOwn && playOwn.getAttribute('href') === 'playground/index.html#effect=' + page.querySelector('figure[data-number="94"]').dataset.slug ? 1 : 0);
+  // Effect 94 is a luma effect: the switch shows, and turned on it plays
+  // the smooth preview and keeps the viewer open; Fade has no switch.
+  const smoothEdges = page.getElementById('smooth-edges');
+  const switchShown = !smoothEdges.classList.contains('hidden');
+  const smoothLoaded = new Promise(done => { large.onload = large.onerror = done; });
+  smoothEdges.querySelector('input').click();
+  await smoothLoaded;
+  const smoothPlays = large.src.includes('094-large-smooth.webp') && large.naturalWidth === 480 &&
+      !page.getElementById('viewer').classList.contains('hidden');
+  page.getElementById('viewer').click();
+  page.querySelector('figure[data-number="119"]').click();
+  const fadeSwitch = !smoothEdges.classList.contains('hidden');
+  const smoothSwitch = `${+switchShown}${+smoothPlays}${+fadeSwitch}`;
   document.getElementById('result').textContent =
       `cards=${images.length} decoded=${decoded} pivot=${byName} number119=${byNumber} all=${visible()} ` +
-      `large_before=${loadedBefore} large_width=${large.naturalWidth} caption=${caption} playground_links=${links}`;
+      `large_before=${loadedBefore} large_width=${largeWidth} caption=${caption} playground_links=${links} ` +
+      `smooth_switch=${smoothSwitch}`;
 };
 </script></body></html>
 HTML
@@ -90,7 +110,7 @@ caption="94 $(text name)|$(text family) · $bits-bit"
 expected="cards=$built decoded=$built pivot=$pivots number119=1 all=$built"
 # The card is 48 pixels wide; the viewer's preview three times that, but at
 # least 480, and in the card's proportions.
-expected+=" large_before=0 large_width=480 caption=$caption playground_links=$((2 * playground))"
+expected+=" large_before=0 large_width=480 caption=$caption playground_links=$((2 * playground)) smooth_switch=110"
 [ "$result" = "$expected" ] || { echo "expected: $expected"; tail -20 "$work/chromium.log"; exit 1; }
 
 mkdir -p "$artefacts"

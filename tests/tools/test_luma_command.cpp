@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -197,6 +198,35 @@ TEST_F(RendererTest, LumaOutputThatCannotBeWrittenExitsWithFourAndNamesIt) {
     EXPECT_EQ(result.err, "orvanta-cli luma: " + message);
   }
   ExpectFolderHolds({});
+}
+
+// A softened wipe, for editors without a softness of their own, turns each
+// pixel at the position where the soft frame shows it half new: time l, read
+// as 65535 - l when inverted, becomes (l + s / 2) / (1 + s), worked out here
+// from the plain wipe.
+TEST_F(RendererTest, LumaSoftnessAndInvertWriteTheHalfNewTimes) {
+  const auto wipe = [&](const std::string& flags, const std::string& name) {
+    const fs::path path = folder_ / name;
+    const RunResult made = Run("luma --effect 84 --size 24x18 --frames 16 " + flags + " --out " + path.string());
+    EXPECT_EQ(made.exit_code, 0) << made.err;
+    LumaPicture file;
+    EXPECT_TRUE(ReadPgm16(path.string(), file));
+    return file.values;
+  };
+  const std::vector<uint16_t> plain = wipe("", "plain.pgm");
+  ASSERT_EQ(plain.size(), 24u * 18u);
+  for (const auto& [flags, softness, invert] :
+       {std::tuple{"--softness 0.2", 0.2, false}, std::tuple{"--softness 0.5 --invert", 0.5, true},
+        std::tuple{"--invert", 0.0, true}}) {
+    SCOPED_TRACE(flags);
+    const std::vector<uint16_t> softened = wipe(flags, "softened.pgm");
+    ASSERT_EQ(softened.size(), plain.size());
+    const double s = std::round(65535 * softness);
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      const double l = invert ? 65535 - plain[i] : plain[i];
+      ASSERT_EQ(softened[i], std::lround((l + s / 2) * 65535 / (65535 + s))) << "pixel " << i;
+    }
+  }
 }
 
 TEST_F(RendererTest, ListJsonSaysWhichEffectsHaveALumaWipe) {

@@ -6,6 +6,8 @@
 //   reference_frames WIDTH HEIGHT FROM.rgba TO.rgba
 //     frame EFFECT POSITION FRAMES EASING SEED PATTERN_SEED   WIDTH x HEIGHT RGBA, top row first
 //     luma EFFECT FRAMES SEED PATTERN_SEED              WIDTH x HEIGHT 16-bit values, little-endian
+//   reference_frames --effect-count
+//     the number of effects the native catalogue holds, as text
 //
 // FRAMES 0 is the default plan (step 4); EASING is 0 to 3 as the library
 // numbers them. Pictures are RGBA, top row first.
@@ -47,6 +49,10 @@ api::Image Wrap(std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--effect-count") {
+    std::printf("%d\n", api::EffectCount());
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   if (argc != 5) Fail("usage: reference_frames WIDTH HEIGHT FROM.rgba TO.rgba < requests");
   const int32_t width = std::atoi(argv[1]);
   const int32_t height = std::atoi(argv[2]);

@@ -44,7 +44,9 @@ void ParallelFrames::Start(const Bitmap& from, const Bitmap& to, int32_t k) {
   Job& started = *job;
   job->outcome = std::async(std::launch::async, [this, &started] {
     const double position = static_cast<double>(started.index) / (options_.frames - 1);
-    return api::DrawAt(ImageOf(started.from), ImageOf(started.to), options_, position, ImageOf(started.out));
+    api::Result<api::FrameDrawer> drawer = api::FrameDrawer::Create(1, maps_);
+    if (!drawer) return drawer.Failure();
+    return drawer->DrawAt(ImageOf(started.from), ImageOf(started.to), options_, position, ImageOf(started.out));
   });
   jobs_.push_back(std::move(job));
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "orvanta/frame.hpp"
 #include "orvanta/transition.hpp"
 #include "platform/bitmap.h"
 #include "tools/arguments.h"
@@ -36,6 +37,8 @@ class ParallelFrames {
  private:
   struct Job;
   api::Options options_;
+  // The luma maps of the transition's frames, computed once for all of them.
+  std::shared_ptr<api::LumaCache> maps_ = api::LumaCache::Create();
   std::size_t limit_;
   std::deque<std::unique_ptr<Job>> jobs_;
 };

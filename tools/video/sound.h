@@ -35,8 +35,7 @@ GainCurve GainCurveOf(const CommandLine& line);
 // `total` sample frames: `from` up to `offset`, then a crossfade of `fade`
 // frames into `to` along `curve`, then the rest of `to`. A side without
 // sound is silence, and so is the time after a side's end.
-Sound CrossfadeSound(const Sound* from, const Sound* to, int64_t offset, int64_t fade, int64_t total,
-                     GainCurve curve);
+Sound CrossfadeSound(const Sound* from, const Sound* to, int64_t offset, int64_t fade, int64_t total, GainCurve curve);
 
 // A soundtrack fitted to `total` sample frames: played again from its start
 // while the show lasts, each end crossfaded along `curve` into the next start

@@ -184,28 +184,59 @@ void MakeSidesFit(VideoSettings& settings, const char* command) {
   settings.height = height;
 }
 
-std::optional<Failure> VideoOutput::Open(const VideoSettings& settings, std::unique_ptr<VideoOutput>& out) {
-  std::unique_ptr<VideoOutput> video(new VideoOutput());
-  if (auto error = TemporaryOutput::Create(settings.out, TemporaryOutput::Kind::File, video->file_)) {
+std::optional<Failure> VideoOutput::CreateContainer(const VideoSettings& settings) {
+  if (auto error = TemporaryOutput::Create(settings.out, TemporaryOutput::Kind::File, file_)) {
     return Failure{kExitOutput, *error};
   }
+  // The container is chosen by the final name; the bytes go to the
+  // temporary one.
+  AVFormatContext* made = nullptr;
+  const int code = avformat_alloc_output_context2(&made, nullptr, nullptr, settings.out.c_str());
+  if (code < 0) return WriteFailure("cannot make the container", code);
+  format_.reset(made);
+  stream_ = avformat_new_stream(made, nullptr);
+  packet_.reset(av_packet_alloc());
+  if (stream_ == nullptr || !packet_) return WriteFailure("out of memory", AVERROR(ENOMEM));
+  rate_ = settings.rate;
+  return std::nullopt;
+}
+
+std::optional<Failure> VideoOutput::StartWriting(const VideoSettings& settings) {
+  stream_->avg_frame_rate = settings.rate;
+  stream_->r_frame_rate = settings.rate;
+  if (settings.sound != nullptr) {
+    if (auto failure = OpenSound(settings)) return failure;
+  }
+  // The muxer reopens its file by this name to move the index to the front;
+  // ReopenOwnFile answers it with the file already open.
+  AVFormatContext* made = format_.get();
+  av_freep(&made->url);
+  made->url = av_strdup(file_->Path().c_str());
+  if (made->url == nullptr) return WriteFailure("out of memory", AVERROR(ENOMEM));
+  made->opaque = &*file_;
+  made->io_open = ReopenOwnFile;
+  made->io_close2 = CloseReopenedFile;
+  made->flags |= AVFMT_FLAG_CUSTOM_IO;
+  int code = OpenDescriptorContext(fileno(file_->File()), true, &made->pb);
+  if (code < 0) return WriteFailure("cannot create the output file", code);
+  AVDictionary* muxer_options = nullptr;
+  // The index at the front lets a browser play the file while it loads.
+  av_dict_set(&muxer_options, "movflags", "+faststart", 0);
+  code = avformat_write_header(made, &muxer_options);
+  std::unique_ptr<AVDictionary, DictionaryFree> unused_muxer_options(muxer_options);
+  if (code < 0) return WriteFailure("cannot write the container's header", code);
+  return std::nullopt;
+}
+
+std::optional<Failure> VideoOutput::Open(const VideoSettings& settings, std::unique_ptr<VideoOutput>& out) {
+  std::unique_ptr<VideoOutput> video(new VideoOutput());
+  if (auto failure = video->CreateContainer(settings)) return failure;
   const CodecChoice choice = ChooseCodec(settings);
   const AVCodec* codec = avcodec_find_encoder_by_name(choice.encoder);
   if (codec == nullptr)
     return Failure{kExitOutput, settings.out + ": this FFmpeg has no " + choice.encoder + " encoder"};
-
-  // The container is chosen by the final name; the bytes go to the
-  // temporary one.
-  AVFormatContext* made = nullptr;
-  int code = avformat_alloc_output_context2(&made, nullptr, nullptr, settings.out.c_str());
-  if (code < 0) return video->WriteFailure("cannot make the container", code);
-  video->format_.reset(made);
-  video->stream_ = avformat_new_stream(made, nullptr);
   video->encoder_.reset(avcodec_alloc_context3(codec));
-  video->packet_.reset(av_packet_alloc());
-  if (video->stream_ == nullptr || !video->encoder_ || !video->packet_) {
-    return video->WriteFailure("out of memory", AVERROR(ENOMEM));
-  }
+  if (!video->encoder_) return video->WriteFailure("out of memory", AVERROR(ENOMEM));
 
   AVCodecContext& encoder = *video->encoder_;
   encoder.width = settings.width;
@@ -224,7 +255,7 @@ std::optional<Failure> VideoOutput::Open(const VideoSettings& settings, std::uni
     encoder.colorspace = AVCOL_SPC_RGB;
     encoder.color_range = AVCOL_RANGE_JPEG;
   }
-  if (made->oformat->flags & AVFMT_GLOBALHEADER) encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (video->format_->oformat->flags & AVFMT_GLOBALHEADER) encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
   AVDictionary* codec_options = nullptr;
   if (choice.pixel_format == AV_PIX_FMT_YUV420P) {
@@ -236,36 +267,13 @@ std::optional<Failure> VideoOutput::Open(const VideoSettings& settings, std::uni
     av_dict_set(&codec_options, "preset", settings.preset.c_str(), 0);
   }
   if (std::string(choice.encoder) == "libvpx-vp9") SetVp9Speed(settings.preset, codec_options);
-  code = avcodec_open2(&encoder, codec, &codec_options);
+  int code = avcodec_open2(&encoder, codec, &codec_options);
   std::unique_ptr<AVDictionary, DictionaryFree> unused_codec_options(codec_options);
   if (code < 0) return video->WriteFailure(std::string("cannot open the ") + choice.encoder + " encoder", code);
   code = avcodec_parameters_from_context(video->stream_->codecpar, &encoder);
   if (code < 0) return video->WriteFailure("cannot describe the video stream", code);
   video->stream_->time_base = encoder.time_base;
-  video->stream_->avg_frame_rate = settings.rate;
-  video->stream_->r_frame_rate = settings.rate;
-  video->rate_ = settings.rate;
-  if (settings.sound != nullptr) {
-    if (auto failure = video->OpenSound(settings)) return failure;
-  }
-
-  // The muxer reopens its file by this name to move the index to the front;
-  // ReopenOwnFile answers it with the file already open.
-  av_freep(&made->url);
-  made->url = av_strdup(video->file_->Path().c_str());
-  if (made->url == nullptr) return video->WriteFailure("out of memory", AVERROR(ENOMEM));
-  made->opaque = &*video->file_;
-  made->io_open = ReopenOwnFile;
-  made->io_close2 = CloseReopenedFile;
-  made->flags |= AVFMT_FLAG_CUSTOM_IO;
-  code = OpenDescriptorContext(fileno(video->file_->File()), true, &made->pb);
-  if (code < 0) return video->WriteFailure("cannot create the output file", code);
-  AVDictionary* muxer_options = nullptr;
-  // The index at the front lets a browser play the file while it loads.
-  av_dict_set(&muxer_options, "movflags", "+faststart", 0);
-  code = avformat_write_header(made, &muxer_options);
-  std::unique_ptr<AVDictionary, DictionaryFree> unused_muxer_options(muxer_options);
-  if (code < 0) return video->WriteFailure("cannot write the container's header", code);
+  if (auto failure = video->StartWriting(settings)) return failure;
 
   video->scaler_.reset(sws_getContext(settings.width, settings.height, AV_PIX_FMT_BGR24, settings.width,
                                       settings.height, encoder.pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
@@ -274,6 +282,20 @@ std::optional<Failure> VideoOutput::Open(const VideoSettings& settings, std::uni
     sws_setColorspaceDetails(video->scaler_.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1,
                              sws_getCoefficients(encoder.colorspace), 0, 0, 1 << 16, 1 << 16);
   }
+  out = std::move(video);
+  return std::nullopt;
+}
+
+std::optional<Failure> VideoOutput::OpenCopy(const VideoSettings& settings, const AVCodecParameters& parameters,
+                                             std::unique_ptr<VideoOutput>& out) {
+  std::unique_ptr<VideoOutput> video(new VideoOutput());
+  if (auto failure = video->CreateContainer(settings)) return failure;
+  const int code = avcodec_parameters_copy(video->stream_->codecpar, &parameters);
+  if (code < 0) return video->WriteFailure("cannot describe the video stream", code);
+  // The tag is the container's own: the source's may mean nothing in it.
+  video->stream_->codecpar->codec_tag = 0;
+  video->stream_->time_base = av_inv_q(settings.rate);
+  if (auto failure = video->StartWriting(settings)) return failure;
   out = std::move(video);
   return std::nullopt;
 }
@@ -402,6 +424,16 @@ std::optional<Failure> VideoOutput::Write(const AVFrame& picture) {
   return EncodeSoundUntil(av_rescale_q(next_pts_, av_inv_q(rate_), AVRational{1, kSoundRate}));
 }
 
+std::optional<Failure> VideoOutput::WriteCopied(AVPacket& packet) {
+  const AVRational frames = av_inv_q(rate_);
+  const int64_t shown_until = packet.pts + packet.duration;
+  av_packet_rescale_ts(&packet, frames, stream_->time_base);
+  packet.stream_index = stream_->index;
+  const int code = av_interleaved_write_frame(format_.get(), &packet);
+  if (code < 0) return WriteFailure("cannot write", code);
+  return EncodeSoundUntil(av_rescale_q(shown_until, frames, AVRational{1, kSoundRate}));
+}
+
 std::optional<Failure> VideoOutput::Encode(AVCodecContext& encoder, AVStream& stream, const AVFrame* frame) {
   int code = avcodec_send_frame(&encoder, frame);
   if (code < 0) return WriteFailure("cannot encode", code);
@@ -417,7 +449,9 @@ std::optional<Failure> VideoOutput::Encode(AVCodecContext& encoder, AVStream& st
 }
 
 std::optional<Failure> VideoOutput::Finish() {
-  if (auto failure = Encode(*encoder_, *stream_, nullptr)) return failure;
+  if (encoder_) {
+    if (auto failure = Encode(*encoder_, *stream_, nullptr)) return failure;
+  }
   if (sound_ != nullptr) {
     if (auto failure = EncodeSoundUntil(INT64_MAX)) return failure;
     if (auto failure = Encode(*sound_encoder_, *sound_stream_, nullptr)) return failure;

@@ -49,6 +49,12 @@ void MakeSidesFit(VideoSettings& settings, const char* command);
 class VideoOutput {
  public:
   [[nodiscard]] static std::optional<Failure> Open(const VideoSettings& settings, std::unique_ptr<VideoOutput>& out);
+  // The same file around a video encoded already, of these parameters:
+  // its packets are copied into the container as they are, with the
+  // soundtrack of the settings encoded beside them.
+  [[nodiscard]] static std::optional<Failure> OpenCopy(const VideoSettings& settings,
+                                                       const AVCodecParameters& parameters,
+                                                       std::unique_ptr<VideoOutput>& out);
   ~VideoOutput();
 
   // A frame of the settings' size, shown for one period of the rate.
@@ -61,11 +67,18 @@ class VideoOutput {
   // pixels and colour matrix, so that it shows as it would through the
   // effects' pixels, only without the round trip.
   bool TakesAsIs(const AVFrame& frame) const;
+  // A packet of the copied video, its times in frames of the rate (OpenCopy
+  // only). The packet is taken.
+  [[nodiscard]] std::optional<Failure> WriteCopied(AVPacket& packet);
   // Drains the encoder, writes the index and renames the file.
   [[nodiscard]] std::optional<Failure> Finish();
 
  private:
   VideoOutput() = default;
+  // The temporary file, the container and its video stream.
+  [[nodiscard]] std::optional<Failure> CreateContainer(const VideoSettings& settings);
+  // The soundtrack's stream, then the container's header.
+  [[nodiscard]] std::optional<Failure> StartWriting(const VideoSettings& settings);
   [[nodiscard]] std::optional<Failure> OpenSound(const VideoSettings& settings);
   [[nodiscard]] std::optional<Failure> Encode(AVCodecContext& encoder, AVStream& stream, const AVFrame* frame);
   // Encodes the soundtrack up to sample frame `end`, so that sound and
@@ -79,7 +92,7 @@ class VideoOutput {
   AVStream* stream_ = nullptr;
   Packet packet_;
   Scaler scaler_;
-  int64_t next_pts_ = 0;
+  int64_t next_pts_ = 0;  // in frames of the rate
   AVRational rate_{25, 1};
 
   const Sound* sound_ = nullptr;

@@ -19,6 +19,7 @@
 #include "tools/video/video_flags.h"
 #include "tools/video/video_output.h"
 #include "tools/video/video_render.h"
+#include "tools/wipe_picture.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -38,6 +39,7 @@ struct VideoRenderOptions {
   bool sound = true;
   video::GainCurve audio_curve = video::GainCurve::EqualPower;
   video::VideoSettings output;
+  std::unique_ptr<WipePicture> wipe;  // --effect luma:FILE
 };
 
 std::optional<Failure> ReadOptions(const CommandLine& line, VideoRenderOptions& options) {
@@ -55,6 +57,7 @@ std::optional<Failure> ReadOptions(const CommandLine& line, VideoRenderOptions& 
   options.size = line.Size("size");
   options.sound = !line.Switch("no_audio").value_or(false);
   options.audio_curve = video::GainCurveOf(line);
+  if (auto failure = ReadWipePicture(line, options.wipe, options.effect)) return failure;
   return video::ReadEncoding(line, options.output);
 }
 
@@ -78,9 +81,9 @@ std::optional<Failure> MixSound(const VideoRenderOptions& options, const video::
     if (auto failure = video::DecodeSound(options.to, incoming)) return failure;
   }
   if (!outgoing && !incoming) return std::nullopt;
-  out = video::CrossfadeSound(outgoing ? &*outgoing : nullptr, incoming ? &*incoming : nullptr,
-                              SoundFrames(before, rate), SoundFrames(transition, rate), SoundFrames(total, rate),
-                              options.audio_curve);
+  out =
+      video::CrossfadeSound(outgoing ? &*outgoing : nullptr, incoming ? &*incoming : nullptr, SoundFrames(before, rate),
+                            SoundFrames(transition, rate), SoundFrames(total, rate), options.audio_curve);
   return std::nullopt;
 }
 

@@ -47,6 +47,12 @@ export interface FrameOptions {
   clear?: number | string;
   /** The fourth byte is alpha and goes wherever the colour goes. */
   alpha?: boolean;
+  /** For the luma effects: each pixel turns over this share of the transition, 0 (default) to 1. */
+  softness?: number;
+  /** For the luma effects: edge pixels show the share of `to` their edge covers. */
+  smooth?: boolean;
+  /** For the luma effects: the wipe read the other way round. */
+  invert?: boolean;
   /** Options of later versions of the library. */
   [option: string]: number | string | boolean | undefined;
 }

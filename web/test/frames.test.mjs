@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {difference, frameRequest, orvanta, referenceAnswers, testPicture} from './support.mjs';
+import {difference, frameRequest, nativeEffectCount, orvanta, referenceAnswers, testPicture} from './support.mjs';
 
 const cases = [
   {width: 48, height: 30, plan: {}},
@@ -31,7 +31,7 @@ for (const {width, height, plan} of cases) {
       const {count, first} = difference(out.data, expected[i]);
       if (count > 0) mismatches.push(`effect ${options.effect} at ${options.position}: ${count} bytes, first at pixel ${first}`);
     });
-    assert.equal(requests.length, 176 * positions.length);
+    assert.equal(requests.length, nativeEffectCount * positions.length);
     assert.deepEqual(mismatches, []);
   });
 }

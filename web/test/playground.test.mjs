@@ -15,7 +15,7 @@ import {pathToFileURL} from 'node:url';
 import {chromium} from 'playwright-core';
 
 import {
-  artefactsDir, difference, frameRequest, orvanta, packageDir, playgroundDir, pngOf, referenceAnswers, testPicture,
+  artefactsDir, difference, frameRequest, nativeEffectCount, orvanta, packageDir, playgroundDir, pngOf, referenceAnswers, testPicture,
 } from './support.mjs';
 
 // Users' browsers live in many places: CHROMIUM names one, else the first
@@ -142,7 +142,7 @@ test('the canvas shows the native frames of three effects found by search, at th
 
 test('opened from disk, the page starts its worker and draws the bundled photos', async () => {
   const {page, errors} = await openPage(`${pathToFileURL(path.join(playgroundDir, 'index.html')).href}#effect=fade`);
-  assert.equal(await page.locator('#effect-list li').count(), 176);
+  assert.equal(await page.locator('#effect-list li').count(), nativeEffectCount);
   assert.match(await page.textContent('#effect-title'), /^119 Fade/);
   assert.deepEqual(JSON.parse(await page.evaluate(() => document.body.dataset.pictures)),
     {width: 420, height: 275, from: 'a.jpg', to: 'b.jpg'});

@@ -22,6 +22,10 @@ const referenceProgram =
 
 export const orvanta = await import(pathToFileURL(path.join(packageDir, 'index.js')).href);
 
+// How many effects the native catalogue holds, which the package must list
+// all of.
+export const nativeEffectCount = Number(execFileSync(referenceProgram, ['--effect-count']));
+
 export const EASINGS = ['linear', 'ease-in', 'ease-out', 'ease-in-out'];
 
 // RGBA with smooth gradients (which stretches and blends keep recognisable)

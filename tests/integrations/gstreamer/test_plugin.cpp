@@ -96,6 +96,10 @@ TEST(GStreamerPlugin, EveryPropertyHasItsOptionsRangeAndDefault) {
       GParamSpec* spec = g_object_class_find_property(element_class, api::DashedName(name).c_str());
       ASSERT_NE(spec, nullptr) << name;
       EXPECT_EQ((spec->flags & GST_PARAM_CONTROLLABLE) != 0, option.controllable);
+      if (option.type == api::OptionType::Path) {  // a file, none unless set
+        EXPECT_EQ(G_PARAM_SPEC_STRING(spec)->default_value, nullptr);
+        continue;
+      }
       const api::OptionValue fallback = *api::ParseOptionValue(option, option.default_value, option.name);
       switch (option.type) {
         case api::OptionType::Effect: {

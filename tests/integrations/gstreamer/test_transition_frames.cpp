@@ -3,7 +3,9 @@
 // library's own frame at its position, computed from the same two input
 // frames; negotiation, a controller, a seek and the end of the stream.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -112,12 +114,13 @@ std::string Properties(const api::Options& options, const Timing& timing) {
   return "effect=" + std::to_string(options.effect) + " easing=" + EasingName(options.easing) +
          " seed=" + std::to_string(options.seed) + " handle=" + std::to_string(options.pattern_seed) +
          " alpha=" + (options.alpha ? "true" : "false") + " offset=" + std::to_string(timing.offset) +
-         " duration=" + std::to_string(timing.duration);
+         " duration=" + std::to_string(timing.duration) + " softness=" + std::to_string(options.softness) +
+         " smooth=" + (options.smooth ? "true" : "false") + " invert=" + (options.invert ? "true" : "false");
 }
 
 api::Options EffectOptions(int32_t effect, api::Easing easing = api::Easing::Linear, uint32_t seed = 0,
                            uint32_t handle = 0, bool alpha = false) {
-  api::Options options;
+  api::Options options{};
   options.effect = effect;
   options.easing = easing;
   options.seed = seed;
@@ -126,7 +129,14 @@ api::Options EffectOptions(int32_t effect, api::Easing easing = api::Easing::Lin
   return options;
 }
 
-// The six formats, each with an effect of another kind: drawn straight or
+api::Options Soft(api::Options options, double softness, bool smooth, bool invert) {
+  options.softness = softness;
+  options.smooth = smooth;
+  options.invert = invert;
+  return options;
+}
+
+// The six formats, each with an effect of another kind, drawn straight or
 // replayed, 24 or 32 bits, eased, seeded, with a handle and with alpha.
 struct FrameCase {
   const char* what;
@@ -143,6 +153,8 @@ const FrameCase kFrameCases[] = {
     {"dissolve with a seed and a handle in RGBA", "RGBA", "ball", EffectOptions(169, api::Easing::EaseIn, 7, 11)},
     {"pixelate eased out in BGR", "BGR", "ball", EffectOptions(168, api::Easing::EaseOut)},
     {"spiral with a seed in RGBx", "RGBx", "ball", EffectOptions(152, api::Easing::Linear, 5)},
+    {"soft elliptic reveal in BGRA", "BGRA", "ball", Soft(EffectOptions(84), 0.3, false, false)},
+    {"smooth inverted diagonal in RGB", "RGB", "ball", Soft(EffectOptions(110), 0, true, true)},
 };
 
 void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.what; }
@@ -163,8 +175,37 @@ TEST_P(TransitionFrames, EveryFrameIsTheLibrarysFrameAtItsTime) {
 
 INSTANTIATE_TEST_SUITE_P(SixFormats, TransitionFrames, ::testing::ValuesIn(kFrameCases),
                          [](const ::testing::TestParamInfo<FrameCase>& param) {
-                           return std::string(param.param.format);
+                           return std::string(param.param.format) + "_" + std::to_string(param.index);
                          });
+
+// A wipe picture of the luma property, a radial one drawn here, plays as
+// the library draws it.
+TEST(TransitionWipe, AWipePictureIsTheLibrarysWipe) {
+  const std::string path = ::testing::TempDir() + "radial.pgm";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "P5\n" << kWidth << " " << kHeight << "\n65535\n";
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const double distance = std::hypot(x + 0.5 - kWidth / 2.0, y + 0.5 - kHeight / 2.0) / (kWidth / 2.0);
+        const auto level = static_cast<uint16_t>(std::lround(65535 * std::min(1.0, distance)));
+        out.put(static_cast<char>(level >> 8)).put(static_cast<char>(level & 0xFF));
+      }
+    }
+  }
+  const api::Result<api::LumaFile> file = api::LoadLumaFile(path);
+  ASSERT_TRUE(file) << file.Failure().message;
+  const api::LumaPicture picture = file->Picture();
+  api::Options options = Soft(EffectOptions(1), 0.2, false, false);
+  options.luma = &picture;
+  const Timing timing;
+  const std::vector<Picture> leaving = TestSource("ball", "BGRx", kWidth, kHeight, kTwoSeconds);
+  const std::vector<Picture> entering = TestSource("smpte75", "BGRx", kWidth, kHeight, kTwoSeconds);
+  const PipelineResult run =
+      Play(TransitionPipeline(Source("ball", "BGRx", kTwoSeconds), Source("smpte75", "BGRx", kTwoSeconds),
+                              Properties(options, timing) + " luma=" + path));
+  ExpectFrames(run, leaving, entering, options, timing, kTwoSeconds);
+}
 
 // All 176, named by their slugs, on small pictures.
 TEST(TransitionEffects, EveryEffectByItsNameIsTheLibrarysEffect) {

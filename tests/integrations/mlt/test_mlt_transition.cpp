@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,7 +103,9 @@ class MeltTest : public ::testing::Test {
   std::string Melt(const std::string& arguments, const std::string& pix_fmt, const std::string& out) {
     const fs::path path = folder_ / out;
     const std::uintmax_t bytes =
-        static_cast<std::uintmax_t>(kWidth * kHeight * kClipFrames) * (pix_fmt == "rgba" ? 4 : 3);
+        static_cast<std::uintmax_t>(kWidth * kHeight * kClipFrames) * (pix_fmt == "rgba"      ? 4
+                                                                       : pix_fmt == "yuyv422" ? 2
+                                                                                              : 3);
     EXPECT_EQ(Run("-quiet -profile " + (folder_ / "profile").string() + " " + arguments +
                       " -consumer avformat:" + path.string() + " f=rawvideo real_time=0 pix_fmt=" + pix_fmt,
                   {}, path, bytes),
@@ -110,11 +114,12 @@ class MeltTest : public ::testing::Test {
     return ReadAll(path);
   }
 
-  // Two lossless clips whose alpha varies across the picture.
-  void MakeClips() {
+  // Two lossless clips whose alpha varies across the picture, or opaque
+  // ones.
+  void MakeClips(bool translucent = true) {
     const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-    for (const auto& [name, source, alpha] :
-         {std::tuple{"a.mkv", "testsrc2", "128+X"}, std::tuple{"b.mkv", "mandelbrot", "255-4*Y"}}) {
+    for (const auto& [name, source, alpha] : {std::tuple{"a.mkv", "testsrc2", translucent ? "128+X" : "255"},
+                                              std::tuple{"b.mkv", "mandelbrot", translucent ? "255-4*Y" : "255"}}) {
       const std::string command = std::string(FFMPEG_PATH) + " -loglevel error -y -f lavfi -i " + source +
                                   "=size=" + size + ":rate=25 -frames:v " + std::to_string(kClipFrames) +
                                   " -vf \"format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='" + alpha +
@@ -361,9 +366,13 @@ TEST_F(MeltTest, TheMetadataListsEveryOptionWithItsValues) {
     const std::size_t start = metadata.find("identifier: " + std::string(option.name) + "\n");
     ASSERT_NE(start, std::string::npos) << metadata;
     const std::string block = metadata.substr(start, metadata.find("identifier:", start + 1) - start);
-    const std::string fallback =
-        orvanta::api::OptionText(option, *orvanta::api::ParseOptionValue(option, option.default_value, option.name));
-    EXPECT_NE(block.find("default: " + fallback + "\n"), std::string::npos) << block;
+    if (option.default_value.empty()) {
+      EXPECT_EQ(block.find("default:"), std::string::npos) << block;
+    } else {
+      const std::string fallback =
+          orvanta::api::OptionText(option, *orvanta::api::ParseOptionValue(option, option.default_value, option.name));
+      EXPECT_NE(block.find("default: " + fallback + "\n"), std::string::npos) << block;
+    }
     std::vector<std::string> values;
     if (option.type == orvanta::api::OptionType::Effect) {
       for (const orvanta::api::EffectDescription& effect : orvanta::api::ListEffects())
@@ -377,6 +386,93 @@ TEST_F(MeltTest, TheMetadataListsEveryOptionWithItsValues) {
                 std::string::npos);
       EXPECT_NE(block.find("maximum: " + orvanta::api::OptionText(option, static_cast<int64_t>(option.maximum))),
                 std::string::npos);
+    }
+  }
+}
+
+// A 16-bit (or 8-bit) binary PGM of the levels, top row first.
+void WritePgm(const fs::path& path, const std::vector<uint16_t>& levels, int bits) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P5\n" << kWidth << " " << kHeight << "\n" << (bits == 16 ? 65535 : 255) << "\n";
+  for (const uint16_t level : levels) {
+    if (bits == 16) {
+      out.put(static_cast<char>(level >> 8)).put(static_cast<char>(level & 0xFF));
+    } else {
+      out.put(static_cast<char>(level >> 8));
+    }
+  }
+}
+
+// Two runs in MLT's own yuv422, which its luma transition mixes: every byte
+// of the transition's frames within one of the other's (ours rounds where
+// MLT's drops the fraction).
+void ExpectWithinOne(const std::string& ours, const std::string& theirs) {
+  ASSERT_EQ(ours.size(), theirs.size());
+  const std::size_t frame_bytes = static_cast<std::size_t>(kWidth) * kHeight * 2;
+  for (int frame = kIn; frame <= kOut; ++frame) {
+    int worst = 0;
+    for (std::size_t i = frame * frame_bytes; i < (frame + 1) * frame_bytes; ++i) {
+      worst = std::max(worst, std::abs(static_cast<uint8_t>(ours[i]) - static_cast<uint8_t>(theirs[i])));
+    }
+    EXPECT_LE(worst, 1) << "frame " << frame;
+  }
+}
+
+std::string Transition(const std::string& what) {
+  return " -transition " + what + " in=" + std::to_string(kIn) + " out=" + std::to_string(kOut) +
+         " a_track=0 b_track=1";
+}
+
+// Our soft wipes are MLT's luma transition's with our map: the map the
+// library gives for the transition's plan, fed to luma with the same
+// softness, draws what our transition draws, at each of its 15 positions.
+// The clips are opaque: luma mixes translucent ones its own way.
+TEST_F(MeltTest, SoftWipesAreMltsLumaWithOurMap) {
+  MakeClips(false);
+  const std::string clips = Clip("a.mkv") + " -track " + Clip("b.mkv");
+  for (const char* softness : {"0.1", "0.5"}) {
+    SCOPED_TRACE(std::string("softness ") + softness);
+    orvanta_options options;
+    orvanta_options_init(&options);
+    options.frames = kOut - kIn + 2;  // as the transition plans it
+    ASSERT_EQ(orvanta_options_set(&options, "softness", softness), ORVANTA_OK);
+    std::vector<uint16_t> map(static_cast<std::size_t>(kWidth) * kHeight);
+    ASSERT_EQ(orvanta_luma_map(84, kWidth, kHeight, &options, map.data()), ORVANTA_OK) << orvanta_last_error();
+    WritePgm(folder_ / "map.pgm", map, 16);
+    const std::string theirs = Melt(
+        clips + Transition("luma resource=" + (folder_ / "map.pgm").string() + " progressive=1 softness=" + softness),
+        "yuyv422", "luma.raw");
+    const std::string ours =
+        Melt(clips + Transition(std::string("orvanta effect=84 softness=") + softness), "yuyv422", "ours.raw");
+    ExpectWithinOne(ours, theirs);
+  }
+}
+
+// Wipe pictures drawn here, a radial one and one of noise, at 16 and 8
+// bits, play in our transition as in MLT's luma transition.
+TEST_F(MeltTest, WipePicturesPlayAsInMltsLuma) {
+  MakeClips(false);
+  const std::string clips = Clip("a.mkv") + " -track " + Clip("b.mkv");
+  std::vector<uint16_t> radial, noise;
+  uint32_t state = 12345;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const double distance = std::hypot(x + 0.5 - kWidth / 2.0, y + 0.5 - kHeight / 2.0);
+      radial.push_back(static_cast<uint16_t>(std::lround(65535 * std::min(1.0, distance / (kWidth / 2.0)))));
+      state = state * 1664525u + 1013904223u;
+      noise.push_back(static_cast<uint16_t>(state >> 16));
+    }
+  }
+  for (const auto& [name, levels] : {std::pair{"radial", radial}, std::pair{"noise", noise}}) {
+    for (const int bits : {16, 8}) {
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(bits) + " bits");
+      const fs::path wipe = folder_ / (std::string(name) + std::to_string(bits) + ".pgm");
+      WritePgm(wipe, levels, bits);
+      const std::string theirs = Melt(
+          clips + Transition("luma resource=" + wipe.string() + " progressive=1 softness=0.2"), "yuyv422", "luma.raw");
+      const std::string ours =
+          Melt(clips + Transition("orvanta luma=" + wipe.string() + " softness=0.2"), "yuyv422", "ours.raw");
+      ExpectWithinOne(ours, theirs);
     }
   }
 }

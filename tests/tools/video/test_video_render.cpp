@@ -22,10 +22,12 @@ using cli::video::ImageOf;
 
 // Frame `index` of a transition of `frames` frames from one picture to
 // another, as the library draws it on demand: the position index / frames.
-Bitmap DrawnFrame(const Bitmap& from, const Bitmap& to, const std::string& effect, int32_t frames, int32_t index) {
+Bitmap DrawnFrame(const Bitmap& from, const Bitmap& to, const std::string& effect, int32_t frames, int32_t index,
+                  double softness = 0) {
   api::Options options;
   options.effect = *api::FindEffect(effect);
   options.frames = frames + 1;
+  options.softness = softness;
   Bitmap out(from.Width(), from.Height(), PixelFormat::Bits24);
   EXPECT_TRUE(api::DrawAt(ImageOf(from), ImageOf(to), options, static_cast<double>(index) / frames, ImageOf(out)));
   return out;
@@ -37,6 +39,7 @@ struct LosslessCase {
   int32_t before;      // frames of A alone
   int32_t transition;  // frames drawn
   int32_t total;
+  double softness = 0;  // given in the flags too
 };
 
 class LosslessTransition : public VideoTest, public ::testing::WithParamInterface<LosslessCase> {};
@@ -67,7 +70,8 @@ TEST_P(LosslessTransition, FramesAreTheClipsPicturesAndTheFramesOnDemand) {
     if (into_to < 0) {
       EXPECT_TRUE(BitmapsEqual(outgoing, frames[i])) << "frame " << i;
     } else if (into_to < test.transition) {
-      EXPECT_TRUE(BitmapsEqual(DrawnFrame(outgoing, to[into_to], test.effect, test.transition, into_to), frames[i]))
+      EXPECT_TRUE(BitmapsEqual(DrawnFrame(outgoing, to[into_to], test.effect, test.transition, into_to, test.softness),
+                               frames[i]))
           << "frame " << i;
     } else {
       EXPECT_TRUE(BitmapsEqual(to[into_to], frames[i])) << "frame " << i;
@@ -82,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(Timings, LosslessTransition,
                              // A slide, whose frames build on the ones before.
                              LosslessCase{"3", "--offset 0.4 --duration 0.8", 10, 20, 60},
                              // The transition runs past A's end: its last picture stays.
-                             LosslessCase{"dissolve", "--offset 1.6 --duration 0.8", 40, 20, 90}),
+                             LosslessCase{"dissolve", "--offset 1.6 --duration 0.8", 40, 20, 90},
+                             // A soft wipe, drawn through the map the frames share.
+                             LosslessCase{"84", "--softness 0.3 --duration 0.4", 40, 10, 90, 0.3}),
                          [](const ::testing::TestParamInfo<LosslessCase>& param) {
                            return "effect_" + std::to_string(*api::FindEffect(param.param.effect));
                          });

@@ -18,9 +18,16 @@ namespace {
 
 // The share of the time over which an end that would cut crossfades.
 constexpr double kFadeShare = 0.25;
-// How many times the largest step between a step at an end must be to
-// count as a cut: a steadily quickening motion stays within it.
-constexpr double kCutBeyond = 1.25;
+// The share of the largest step between beyond which a step at an end is
+// crossfaded. A step into the clip that outgrows every step of the
+// transition shows as a cut, and the end must stay within the largest step
+// on the viewer's pictures, not only on the noise measured here: a wipe or
+// a push at an even pace makes equal steps, and whole pixels or pictures
+// whose differences lie elsewhere make its last one a few percent larger
+// than the others. Over all effects on other noise and patterns, ends left
+// alone below 0.95 of it still came out 1 % larger than every step between;
+// below 0.9 they stayed within 0.93 of it.
+constexpr double kCutBeyond = 0.9;
 
 // Fade and Channel Mix: each frame closes a share of the gap that is left,
 // so equal steps of Progress close most of it early.
@@ -173,40 +180,13 @@ struct ChangeKey {
   friend bool operator==(const ChangeKey&, const ChangeKey&) = default;
 };
 
-// A smooth picture, `lift` brighter in every byte than the one of lift 0:
-// a shift or a stretch of it changes little, while a pixel that turns to
-// the other picture changes by the lift, wherever it lies.
-void FillSmoothly(Bitmap& bitmap, int32_t lift) {
-  constexpr double kTurn = 6.283185307179586;
-  // The wave across is the same in every row: taken once per column.
-  std::vector<double> across(static_cast<std::size_t>(bitmap.Width()) * 3);
-  for (int32_t x = 0; x < bitmap.Width(); ++x) {
-    for (int32_t byte = 0; byte < 3; ++byte) {
-      across[static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(byte)] =
-          std::sin(kTurn * (static_cast<double>(x) / std::max(1, bitmap.Width()) + byte / 3.0));
-    }
-  }
-  for (int32_t y = 0; y < bitmap.Height(); ++y) {
-    uint8_t* row = bitmap.Row(y);
-    const double down = std::cos(kTurn * y / std::max(1, bitmap.Height()));
-    for (int32_t x = 0; x < bitmap.Width(); ++x) {
-      uint8_t* pixel = row + static_cast<std::size_t>(x) * bitmap.BytesPerPixel();
-      for (int32_t byte = 0; byte < 3; ++byte) {
-        const double wave = across[static_cast<std::size_t>(x) * 3 + static_cast<std::size_t>(byte)];
-        pixel[byte] = static_cast<uint8_t>(96 + lift + std::lround(60 * wave * down));
-      }
-      if (bitmap.BytesPerPixel() == 4) pixel[3] = 0;
-    }
-  }
-}
-
 }  // namespace
 
 PlanTrace TracePlan(const EffectInfo& effect, const FramePlan& plan, int32_t W, int32_t H, uint32_t seed,
                     uint32_t pattern_seed) {
   Bitmap from(W, H, effect.format), to(W, H, effect.format);
-  FillSmoothly(from, 0);
-  FillSmoothly(to, 64);
+  FillWithNoise(from, 0x5eed0001u);
+  FillWithNoise(to, 0x5eed0002u);
   PlanTrace trace;
   trace.from_far = {0};
   trace.to_far = {MeanDifference(from, to)};
@@ -249,9 +229,18 @@ EndFades FadesOf(const PlanTrace& trace) {
   const int32_t fading = std::max<int32_t>(1, static_cast<int32_t>(std::lround(intervals * kFadeShare)));
   // The share that brings a frame `far` from a picture to `wanted` from it.
   const auto mixed = [](double far, double wanted) { return far > wanted ? 1 - wanted / far : 0.0; };
+  // The share of its distance at the fade's far side that a frame
+  // `from_end` steps from the end keeps: the steps shrink towards the end
+  // (1, 2, 3 parts of 6 over three frames), so the one at the end is half
+  // the one before it and stays below the steps between on pictures whose
+  // differences lie otherwise than in the measure. Even steps would make
+  // it as large as they are, and a few percent larger on other pictures.
+  const auto gathered = [&](int32_t from_end) {
+    return static_cast<double>(from_end) * (from_end + 1) / (static_cast<double>(fading) * (fading + 1));
+  };
   if (trace.steps[1] > kCutBeyond * between) {
     for (int32_t k = 1; k < fading; ++k) {
-      fades.from[k] = mixed(trace.from_far[k], trace.from_far[fading] * k / fading);
+      fades.from[k] = mixed(trace.from_far[k], trace.from_far[fading] * gathered(k));
     }
   }
   const int32_t first = intervals - fading;
@@ -260,7 +249,7 @@ EndFades FadesOf(const PlanTrace& trace) {
       // What the last frame leaves undone, `to` takes over evenly.
       fades.to[k] = static_cast<double>(k - first) / (fading + 1);
     } else if (trace.steps[intervals] > kCutBeyond * between) {
-      fades.to[k] = mixed(trace.to_far[k], trace.to_far[first] * (intervals - k) / fading);
+      fades.to[k] = mixed(trace.to_far[k], trace.to_far[first] * gathered(intervals - k));
     }
   }
   return fades;

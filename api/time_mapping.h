@@ -24,11 +24,13 @@
 // - the blends whose frames compound (Fade, Channel Mix) get Progress
 //   values chosen so that the difference still left falls evenly with time,
 //   each frame drawn by the effect's own arithmetic;
-// - where the effect would cut rather than move at either end (its first
-//   frame already covers `from` with a magnified `to`; its last steps
-//   uncover corners it left old all at once), the quarter of the frames
-//   next to that end crossfades with that end's picture just enough that
-//   the end is reached evenly (EndFades);
+// - where the effect's step at either end would be as large as its steps
+//   between or larger (its first frame already covers `from` with a
+//   magnified `to`; its last steps uncover corners it left old all at once;
+//   a wipe's or a push's even steps, which whole pixels make uneven), the
+//   quarter of the frames next to that end crossfades with that end's
+//   picture, in steps that shrink towards the end, so that no step at an
+//   end is larger than the largest step between (EndFades);
 // - the easing spreads the positions' shares; reversed, position p shows
 //   the forward frame at 1 - p with the two pictures swapped.
 //
@@ -68,9 +70,10 @@ VisibleChange MeasureVisibleChange(const EffectInfo& effect, int32_t W, int32_t 
 // by its arithmetic rather than by its visible change.
 bool PacedByBlend(int32_t effect);
 
-// What a plan shows run in order at W x H between two smooth pictures, on
-// which motion makes small steps and a cut a large one (the one picture 64
-// brighter than the other in every byte). For each position k from 0 to M:
+// What a plan shows run in order at W x H between two pictures of noise, on
+// which every pixel that moves or turns counts, as on a detailed picture
+// (on smooth ones a push's steps follow where the slopes lie, and its last
+// one measured half the others'). For each position k from 0 to M:
 // the frame's distance from `from` and from `to` and the step into it (mean
 // difference per byte), the end's frame standing for `to`; the first
 // position before the end that already is `to` (M when none), the last one
@@ -90,11 +93,13 @@ PlanTrace TracePlan(const EffectInfo& effect, const FramePlan& plan, int32_t W, 
 // instead: `from` and `to` hold, for k from 0 to M, the share of the
 // picture the drawing starts from and of its target (0 almost everywhere).
 // Where the step from `from` to the first frame, or into `to` from the last
-// one before it, is more than a quarter larger than every step between, the
-// frames of a quarter of the time next to that end are mixed with its
-// picture just enough that their distance from it grows, or falls, evenly
-// there. Where the plan's own last frame is not `to` (a pivot at rest sits
-// a pixel off), `to` takes over that quarter in even steps.
+// one before it, is more than 0.9 of the largest step between, the frames
+// of a quarter of the time next to that end are mixed with its picture just
+// enough that their distance from it shrinks towards it in steps of 3, 2
+// and 1 parts of 6 (over three frames; alike over more), so the step at the
+// end is half the one before it. Where the plan's own last frame is not
+// `to` (a pivot at rest sits a pixel off), `to` takes over that quarter in
+// even steps.
 struct EndFades {
   std::vector<double> from;
   std::vector<double> to;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "tools/frame_sink.h"
+#include "tools/usable_cores.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <thread>
 
 namespace orvanta::cli {
 namespace {
@@ -24,8 +24,6 @@ Output OutputOf(const OutputOptions& options) {
   if (EndsWith(name, ".png")) return Output::SinglePng;
   return Output::PngFolder;
 }
-
-int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 }  // namespace
 
@@ -57,7 +55,7 @@ uint64_t OutputMemoryBytes(const OutputOptions& options) {
   if (output == Output::Webp) return 6 * 4 * pixels + 3 * pixels;
   // Frames are encoded as many at once as there are cores, each a copy of
   // the frame, its RGB rows and the encoded PNG.
-  return static_cast<uint64_t>(Cores()) * (4 + 2 * 3) * pixels;
+  return static_cast<uint64_t>(UsableCores()) * (4 + 2 * 3) * pixels;
 }
 
 // The YUV conversion and the write of a frame took about 1.9 ms at
@@ -70,7 +68,7 @@ OutputSpeed SpeedOfOutput(const OutputOptions& options) {
     case Output::Y4m: return {0.9, 1};
     case Output::Webp: return {12.0, 1};
     case Output::SinglePng:
-    case Output::PngFolder: return {200.0, Cores()};
+    case Output::PngFolder: return {200.0, UsableCores()};
   }
   return {0.0, 1};
 }

@@ -11,7 +11,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/catalogue.h"
@@ -24,6 +23,7 @@
 #include "tools/picture_input.h"
 #include "tools/progress_bar.h"
 #include "tools/temporary_output.h"
+#include "tools/usable_cores.h"
 
 namespace orvanta::cli {
 namespace {
@@ -151,7 +151,7 @@ uint64_t RendererMemoryBytes(std::pair<int32_t, int32_t> large_size) {
   output.out = "preview.webp";
   output.width = large_size.first;
   output.height = large_size.second;
-  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = UsableCores();
   return RenderMemoryBytes(large_size.first, large_size.second, threads, OutputMemoryBytes(output));
 }
 
@@ -288,7 +288,7 @@ int GalleryCommand(int argc, char** argv) {
   auto fail = [&command](int code, const std::string& message) { return ExitCode(command, Failure{code, message}); };
   const std::pair<int32_t, int32_t> preview_size = *line.Size("size");
   const std::pair<int32_t, int32_t> large_size = LargeSize(preview_size);
-  int jobs = static_cast<int>(line.Integer("jobs").value_or(std::max(1u, std::thread::hardware_concurrency())));
+  int jobs = static_cast<int>(line.Integer("jobs").value_or(UsableCores()));
   std::string from = line.Text("from").value_or(""), to = line.Text("to").value_or("");
   if (from == "-" && to == "-")
     return fail(kExitUsage, "standard input holds one picture: give - for --from or for --to");

@@ -5,7 +5,6 @@
 #include <new>
 #include <optional>
 #include <string>
-
 #include <thread>
 
 #include "api/luma_frames.h"
@@ -24,6 +23,7 @@
 #include "tools/memory_budget.h"
 #include "tools/picture_input.h"
 #include "tools/progress_bar.h"
+#include "tools/usable_cores.h"
 #include "tools/video/video_output.h"
 #include "tools/video/video_render.h"
 #include "tools/wipe_picture.h"
@@ -93,8 +93,7 @@ OutputOptions OutputOfRun(const RenderOptions& options, int32_t width, int32_t h
 int ThreadsOfRun(const RenderOptions& options, int32_t width, int32_t height) {
   if (options.threads) return *options.threads;
   const OutputOptions output = OutputOfRun(options, width, height);
-  return DefaultThreads(width, height, output.frame_count, SpeedOfOutput(output),
-                        static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+  return DefaultThreads(width, height, output.frame_count, SpeedOfOutput(output), UsableCores());
 }
 
 // Refuses a run of width x height that would not fit in the memory

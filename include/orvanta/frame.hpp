@@ -68,10 +68,12 @@ ORVANTA_API Outcome DrawFrame(const Image& from, const Image& to, const Options&
 // - Fade and Channel Mix, whose frames compound a blend, have their
 //   Progress values chosen so that the difference still left falls evenly
 //   with time, each frame drawn by the effect's own arithmetic;
-// - where an effect would reach an end by a cut (the new picture's first
-//   sliver magnified over the old at once, corners left old until the
-//   last frame, a pivot at rest a pixel off), the quarter of the time at
-//   that end crossfades with its picture just enough to reach it evenly;
+// - no step into `to` is larger than the largest step between the
+//   transition's frames: where an effect's step at an end would come near
+//   it or go past it (the new picture's first sliver magnified over the old
+//   at once, corners left old until the last frame, a pivot at rest a pixel
+//   off, a wipe's or push's even steps), the quarter of the time at that
+//   end crossfades with its picture, in steps that shrink towards it;
 // - the easing spreads the positions' shares (ease, ease-in, ease-out,
 //   ease-in-out and cubic-bezier curves, as CSS's); reversed, position p is
 //   the forward frame at 1 - p with the two pictures swapped;

@@ -26,5 +26,5 @@ def test_every_effect_joins_its_pictures_without_a_cut(effect):
         assert not numpy.array_equal(transition[k], from_), "frame %d still is from_" % k
         assert not numpy.array_equal(transition[k], to), "frame %d already is to" % k
         largest = max(largest, mean_step(transition[k - 1], transition[k]))
-    # A quarter to spare for a steadily growing motion; a cut is several times that.
-    assert mean_step(transition[-1], to) <= 1.25 * largest
+    # No step into to larger than the largest between the frames: a cut is several times that.
+    assert mean_step(transition[-1], to) <= largest

@@ -119,10 +119,10 @@ TEST(TimeMappingTest, MeasuresWhereTheVisibleChangeLies) {
   EXPECT_EQ(MeasureVisibleChange(*LookupEffect(120), 160, 90, 0, 0).all_new, 100);
 }
 
-// Only an end the effect would reach by a cut is crossfaded, over the
-// quarter of the time next to it, and the crossfade takes the mapping's
-// positions where the picture at that end is.
-TEST(TimeMappingTest, CrossfadesOnlyTheEndsTheEffectWouldCut) {
+// Only an end whose step would be as large as the steps between, or larger,
+// is crossfaded, over the quarter of the time next to it, and the crossfade
+// takes the mapping's positions where the picture at that end is.
+TEST(TimeMappingTest, CrossfadesOnlyTheEndsThatWouldStepTooFar) {
   constexpr int32_t kIntervals = 12;
   const auto mapping = [](int32_t effect, bool reverse) {
     const EffectInfo info = *LookupEffect(effect);
@@ -138,25 +138,35 @@ TEST(TimeMappingTest, CrossfadesOnlyTheEndsTheEffectWouldCut) {
     }
     return mixed;
   };
-  const std::vector<double> none(kIntervals + 1);
-  // A reveal and a push move from the start to the end.
-  for (const int32_t effect : {5, 129}) {
-    EXPECT_EQ(shares(effect, true), none) << effect;
-    EXPECT_EQ(shares(effect, false), none) << effect;
-  }
-  // A sliver of the new picture magnified over the old one covers it at
-  // once; the turning rectangle uncovers its corners last.
-  for (const auto& [effect, at_start] : {std::pair{7, true}, std::pair{16, true}, std::pair{150, false}}) {
-    SCOPED_TRACE(effect);
-    EXPECT_EQ(shares(effect, !at_start), none);
-    const std::vector<double> mixed = shares(effect, at_start);
-    for (int32_t k = 0; k <= kIntervals; ++k) {
-      const int32_t from_end = at_start ? k : kIntervals - k;
-      if (from_end == 0 || from_end >= kIntervals / 4) {
-        EXPECT_EQ(mixed[k], 0) << "position " << k;
-      } else {
-        EXPECT_GT(mixed[k], 0) << "position " << k;
-        EXPECT_LT(mixed[k], 1) << "position " << k;
+  const struct {
+    int32_t effect;
+    bool start_faded, end_faded;
+  } cases[] = {
+      // The ellipse grows from the middle: its first steps are small, its
+      // last ones only reach into the corners.
+      {84, false, false},
+      // A sliver of the new picture magnified over the old one covers it at
+      // once, and it ends in smaller steps.
+      {16, true, false},
+      // The turning rectangle uncovers its corners last.
+      {150, false, true},
+      // A reveal and a push at an even pace make steps at their ends as
+      // large as the ones between.
+      {5, true, true},
+      {129, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.effect);
+    for (const bool at_start : {true, false}) {
+      const std::vector<double> mixed = shares(c.effect, at_start);
+      for (int32_t k = 0; k <= kIntervals; ++k) {
+        const int32_t from_end = at_start ? k : kIntervals - k;
+        if (!(at_start ? c.start_faded : c.end_faded) || from_end == 0 || from_end >= kIntervals / 4) {
+          EXPECT_EQ(mixed[k], 0) << "position " << k;
+        } else {
+          EXPECT_GT(mixed[k], 0) << "position " << k;
+          EXPECT_LT(mixed[k], 1) << "position " << k;
+        }
       }
     }
   }

@@ -27,7 +27,7 @@ double MeanStep(const RgbFrame& a, const RgbFrame& b) {
     largest = std::max(largest, MeanStep(transition[k - 1], transition[k]));
   }
   const double into_b = MeanStep(transition.back(), b);
-  if (into_b > 1.25 * largest) {
+  if (into_b > largest) {
     return ::testing::AssertionFailure() << "the step into B is " << into_b << ", the largest before it " << largest;
   }
   return ::testing::AssertionSuccess();

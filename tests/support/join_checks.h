@@ -23,10 +23,11 @@ double MeanStep(const RgbFrame& a, const RgbFrame& b);
 // - its first frame is `a` exactly and no other is;
 // - none is `b` (the frame at position 1, the first after it, is);
 // - the step from its last frame into `b` is no cut: no larger than the
-//   largest step between its own frames, give or take a quarter, by which
-//   a steadily growing motion (a picture squeezed into ever more of the
-//   width changes more pixels each frame) may outgrow the steps before it.
-//   A cut (a pivot turned past rest, corners left old) is several times that.
+//   largest step between its own frames, the one out of its first frame,
+//   `a`, included: at the start that step is the transition's own. A cut
+//   (a pivot turned past rest, corners left old) is several times that; an
+//   even or quickening motion that is not crossfaded at its end comes
+//   within a few percent of it.
 ::testing::AssertionResult JoinsWithoutACut(const RgbFrame& a, const std::vector<RgbFrame>& transition,
                                             const RgbFrame& b);
 

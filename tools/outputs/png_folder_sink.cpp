@@ -5,12 +5,12 @@
 #include <cstring>
 #include <deque>
 #include <future>
-#include <thread>
 #include <vector>
 
 #include "platform/codec.h"
 #include "tools/frame_sink.h"
 #include "tools/temporary_output.h"
+#include "tools/usable_cores.h"
 
 namespace orvanta::cli {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 class PngFolderSink : public FrameSink {
  public:
   explicit PngFolderSink(TemporaryOutput folder)
-      : folder_(std::move(folder)), limit_(std::max(1u, std::thread::hardware_concurrency())) {}
+      : folder_(std::move(folder)), limit_(static_cast<std::size_t>(UsableCores())) {}
   ~PngFolderSink() override { WaitFor(0); }
 
   void Frame(const Bitmap& display) override {

@@ -2,9 +2,9 @@
 #include "tools/video/parallel_frames.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "orvanta/frame.hpp"
+#include "tools/usable_cores.h"
 #include "tools/video/bitmap_image.h"
 
 namespace orvanta::cli::video {
@@ -25,7 +25,7 @@ struct ParallelFrames::Job {
 ParallelFrames::ParallelFrames(const api::Options& options, int32_t width, int32_t height) : options_(options) {
   const std::size_t frame_bytes =
       std::size_t{3} * 3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const auto cores = static_cast<std::size_t>(UsableCores());
   limit_ =
       std::clamp<std::size_t>(std::min(cores, kBytesInFlight / std::max<std::size_t>(frame_bytes, 1)), 1, kMostAtOnce);
 }

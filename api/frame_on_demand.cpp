@@ -181,9 +181,27 @@ class FrameDrawer::State {
     const std::span<const uint8_t> other_bytes = other.Bits();
     const std::span<uint8_t> mixed_bytes = mixed.Bits();
     const std::size_t blended = alpha && out.BytesPerPixel() == 4 ? 4 : 3;
+    const auto mix = [share](int32_t frame_byte, int32_t picture_byte) {
+      return static_cast<uint8_t>(std::lround(frame_byte + share * (picture_byte - frame_byte)));
+    };
+    // A frame of more bytes than there are pairs of two bytes looks each
+    // mix up in a table of all pairs, worked out once by the same
+    // arithmetic: rounding millions of bytes one by one cost more than the
+    // frame.
+    constexpr std::size_t kPairs = 256 * 256;
+    std::vector<uint8_t> mixes;
+    if (mixed_bytes.size() > kPairs) {
+      mixes.resize(kPairs);
+      for (int32_t frame_byte = 0; frame_byte < 256; ++frame_byte) {
+        for (int32_t picture_byte = 0; picture_byte < 256; ++picture_byte) {
+          mixes[static_cast<std::size_t>(frame_byte * 256 + picture_byte)] = mix(frame_byte, picture_byte);
+        }
+      }
+    }
     for (std::size_t i = 0; i < mixed_bytes.size(); ++i) {
       if (i % 4 >= blended) continue;
-      mixed_bytes[i] = static_cast<uint8_t>(std::lround(mixed_bytes[i] + share * (other_bytes[i] - mixed_bytes[i])));
+      mixed_bytes[i] = mixes.empty() ? mix(mixed_bytes[i], other_bytes[i])
+                                     : mixes[std::size_t{mixed_bytes[i]} * 256 + other_bytes[i]];
     }
     ExportPlane(context, mixed, Plane::Colour, out);
   }

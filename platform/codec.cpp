@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -66,6 +67,61 @@ tjscalingfactor CoveringScale(int width, int height, const std::optional<CoverSi
   return chosen;
 }
 
+// What the markers before a JPEG's first scan say, as far as they make
+// sense: its frame marker and where the first scan starts.
+struct JpegLayout {
+  std::optional<uint8_t> frame_marker;
+  std::size_t first_scan = 0;  // 0: none
+};
+
+JpegLayout ReadLayout(const uint8_t* data, std::size_t size) {
+  JpegLayout layout;
+  std::size_t offset = 2;
+  while (offset + 4 <= size && data[offset] == 0xFF) {
+    const uint8_t marker = data[offset + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++offset;
+      continue;
+    }
+    // Start of frame: C0 to CF, but for C4 (Huffman tables), C8 (reserved)
+    // and CC (arithmetic conditioning).
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      layout.frame_marker = marker;
+    }
+    if (marker == 0xDA) {
+      layout.first_scan = offset;
+      break;
+    }
+    offset += 2 + (static_cast<std::size_t>(data[offset + 2]) << 8 | data[offset + 3]);
+  }
+  return layout;
+}
+
+// A file cut short inside its scans, or made up, costs the whole picture's
+// memory before decoding finds out. Two things give it away first:
+// - Huffman coding (frame markers below C8; arithmetic coding has no such
+//   floor) gives every 8 x 8 block of the full-resolution channel at least
+//   one bit (its first or only scan codes each block's DC difference), so a
+//   file holds at most 512 pixels per byte.
+// - No end-of-image marker after the first scan. Refusing damage, the
+//   decoder refuses such a file all the same (a warning stops it), but only
+//   at its end.
+std::optional<std::string> CannotHold(const uint8_t* data, std::size_t size, int width, int height) {
+  const JpegLayout layout = ReadLayout(data, size);
+  constexpr int64_t kMostPixelsPerByte = 8 * 8 * 8;
+  if (layout.frame_marker && *layout.frame_marker < 0xC8 &&
+      static_cast<int64_t>(width) * height > static_cast<int64_t>(size) * kMostPixelsPerByte) {
+    return std::to_string(size) + " bytes cannot hold a JPEG of " + std::to_string(width) + " x " +
+           std::to_string(height) + " pixels";
+  }
+  static constexpr uint8_t kEnd[] = {0xFF, 0xD9};
+  if (layout.first_scan != 0 &&
+      std::search(data + layout.first_scan, data + size, std::begin(kEnd), std::end(kEnd)) == data + size) {
+    return "the file ends before its end marker";
+  }
+  return std::nullopt;
+}
+
 DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string& name,
                         const std::optional<CoverSize>& cover, Damage damage) {
   std::unique_ptr<void, TurboJpegCloser> decoder(tjInitDecompress());
@@ -77,6 +133,12 @@ DecodeResult DecodeJpeg(const uint8_t* data, std::size_t size, const std::string
   }
   if (width <= 0 || height <= 0) return Failure(DecodeStatus::Corrupt, name, "JPEG has no pixels");
   if (auto refusal = RefusalOverPixelLimit(name, width, height)) return std::move(*refusal);
+  // Only where damage is refused: a picture shown as far as its data goes
+  // needs its whole size all the same.
+  if (const std::optional<std::string> why =
+          damage == Damage::Refuse ? CannotHold(data, size, width, height) : std::nullopt) {
+    return Failure(DecodeStatus::Corrupt, name, "JPEG data is damaged: " + *why);
+  }
   // A phone stores a portrait photo sideways and says so in its EXIF
   // segment: the size to cover is then the stored picture's turned.
   const int orientation = JpegOrientation({data, size});

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,18 @@ struct Failure {
   int exit_code;
   std::string message;
 };
+
+// Runs `run`. Running out of memory anywhere in it is a failure of the
+// output `out` with one line ("OUT: not enough memory for WHAT"), never an
+// abort, and what the run had begun to write goes as its stack unwinds.
+template <typename Run>
+std::optional<Failure> WithinMemory(const std::string& out, const char* what, Run run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    return Failure{kExitOutput, out + ": not enough memory for " + what};
+  }
+}
 
 // A whole decimal number in 32 bits: optional sign, digits only.
 std::optional<int64_t> ParseInteger(const std::string& text, int64_t minimum, int64_t maximum);

@@ -187,11 +187,7 @@ std::optional<Failure> Render(RenderOptions& options) {
 // Decoding reports its own shortage of memory (exit 3); running out of it
 // anywhere after that is the output's failure, never an abort.
 std::optional<Failure> RenderWithinMemory(RenderOptions& options) {
-  try {
-    return Render(options);
-  } catch (const std::bad_alloc&) {
-    return Failure{kExitOutput, options.output.out + ": not enough memory for the run"};
-  }
+  return WithinMemory(options.output.out, "the run", [&] { return Render(options); });
 }
 
 }  // namespace

@@ -16,11 +16,14 @@
 namespace orvanta::cli {
 namespace {
 
-// An interrupted run removes its temporary file. Folders are left under
+// Where the file system can make a file without a name (O_TMPFILE), the
+// output is written there and given its name only on Commit: nothing can
+// be left behind, not even by SIGKILL or an abort. Elsewhere a run that a
+// signal ends removes its named temporary file. Folders are left under
 // their hidden temporary name: removing a tree is not safe in a signal
 // handler, and the name already says the output is incomplete.
 // The name is set before the file is created, so that no moment passes in
-// which the file exists and an interrupt would leave it behind.
+// which the file exists and a signal would leave it behind.
 int g_interrupted_folder = -1;
 char g_interrupted_file[NAME_MAX + 1];
 volatile std::sig_atomic_t g_watching = 0;  // the two above are complete
@@ -39,13 +42,18 @@ void CatchUnlessIgnored(int signal_number) {
   std::signal(signal_number, RemoveTemporaryAndExit);
 }
 
+// Every signal whose default action ends the process, but for those that
+// report a fault in the program itself (a handler could not run safely).
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGABRT,   SIGXFSZ,
+                                  SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF};
+
 void WatchForInterrupts(int folder, const std::string& name) {
   if (name.size() >= sizeof g_interrupted_file) return;
   g_watching = 0;
   g_interrupted_folder = folder;
   std::memcpy(g_interrupted_file, name.c_str(), name.size() + 1);
   g_watching = 1;
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) CatchUnlessIgnored(signal_number);
+  for (const int signal_number : kEndingSignals) CatchUnlessIgnored(signal_number);
 }
 
 void StopWatching() { g_watching = 0; }
@@ -128,6 +136,23 @@ std::optional<std::string> CheckFinalName(int parent, const std::string& name, T
   return std::nullopt;
 }
 
+// A file without a name in `parent`, or -1 where the file system cannot
+// make one. It is given its name through /proc, which needs no privilege,
+// so without /proc it is not made at all.
+int CreateAnonymousFile(int parent) {
+  if (access("/proc/self/fd", X_OK) != 0) return -1;
+  // Readable too: a muxer reads back what it wrote (to move an index to
+  // the front), and it may only do so through this descriptor.
+  return openat(parent, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
+
+// Gives the file without a name `name` in `parent`, which must be free;
+// false with errno set.
+bool LinkAnonymousFile(std::FILE* file, int parent, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fileno(file));
+  return linkat(AT_FDCWD, self.c_str(), parent, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 }  // namespace
 
 std::optional<std::string> TemporaryOutput::Create(const std::string& final_path, Kind kind,
@@ -159,6 +184,16 @@ std::optional<std::string> TemporaryOutput::Create(const std::string& final_path
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string hidden = HiddenName(name);
     if (kind == Kind::File) {
+      if (const int anonymous = CreateAnonymousFile(parent); anonymous >= 0) {
+        std::FILE* file = fdopen(anonymous, "wb");
+        if (file == nullptr) {
+          close(anonymous);
+          break;
+        }
+        out.emplace(TemporaryOutput(final_path, parent, name, hidden, beside(hidden), kind, -1, file));
+        out->anonymous_ = true;
+        return std::nullopt;
+      }
       WatchForInterrupts(parent, hidden);
       // Readable too: a muxer reads back what it wrote (to move an index
       // to the front), and it may only do so through this descriptor.
@@ -210,6 +245,7 @@ TemporaryOutput::TemporaryOutput(TemporaryOutput&& other) noexcept
       kind_(other.kind_),
       folder_(other.folder_),
       file_(other.file_),
+      anonymous_(other.anonymous_),
       committed_(other.committed_) {
   other.parent_ = -1;
   other.folder_ = -1;
@@ -239,7 +275,7 @@ int TemporaryOutput::CreateFolderInside(const std::string& name) const {
 void TemporaryOutput::Discard() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
-  if (parent_ < 0) return;
+  if (parent_ < 0 || anonymous_) return;
   if (kind_ == Kind::File) {
     StopWatching();
     unlinkat(parent_, temporary_name_.c_str(), 0);
@@ -257,9 +293,25 @@ std::optional<std::string> TemporaryOutput::Commit() {
   if (file_ != nullptr) {
     const bool written = std::fflush(file_) == 0 && !std::ferror(file_);
     const int error = errno;
+    if (!written) return final_ + ": cannot write output: " + std::strerror(error);
+    // A file without a name takes the final one at once where none stands
+    // there yet, and otherwise the hidden one, to replace the old file in
+    // one rename as a named temporary does. The hidden name was never
+    // used: only a planted file stands there, and linking never replaces.
+    if (anonymous_ && LinkAnonymousFile(file_, parent_, final_name_)) {
+      std::fclose(file_);
+      file_ = nullptr;
+      committed_ = true;
+      return std::nullopt;
+    }
+    if (anonymous_) {
+      if (errno != EEXIST || !LinkAnonymousFile(file_, parent_, temporary_name_)) {
+        return final_ + ": cannot move the finished output into place: " + std::strerror(errno);
+      }
+      anonymous_ = false;  // named now, and removed as a named one is
+    }
     std::fclose(file_);
     file_ = nullptr;
-    if (!written) return final_ + ": cannot write output: " + std::strerror(error);
   }
   struct stat at_name {};
   if (!known || fstatat(parent_, temporary_name_.c_str(), &at_name, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -271,8 +323,14 @@ std::optional<std::string> TemporaryOutput::Commit() {
   if (renameat(parent_, temporary_name_.c_str(), parent_, final_name_.c_str()) != 0) {
     return final_ + ": cannot move the finished output into place: " + std::strerror(errno);
   }
+  // The swap may also come between that check and the rename; then what
+  // stands at the final name now is not what was written.
   committed_ = true;
   if (kind_ == Kind::File) StopWatching();
+  if (fstatat(parent_, final_name_.c_str(), &at_name, AT_SYMLINK_NOFOLLOW) != 0 ||
+      at_name.st_dev != written_here.st_dev || at_name.st_ino != written_here.st_ino) {
+    return final_ + ": the unfinished output was replaced by something else while it was moved into place";
+  }
   return std::nullopt;
 }
 

@@ -10,7 +10,9 @@ namespace orvanta::cli {
 // A file or folder written under a hidden temporary name beside its final
 // name, which it takes only on Commit. Until then nothing that looks
 // complete exists; if the object dies uncommitted, or the process is
-// interrupted, the temporary is removed.
+// interrupted, the temporary is removed. Where the file system allows, a
+// file has no name at all until Commit, so that it cannot outlive the
+// process however that ends.
 //
 // Others may be able to write the folder the output goes to, so every name
 // is resolved against the folder opened once, never as a path again: the
@@ -32,7 +34,9 @@ class TemporaryOutput {
   TemporaryOutput& operator=(TemporaryOutput&&) = delete;
   ~TemporaryOutput();
 
-  const std::string& Path() const { return temporary_; }  // where to write now
+  // The temporary's path: where to write now, or for a file without a
+  // name, the name that stands for it (nothing is there).
+  const std::string& Path() const { return temporary_; }
   const std::string& FinalPath() const { return final_; }
   std::FILE* File() const { return file_; }  // Kind::File only
 
@@ -61,6 +65,7 @@ class TemporaryOutput {
   Kind kind_;
   int folder_ = -1;  // Kind::Folder: the temporary folder itself
   std::FILE* file_ = nullptr;
+  bool anonymous_ = false;  // Kind::File without a name until Commit
   bool committed_ = false;
 };
 

@@ -44,6 +44,7 @@ struct _GstOrvantaTransition {
 
   GstBuffer* black;
   GstVideoInfo black_info;
+  gint64 leaving_awaited_since;  // monotonic microseconds; 0 while sink_0 is there
   /* Draws every frame; it keeps what a frame needs besides the three video
      frames (working copies for formats the effect cannot draw in as they
      are) from one frame to the next. Null only when it could not be made. */
@@ -340,6 +341,39 @@ gboolean SinkQuery(GstAggregator* aggregator, GstAggregatorPad* pad, GstQuery* q
   }
 }
 
+// How long sink_1's frames wait for a sink_0 that is not there.
+constexpr gint64 kLeavingWaitMicroseconds = 5 * G_USEC_PER_SEC;
+
+// Without sink_0 there is no output format and nothing to show before the
+// transition. Its pad may still come (a decoder's appears once the stream
+// is known), so sink_1's frames wait for it, but not for ever: after
+// kLeavingWaitMicroseconds the element posts an error. The aggregator asks
+// again at once while it waits, so each ask sleeps a little instead of
+// spinning.
+GstFlowReturn AwaitLeaving(GstOrvantaTransition* self) {
+  const gint64 now = g_get_monotonic_time();
+  if (self->leaving_awaited_since == 0) self->leaving_awaited_since = now;
+  if (now - self->leaving_awaited_since < kLeavingWaitMicroseconds) {
+    g_usleep(10 * 1000);
+    return GST_AGGREGATOR_FLOW_NEED_DATA;
+  }
+  GST_ELEMENT_ERROR(self, CORE, PAD, ("sink_0 is missing: only sink_1 is linked"),
+                    ("sink_0 carries the stream the transition leaves and gives the output its format; the element "
+                     "waited %d s for it",
+                     static_cast<int>(kLeavingWaitMicroseconds / G_USEC_PER_SEC)));
+  return GST_FLOW_ERROR;
+}
+
+// The video aggregator does nothing until the output has caps, which only
+// sink_0 gives, and asks again at once: without sink_0 it would spin for
+// ever.
+GstFlowReturn Aggregate(GstAggregator* aggregator, gboolean timeout) {
+  auto* self = GST_ORVANTA_TRANSITION(aggregator);
+  if (!InputPad(self, kLeavingPad)) return AwaitLeaving(self);
+  self->leaving_awaited_since = 0;
+  return PARENT_AGGREGATOR_CLASS->aggregate(aggregator, timeout);
+}
+
 GstFlowReturn UpdateSrcCaps(GstAggregator* aggregator, GstCaps* downstream, GstCaps** result) {
   auto* self = GST_ORVANTA_TRANSITION(aggregator);
   const PadRef leaving = InputPad(self, kLeavingPad);
@@ -465,6 +499,12 @@ GstFlowReturn AggregateFrames(GstVideoAggregator* aggregator, GstBuffer* outbuf)
   // The transition follows the stream's position, so that a seek shows the
   // frame for where it lands; the controller's curves are in stream time too.
   const GstClockTime now = GST_CLOCK_TIME_IS_VALID(stream_time) ? stream_time : running_time;
+  // Played backwards, the output ends with a frame before its segment's
+  // start, which has no time at all: the stream is over there.
+  if (!GST_CLOCK_TIME_IS_VALID(now)) {
+    GST_DEBUG_OBJECT(self, "the output frame lies outside the segment: the stream has ended");
+    return GST_FLOW_EOS;
+  }
   gst_object_sync_values(GST_OBJECT(self), now);
   const Settings settings = ReadSettings(self);
   g_mutex_lock(&self->negotiation_lock);
@@ -567,6 +607,7 @@ gboolean Stop(GstAggregator* aggregator) {
   self->entering_refused = FALSE;
   g_mutex_unlock(&self->negotiation_lock);
   gst_clear_buffer(&self->black);
+  self->leaving_awaited_since = 0;
   // A stopped element holds no frame's memory; the next start takes it anew.
   if (self->drawer) self->drawer->ReleaseMemory();
   return PARENT_AGGREGATOR_CLASS->stop(aggregator);
@@ -651,6 +692,7 @@ static void gst_orvanta_transition_class_init(GstOrvantaTransitionClass* klass) 
   aggregator_class->sink_event_pre_queue = GST_DEBUG_FUNCPTR(SinkEventPreQueue);
   aggregator_class->update_src_caps = GST_DEBUG_FUNCPTR(UpdateSrcCaps);
   aggregator_class->stop = GST_DEBUG_FUNCPTR(Stop);
+  aggregator_class->aggregate = GST_DEBUG_FUNCPTR(Aggregate);
 
   GST_VIDEO_AGGREGATOR_CLASS(klass)->aggregate_frames = GST_DEBUG_FUNCPTR(AggregateFrames);
 }

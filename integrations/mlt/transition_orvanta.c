@@ -7,6 +7,9 @@
  */
 #include "transition_orvanta.h"
 
+#include <limits.h>
+#include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -137,6 +140,40 @@ static orvanta_image wrap(uint8_t* pixels, int width, int height, int layout) {
   return image;
 }
 
+/* Whether a track's image, as MLT handed it back, can be read as `format` at
+   width x height: MLT holds a producer to nothing it was asked, and one made
+   without MLT's loader (noise, pixbuf) answers an RGBA request in yuv422 or
+   RGB and at its own size. A frame that says how many bytes its image holds
+   must hold them all. */
+static int readable_image(mlt_transition transition, const char* track, mlt_frame frame, const uint8_t* image,
+                          mlt_image_format format, int width, int height, int luma_frames) {
+  char what[160];
+  const int drawable =
+      format == mlt_image_rgb || format == mlt_image_rgba || (luma_frames && format == mlt_image_yuv422);
+  if (image == NULL || !drawable) {
+    snprintf(what, sizeof what, "track %s's image is %s, not %s", track,
+             image == NULL ? "missing" : mlt_image_format_name(format),
+             luma_frames ? "RGB, RGBA or yuv422" : "RGB or RGBA");
+    log_error(transition, what, "");
+    return 0;
+  }
+  if (width <= 0 || height <= 0 || (int64_t)width * height > INT_MAX / 4) {
+    snprintf(what, sizeof what, "track %s's image of %d x %d pixels cannot be drawn", track, width, height);
+    log_error(transition, what, "");
+    return 0;
+  }
+  int held = 0;
+  mlt_properties_get_data(MLT_FRAME_PROPERTIES(frame), "image", &held);
+  const int needed = mlt_image_format_size(format, width, height, NULL);
+  if (held > 0 && held < needed) {
+    snprintf(what, sizeof what, "track %s's image holds %d bytes, fewer than %d x %d in %s needs", track, held, width,
+             height, mlt_image_format_name(format));
+    log_error(transition, what, "");
+    return 0;
+  }
+  return 1;
+}
+
 /* The wipe picture of the "luma" property, read when the property names
    another file than the one read, one more user counted; with the service
    locked. 0 after logging a file that cannot be read. */
@@ -164,9 +201,7 @@ static int take_wipe(mlt_transition transition, wipe_picture** out) {
   return 1;
 }
 
-static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_format* format, int* width, int* height,
-                                int writable) {
-  (void)writable;
+static int draw_transition(mlt_frame a_frame, uint8_t** image, mlt_image_format* format, int* width, int* height) {
   mlt_frame b_frame = mlt_frame_pop_frame(a_frame);
   mlt_transition transition = mlt_frame_pop_service(a_frame);
   orvanta_options options;
@@ -185,17 +220,19 @@ static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_fo
      byte; the effects' own frames draw RGB, which stays RGB, and anything
      else is asked for as RGBA, whose alpha the effect carries along with
      the colour. */
-  if (!(*format == mlt_image_yuv422 && orvanta_options_draw_luma_frames(&options))) {
+  const int luma_frames = orvanta_options_draw_luma_frames(&options);
+  if (!(*format == mlt_image_yuv422 && luma_frames)) {
     if (*format != mlt_image_rgb) *format = mlt_image_rgba;
   }
-  const int layout = *format == mlt_image_yuv422 ? ORVANTA_YUYV422
-                     : *format == mlt_image_rgba ? ORVANTA_RGBA32
-                                                 : ORVANTA_RGB24;
-  options.alpha = layout == ORVANTA_RGBA32;
 
   uint8_t* a_image = NULL;
   uint8_t* b_image = NULL;
   int error = mlt_frame_get_image(a_frame, &a_image, format, width, height, 0);
+  /* A decides: its format and size, if the effect can read them, are what
+     B is asked for and must give. */
+  if (error == 0 && !readable_image(transition, "A", a_frame, a_image, *format, *width, *height, luma_frames)) {
+    error = 1;
+  }
   mlt_image_format b_format = *format;
   int b_width = *width, b_height = *height;
   if (error == 0) error = mlt_frame_get_image(b_frame, &b_image, &b_format, &b_width, &b_height, 0);
@@ -207,6 +244,14 @@ static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_fo
     let_go(transition, wipe);
     return error;
   }
+  if (!readable_image(transition, "B", b_frame, b_image, b_format, b_width, b_height, luma_frames)) {
+    let_go(transition, wipe);
+    return 1;
+  }
+  const int layout = *format == mlt_image_yuv422 ? ORVANTA_YUYV422
+                     : *format == mlt_image_rgba ? ORVANTA_RGBA32
+                                                 : ORVANTA_RGB24;
+  options.alpha = layout == ORVANTA_RGBA32;
 
   const int size = mlt_image_format_size(*format, *width, *height, NULL);
   uint8_t* out = mlt_pool_alloc(size);
@@ -233,6 +278,23 @@ static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_fo
   mlt_frame_set_image(a_frame, out, size, mlt_pool_release);
   *image = out;
   return 0;
+}
+
+static int transition_get_image(mlt_frame a_frame, uint8_t** image, mlt_image_format* format, int* width, int* height,
+                                int writable) {
+  (void)writable;
+  /* After a refusal MLT shows an image of its own in the format and at the
+     size left here: those asked for, not what a track answered, which may
+     be anything at all. */
+  const mlt_image_format asked_format = *format;
+  const int asked_width = *width, asked_height = *height;
+  const int error = draw_transition(a_frame, image, format, width, height);
+  if (error != 0) {
+    *format = asked_format;
+    *width = asked_width;
+    *height = asked_height;
+  }
+  return error;
 }
 
 static mlt_frame transition_process(mlt_transition transition, mlt_frame a_frame, mlt_frame b_frame) {

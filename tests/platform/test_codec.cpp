@@ -227,15 +227,17 @@ TEST(Codec, RefusesDamagedAndOversizedPictures) {
   EXPECT_FALSE(huge.bitmap.has_value());
 }
 
-// A chunk declared far longer than the file, and an ancillary chunk over the
-// limit, are refused before their memory is asked for.
-TEST(Codec, ChunksAreRefusedBeforeTheirMemoryIsAllocated) {
+// A chunk declared far longer than the file, an ancillary chunk over the
+// limit, and a JPEG whose size no file of its length can hold (every 8 x 8
+// block costs at least a bit) are refused before their memory is asked
+// for.
+TEST(Codec, ClaimsAreRefusedBeforeTheirMemoryIsAllocated) {
   std::vector<uint8_t> oversized = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   testing::bad_pictures::AppendChunk(oversized, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0}, 13);
   testing::bad_pictures::AppendChunk(oversized, "iTXt", std::vector<uint8_t>(17u << 20, 'x'), 17u << 20);
   struct Case {
     const char* what;
-    std::vector<uint8_t> png;
+    std::vector<uint8_t> file;
     DecodeStatus status;
     const char* message;
   };
@@ -247,14 +249,21 @@ TEST(Codec, ChunksAreRefusedBeforeTheirMemoryIsAllocated) {
       {"iTXt", testing::bad_pictures::PngDeclaringAHugeChunk("iTXt"), DecodeStatus::Corrupt,
        "longer than the rest of the file"},
       {"17 MiB iTXt", oversized, DecodeStatus::TooLarge, "over the limit"},
+      // 94.6 megapixels, under the pixel limit, in 181 bytes.
+      {"CMYK JPEG of 64558 x 1465", testing::bad_pictures::CmykJpegClaiming(64558, 1465, 181), DecodeStatus::Corrupt,
+       "181 bytes cannot hold a JPEG of 64558 x 1465 pixels"},
+      // Arithmetic coding could hold that many in that little, but not cut
+      // short.
+      {"arithmetic-coded CMYK JPEG of 64558 x 1465", testing::bad_pictures::CmykJpegClaiming(64558, 1465, 181, 0xC9),
+       DecodeStatus::Corrupt, "the file ends before its end marker"},
   };
   for (const Case& c : cases) {
-    if (c.png.size() < 100) {
-      EXPECT_EQ(c.png.size(), 88u) << c.what;
+    if (c.file.size() < 100) {
+      EXPECT_EQ(c.file.size(), 88u) << c.what;
     }
-    const testing::ChildDecode decode = testing::DecodeInChild(c.png, c.status, c.message);
-    EXPECT_LT(decode.peak_rise, int64_t{64} << 20) << c.what << ": the decode raised the peak by " << decode.peak_rise
-                                                   << " bytes";
+    const testing::ChildDecode decode = testing::DecodeInChild(c.file, c.status, c.message);
+    EXPECT_LT(decode.peak_rise, int64_t{64} << 20)
+        << c.what << ": the decode raised the peak by " << decode.peak_rise << " bytes";
     EXPECT_TRUE(decode.as_expected) << c.what << ": another status or message";
   }
 }

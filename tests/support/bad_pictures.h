@@ -69,6 +69,41 @@ inline std::vector<uint8_t> WithSize(std::vector<uint8_t> jpeg, int width, int h
   return jpeg;
 }
 
+// A sequential CMYK JPEG that claims width x height and holds `size` bytes
+// in all: its headers (default Huffman tables or, with frame marker C9,
+// arithmetic coding; one quantisation table for the four channels) and then
+// coded data of zeros, cut off without an end.
+inline std::vector<uint8_t> CmykJpegClaiming(int width, int height, std::size_t size, uint8_t frame_marker = 0xC0) {
+  std::vector<uint8_t> jpeg = {0xFF, 0xD8};
+  const auto segment = [&jpeg](uint8_t marker, std::vector<uint8_t> body) {
+    const std::size_t length = body.size() + 2;
+    jpeg.insert(jpeg.end(), {0xFF, marker, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+    jpeg.insert(jpeg.end(), body.begin(), body.end());
+  };
+  // Adobe's marker with transform 0: the four channels are CMYK.
+  segment(0xEE, {'A', 'd', 'o', 'b', 'e', 0, 100, 0, 0, 0, 0, 0});
+  std::vector<uint8_t> quantisation(65, 1);
+  quantisation[0] = 0;
+  segment(0xDB, quantisation);
+  std::vector<uint8_t> frame = {8,
+                                static_cast<uint8_t>(height >> 8),
+                                static_cast<uint8_t>(height),
+                                static_cast<uint8_t>(width >> 8),
+                                static_cast<uint8_t>(width),
+                                4};
+  std::vector<uint8_t> scan = {4};
+  for (uint8_t channel = 1; channel <= 4; ++channel) {
+    frame.insert(frame.end(), {channel, 0x11, 0});
+    scan.insert(scan.end(), {channel, 0});
+  }
+  scan.insert(scan.end(), {0, 63, 0});
+  segment(frame_marker, frame);
+  segment(0xDA, scan);
+  EXPECT_GT(size, jpeg.size());
+  jpeg.resize(size, 0);
+  return jpeg;
+}
+
 // Pixels of width x height in a simplified-libpng format, as a PNG file.
 inline std::vector<uint8_t> PngOfPixels(const std::vector<uint8_t>& pixels, int width, int height, png_uint_32 format,
                                         const png_color* colormap = nullptr, int colormap_entries = 0) {

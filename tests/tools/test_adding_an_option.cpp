@@ -25,11 +25,11 @@ using enum api::Interface;
 
 std::vector<api::OptionDescription> RowsWithTwoMore() {
   std::vector<api::OptionDescription> rows(api::ListOptions().begin(), api::ListOptions().end());
-  rows.push_back({.name = "allow_protocols",
+  rows.push_back({.name = "proxy",
                   .type = api::OptionType::Text,
                   .interfaces = static_cast<uint32_t>(RenderVideo),
-                  .value_name = "LIST",
-                  .summary = "the protocols besides files that an input may be read through"});
+                  .value_name = "URL",
+                  .summary = "the proxy that an input read over the network goes through"});
   rows.push_back({.name = "softness",
                   .type = api::OptionType::Number,
                   .interfaces = Python | Mlt,
@@ -51,21 +51,21 @@ Failure Parsed(std::vector<std::string> words, const std::vector<api::OptionDesc
 TEST(AddingAnOption, OneRowIsEnoughForEveryInterfaceToDescribeAndReadIt) {
   const std::vector<api::OptionDescription> rows = RowsWithTwoMore();
   CommandLine line;
-  ASSERT_EQ(Parsed({"-e", "84", "--from", "a.mp4", "--to", "b.mp4", "-o", "v.mkv", "--allow-protocols=http,https"},
+  ASSERT_EQ(Parsed({"-e", "84", "--from", "a.mp4", "--to", "b.mp4", "-o", "v.mkv", "--proxy=http://127.0.0.1:3128"},
                    rows, line)
                 .message,
             "");
   ASSERT_FALSE(line.Settle(RenderVideo));
-  EXPECT_EQ(line.Text("allow_protocols"), "http,https");
+  EXPECT_EQ(line.Text("proxy"), "http://127.0.0.1:3128");
   CommandLine misspelt;
-  EXPECT_EQ(Parsed({"--allow-protocol", "http"}, rows, misspelt).message,
-            "unknown flag --allow-protocol; did you mean --allow-protocols?");
+  EXPECT_EQ(Parsed({"--proxi", "http://127.0.0.1:3128"}, rows, misspelt).message,
+            "unknown flag --proxi; did you mean --proxy?");
 
-  EXPECT_NE(CommandHelp(*FindCommand("render"), rows).find("--allow-protocols LIST"), std::string::npos);
-  EXPECT_NE(ManualPage(rows).find("\\fB\\-\\-allow\\-protocols\\fR \\fILIST\\fR"), std::string::npos);
-  EXPECT_NE(BashCompletion(rows).find("--allow-protocols"), std::string::npos);
+  EXPECT_NE(CommandHelp(*FindCommand("render"), rows).find("--proxy URL"), std::string::npos);
+  EXPECT_NE(ManualPage(rows).find("\\fB\\-\\-proxy\\fR \\fIURL\\fR"), std::string::npos);
+  EXPECT_NE(BashCompletion(rows).find("--proxy"), std::string::npos);
   // The table itself, without the new row, describes no such flag.
-  EXPECT_EQ(CommandHelp(*FindCommand("render")).find("--allow-protocols"), std::string::npos);
+  EXPECT_EQ(CommandHelp(*FindCommand("render")).find("--proxy"), std::string::npos);
 #ifdef ORVANTA_WITH_BINDINGS
   EXPECT_NE(python::TypeStub("def frame(\n@KEYWORDS@\n)", rows).find("    softness: float = 0,\n"), std::string::npos);
   EXPECT_NE(python::KeywordDocumentation(rows).find("softness: how soft the wipe's edge is. Default: 0."),

@@ -79,6 +79,23 @@ class PausedRenderer {
   int release_ = -1;
 };
 
+// Waits until the process holds its unfinished output open inside
+// `folder`: under its hidden name, or without a name (shown as "#inode").
+// The run is under way then.
+bool WaitUntilWriting(pid_t pid, const fs::path& folder) {
+  const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+  for (int poll = 0; poll < 5000; ++poll) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(descriptors, error)) {
+      const fs::path target = fs::read_symlink(entry.path(), error);
+      const std::string name = target.filename().string();
+      if (!error && target.parent_path() == folder && (name[0] == '.' || name[0] == '#')) return true;
+    }
+    usleep(1000);
+  }
+  return false;
+}
+
 std::vector<std::string> Listing(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) names.push_back(entry.path().string());
@@ -206,15 +223,7 @@ TEST_F(OutputSafetyTest, IgnoredHangUpAndInterruptStayIgnored) {
           {"render", "--effect", "119", "--to", picture, "--frames", "10000", "--sheet", "2", "--out", out.string()},
           ignored ? signal_number : 0);
       renderer.Release();
-      // Wait for the temporary: the run is under way once it exists.
-      bool started = false;
-      for (int poll = 0; poll < 2000 && !started; ++poll) {
-        for (const auto& entry : fs::directory_iterator(folder_)) {
-          started = started || entry.path().filename().string().rfind(".sheet.png.partial", 0) == 0;
-        }
-        if (!started) usleep(1000);
-      }
-      ASSERT_TRUE(started);
+      ASSERT_TRUE(WaitUntilWriting(renderer.Pid(), folder_));
       kill(renderer.Pid(), signal_number);
       const int exit_code = renderer.Wait();
       if (ignored) {
@@ -228,6 +237,22 @@ TEST_F(OutputSafetyTest, IgnoredHangUpAndInterruptStayIgnored) {
         EXPECT_NE(entry.path().filename().string()[0], '.') << "left behind: " << entry.path();
       }
     }
+  }
+}
+
+// Whatever signal ends a run, a handled one or one no handler sees
+// (SIGKILL), nothing of its unfinished output is left behind.
+TEST_F(OutputSafetyTest, NoSignalLeavesTheUnfinishedOutputBehind) {
+  const std::string picture = WritePicture("big.png", testing::PatternBitmap(200, 200, PixelFormat::Bits24, 3));
+  const fs::path out = folder_ / "sheet.png";
+  for (const int signal_number : {SIGQUIT, SIGXFSZ, SIGXCPU, SIGALRM, SIGUSR1, SIGKILL}) {
+    PausedRenderer renderer(
+        {"render", "--effect", "119", "--to", picture, "--frames", "10000", "--sheet", "2", "--out", out.string()});
+    renderer.Release();
+    ASSERT_TRUE(WaitUntilWriting(renderer.Pid(), folder_)) << strsignal(signal_number);
+    kill(renderer.Pid(), signal_number);
+    EXPECT_EQ(renderer.Wait(), 128 + signal_number) << strsignal(signal_number);
+    EXPECT_EQ(Listing(folder_), (std::vector<std::string>{a_, b_, picture})) << strsignal(signal_number);
   }
 }
 

@@ -77,6 +77,7 @@ TEST_F(RendererTest, BadInputExitsWithAClearMessageAndLeavesNothingBehind) {
   std::ofstream((folder_ / "full" / "keep.txt").string()) << "keep";
   const std::string out = " --out " + (folder_ / "frames").string();
   const std::string pictures = " --from " + a + " --to " + a;
+  const std::string video = " --out " + (folder_ / "video.mp4").string();
   const std::string past_last = std::to_string(kEffectCount + 1);
   const std::string effects = "--effect must be an effect's number from 1 to " + std::to_string(kEffectCount) +
                               " or its slug (orvanta-cli list names them), not ";
@@ -107,6 +108,13 @@ TEST_F(RendererTest, BadInputExitsWithAClearMessageAndLeavesNothingBehind) {
        "folder.jpg: not a regular file"},
       {"output folder not empty", "render --effect 1" + pictures + " --out " + (folder_ / "full").string(), 4,
        "folder exists and is not empty"},
+      {"transition past 32 bits", "render --effect 119" + pictures + video + " --duration 100000000", 2,
+       "--duration 100000000.000 gives 2500000000 frames at 25 fps; give 0.080 to 399.960 seconds"},
+      {"show of no frames", "slideshow --hold 0" + video + " " + a, 2,
+       "one picture held --hold 0 s gives no frames at this rate"},
+      {"unknown preset", "render --effect 119" + pictures + video + " --preset bogus", 2,
+       "--preset must be ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, veryslow or placebo, "
+       "not bogus"},
   };
   for (const Case& c : cases) {
     const RunResult result = Run(c.arguments);

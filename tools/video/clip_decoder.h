@@ -6,6 +6,7 @@
 
 #include "platform/bitmap.h"
 #include "tools/arguments.h"
+#include "tools/video/clip_input.h"
 #include "tools/video/libav_handles.h"
 
 namespace orvanta::cli::video {
@@ -20,9 +21,19 @@ struct DecodedPicture {
 // The first video stream of anything libavformat opens (a file of any
 // container, a GIF, an image sequence pattern), decoded picture by picture
 // in presentation order, as FFmpeg's decoding examples do it.
+//
+// What a clip's header claims decides nothing: its length is the span its
+// video packets' timestamps cover, and its pictures are held to the
+// pictures' size limit and to the memory available before the first one is
+// decoded.
 class ClipDecoder {
  public:
-  [[nodiscard]] static std::optional<Failure> Open(const std::string& path, std::optional<ClipDecoder>& out);
+  [[nodiscard]] static std::optional<Failure> Open(const std::string& path, const InputAccess& access,
+                                                   std::optional<ClipDecoder>& out);
+  // The same from inputs `open` makes (the file is read twice), named
+  // `name` in messages.
+  [[nodiscard]] static std::optional<Failure> OpenFrom(const std::string& name, const InputOpener& open,
+                                                       std::optional<ClipDecoder>& out);
   ClipDecoder(ClipDecoder&&) noexcept = default;
   ClipDecoder& operator=(ClipDecoder&&) noexcept = default;
   ~ClipDecoder() = default;
@@ -30,7 +41,7 @@ class ClipDecoder {
   int32_t Width() const { return upright_width_; }  // after the display matrix's turn
   int32_t Height() const { return upright_height_; }
   AVRational Rate() const { return rate_; }
-  double Seconds() const { return seconds_; }  // as the container states it
+  double Seconds() const { return seconds_; }  // as its packets' timestamps span it
   bool HasAudio() const { return audio_stream_ >= 0; }
   int AudioStream() const { return audio_stream_; }
   const std::string& Path() const { return path_; }

@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "tools/video/clip_source.h"
 
+#include <cstring>
+
 #include "platform/codec.h"
 #include "tools/fit.h"
 #include "tools/picture_input.h"
 
 namespace orvanta::cli::video {
 
-std::optional<Failure> ClipSource::Open(const std::string& path, double still_seconds,
+std::optional<Failure> ClipSource::Open(const std::string& path, double still_seconds, const InputAccess& access,
                                         std::unique_ptr<ClipSource>& out) {
   std::unique_ptr<ClipSource> source(new ClipSource());
-  DecodeResult picture = DecodePicture(path);
+  // Only a local name (or "-") may be a picture file; anything else
+  // (http://, pipe:) is libavformat's to open or refuse.
+  const char* protocol = avio_find_protocol_name(path.c_str());
+  const bool local = path == "-" || (protocol != nullptr && std::strcmp(protocol, "file") == 0);
+  DecodeResult picture;
+  picture.status = DecodeStatus::UnsupportedFormat;
+  if (local) picture = DecodePicture(path);
   if (picture.status == DecodeStatus::Ok) {
     source->natural_ = std::move(*picture.bitmap);
     source->natural_->SetFormat(PixelFormat::Bits24);
@@ -27,7 +35,7 @@ std::optional<Failure> ClipSource::Open(const std::string& path, double still_se
   if ((picture.status != DecodeStatus::UnsupportedFormat && picture.status != DecodeStatus::NotFound) || path == "-") {
     return Failure{kExitInput, picture.message};
   }
-  std::optional<Failure> failure = ClipDecoder::Open(path, source->clip_);
+  std::optional<Failure> failure = ClipDecoder::Open(path, access, source->clip_);
   if (failure && picture.status == DecodeStatus::NotFound) return Failure{kExitInput, picture.message};
   if (failure) return failure;
   if (auto read_failure = source->clip_->Next(source->current_)) return read_failure;

@@ -19,9 +19,9 @@ namespace orvanta::cli::video {
 class ClipSource {
  public:
   // A picture file counts as a still of still_seconds; anything else goes
-  // to libavformat. A clip must hold at least one picture.
+  // to libavformat, under `access`. A clip must hold at least one picture.
   [[nodiscard]] static std::optional<Failure> Open(const std::string& path, double still_seconds,
-                                                   std::unique_ptr<ClipSource>& out);
+                                                   const InputAccess& access, std::unique_ptr<ClipSource>& out);
 
   bool IsStill() const { return !clip_; }
   int32_t Width() const { return width_; }  // upright, before fitting

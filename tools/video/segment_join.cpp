@@ -117,10 +117,9 @@ std::optional<Failure> JoinSegments(const Show& show, const std::string& folder)
                                    std::to_string(show.output.width) + "x" + std::to_string(show.output.height)};
   }
   VideoSettings settings = show.output;
-  std::optional<Sound> soundtrack;
+  std::optional<FittedSoundtrack> soundtrack;
   if (show.audio) {
-    if (auto failure = ShowSoundtrack(show, soundtrack)) return failure;
-    settings.sound = &*soundtrack;
+    if (auto failure = ShowSoundtrack(show, soundtrack, settings)) return failure;
   }
   std::unique_ptr<VideoOutput> output;
   if (auto failure = VideoOutput::OpenCopy(settings, parameters, output)) return failure;

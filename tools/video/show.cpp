@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <memory>
 #include <random>
 
 #include "orvanta/effects.hpp"
@@ -43,6 +45,12 @@ int32_t FrameAtOrAfter(double seconds, AVRational rate) {
 
 int32_t PictureCount(const Show& show) { return static_cast<int32_t>(show.pictures.size()); }
 
+// Every picture held, with a transition between each two.
+double ShowSeconds(const Show& show) {
+  const auto count = static_cast<double>(show.pictures.size());
+  return count * show.hold + (count - 1) * show.duration;
+}
+
 // When picture k's hold ends, in seconds.
 double HoldEnd(const Show& show, int32_t picture) { return picture * (show.hold + show.duration) + show.hold; }
 
@@ -70,24 +78,48 @@ std::optional<Failure> ReadShow(const CommandLine& line, Show& show) {
   show.audio_curve = GainCurveOf(line);
   show.output.rate = show.rate;
   if (auto failure = ReadEncoding(line, show.output)) return failure;
-  return DurationOutOfRange(show.duration, show.duration * av_q2d(show.rate), show.rate,
-                            std::numeric_limits<double>::infinity());
+  if (auto failure = ReadAccess(line, show.access)) return failure;
+  if (auto failure = DurationOutOfRange(show.duration, show.duration * av_q2d(show.rate), show.rate,
+                                        std::numeric_limits<double>::infinity())) {
+    return failure;
+  }
+  // A show that makes no frame, or more than a video may have, is refused
+  // before anything is read: one picture held 0 s would otherwise be a video
+  // without pictures reported as done.
+  const double frames = std::round(ShowSeconds(show) * av_q2d(show.rate));
+  if (frames < 1) {
+    char text[160];
+    std::snprintf(text, sizeof text, "one picture held --hold %g s gives no frames at this rate", show.hold);
+    return Failure{kExitUsage, text};
+  }
+  if (frames > INT32_MAX) {
+    return Failure{kExitUsage, "the show would have more than " + std::to_string(INT32_MAX) +
+                                   " frames; give a shorter --hold or --duration"};
+  }
+  return std::nullopt;
 }
 
-std::optional<Failure> ShowSoundtrack(const Show& show, std::optional<Sound>& out) {
-  std::optional<Sound> track;
-  if (auto failure = DecodeSound(*show.audio, track)) return failure;
-  if (!track) return Failure{kExitInput, *show.audio + ": has no sound"};
+std::optional<Failure> ShowSoundtrack(const Show& show, std::optional<FittedSoundtrack>& out, VideoSettings& settings) {
+  const auto open = [&show](std::unique_ptr<SampleReader>& track) -> std::optional<Failure> {
+    std::unique_ptr<SoundDecoder> decoder;
+    if (auto failure = SoundDecoder::Open(*show.audio, show.access, decoder)) return failure;
+    if (!decoder) return Failure{kExitInput, *show.audio + ": has no sound"};
+    track = std::move(decoder);
+    return std::nullopt;
+  };
+  std::unique_ptr<SampleReader> track;
+  if (auto failure = open(track)) return failure;
   const int64_t sound_frames = av_rescale_q(FrameCount(show), av_inv_q(show.rate), AVRational{1, kSoundRate});
   const auto join = static_cast<int64_t>(std::llround(show.duration * kSoundRate));
-  out = FitSoundtrack(*track, sound_frames, std::min<int64_t>(kSoundRate, sound_frames), join, show.audio_curve);
+  out.emplace(std::move(track), open, sound_frames, std::min<int64_t>(kSoundRate, sound_frames), join,
+              show.audio_curve);
+  settings.sound = &*out;
+  settings.sound_frames = sound_frames;
   return std::nullopt;
 }
 
 int32_t FrameCount(const Show& show) {
-  const int32_t count = PictureCount(show);
-  const double seconds = count * show.hold + (count - 1) * show.duration;
-  return static_cast<int32_t>(std::llround(seconds * av_q2d(show.rate)));
+  return static_cast<int32_t>(std::llround(ShowSeconds(show) * av_q2d(show.rate)));
 }
 
 int32_t HoldStart(const Show& show, int32_t picture) {

@@ -15,6 +15,7 @@
 #include "orvanta/transition.hpp"
 #include "tools/arguments.h"
 #include "tools/command_line.h"
+#include "tools/video/clip_input.h"
 #include "tools/video/sound.h"
 #include "tools/video/video_output.h"
 
@@ -35,6 +36,7 @@ struct Show {
   bool contain = false;
   uint32_t clear_rgb = 0;
   VideoSettings output;
+  InputAccess access;  // for the soundtrack
 };
 
 // The show the slideshow command's flags and pictures describe.
@@ -42,8 +44,10 @@ struct Show {
 
 // The soundtrack read from --audio and fitted to the show's length: a short
 // one started again, its end crossfaded into its start over a transition's
-// time, and a fade-out over the last second.
-[[nodiscard]] std::optional<Failure> ShowSoundtrack(const Show& show, std::optional<Sound>& out);
+// time, and a fade-out over the last second. It is decoded as `settings`'
+// video is written, whose sound it becomes.
+[[nodiscard]] std::optional<Failure> ShowSoundtrack(const Show& show, std::optional<FittedSoundtrack>& out,
+                                                    VideoSettings& settings);
 
 // A run of whole pictures: each one's held frames and the transition after
 // it (but after the show's last). Frames are counted from the show's start.

@@ -21,10 +21,6 @@
 #include "tools/video/sound.h"
 #include "tools/video/video_output.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 namespace orvanta::cli {
 namespace {
 
@@ -169,10 +165,9 @@ std::optional<Failure> RunSlideshow(SlideshowOptions& options) {
   current = Fit(show, current);
 
   // A segment is silent: the join lays the soundtrack over all of them.
-  std::optional<video::Sound> soundtrack;
+  std::optional<video::FittedSoundtrack> soundtrack;
   if (show.audio && !options.segment) {
-    if (auto failure = video::ShowSoundtrack(show, soundtrack)) return failure;
-    output.sound = &*soundtrack;
+    if (auto failure = video::ShowSoundtrack(show, soundtrack, output)) return failure;
   }
   std::unique_ptr<video::VideoOutput> video;
   if (auto failure = video::VideoOutput::Open(output, video)) return failure;
@@ -180,11 +175,15 @@ std::optional<Failure> RunSlideshow(SlideshowOptions& options) {
   return video->Finish();
 }
 
+std::optional<Failure> RunWithinMemory(SlideshowOptions& options) {
+  return WithinMemory(options.show.output.out, "the show", [&] { return RunSlideshow(options); });
+}
+
 }  // namespace
 
 int SlideshowCommand(int argc, char** argv) {
-  av_log_set_level(AV_LOG_QUIET);
-  return RunCommand<SlideshowOptions>("slideshow", argc, argv, ReadOptions, RunSlideshow);
+  video::PrepareLibraries();
+  return RunCommand<SlideshowOptions>("slideshow", argc, argv, ReadOptions, RunWithinMemory);
 }
 
 }  // namespace orvanta::cli

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
+#include <cstring>
+
 #include "tools/video/libav_handles.h"
 #include "tools/video/sound.h"
 
@@ -9,11 +12,6 @@ extern "C" {
 
 namespace orvanta::cli::video {
 namespace {
-
-struct ResamplerFree {
-  void operator()(SwrContext* context) const { swr_free(&context); }
-};
-using Resampler = std::unique_ptr<SwrContext, ResamplerFree>;
 
 // Appends what the resampler gives for `frame` (or, without one, what it
 // still holds) to the sound.
@@ -33,71 +31,98 @@ bool Resample(SwrContext& resampler, const AVFrame* frame, Sound& sound) {
 
 }  // namespace
 
-std::optional<Failure> DecodeSound(const std::string& path, std::optional<Sound>& out) {
+std::optional<Failure> SoundDecoder::Open(const std::string& path, const InputAccess& access,
+                                          std::unique_ptr<SoundDecoder>& out) {
   out.reset();
-  AVFormatContext* opened = nullptr;
-  int code = avformat_open_input(&opened, path.c_str(), nullptr, nullptr);
-  if (code < 0) return Failure{kExitInput, path + ": cannot open the sound (" + ErrorText(code) + ")"};
-  InputFormat format(opened);
-  code = avformat_find_stream_info(opened, nullptr);
-  if (code < 0) return Failure{kExitInput, path + ": cannot read the streams (" + ErrorText(code) + ")"};
-  const AVCodec* codec = nullptr;
-  const int stream = av_find_best_stream(opened, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-  if (stream < 0) return std::nullopt;
+  std::unique_ptr<SoundDecoder> sound(new SoundDecoder());
+  sound->path_ = path;
+  if (auto failure = OpenInput(path, access, sound->format_)) return failure;
+  AVFormatContext& format = *sound->format_;
+  ChosenStreams streams;
+  if (auto failure = ChooseStreams(format, StreamKinds::Audio, path, streams)) return failure;
+  if (streams.audio < 0) return std::nullopt;
+  sound->stream_ = streams.audio;
+  const AVStream& stream = *format.streams[streams.audio];
+  const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+  if (codec == nullptr) return std::nullopt;
 
-  CodecContext decoder(avcodec_alloc_context3(codec));
-  if (!decoder) return Failure{kExitInput, path + ": out of memory for the sound"};
-  code = avcodec_parameters_to_context(decoder.get(), opened->streams[stream]->codecpar);
+  sound->decoder_.reset(avcodec_alloc_context3(codec));
+  if (!sound->decoder_) return Failure{kExitInput, path + ": out of memory for the sound"};
+  AVCodecContext& decoder = *sound->decoder_;
+  int code = avcodec_parameters_to_context(&decoder, stream.codecpar);
   if (code >= 0) {
-    decoder->pkt_timebase = opened->streams[stream]->time_base;
-    code = avcodec_open2(decoder.get(), codec, nullptr);
+    decoder.pkt_timebase = stream.time_base;
+    code = avcodec_open2(&decoder, codec, nullptr);
   }
   if (code < 0) return Failure{kExitInput, path + ": cannot open the sound decoder (" + ErrorText(code) + ")"};
 
-  SwrContext* made = nullptr;
   AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-  code = swr_alloc_set_opts2(&made, &stereo, AV_SAMPLE_FMT_FLT, kSoundRate, &decoder->ch_layout, decoder->sample_fmt,
-                             decoder->sample_rate, 0, nullptr);
-  Resampler resampler(made);
+  code = swr_alloc_set_opts2(&sound->resampler_, &stereo, AV_SAMPLE_FMT_FLT, kSoundRate, &decoder.ch_layout,
+                             decoder.sample_fmt, decoder.sample_rate, 0, nullptr);
   // Mono is heard the same on both sides, not 3 dB down as a centre
   // channel mixed into two would be.
   const double mono_to_both[kSoundChannels] = {1.0, 1.0};
-  if (code >= 0 && decoder->ch_layout.nb_channels == 1) code = swr_set_matrix(made, mono_to_both, 1);
-  if (code >= 0) code = swr_init(made);
+  if (code >= 0 && decoder.ch_layout.nb_channels == 1) code = swr_set_matrix(sound->resampler_, mono_to_both, 1);
+  if (code >= 0) code = swr_init(sound->resampler_);
   if (code < 0) return Failure{kExitInput, path + ": cannot convert the sound (" + ErrorText(code) + ")"};
 
-  Packet packet(av_packet_alloc());
-  Frame frame(av_frame_alloc());
-  if (!packet || !frame) return Failure{kExitInput, path + ": out of memory for the sound"};
-  Sound sound;
-  // The loop of FFmpeg's decoding example: packets in, frames out, and at
-  // the end an empty packet to drain the decoder.
-  bool draining = false;
-  while (true) {
-    if (!draining) {
-      code = av_read_frame(opened, packet.get());
-      if (code == AVERROR_EOF) {
-        draining = true;
-        avcodec_send_packet(decoder.get(), nullptr);
-      } else if (code < 0) {
-        return Failure{kExitInput, path + ": cannot read the sound on (" + ErrorText(code) + ")"};
-      } else {
-        if (packet->stream_index == stream) avcodec_send_packet(decoder.get(), packet.get());
-        av_packet_unref(packet.get());
-      }
+  sound->packet_.reset(av_packet_alloc());
+  sound->frame_.reset(av_frame_alloc());
+  if (!sound->packet_ || !sound->frame_) return Failure{kExitInput, path + ": out of memory for the sound"};
+  out = std::move(sound);
+  return std::nullopt;
+}
+
+SoundDecoder::~SoundDecoder() { swr_free(&resampler_); }
+
+std::optional<Failure> SoundDecoder::ReadHeld(int64_t frames, float* out, int64_t& held) {
+  auto wanted = static_cast<std::size_t>(frames) * kSoundChannels;
+  while (wanted > 0) {
+    if (waiting_read_ == waiting_.size()) {
+      waiting_.clear();
+      waiting_read_ = 0;
+      if (ended_) break;
+      if (auto failure = DecodeMore()) return failure;
+      continue;
     }
-    while ((code = avcodec_receive_frame(decoder.get(), frame.get())) >= 0) {
-      const bool resampled = Resample(*resampler, frame.get(), sound);
-      av_frame_unref(frame.get());
-      if (!resampled) return Failure{kExitInput, path + ": cannot convert the sound"};
-    }
-    if (code == AVERROR_EOF) break;
-    if (code != AVERROR(EAGAIN) && code != AVERROR_INVALIDDATA) {
-      return Failure{kExitInput, path + ": cannot decode the sound (" + ErrorText(code) + ")"};
+    const std::size_t taken = std::min(wanted, waiting_.size() - waiting_read_);
+    std::memcpy(out, waiting_.data() + waiting_read_, taken * sizeof(float));
+    waiting_read_ += taken;
+    out += taken;
+    wanted -= taken;
+  }
+  std::fill(out, out + wanted, 0.0f);
+  held = frames - static_cast<int64_t>(wanted / kSoundChannels);
+  return std::nullopt;
+}
+
+// One step of FFmpeg's decoding example: a packet in, what frames it gives
+// out, and at the end an empty packet to drain the decoder.
+std::optional<Failure> SoundDecoder::DecodeMore() {
+  if (!draining_) {
+    const int code = av_read_frame(format_.get(), packet_.get());
+    if (code == AVERROR_EOF) {
+      draining_ = true;
+      avcodec_send_packet(decoder_.get(), nullptr);
+    } else if (code < 0) {
+      return Failure{kExitInput, path_ + ": cannot read the sound on (" + ErrorText(code) + ")"};
+    } else {
+      if (packet_->stream_index == stream_) avcodec_send_packet(decoder_.get(), packet_.get());
+      av_packet_unref(packet_.get());
     }
   }
-  if (!Resample(*resampler, nullptr, sound)) return Failure{kExitInput, path + ": cannot convert the sound"};
-  out = std::move(sound);
+  int code;
+  while ((code = avcodec_receive_frame(decoder_.get(), frame_.get())) >= 0) {
+    const bool resampled = Resample(*resampler_, frame_.get(), waiting_);
+    av_frame_unref(frame_.get());
+    if (!resampled) return Failure{kExitInput, path_ + ": cannot convert the sound"};
+  }
+  if (code == AVERROR_EOF) {
+    if (!Resample(*resampler_, nullptr, waiting_)) return Failure{kExitInput, path_ + ": cannot convert the sound"};
+    ended_ = true;
+  } else if (code != AVERROR(EAGAIN) && code != AVERROR_INVALIDDATA) {
+    return Failure{kExitInput, path_ + ": cannot decode the sound (" + ErrorText(code) + ")"};
+  }
   return std::nullopt;
 }
 

@@ -20,8 +20,6 @@ std::optional<double> ParseDecimal(const std::string& text) {
 }  // namespace
 
 std::optional<AVRational> ParseRate(const std::string& text) {
-  // Beyond this no player shows the frames, and the time bases stay small.
-  constexpr int kMostFramesPerSecond = 1000;
   if (const std::size_t slash = text.find('/'); slash != std::string::npos) {
     const auto num = ParseInteger(text.substr(0, slash), 1, INT32_MAX);
     const auto den = ParseInteger(text.substr(slash + 1), 1, INT32_MAX);

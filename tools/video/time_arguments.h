@@ -10,6 +10,9 @@ extern "C" {
 
 namespace orvanta::cli::video {
 
+// Beyond this no player shows the frames, and the time bases stay small.
+inline constexpr int kMostFramesPerSecond = 1000;
+
 // A frame rate as a ratio or a decimal ("30000/1001", "29.97", "25"). The
 // decimals of the NTSC rates (23.976, 29.97, 59.94) mean their exact ratios.
 std::optional<AVRational> ParseRate(const std::string& text);

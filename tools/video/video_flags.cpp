@@ -39,27 +39,33 @@ std::optional<Failure> ReadEncoding(const CommandLine& line, VideoSettings& out)
 }
 
 std::optional<Failure> DurationOutOfRange(double duration, double frames, AVRational rate, double longest,
-                                          const std::string& sides) {
+                                          const std::string& sides, const std::string& rate_of) {
   const bool too_long = duration > longest + 1e-9;
   if (!too_long && frames >= kFewestPlannedFrames && frames <= kMostTransitionFrames) return std::nullopt;
+  // Counted whole, however many: %g would print 2.5e+09.
   char given[48];
-  std::snprintf(given, sizeof given, "%g", frames);
+  std::snprintf(given, sizeof given, "%.0f", frames);
   std::string text = "--duration " + Decimal(duration, 3) + " ";
   char fps[48];
   std::snprintf(fps, sizeof fps, "%g", av_q2d(rate));
   text += too_long ? "is longer than " + sides
-                   : std::string("gives ") + given + (frames == 1 ? " frame" : " frames") + " at " + fps + " fps";
+                   : std::string("gives ") + given + (frames == 1 ? " frame" : " frames") + " at " + fps + " fps" +
+                         (rate_of.empty() ? "" : ", the frame rate of " + rate_of);
   const double shortest = kFewestPlannedFrames / av_q2d(rate);
   const double most = std::min(kMostTransitionFrames / av_q2d(rate), longest);
   return Failure{kExitUsage, text + "; give " + Decimal(shortest, 3) + " to " + Decimal(most, 3) +
                                  " seconds (a transition has 2 to " + std::to_string(kMostTransitionFrames) +
-                                 " frames)"};
+                                 " frames)" + (rate_of.empty() ? "" : " or another rate with --fps")};
 }
 
 std::optional<AVRational> ReadRate(const CommandLine& line) {
   // The flag's text was checked as it was read.
   if (const std::optional<std::string> rate = line.Text("fps")) return ParseRate(*rate);
   return std::nullopt;
+}
+
+std::optional<Failure> ReadAccess(const CommandLine& line, InputAccess& out) {
+  return MakeInputAccess(line.Text("allow_protocols"), line.Number("network_timeout"), out);
 }
 
 }  // namespace orvanta::cli::video

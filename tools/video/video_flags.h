@@ -8,6 +8,7 @@
 #include "engine/frame_plan.h"
 #include "tools/arguments.h"
 #include "tools/command_line.h"
+#include "tools/video/clip_input.h"
 #include "tools/video/video_output.h"
 
 extern "C" {
@@ -29,11 +30,15 @@ inline constexpr int32_t kMostTransitionFrames = kMostPlannedFrames - 1;
 // (as the command counts them), is outside 2 to 9999 frames or runs longer
 // than `longest` seconds, the length of the longer side (infinity: nothing
 // bounds it, as `sides` then need not say), naming the range of seconds it
-// may take; nothing when it fits.
+// may take; nothing when it fits. `rate_of` names the clip whose own rate
+// the output takes, when one does: its rate may be the fault.
 [[nodiscard]] std::optional<Failure> DurationOutOfRange(double duration, double frames, AVRational rate, double longest,
-                                                        const std::string& sides = "");
+                                                        const std::string& sides = "", const std::string& rate_of = "");
 
 // --fps, when it was given or has a default.
 std::optional<AVRational> ReadRate(const CommandLine& line);
+
+// --allow-protocols and --network-timeout.
+[[nodiscard]] std::optional<Failure> ReadAccess(const CommandLine& line, InputAccess& out);
 
 }  // namespace orvanta::cli::video

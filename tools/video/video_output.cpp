@@ -347,25 +347,27 @@ std::optional<Failure> VideoOutput::OpenSound(const VideoSettings& settings) {
   if (code >= 0) code = av_frame_get_buffer(&frame, 0);
   if (code < 0) return WriteFailure("out of memory", code);
   sound_ = settings.sound;
+  sound_frames_ = settings.sound_frames;
   return std::nullopt;
 }
 
 std::optional<Failure> VideoOutput::EncodeSoundUntil(int64_t end) {
   if (sound_ == nullptr) return std::nullopt;
-  end = std::min<int64_t>(end, static_cast<int64_t>(sound_->size() / kSoundChannels));
+  end = std::min(end, sound_frames_);
   const int frame_size = sound_encoder_->frame_size > 0 ? sound_encoder_->frame_size : 1024;
   const bool planar = sound_encoder_->sample_fmt == AV_SAMPLE_FMT_FLTP;
   while (sound_written_ < end) {
     // Only the last frame may be short.
-    const int64_t left = static_cast<int64_t>(sound_->size() / kSoundChannels) - sound_written_;
+    const int64_t left = sound_frames_ - sound_written_;
     if (left > frame_size && end - sound_written_ < frame_size) return std::nullopt;
     const int count = static_cast<int>(std::min<int64_t>(frame_size, left));
+    sound_buffer_.resize(static_cast<std::size_t>(count) * kSoundChannels);
+    if (auto failure = sound_->Read(count, sound_buffer_.data())) return failure;
     int code = av_frame_make_writable(sound_frame_.get());
     if (code < 0) return WriteFailure("out of memory", code);
-    const float* in = sound_->data() + static_cast<std::size_t>(sound_written_) * kSoundChannels;
     for (int i = 0; i < count; ++i) {
       for (int channel = 0; channel < kSoundChannels; ++channel) {
-        const float sample = in[i * kSoundChannels + channel];
+        const float sample = sound_buffer_[static_cast<std::size_t>(i) * kSoundChannels + channel];
         if (planar)
           reinterpret_cast<float*>(sound_frame_->data[channel])[i] = sample;
         else
@@ -404,7 +406,7 @@ std::optional<Failure> VideoOutput::Converted(const Bitmap& picture, Frame& out)
 
 bool VideoOutput::TakesAsIs(const AVFrame& frame) const {
   return frame.format == encoder_->pix_fmt && frame.width == encoder_->width && frame.height == encoder_->height &&
-         MatrixOf(frame) == encoder_->colorspace && frame.color_range != AVCOL_RANGE_JPEG;
+         MatrixOf(frame) == encoder_->colorspace && !IsFullRange(frame);
 }
 
 std::optional<Failure> VideoOutput::Write(const Bitmap& picture) {

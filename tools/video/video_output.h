@@ -29,9 +29,11 @@ struct VideoSettings {
   // One of x264's preset names: H.264 takes it as it is, VP9 the speed
   // settings of libvpx that match it; empty for the encoders' defaults.
   std::string preset;
-  // The soundtrack, AAC (Opus in WebM), or nothing for a silent video. It
+  // The soundtrack, AAC (Opus in WebM), `sound_frames` sample frames of it
+  // read as the pictures are written, or nothing for a silent video. It
   // must outlive the output.
-  const Sound* sound = nullptr;
+  SampleReader* sound = nullptr;
+  int64_t sound_frames = 0;
 };
 
 // Rounds odd sides down to even ones where the codec the settings choose
@@ -95,7 +97,9 @@ class VideoOutput {
   int64_t next_pts_ = 0;  // in frames of the rate
   AVRational rate_{25, 1};
 
-  const Sound* sound_ = nullptr;
+  SampleReader* sound_ = nullptr;
+  int64_t sound_frames_ = 0;
+  Sound sound_buffer_;  // one encoder frame's worth
   CodecContext sound_encoder_;
   AVStream* sound_stream_ = nullptr;
   Frame sound_frame_;

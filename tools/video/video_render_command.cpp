@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,14 +17,11 @@
 #include "tools/video/clip_source.h"
 #include "tools/video/parallel_frames.h"
 #include "tools/video/sound.h"
+#include "tools/video/time_arguments.h"
 #include "tools/video/video_flags.h"
 #include "tools/video/video_output.h"
 #include "tools/video/video_render.h"
 #include "tools/wipe_picture.h"
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 namespace orvanta::cli {
 namespace {
@@ -39,6 +37,7 @@ struct VideoRenderOptions {
   bool sound = true;
   video::GainCurve audio_curve = video::GainCurve::EqualPower;
   video::VideoSettings output;
+  video::InputAccess access;
   std::unique_ptr<WipePicture> wipe;  // --effect luma:FILE
 };
 
@@ -57,45 +56,59 @@ std::optional<Failure> ReadOptions(const CommandLine& line, VideoRenderOptions& 
   options.size = line.Size("size");
   options.sound = !line.Switch("no_audio").value_or(false);
   options.audio_curve = video::GainCurveOf(line);
+  if (auto failure = video::ReadAccess(line, options.access)) return failure;
   if (auto failure = ReadWipePicture(line, options.wipe, options.effect)) return failure;
   return video::ReadEncoding(line, options.output);
 }
 
-int32_t FramesIn(double seconds, AVRational rate) { return static_cast<int32_t>(std::llround(seconds * av_q2d(rate))); }
+// Beyond any count this renderer can make, yet exact in a double.
+constexpr int64_t kBeyondAnyCount = int64_t{1} << 53;
+
+// Frames in `seconds` at `rate`, however far out of range: the caller
+// checks them against what it can make.
+int64_t FramesIn(double seconds, AVRational rate) {
+  const double frames = std::round(seconds * av_q2d(rate));
+  return frames < static_cast<double>(kBeyondAnyCount) ? static_cast<int64_t>(frames) : kBeyondAnyCount;
+}
+
+std::string RateText(AVRational rate) {
+  return rate.den == 1 ? std::to_string(rate.num) : std::to_string(rate.num) + "/" + std::to_string(rate.den);
+}
 
 // Sample frames of sound in `frames` frames of video.
-int64_t SoundFrames(int32_t frames, AVRational rate) {
+int64_t SoundFrames(int64_t frames, AVRational rate) {
   return av_rescale_q(frames, av_inv_q(rate), AVRational{1, video::kSoundRate});
 }
 
-// The clips' sound crossfaded as the pictures are; nothing when neither
-// has any.
-std::optional<Failure> MixSound(const VideoRenderOptions& options, const video::ClipSource& from,
-                                const video::ClipSource& to, AVRational rate, int32_t before, int32_t transition,
-                                int32_t total, std::optional<video::Sound>& out) {
-  std::optional<video::Sound> outgoing, incoming;
-  if (from.HasSound()) {
-    if (auto failure = video::DecodeSound(options.from, outgoing)) return failure;
+// The output's rate: --fps, else the first clip's own, else 25, with the
+// clip whose rate it is (null for none). Beyond 1,000 frames a second no
+// player shows the frames: a clip that claims such a rate is refused,
+// named, with --fps as the way out.
+std::optional<Failure> ChooseRate(const VideoRenderOptions& options, const video::ClipSource& from,
+                                  const video::ClipSource& to, AVRational& rate, const std::string*& clip) {
+  clip = nullptr;
+  rate = AVRational{25, 1};
+  if (options.rate) {
+    rate = *options.rate;
+  } else if (from.Rate()) {
+    rate = *from.Rate(), clip = &options.from;
+  } else if (to.Rate()) {
+    rate = *to.Rate(), clip = &options.to;
   }
-  if (to.HasSound()) {
-    if (auto failure = video::DecodeSound(options.to, incoming)) return failure;
-  }
-  if (!outgoing && !incoming) return std::nullopt;
-  out =
-      video::CrossfadeSound(outgoing ? &*outgoing : nullptr, incoming ? &*incoming : nullptr, SoundFrames(before, rate),
-                            SoundFrames(transition, rate), SoundFrames(total, rate), options.audio_curve);
-  return std::nullopt;
+  if (clip == nullptr || av_q2d(rate) <= video::kMostFramesPerSecond) return std::nullopt;
+  return Failure{kExitInput, *clip + ": its frame rate of " + RateText(rate) + " per second is over " +
+                                 std::to_string(video::kMostFramesPerSecond) + "; --fps gives the video another"};
 }
 
 std::optional<Failure> Render(VideoRenderOptions& options) {
   std::unique_ptr<video::ClipSource> from, to;
   const double still_seconds = options.hold.value_or(options.duration);
-  if (auto failure = video::ClipSource::Open(options.from, still_seconds, from)) return failure;
-  if (auto failure = video::ClipSource::Open(options.to, still_seconds, to)) return failure;
+  if (auto failure = video::ClipSource::Open(options.from, still_seconds, options.access, from)) return failure;
+  if (auto failure = video::ClipSource::Open(options.to, still_seconds, options.access, to)) return failure;
 
-  const AVRational rate = options.rate   ? *options.rate
-                          : from->Rate() ? *from->Rate()
-                                         : to->Rate().value_or(AVRational{25, 1});
+  AVRational rate{};
+  const std::string* rate_of = nullptr;
+  if (auto failure = ChooseRate(options, *from, *to, rate, rate_of)) return failure;
   const double offset = options.offset.value_or(std::max(0.0, from->Seconds() - options.duration));
   if (offset > from->Seconds()) {
     char text[160];
@@ -107,13 +120,20 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   char lengths[200];
   std::snprintf(lengths, sizeof lengths, "both sides (%s: %.3f s, %s: %.3f s)", options.from.c_str(), from->Seconds(),
                 options.to.c_str(), to->Seconds());
-  const int32_t transition = FramesIn(options.duration, rate);
-  if (auto failure = video::DurationOutOfRange(options.duration, transition, rate,
-                                               std::max(from->Seconds(), to->Seconds()), lengths)) {
+  const int64_t transition_frames = FramesIn(options.duration, rate);
+  if (auto failure = video::DurationOutOfRange(options.duration, static_cast<double>(transition_frames), rate,
+                                               std::max(from->Seconds(), to->Seconds()), lengths,
+                                               rate_of != nullptr ? *rate_of : "")) {
     return failure;
   }
-  const int32_t before = FramesIn(offset, rate);
-  const int32_t total = before + std::max(FramesIn(to->Seconds(), rate), transition);
+  const auto transition = static_cast<int32_t>(transition_frames);
+  const int64_t before = FramesIn(offset, rate);
+  const int64_t frames = before + std::max<int64_t>(FramesIn(to->Seconds(), rate), transition);
+  if (frames > INT32_MAX) {
+    return Failure{kExitInput, options.from + " and " + options.to + " make a video of " + std::to_string(frames) +
+                                   " frames, more than the " + std::to_string(INT32_MAX) + " one may have"};
+  }
+  const auto total = static_cast<int32_t>(frames);
 
   video::VideoSettings& output = options.output;
   output.rate = rate;
@@ -125,11 +145,22 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   // The transition's frames are the positions k / transition of the time
   // mapping; B's first frame after it is position 1.
   options.effect.frames = transition + 1;
-  std::optional<video::Sound> sound;
-  if (options.sound) {
-    if (auto failure = MixSound(options, *from, *to, rate, before, transition, total, sound)) return failure;
+  // The clips' sound, crossfaded as the pictures are, decoded as the video
+  // is written; nothing when neither has any.
+  std::unique_ptr<video::SoundDecoder> outgoing, incoming;
+  std::optional<video::Crossfade> sound;
+  if (options.sound && from->HasSound()) {
+    if (auto failure = video::SoundDecoder::Open(options.from, options.access, outgoing)) return failure;
   }
-  if (sound) output.sound = &*sound;
+  if (options.sound && to->HasSound()) {
+    if (auto failure = video::SoundDecoder::Open(options.to, options.access, incoming)) return failure;
+  }
+  if (outgoing || incoming) {
+    sound.emplace(outgoing.get(), incoming.get(), SoundFrames(before, rate), SoundFrames(transition, rate),
+                  options.audio_curve);
+    output.sound = &*sound;
+    output.sound_frames = SoundFrames(total, rate);
+  }
 
   std::unique_ptr<video::VideoOutput> video;
   if (auto failure = video::VideoOutput::Open(output, video)) return failure;
@@ -139,19 +170,19 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   ProgressBar progress(total, "frames");
   for (int32_t i = 0; i < total; ++i) {
     const double seconds = i * period;
-    const int32_t into_to = i - before;  // frames since B began
+    const int64_t into_to = i - before;  // frames since B began
     // A quarter of a period to spare: a clip at the output's rate gives each
     // of its pictures once, whatever its timestamps' rounding.
     if (into_to < transition) {
       if (auto failure = from->Seek(seconds, period / 4)) return failure;
     }
     if (into_to >= 0) {
-      if (auto failure = to->Seek(into_to * period, period / 4)) return failure;
+      if (auto failure = to->Seek(static_cast<double>(into_to) * period, period / 4)) return failure;
     }
     std::optional<Failure> failure;
     if (into_to >= 0 && into_to < transition) {
       // Written as they are done, in order, all of them by the last.
-      drawing.Start(from->Picture(), to->Picture(), into_to);
+      drawing.Start(from->Picture(), to->Picture(), static_cast<int32_t>(into_to));
       while (!failure && (drawing.Full() || (into_to + 1 == transition && !drawing.Empty()))) {
         failure = drawing.TakeOldest(drawn);
         if (!failure) failure = video->Write(drawn);
@@ -170,13 +201,15 @@ std::optional<Failure> Render(VideoRenderOptions& options) {
   return video->Finish();
 }
 
+std::optional<Failure> RenderWithinMemory(VideoRenderOptions& options) {
+  return WithinMemory(options.output.out, "the video", [&] { return Render(options); });
+}
+
 }  // namespace
 
 int VideoRenderCommand(const Command& command, const CommandLine& line) {
-  // Every failure is told in one line of ours; FFmpeg's own chatter would
-  // bury it.
-  av_log_set_level(AV_LOG_QUIET);
-  return RunParsed<VideoRenderOptions>(command, line, ReadOptions, Render);
+  video::PrepareLibraries();
+  return RunParsed<VideoRenderOptions>(command, line, ReadOptions, RenderWithinMemory);
 }
 
 }  // namespace orvanta::cli

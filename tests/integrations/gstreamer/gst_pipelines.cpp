@@ -81,6 +81,12 @@ void Collect(GstBus* bus, GstAppSink* sink, PipelineResult& run) {
       run.pictures.push_back(PictureOf(sample));
       gst_sample_unref(sample);
     } else if (gst_app_sink_is_eos(sink)) {
+      // An element that fails posts its error before it sends EOS on.
+      if (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+        KeepError(message, run);
+        gst_message_unref(message);
+        return;
+      }
       run.ended = true;
       return;
     }
@@ -111,6 +117,11 @@ void InitGStreamer() {
   });
 }
 
+// GStreamer's criticals and warnings while a pipeline plays, kept.
+void KeepWarning(const gchar* /*domain*/, GLogLevelFlags /*level*/, const gchar* message, gpointer run) {
+  static_cast<PipelineResult*>(run)->warnings += std::string(message) + "\n";
+}
+
 PipelineResult Play(const std::string& description, const Steps& steps) {
   InitGStreamer();
   PipelineResult run;
@@ -122,6 +133,8 @@ PipelineResult Play(const std::string& description, const Steps& steps) {
     if (pipeline) gst_object_unref(pipeline);
     return run;
   }
+  const guint handler = g_log_set_handler(
+      "GStreamer", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING), KeepWarning, &run);
   GstBus* bus = gst_element_get_bus(pipeline);
   GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "out");
   if (steps.before_playing) steps.before_playing(pipeline);
@@ -129,7 +142,7 @@ PipelineResult Play(const std::string& description, const Steps& steps) {
   if (steps.seek) {
     gst_element_set_state(pipeline, GST_STATE_PAUSED);
     ready = Settle(pipeline, bus, run) &&
-            gst_element_seek(pipeline, 1.0, GST_FORMAT_TIME,
+            gst_element_seek(pipeline, steps.seek_rate, GST_FORMAT_TIME,
                              static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
                              static_cast<gint64>(steps.seek_start), GST_SEEK_TYPE_SET,
                              GST_CLOCK_TIME_IS_VALID(steps.seek_stop) ? static_cast<gint64>(steps.seek_stop) : -1) &&
@@ -144,6 +157,7 @@ PipelineResult Play(const std::string& description, const Steps& steps) {
   if (sink) gst_object_unref(sink);
   gst_object_unref(bus);
   gst_object_unref(pipeline);
+  g_log_remove_handler("GStreamer", handler);
   return run;
 }
 

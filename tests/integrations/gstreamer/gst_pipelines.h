@@ -39,6 +39,7 @@ struct PipelineResult {
   bool ended = false;              // EOS reached the end
   std::string error;               // the first error's message, if any
   std::string error_source;        // the name of the element that posted it
+  std::string warnings;            // GLib's criticals and warnings logged while it played
   bool negotiation_error = false;  // the first error is GST_CORE_ERROR_NEGOTIATION
 };
 
@@ -47,10 +48,12 @@ struct Steps {
   // Called once the pipeline is set to PLAYING, before its frames are
   // collected.
   std::function<void(GstElement* pipeline)> once_playing;
-  // A flushing, accurate seek from the prerolled pipeline to [start, stop).
+  // A flushing, accurate seek from the prerolled pipeline to [start, stop),
+  // at `seek_rate` (below 0: played backwards from stop).
   bool seek = false;
   GstClockTime seek_start = 0;
   GstClockTime seek_stop = GST_CLOCK_TIME_NONE;
+  double seek_rate = 1.0;
 };
 
 // Plays a gst-launch description to EOS or its first error. A description

@@ -69,14 +69,16 @@ const Picture& FrameAt(const std::vector<Picture>& input, GstClockTime t) {
 
 // Every output frame, in order from `first`, against its expectation; stops
 // at the first that differs and names its first differing byte.
+// Played backwards (`backwards`), the frames come from `first` down.
 void ExpectFrames(const PipelineResult& run, const std::vector<Picture>& leaving, const std::vector<Picture>& entering,
                   const api::Options& options, Timing timing, std::size_t count, GstClockTime first = 0,
-                  double (*position_at)(GstClockTime) = nullptr) {
+                  double (*position_at)(GstClockTime) = nullptr, bool backwards = false) {
   ASSERT_EQ(run.error, "");
+  EXPECT_EQ(run.warnings, "");
   EXPECT_TRUE(run.ended);
   ASSERT_EQ(run.pictures.size(), count);
   for (std::size_t i = 0; i < count; ++i) {
-    const GstClockTime t = first + i * kFrameDuration;
+    const GstClockTime t = backwards ? first - i * kFrameDuration : first + i * kFrameDuration;
     ASSERT_EQ(run.pictures[i].pts, t) << "frame " << i;
     if (position_at) timing.position = position_at(t);
     const std::vector<uint8_t> expected = ExpectedFrame(FrameAt(leaving, t), FrameAt(entering, t), options, timing, t);
@@ -288,22 +290,40 @@ TEST(TransitionPosition, AControllerCurveDecidesTheFrame) {
                [](GstClockTime t) { return 1.0 - static_cast<double>(t) / static_cast<double>(2 * GST_SECOND); });
 }
 
-// A flushing seek into the middle of the transition gives the frames for
-// where it lands: the first at 1 s is the plan's frame 13 of 26.
-TEST(TransitionSeek, ASeekIntoTheTransitionShowsTheFramesOfItsPosition) {
-  const Timing timing;
-  const api::Options options = EffectOptions(110);
-  const std::vector<Picture> leaving = TestSource("ball", "RGBx", kWidth, kHeight, kTwoSeconds);
-  const std::vector<Picture> entering = TestSource("smpte75", "RGBx", kWidth, kHeight, kTwoSeconds);
-  Steps steps;
-  steps.seek = true;
-  steps.seek_start = GST_SECOND;
-  steps.seek_stop = 2 * GST_SECOND;
-  const PipelineResult run =
-      Play(TransitionPipeline(Source("ball", "RGBx", kTwoSeconds), Source("smpte75", "RGBx", kTwoSeconds),
-                              Properties(options, timing)),
-           steps);
-  ExpectFrames(run, leaving, entering, options, timing, 25, GST_SECOND);
+// A flushing seek gives the frames for where it lands: into the middle of
+// the transition, the first at 1 s is the plan's frame 13 of 26; played
+// backwards over the first two seconds, the frames it shows forwards, last
+// first, ending after the one at 0. The sources of a backwards run are
+// endless (-1): a count would include the frames prerolled before the seek.
+TEST(TransitionSeek, ASeekShowsTheFramesOfItsPositionInEitherDirection) {
+  const struct {
+    const char* what;
+    int32_t effect;
+    const char* format;
+    GstClockTime start;
+    double rate;
+    int32_t source_frames;
+    GstClockTime first;  // the first output frame's time
+    std::size_t count;
+  } cases[] = {{"forwards from 1 s", 110, "RGBx", GST_SECOND, 1.0, kTwoSeconds, GST_SECOND, 25},
+               {"backwards from 2 s", 84, "BGRx", 0, -1.0, -1, 2 * GST_SECOND - kFrameDuration, kTwoSeconds}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    const Timing timing;
+    const api::Options options = EffectOptions(test.effect);
+    const std::vector<Picture> leaving = TestSource("ball", test.format, kWidth, kHeight, kTwoSeconds);
+    const std::vector<Picture> entering = TestSource("smpte75", test.format, kWidth, kHeight, kTwoSeconds);
+    Steps steps;
+    steps.seek = true;
+    steps.seek_start = test.start;
+    steps.seek_stop = 2 * GST_SECOND;
+    steps.seek_rate = test.rate;
+    const PipelineResult run =
+        Play(TransitionPipeline(Source("ball", test.format, test.source_frames),
+                                Source("smpte75", test.format, test.source_frames), Properties(options, timing)),
+             steps);
+    ExpectFrames(run, leaving, entering, options, timing, test.count, test.first, nullptr, test.rate < 0);
+  }
 }
 
 // The element ends with the stream it shows, and a stream that ends during
@@ -342,6 +362,32 @@ TEST_P(TransitionEnd, EndsWithTheStreamShown) {
 
 INSTANTIATE_TEST_SUITE_P(Streams, TransitionEnd, ::testing::ValuesIn(kEndCases),
                          [](const ::testing::TestParamInfo<EndCase>& param) { return std::string(param.param.name); });
+
+// sink_0 gives the output its format: with only sink_1 linked the element
+// waits for it, then ends in an error that says so (the run is bounded to
+// a minute); a sink_0 linked while sink_1's frames wait is taken.
+TEST(TransitionInputs, WithoutSinkZeroTheElementWaitsForItThenFails) {
+  const std::string alone = "videotestsrc num-buffers=30 ! t.sink_1 orvantatransition name=t ! appsink name=out";
+  const PipelineResult missing = Play(alone + " sync=false");
+  EXPECT_EQ(missing.error, "sink_0 is missing: only sink_1 is linked");
+  EXPECT_EQ(missing.error_source, "t");
+  EXPECT_TRUE(missing.pictures.empty());
+
+  Steps steps;
+  steps.once_playing = [](GstElement* pipeline) {
+    g_usleep(500 * 1000);
+    GstElement* late = gst_parse_bin_from_description("videotestsrc num-buffers=30", TRUE, nullptr);
+    GstElement* transition = gst_bin_get_by_name(GST_BIN(pipeline), "t");
+    gst_bin_add(GST_BIN(pipeline), late);
+    EXPECT_TRUE(gst_element_link_pads(late, nullptr, transition, "sink_0"));
+    gst_element_sync_state_with_parent(late);
+    gst_object_unref(transition);
+  };
+  const PipelineResult waited = Play(alone + " sync=false async=false", steps);
+  EXPECT_EQ(waited.error, "");
+  EXPECT_TRUE(waited.ended);
+  EXPECT_EQ(waited.pictures.size(), 30u);
+}
 
 // Negotiation: sink_0 decides the output's caps and sink_1 is converted to
 // them when it can be; when it cannot, the element says which inputs differ.

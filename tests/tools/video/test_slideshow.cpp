@@ -102,8 +102,6 @@ TEST_F(VideoTest, SlideshowContainLetterboxesOnTheClearColour) {
   EXPECT_NE(frames[0].PixelAt(80, 45) & 0xFFFFFF, 0xFF0000u);
 }
 
-// The soundtrack is cut to the show with a fade over its last second; a
-// shorter one ends in silence.
 // A soundtrack longer than the show is cut with a one-second fade-out; a
 // shorter one starts again, its end crossfaded into its start over a
 // transition's time, as loud through the join as elsewhere.
@@ -115,9 +113,7 @@ TEST_F(VideoTest, SlideshowSoundtrackFadesOutAtTheEndOrStartsAgain) {
     const RunResult run = Run("slideshow --out " + out + " --size 32x18 --hold 1 --duration 0.5 --fps 25 --audio " +
                               track + " " + a + " " + b);
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    std::optional<cli::video::Sound> sound;
-    EXPECT_FALSE(cli::video::DecodeSound(out, sound).has_value());
-    return sound.value_or(cli::video::Sound{});
+    return DecodeSound(out).value_or(cli::video::Sound{});
   };
   const auto loudness = [](const cli::video::Sound& sound, double from, double to) {
     const auto first = static_cast<std::size_t>(from * cli::video::kSoundRate) * cli::video::kSoundChannels;

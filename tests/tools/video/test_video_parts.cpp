@@ -2,7 +2,9 @@
 // The video paths' own arithmetic, without FFmpeg's programs: rates and
 // times as users write them, effect lists, quarter turns and the sound's
 // crossfade and fade-out.
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -76,46 +78,142 @@ TEST(QuarterTurn, TurnsClockwiseByQuarters) {
   EXPECT_TRUE(testing::BitmapsEqual(picture, TurnClockwise(thrice, 1)));
 }
 
-// Stereo frames of one value on both channels.
-Sound Constant(float value, std::size_t frames) { return Sound(frames * kSoundChannels, value); }
+// Stereo frames of the listed values on both channels, read as a clip's
+// sound is.
+class ListedSound : public SampleReader {
+ public:
+  explicit ListedSound(std::vector<float> values) : values_(std::move(values)) {}
+  std::optional<Failure> ReadHeld(int64_t frames, float* out, int64_t& held) override {
+    held = std::clamp<int64_t>(static_cast<int64_t>(values_.size()) - next_, 0, frames);
+    for (int64_t i = 0; i < frames; ++i) {
+      const float value = i < held ? values_[static_cast<std::size_t>(next_ + i)] : 0.0f;
+      for (int channel = 0; channel < kSoundChannels; ++channel) out[i * kSoundChannels + channel] = value;
+    }
+    next_ += held;
+    return std::nullopt;
+  }
 
-float At(const Sound& sound, std::size_t frame) { return sound[frame * kSoundChannels]; }
+ private:
+  std::vector<float> values_;
+  int64_t next_ = 0;
+};
+
+std::vector<float> Constant(float value, std::size_t frames) { return std::vector<float>(frames, value); }
+
+// The first channel of `total` frames of the reader, read in pieces of
+// `piece` frames as the encoder reads them.
+std::vector<float> FirstChannel(SampleReader& reader, int64_t total, int64_t piece) {
+  std::vector<float> channel;
+  Sound buffer;
+  for (int64_t done = 0; done < total; done += piece) {
+    const int64_t count = std::min(piece, total - done);
+    buffer.resize(static_cast<std::size_t>(count) * kSoundChannels);
+    EXPECT_FALSE(reader.Read(count, buffer.data()).has_value());
+    for (int64_t i = 0; i < count; ++i) channel.push_back(buffer[static_cast<std::size_t>(i) * kSoundChannels]);
+  }
+  return channel;
+}
 
 TEST(SoundMix, CrossfadeGoesFromOneSideToTheOtherAlongItsCurveAndSilenceFillsTheGaps) {
-  const Sound from = Constant(1.0f, 6), to = Constant(0.5f, 20);
-  const Sound linear = CrossfadeSound(&from, &to, 4, 4, 12, GainCurve::Linear);
-  ASSERT_EQ(linear.size(), 12u * kSoundChannels);
-  const float expected[] = {1, 1, 1, 1,
-                            // the fade: from's share 1, 3/4, 1/2, 1/4, and from ends after two
-                            1, 0.75f * 1 + 0.25f * 0.5f, 0.5f * 0.5f, 0.75f * 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
-  for (std::size_t frame = 0; frame < 12; ++frame) EXPECT_FLOAT_EQ(At(linear, frame), expected[frame]) << frame;
-  // Equal power: the gains' squares add to 1 all through.
-  const Sound ones = Constant(1.0f, 12);
-  const Sound alone = CrossfadeSound(&ones, nullptr, 4, 4, 12, GainCurve::EqualPower);
-  const Sound other = CrossfadeSound(nullptr, &ones, 4, 4, 12, GainCurve::EqualPower);
-  for (std::size_t frame = 0; frame < 12; ++frame) {
-    EXPECT_NEAR(At(alone, frame) * At(alone, frame) + At(other, frame) * At(other, frame), 1, 1e-6) << frame;
+  const std::vector<float> expected = {1, 1, 1, 1,
+                                       // the fade: from's share 1, 3/4, 1/2, 1/4, and from ends after two
+                                       1, 0.75f * 1 + 0.25f * 0.5f, 0.5f * 0.5f, 0.75f * 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+  // Read whole, and in pieces that end inside the fade and across it.
+  for (const int64_t piece : {12, 5, 1}) {
+    ListedSound from(Constant(1.0f, 6)), to(Constant(0.5f, 20));
+    Crossfade linear(&from, &to, 4, 4, GainCurve::Linear);
+    const std::vector<float> channel = FirstChannel(linear, 12, piece);
+    for (std::size_t frame = 0; frame < 12; ++frame)
+      EXPECT_FLOAT_EQ(channel[frame], expected[frame]) << frame << " in pieces of " << piece;
   }
-  EXPECT_NEAR(At(alone, 6), std::cos(0.25 * M_PI), 1e-6);
+  // Equal power: the gains' squares add to 1 all through.
+  ListedSound ones(Constant(1.0f, 12)), other_ones(Constant(1.0f, 12));
+  Crossfade out_of(&ones, nullptr, 4, 4, GainCurve::EqualPower),
+      into(nullptr, &other_ones, 4, 4, GainCurve::EqualPower);
+  const std::vector<float> alone = FirstChannel(out_of, 12, 5), other = FirstChannel(into, 12, 5);
+  for (std::size_t frame = 0; frame < 12; ++frame) {
+    EXPECT_NEAR(alone[frame] * alone[frame] + other[frame] * other[frame], 1, 1e-6) << frame;
+  }
+  EXPECT_NEAR(alone[6], std::cos(0.25 * M_PI), 1e-6);
   // One side without sound is silence.
-  const Sound only_to = CrossfadeSound(nullptr, &to, 4, 4, 12, GainCurve::Linear);
-  EXPECT_FLOAT_EQ(At(only_to, 2), 0);
-  EXPECT_FLOAT_EQ(At(only_to, 6), 0.25f);
-  EXPECT_FLOAT_EQ(At(only_to, 11), 0.5f);
+  ListedSound to(Constant(0.5f, 20));
+  Crossfade only_to(nullptr, &to, 4, 4, GainCurve::Linear);
+  const std::vector<float> channel = FirstChannel(only_to, 12, 3);
+  EXPECT_FLOAT_EQ(channel[2], 0);
+  EXPECT_FLOAT_EQ(channel[6], 0.25f);
+  EXPECT_FLOAT_EQ(channel[11], 0.5f);
 }
 
 TEST(SoundMix, SoundtrackIsCutWithAFadeOutOrPlayedAgainAcrossACrossfade) {
-  const Sound cut = FitSoundtrack(Constant(1.0f, 100), 10, 4, 2, GainCurve::EqualPower);
-  ASSERT_EQ(cut.size(), 10u * kSoundChannels);
-  const float expected[] = {1, 1, 1, 1, 1, 1, 1, 0.75f, 0.5f, 0.25f};
-  for (std::size_t frame = 0; frame < 10; ++frame) EXPECT_FLOAT_EQ(At(cut, frame), expected[frame]) << frame;
-  // A track of 6 frames 1 to 6 in a show of 10: each play starts two frames
-  // before the last ends, faded in and out across them.
-  Sound ramp;
-  for (const float value : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f}) ramp.insert(ramp.end(), kSoundChannels, value);
-  const Sound looped = FitSoundtrack(ramp, 10, 1, 2, GainCurve::Linear);
-  const float plays[] = {1, 2, 3, 4, 5 * 1.0f + 1 * 0.0f, 6 * 0.5f + 2 * 0.5f, 3, 4, 5, 6 * 0.5f + 2 * 0.5f};
-  for (std::size_t frame = 0; frame < 10; ++frame) EXPECT_FLOAT_EQ(At(looped, frame), plays[frame]) << frame;
+  const struct {
+    const char* name;
+    std::vector<float> track;
+    int64_t total, fade, join;
+    GainCurve curve;
+    std::vector<float> expected;
+  } cases[] = {
+      {"cut", Constant(1.0f, 100), 10, 4, 2, GainCurve::EqualPower, {1, 1, 1, 1, 1, 1, 1, 0.75f, 0.5f, 0.25f}},
+      // Frames 1 to 6 in a show of 10: each play starts two frames before
+      // the last ends, faded in and out across them.
+      {"again",
+       {1, 2, 3, 4, 5, 6},
+       10,
+       1,
+       2,
+       GainCurve::Linear,
+       {1, 2, 3, 4, 5 * 1.0f + 1 * 0.0f, 6 * 0.5f + 2 * 0.5f, 3, 4, 5, 6 * 0.5f + 2 * 0.5f}},
+      // A join of 10 across a track of 5 is half of it, 2 frames.
+      {"half the track",
+       {1, 2, 3, 4, 5},
+       9,
+       0,
+       10,
+       GainCurve::Linear,
+       {1, 2, 3, 4, 5 * 0.5f + 2 * 0.5f, 3, 4, 5 * 0.5f + 2 * 0.5f, 3}},
+      {"no sound", {}, 4, 2, 2, GainCurve::Linear, {0, 0, 0, 0}},
+  };
+  for (const auto& test : cases) {
+    for (const int64_t piece : {100, 3, 1}) {
+      // A track this short is kept from its first play, not read again.
+      const auto open = [](std::unique_ptr<SampleReader>&) -> std::optional<Failure> {
+        ADD_FAILURE() << "a short track opened again";
+        return std::nullopt;
+      };
+      FittedSoundtrack fitted(std::make_unique<ListedSound>(test.track), open, test.total, test.fade, test.join,
+                              test.curve);
+      const std::vector<float> channel = FirstChannel(fitted, test.total, piece);
+      for (std::size_t frame = 0; frame < test.expected.size(); ++frame) {
+        EXPECT_FLOAT_EQ(channel[frame], test.expected[frame])
+            << test.name << ", frame " << frame << " in pieces of " << piece;
+      }
+    }
+  }
+}
+
+// A track too long to keep is decoded again for each play, and mixed the
+// same across the join as a short one.
+TEST(SoundMix, ALongSoundtrackIsReadAgainFromItsStartForEachPlay) {
+  const int64_t length = FittedSoundtrack::kHeldTrackFrames + 10;
+  std::vector<float> track(static_cast<std::size_t>(length));
+  for (std::size_t frame = 0; frame < track.size(); ++frame) track[frame] = static_cast<float>(frame + 1);
+  for (const int64_t piece : {100000, 333}) {
+    int opened = 0;
+    const auto open = [&](std::unique_ptr<SampleReader>& out) -> std::optional<Failure> {
+      ++opened;
+      out = std::make_unique<ListedSound>(track);
+      return std::nullopt;
+    };
+    FittedSoundtrack fitted(std::make_unique<ListedSound>(track), open, length + 5, 0, 2, GainCurve::Linear);
+    const std::vector<float> channel = FirstChannel(fitted, length + 5, piece);
+    EXPECT_EQ(opened, 1) << "in pieces of " << piece;
+    // The last three frames of the first play, the join over its last two.
+    const auto end = [&](int64_t from_end) { return static_cast<float>(length - from_end); };
+    const float expected[] = {end(2), end(1) * 1.0f + 1 * 0.0f, end(0) * 0.5f + 2 * 0.5f, 3, 4, 5, 6, 7};
+    for (std::size_t k = 0; k < std::size(expected); ++k) {
+      EXPECT_FLOAT_EQ(channel[static_cast<std::size_t>(length - 3) + k], expected[k])
+          << "frame " << length - 3 + static_cast<int64_t>(k) << " in pieces of " << piece;
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "orvanta/effects.hpp"
@@ -186,7 +187,7 @@ TEST_F(VideoTest, StillsLastTheirHoldSoAVideoCanEndOnATitleCard) {
   const struct {
     const char* what;
     std::string from, to, hold;
-    int frames;           // 25 a second
+    int frames;            // 25 a second
     int first_card_frame;  // from then on every frame is the card
   } cases[] = {
       {"card after a clip, no hold", clip, title, "", 50, 50},
@@ -293,6 +294,8 @@ TEST_F(VideoTest, BadInputAndOutputFailWithOneLineAndNoOutput) {
   MakeClip("tone.m4a", "-f lavfi -i sine=d=1");
   MakeClip("empty.mp4", "-f lavfi -i testsrc2=s=160x90:r=25:d=1 -frames:v 0 -c:v libx264");
   MakeClip("whole.mp4", "-f lavfi -i testsrc2=s=160x90:r=25:d=2 -c:v libx264");
+  // One picture every 1,000 s: the default rate for a transition of 1 s.
+  MakeClip("slow.mkv", "-f lavfi -i color=s=16x16:r=1/1000:d=3000 -c:v mjpeg");
   {
     const std::string whole = ReadAll(folder_ / "whole.mp4");
     std::ofstream((folder_ / "truncated.mp4").string(), std::ios::binary) << whole.substr(0, whole.size() / 2);
@@ -303,17 +306,22 @@ TEST_F(VideoTest, BadInputAndOutputFailWithOneLineAndNoOutput) {
     const char* flags;
     const char* out;
     int exit_code;
-    const char* says;
+    std::string says;
   } cases[] = {
-      {"notes.txt", "", "out.mp4", 3, "notes.txt"},         {"tone.m4a", "", "out.mp4", 3, "no video stream"},
-      {"empty.mp4", "", "out.mp4", 3, "empty.mp4"},         {"clip.mp4", "--offset 2.5", "out.mp4", 3, "past the end"},
-      {"truncated.mp4", "", "out.mp4", 3, "truncated.mp4"}, {"clip.mp4", "", "missing/out.mp4", 4, "missing/out.mp4"},
+      {"notes.txt", "", "out.mp4", 3, "notes.txt"},
+      {"tone.m4a", "", "out.mp4", 3, "no video stream"},
+      {"empty.mp4", "", "out.mp4", 3, "empty.mp4"},
+      {"clip.mp4", "--offset 2.5", "out.mp4", 3, "past the end"},
+      {"truncated.mp4", "", "out.mp4", 3, "truncated.mp4"},
+      {"clip.mp4", "", "missing/out.mp4", 4, "missing/out.mp4"},
       // Both clips last 2 s: a longer transition would only freeze them.
       {"clip.mp4", "--duration 2.5", "out.mp4", 2, "give 0.080 to 2.000 seconds"},
       {"clip.mp4", "--duration 0.02", "out.mp4", 2, "give 0.080 to 2.000 seconds"},
       {"clip.mp4", "--crf 60", "out.mp4", 2, "outside 0 to 51"},
       {"clip.mp4", "--crf 30.5", "out.webm", 2, "whole number from 0 to 63"},
       {"clip.mp4", "--preset turbo", "out.webm", 2, "ultrafast"},
+      {"slow.mkv", "", "out.mp4", 2,
+       "gives 0 frames at 0.001 fps, the frame rate of " + (folder_ / "slow.mkv").string()},
   };
   for (const auto& test : cases) {
     const RunResult run = Run("render --effect 119 --from " + (folder_ / test.from).string() + " --to " + clip +
@@ -321,8 +329,85 @@ TEST_F(VideoTest, BadInputAndOutputFailWithOneLineAndNoOutput) {
     EXPECT_EQ(run.exit_code, test.exit_code) << test.from << " " << test.flags << ": " << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_NE(run.err.find(test.says), std::string::npos) << run.err;
-    ExpectFolderHolds({"clip.mp4", "notes.txt", "tone.m4a", "empty.mp4", "truncated.mp4"});
+    ExpectFolderHolds({"clip.mp4", "notes.txt", "tone.m4a", "empty.mp4", "truncated.mp4", "slow.mkv"});
   }
+}
+
+// A Matroska file's stated length, rewritten in place: the 8-byte float of
+// its Duration element, in milliseconds.
+void ClaimLength(const fs::path& clip, double seconds) {
+  std::string bytes = ReadAll(clip);
+  const std::size_t at = bytes.find("\x44\x89\x88");
+  ASSERT_NE(at, std::string::npos) << clip;
+  const double milliseconds = seconds * 1000;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &milliseconds, sizeof bits);
+  for (int i = 0; i < 8; ++i) bytes[at + 3 + i] = static_cast<char>(bits >> (56 - 8 * i));
+  std::ofstream(clip.string(), std::ios::binary) << bytes;
+}
+
+// Clips whose header claims 3 days or 10^9 s hold 2 s of pictures and
+// sound: each is taken at its 2 s, as ffprobe also counts it, and an offset
+// past those 2 s is refused in one line. The runs are bounded in time, as a
+// run that believed the claim would go on for days.
+TEST_F(VideoTest, ClipsAreAsLongAsTheirPicturesNotAsTheirHeaderClaims) {
+  const std::string clip = MakeClip("clip.mkv",
+                                    "-f lavfi -i testsrc2=s=64x48:r=25:d=2 -f lavfi -i sine=d=2 -shortest "
+                                    "-pix_fmt yuv420p -c:v libx264 -c:a aac");
+  for (const auto& [name, seconds] : {std::pair{"days.mkv", 3 * 86400.0}, std::pair{"huge.mkv", 1e9}}) {
+    fs::copy_file(clip, folder_ / name);
+    ClaimLength(folder_ / name, seconds);
+  }
+  const std::string out = (folder_ / "out.mp4").string();
+  const struct {
+    const char* from;
+    const char* to;
+    const char* flags;
+  } joins[] = {{"days.mkv", "clip.mkv", ""}, {"clip.mkv", "days.mkv", "--no-audio"}, {"clip.mkv", "huge.mkv", ""}};
+  for (const auto& join : joins) {
+    const RunResult run = Run("render --effect fade --from " + (folder_ / join.from).string() + " --to " +
+                                  (folder_ / join.to).string() + " --out " + out + " " + join.flags,
+                              "timeout 60");
+    ASSERT_EQ(run.exit_code, 0) << join.from << " into " << join.to << ": " << run.err;
+    // A's first second, the transition, B's last second.
+    EXPECT_EQ(Probe(out).at("nb_read_frames"), "75") << join.from << " into " << join.to;
+  }
+  const RunResult past = Run(
+      "render --effect fade --from " + (folder_ / "huge.mkv").string() + " --to " + clip + " --offset 100 --out " + out,
+      "timeout 60");
+  EXPECT_EQ(past.exit_code, 3) << past.err;
+  EXPECT_EQ(past.err, "orvanta-cli render: " + (folder_ / "huge.mkv").string() +
+                          ": --offset 100.000 is past the end of the clip (2.000 s)\n");
+}
+
+// What a run holds in memory follows what it uses: a file of 1,000 video
+// streams costs the one it decodes (it asked for 1.5 GB), and joining a
+// clip with five minutes of sound after its first second costs what a clip
+// of three seconds does, as only the sound up to the transition's end is
+// decoded.
+TEST_F(VideoTest, ResidentMemoryFollowsWhatTheRunUsesNotWhatTheFileHolds) {
+  const std::string small = MakePatternClip("small.mkv", "testsrc", "64x48", "25", "1");
+  std::string maps;
+  for (int i = 0; i < 1000; ++i) maps += " -map 0:v";
+  const std::string many = MakeClip("many.mkv", "-i " + small + maps + " -c copy");
+  const auto clip_with_sound = [this](const std::string& name, const std::string& seconds) {
+    return MakeClip(name, "-f lavfi -i color=s=16x16:r=25:d=" + seconds + " -f lavfi -i sine=sample_rate=8000:d=" +
+                              seconds + " -c:v libx264 -preset ultrafast -c:a pcm_s16le");
+  };
+  const std::string short_clip = clip_with_sound("short.mkv", "3"), long_clip = clip_with_sound("long.mkv", "300");
+  const std::string out = (folder_ / "out.mkv").string();
+  int64_t many_peak = 0, short_peak = 0, long_peak = 0;
+  ASSERT_EQ(
+      RunMeasured("render --effect fade --from " + many + " --to " + small + " --out " + out, many_peak).exit_code, 0);
+  EXPECT_LT(many_peak, int64_t{200} << 20);
+  for (const auto& [clip, peak] : {std::pair{&short_clip, &short_peak}, std::pair{&long_clip, &long_peak}}) {
+    const RunResult run = RunMeasured(
+        "render --effect fade --from " + *clip + " --to " + short_clip + " --offset 1 --size 16x16 --out " + out,
+        *peak);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+  }
+  // The whole of the long clip's sound would be 115 MB in the mixing format.
+  EXPECT_LT(long_peak, short_peak + (int64_t{20} << 20)) << "3 s: " << short_peak << " bytes, 300 s: " << long_peak;
 }
 
 // Someone who can write the output folder plants a symbolic link to a file
@@ -380,6 +465,13 @@ TEST_F(VideoTest, LinksPlantedInTheOutputFolderChangeNothingOutsideIt) {
       continue;
     }
     EXPECT_EQ(run.exit_code, 0) << run.err;
+    // The output has no name until it is complete, so the attacker's first
+    // chance may come only after the run has put it in place; its link
+    // there is then moved in by the attacker, never followed.
+    if (attacked && fs::is_symlink(out)) {
+      EXPECT_EQ(fs::read_symlink(out), outside / "file");
+      continue;
+    }
     ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(out))) << "attacked " << attacked;
     // 0.6 s of A, then B's whole second.
     EXPECT_EQ(Probe(out.string()).at("nb_read_frames"), "40") << "attacked " << attacked;
@@ -428,8 +520,7 @@ TEST_F(VideoTest, SoundIsCrossfadedOverTheTransitionAndSilenceStandsInForAClipWi
     EXPECT_EQ(facts.at("codec_name"), test.codec);
     EXPECT_EQ(facts.at("sample_rate"), "48000");
     EXPECT_NEAR(Seconds(facts), 3.0, 0.03);
-    std::optional<cli::video::Sound> sound;
-    ASSERT_FALSE(cli::video::DecodeSound(out, sound).has_value());
+    const std::optional<cli::video::Sound> sound = DecodeSound(out);
     ASSERT_TRUE(sound.has_value());
     EXPECT_NEAR(RootMeanSquare(*sound, 0.2, 0.8), test.tone_first ? loud : 0, 0.01) << test.out;
     // Half-way through an equal-power crossfade each gain is cos(pi / 4).
@@ -438,9 +529,7 @@ TEST_F(VideoTest, SoundIsCrossfadedOverTheTransitionAndSilenceStandsInForAClipWi
   }
   const std::string out = (folder_ / "quiet.mp4").string();
   ASSERT_EQ(Run("render --effect fade --from " + tone + " --to " + tone + " --no-audio --out " + out).exit_code, 0);
-  std::optional<cli::video::Sound> sound;
-  ASSERT_FALSE(cli::video::DecodeSound(out, sound).has_value());
-  EXPECT_FALSE(sound.has_value());
+  EXPECT_FALSE(DecodeSound(out).has_value());
 }
 
 // Unrelated noise on both sides: under the default equal-power crossfade
@@ -460,8 +549,7 @@ TEST_F(VideoTest, AnEqualPowerCrossfadeKeepsUnrelatedSoundsAsLoud) {
     const RunResult run =
         Run("render --effect fade --from " + a + " --to " + b + " --audio-curve " + curve + " --out " + out);
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    std::optional<cli::video::Sound> sound;
-    ASSERT_FALSE(cli::video::DecodeSound(out, sound).has_value());
+    const std::optional<cli::video::Sound> sound = DecodeSound(out);
     ASSERT_TRUE(sound.has_value());
     // The transition is the second from 1 s to 2 s of the 3.
     const double own = decibels((RootMeanSquare(*sound, 0.2, 0.9) + RootMeanSquare(*sound, 2.1, 2.8)) / 2);

@@ -56,6 +56,7 @@ struct PictureUnref {
 
 // The first picture of the data, or an error.
 heif_error DecodeFirstPicture(const std::vector<uint8_t>& bytes, Dav1dPicture& picture) {
+  if (bytes.empty()) return Damaged("AV1 data holds no picture");
   Dav1dSettings settings;
   dav1d_default_settings(&settings);
   settings.frame_size_limit = static_cast<unsigned>(kMaxDecodedPixels);

@@ -183,21 +183,39 @@ class FrameDrawer::State {
     ImportPlane(context, out, Plane::Colour, mixed);
     ImportPlane(context, picture, Plane::Colour, other);
     const std::size_t blended = alpha && out.HasFourthChannel() ? 4 : 3;
-    const auto mix = [&](auto* mixed_channels, const auto* other_channels, std::size_t count) {
-      using Channel = std::remove_cv_t<std::remove_pointer_t<decltype(mixed_channels)>>;
-      for (std::size_t i = 0; i < count; ++i) {
-        if (i % 4 >= blended) continue;
-        mixed_channels[i] =
-            static_cast<Channel>(std::lround(mixed_channels[i] + share * (other_channels[i] - mixed_channels[i])));
-      }
-    };
     const std::span<const uint8_t> other_bytes = other.Bits();
     const std::span<uint8_t> mixed_bytes = mixed.Bits();
     if (format == PixelFormat::Bits64) {
-      mix(reinterpret_cast<uint16_t*>(mixed_bytes.data()), reinterpret_cast<const uint16_t*>(other_bytes.data()),
-          mixed_bytes.size() / 2);
+      auto* mixed_channels = reinterpret_cast<uint16_t*>(mixed_bytes.data());
+      const auto* other_channels = reinterpret_cast<const uint16_t*>(other_bytes.data());
+      for (std::size_t i = 0; i < mixed_bytes.size() / 2; ++i) {
+        if (i % 4 >= blended) continue;
+        mixed_channels[i] =
+            static_cast<uint16_t>(std::lround(mixed_channels[i] + share * (other_channels[i] - mixed_channels[i])));
+      }
     } else {
-      mix(mixed_bytes.data(), other_bytes.data(), mixed_bytes.size());
+      const auto mix = [share](int32_t frame_byte, int32_t picture_byte) {
+        return static_cast<uint8_t>(std::lround(frame_byte + share * (picture_byte - frame_byte)));
+      };
+      // A frame of more bytes than there are pairs of two bytes looks each
+      // mix up in a table of all pairs, worked out once by the same
+      // arithmetic: rounding millions of bytes one by one cost more than the
+      // frame.
+      constexpr std::size_t kPairs = 256 * 256;
+      std::vector<uint8_t> mixes;
+      if (mixed_bytes.size() > kPairs) {
+        mixes.resize(kPairs);
+        for (int32_t frame_byte = 0; frame_byte < 256; ++frame_byte) {
+          for (int32_t picture_byte = 0; picture_byte < 256; ++picture_byte) {
+            mixes[static_cast<std::size_t>(frame_byte * 256 + picture_byte)] = mix(frame_byte, picture_byte);
+          }
+        }
+      }
+      for (std::size_t i = 0; i < mixed_bytes.size(); ++i) {
+        if (i % 4 >= blended) continue;
+        mixed_bytes[i] = mixes.empty() ? mix(mixed_bytes[i], other_bytes[i])
+                                       : mixes[std::size_t{mixed_bytes[i]} * 256 + other_bytes[i]];
+      }
     }
     ExportPlane(context, mixed, Plane::Colour, out);
   }
@@ -360,7 +378,7 @@ Outcome FrameDrawer::DrawAt(const Image& from, const Image& to, const Options& o
 std::size_t FrameDrawer::MemoryHeld() const {
   if (!state_) return 0;
   return state_->display_copy.Bits().size() + state_->picture_copy.Bits().size() + state_->context.ScratchBytes() +
-         (state_->own_cache ? state_->maps.Bytes() : 0);
+         state_->context.Reveals().Bytes() + (state_->own_cache ? state_->maps.Bytes() : 0);
 }
 
 void FrameDrawer::ReleaseMemory() {
@@ -369,6 +387,7 @@ void FrameDrawer::ReleaseMemory() {
     state_->display_copy = Bitmap();
     state_->picture_copy = Bitmap();
     state_->context.ReleaseScratch();
+    state_->context.Reveals().Release();
     if (state_->own_cache) state_->maps.Release();
     return {};
   }));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/frame_on_demand.h"
+#include "platform/vector_intrinsics.h"
 
 namespace orvanta::api {
 namespace {
@@ -66,11 +67,26 @@ FramePlan EveryPercent() {
   return FramePlan::Listed(std::move(frames));
 }
 
-// The mean difference of the colour bytes of two 32-bit bitmaps.
+// The mean difference of the colour bytes of two 32-bit bitmaps, the fourth
+// byte of every four left out. The mapping's measures take it three times
+// a frame over whole frames, so it sums 16 bytes at a time where it can.
 double MeanDifference(const Bitmap& a, const Bitmap& b) {
-  int64_t total = 0;
   const std::span<const uint8_t> a_bytes = a.Bits(), b_bytes = b.Bits();
-  for (std::size_t i = 0; i < a_bytes.size(); ++i) {
+  int64_t total = 0;
+  std::size_t i = 0;
+#if defined(ORVANTA_SSE_PATHS)
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  __m128i sums = _mm_setzero_si128();
+  for (; i + 16 <= a_bytes.size(); i += 16) {
+    const __m128i a16 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a_bytes.data() + i)), colour);
+    const __m128i b16 = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b_bytes.data() + i)), colour);
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(a16, b16));
+  }
+  int64_t halves[2];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), sums);
+  total = halves[0] + halves[1];
+#endif
+  for (; i < a_bytes.size(); ++i) {
     if (i % 4 != 3) total += std::abs(a_bytes[i] - b_bytes[i]);
   }
   return static_cast<double>(total) / (static_cast<double>(a_bytes.size()) * 3 / 4);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/effect.h"
+#include "engine/on_demand_form.h"
 #include "platform/bitmap.h"
 
 namespace orvanta {
@@ -32,28 +33,6 @@ std::string_view FamilyName(EffectFamily family);
 // for those that move, stretch or blend pixels.
 enum class Luma : uint8_t { NoWipe, Wipe };
 
-// How frame k of an effect is drawn on demand, with nothing kept from an
-// earlier call (engine/frame_on_demand.h); tests/api/test_frames_on_demand.cpp
-// holds every effect to its method against in-order runs.
-enum class OnDemandMethod : uint8_t {
-  // Frame k alone, drawn over the starting picture, already is frame k of
-  // the run: every frame redraws from the Picture all that the frames before
-  // it changed, and the effect never draws from the shared generator.
-  Direct,
-  // Every frame only copies the Picture through a region, but a frame's
-  // region need not cover the earlier ones' (shreds and speckles draw new
-  // random strips, shapes turn away): the regions of frames 0 to k are
-  // built and united without pixel work, and the Picture copied through the
-  // union once.
-  Collect,
-  // The frame needs the pixels the frames before it left: slides, squeezes
-  // and pushes move the Display's content or draw only the strip that
-  // changed, unrolls shade what the last frame left, pivots turn it, and
-  // the blends (Fade, Pixelate, Channel Mix) mix into the previous frame.
-  // Frames 0 to k are drawn in order.
-  Replay,
-};
-
 struct EffectInfo {
   int number;
   std::string_view name;
@@ -61,7 +40,10 @@ struct EffectInfo {
   PixelFormat format;
   TEffectProc proc;  // draws one frame; every row has one
   Luma luma;
-  OnDemandMethod on_demand;
+  // How frame k is drawn on demand (engine/on_demand_form.h);
+  // tests/api/test_frames_on_demand.cpp holds every effect to its in-order
+  // runs.
+  OnDemandForm on_demand;
 };
 
 // The entry for an effect number, or nothing outside 1 to kEffectCount.

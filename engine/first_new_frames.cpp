@@ -118,7 +118,7 @@ void DrawCodedFrames(RasterContext& context, const EffectInfo& effect, const Rev
   FrameContext frames(run.pattern_seed, run.seed);
   frames.SetThreads(context.Threads());
   const int32_t count = run.plan.FrameCount();
-  if (effect.on_demand == OnDemandMethod::Direct && !in_order) {
+  if (effect.on_demand.method == OnDemandMethod::Direct && !in_order) {
     for (int32_t index = count - 1; index >= 0; --index) {
       Fill(picture, static_cast<uint32_t>(index));
       DrawFrame(frames, effect, run, index, display, picture);

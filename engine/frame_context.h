@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/reveal_history.h"
 #include "platform/raster_context.h"
 
 namespace orvanta {
@@ -60,7 +61,13 @@ class FrameContext : public RasterContext {
   void Resume() { cancelled_.store(false, std::memory_order_relaxed); }
   bool Cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
 
+  // What frames on demand of the collected effects drawn with this context
+  // keep from call to call (reveal_history.h): bounded, and given back with
+  // Release.
+  RevealHistory& Reveals() { return reveals_; }
+
  private:
+  RevealHistory reveals_;
   uint32_t pattern_seed_ = kDefaultPatternSeed;
   uint32_t random_seed_ = 0;
   RegionCollector* collector_ = nullptr;

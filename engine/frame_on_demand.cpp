@@ -10,11 +10,13 @@
 
 namespace orvanta {
 
-std::optional<std::string> DrawOneFrame(FrameContext& context, TEffectProc procedure, const FrameArguments& arguments,
-                                        Bitmap& display, const Bitmap& picture) {
+namespace {
+
+// Runs draw, turning what it throws into the frame's failure.
+template <typename Draw>
+std::optional<std::string> Guarded(const Draw& draw) {
   try {
-    procedure(context, display, picture, picture.Width(), picture.Height(), arguments.PartW, arguments.PartH,
-              arguments.Progress);
+    draw();
   } catch (const std::bad_alloc&) {
     return "not enough memory to draw the frame";
   } catch (const std::exception& error) {
@@ -24,8 +26,6 @@ std::optional<std::string> DrawOneFrame(FrameContext& context, TEffectProc proce
   }
   return std::nullopt;
 }
-
-namespace {
 
 // Sets the context up for the run and clears the Display if the run starts
 // so.
@@ -44,6 +44,14 @@ std::string EffectFailure(int32_t effect, int32_t index, int32_t frame_count, co
          std::to_string(frame_count) + ": " + why;
 }
 
+std::optional<std::string> DrawOneFrame(FrameContext& context, TEffectProc procedure, const FrameArguments& arguments,
+                                        Bitmap& display, const Bitmap& picture) {
+  return Guarded([&] {
+    procedure(context, display, picture, picture.Width(), picture.Height(), arguments.PartW, arguments.PartH,
+              arguments.Progress);
+  });
+}
+
 void DrawFramesInOrder(FrameContext& context, const EffectInfo& effect, const FramePlan& plan, const RunStart& start,
                        Bitmap& display, const Bitmap& picture, const AfterFrame& after_frame) {
   Prepare(context, start, display);
@@ -58,35 +66,29 @@ std::optional<std::string> DrawFrameOnDemand(FrameContext& context, const Effect
                                              const RunStart& start, int32_t index, Bitmap& display,
                                              const Bitmap& picture) {
   index = std::clamp(index, 0, plan.FrameCount() - 1);
-  if (effect.on_demand == OnDemandMethod::Direct) {
+  if (effect.on_demand.method == OnDemandMethod::Direct) {
     Prepare(context, start, display);
     return DrawOneFrame(context, effect.proc, plan.Frame(index, picture.Width(), picture.Height()), display, picture);
   }
-  std::optional<std::string> last_failure;
-  bool complete = false;
-  auto frames_up_to_index = [&] {
-    DrawFramesInOrder(context, effect, plan, start, display, picture,
-                      [&](int32_t drawn, const Bitmap&, const std::optional<std::string>& failure) {
-                        if (failure) last_failure = failure;
-                        complete = drawn == index;
-                        return drawn < index;
-                      });
-  };
-  if (effect.on_demand == OnDemandMethod::Replay) {
-    frames_up_to_index();
-    if (!complete) return kCancelled;
-    return last_failure;
+  Prepare(context, start, display);
+  if (display.Depth() == ChannelDepth::Bits16) {
+    // The closed forms are held byte for byte to the run in order at 8 bits
+    // a channel only: a frame of 16-bit channels is that run, drawn up to it.
+    for (int32_t frame = 0; frame <= index; ++frame) {
+      if (context.Cancelled()) return kCancelled;
+      if (std::optional<std::string> failure = DrawOneFrame(
+              context, effect.proc, plan.Frame(frame, picture.Width(), picture.Height()), display, picture)) {
+        return failure;
+      }
+    }
+    return std::nullopt;
   }
-  // Collect: the same frames with their copies gathered into one region.
-  std::optional<Region> revealed;
-  {
-    const RegionCollector collector(context);
-    frames_up_to_index();
-    revealed = collector.Collected();
-  }
-  if (!complete) return kCancelled;
-  CopyThroughRegion(context, display, picture, picture.Width(), picture.Height(), revealed);
-  return last_failure;
+  // Every other row names the closed form that draws frame k at the cost of
+  // about one frame (on_demand_form.h).
+  if (context.Cancelled()) return kCancelled;
+  return Guarded([&] {
+    effect.on_demand.draw(OnDemandFrame{context, effect.proc, plan, start, index, display, picture});
+  });
 }
 
 }  // namespace orvanta

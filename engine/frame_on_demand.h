@@ -9,17 +9,11 @@
 #include "engine/catalogue.h"
 #include "engine/frame_context.h"
 #include "engine/frame_plan.h"
+#include "engine/on_demand_form.h"
 #include "platform/bitmap.h"
 #include "platform/geometry.h"
 
 namespace orvanta {
-
-// What a run starts from besides its two pictures.
-struct RunStart {
-  std::optional<Color> clear;                   // fills the Display before the first frame
-  uint32_t seed = 0;                            // the generator's state before the first frame
-  uint32_t pattern_seed = kDefaultPatternSeed;  // what the effects read in place of the Picture's handle
-};
 
 // Called after each frame of an in-order run with the frame's index, the
 // Display holding it and the error its procedure raised, if any; returning

@@ -18,6 +18,29 @@ namespace orvanta {
 inline constexpr uint32_t kRandomMultiplier = 134775813;
 constexpr uint32_t NextRandomState(uint32_t state) { return state * kRandomMultiplier + 1; }
 
+// A number of generator steps folded into one multiply and add, in
+// unsigned arithmetic that wraps modulo 2^32 like the generator's: the state
+// any number of draws ahead, without drawing them.
+struct Jump {
+  uint32_t multiplier = 1;
+  uint32_t increment = 0;
+
+  constexpr uint32_t operator()(uint32_t state) const { return state * multiplier + increment; }
+  // This jump, then the other.
+  constexpr Jump Then(const Jump& other) const {
+    return {multiplier * other.multiplier, increment * other.multiplier + other.increment};
+  }
+};
+
+// NextRandomState applied steps times, by repeated squaring.
+constexpr Jump JumpOf(uint64_t steps) {
+  Jump jump, power{kRandomMultiplier, 1};
+  for (; steps != 0; steps >>= 1, power = power.Then(power)) {
+    if ((steps & 1) != 0) jump = jump.Then(power);
+  }
+  return jump;
+}
+
 // The same draw from a state held in a local variable: advances the state
 // and yields the high 32 bits of state * n, a number from 0 to n - 1 (0 for
 // n <= 0, the state advancing all the same).

@@ -6,6 +6,7 @@
 
 #include <libheif/heif.h>
 
+#include "platform/av1_decoding.h"
 #include "platform/decoding.h"
 #include "platform/orientation.h"
 
@@ -29,6 +30,7 @@ struct OptionsFree {
 void StartLibraryOnce() {
   static const bool started = [] {
     heif_init(nullptr);
+    RegisterBoundedAv1Decoder();
     return true;
   }();
   (void)started;

@@ -7,6 +7,7 @@
 #include "platform/geometry.h"
 #include "platform/raster_context.h"
 #include "platform/region.h"
+#include "platform/stretch_mapping.h"
 #include "platform/surface.h"
 
 namespace orvanta {
@@ -44,6 +45,15 @@ void StretchBlt(RasterContext& context, Surface& destination, int32_t x, int32_t
                 const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
 void StretchBlt(RasterContext& context, Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,
                 const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+
+// The pixels a stretch would copy, given as its two maps (stretch_mapping.h):
+// destination pixel (columns.first + i, rows.first + j) takes source pixel
+// (columns.source_lines[i], rows.source_lines[j]), honouring the clip. The
+// maps' lines lie inside both bitmaps and each map runs one way, as MapAxis
+// gives them; any such maps will do, which lets a caller compose the lines
+// of several transfers into one.
+void CopyThroughMaps(RasterContext& context, Surface& destination, const Bitmap& source, raster::AxisMap columns,
+                     raster::AxisMap rows);
 
 // Draws the whole source bitmap at (x, y): a plain copy, honouring the clip.
 void DrawBitmap(RasterContext& context, Surface& destination, int32_t x, int32_t y, const Bitmap& source);

@@ -111,7 +111,7 @@ struct StretchPlan {
   // bytes, each half picked from the source by the 8-bit shuffles (1: whole
   // pixels).
   int unit_split = 1;
-  // Equal extents of equal sign read consecutive source columns.
+  // The columns are read one after the other, unscaled.
   bool consecutive_columns = false;
   // The bytes a source row must have from its start for every mapped pixel
   // to be read as a word: only the last row of a buffer may lack them, so
@@ -122,31 +122,56 @@ struct StretchPlan {
   bool wide = false;                   // AVX2 copies apply
 };
 
-// The lines each axis writes and reads, the destination area, and where the
-// source rows are read from. Nothing when the stretch writes no pixel.
-std::optional<StretchPlan> MapStretch(RasterContext& context, const Surface& surface, int32_t x, int32_t y, int32_t w,
-                                      int32_t h, const Bitmap& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+// Every line of the map reads the line it writes.
+bool IsIdentity(const AxisMap& map) {
+  for (std::size_t index = 0; index < map.source_lines.size(); ++index) {
+    if (map.source_lines[index] != map.first + static_cast<int32_t>(index)) return false;
+  }
+  return true;
+}
+
+// The map reads consecutive source lines, first to last: an unscaled,
+// unmirrored copy along its axis.
+bool IsConsecutive(const AxisMap& map) {
+  for (std::size_t index = 1; index < map.source_lines.size(); ++index) {
+    if (map.source_lines[index] != map.source_lines[index - 1] + 1) return false;
+  }
+  return true;
+}
+
+// The destination area, and where the source rows are read from. Nothing
+// when the maps write no pixel.
+std::optional<StretchPlan> PlanMapped(RasterContext& context, const Surface& surface, const Bitmap& source,
+                                      AxisMap columns, AxisMap rows) {
   const Bitmap& destination = surface.Pixels();
+  if (columns.source_lines.empty() || rows.source_lines.empty()) return std::nullopt;
   StretchPlan plan;
-  plan.columns = MapAxis(x, w, sx, sw, destination.Width(), source.Width());
-  plan.rows = MapAxis(y, h, sy, sh, destination.Height(), source.Height());
-  if (plan.columns.source_lines.empty() || plan.rows.source_lines.empty()) return std::nullopt;
+  plan.columns = std::move(columns);
+  plan.rows = std::move(rows);
   plan.area = Rect{plan.columns.first, plan.rows.first, plan.columns.End(), plan.rows.End()};
   plan.source_columns = SourceSpan(plan.columns);
   const Interval source_rows = SourceSpan(plan.rows);
   const bool overwritten = &destination == &source && Overlaps(plan.area, RectFrom(plan.source_columns, source_rows));
-  plan.row_by_row = overwritten && h == sh && y == sy && !surface.Clip();
-  if (overwritten && !plan.row_by_row && w == sw && !surface.Clip()) plan.rows_in_place = OneSideOf(plan.rows);
+  plan.consecutive_columns = IsConsecutive(plan.columns);
+  plan.row_by_row = overwritten && IsIdentity(plan.rows) && !surface.Clip();
+  if (overwritten && !plan.row_by_row && plan.consecutive_columns && !surface.Clip()) {
+    plan.rows_in_place = OneSideOf(plan.rows);
+  }
   if (plan.rows_in_place) return plan;
   plan.from = ReadFrom(context, source, overwritten && !plan.row_by_row, plan.source_columns, source_rows);
-  if (plan.row_by_row) plan.from.first_column = static_cast<int32_t>(plan.source_columns.begin);
+  if (plan.row_by_row) {
+    // Rows are read from the source itself; column offsets count from the
+    // first source column, so the rows' address starts there too, as a
+    // scratch copy's does.
+    plan.from.first_column = static_cast<int32_t>(plan.source_columns.begin);
+    plan.from.first_row += ByteOffset(plan.from.first_column, source.BytesPerPixel());
+  }
 #if defined(ORVANTA_X86_64)
   if (plan.row_by_row && (source.Format() == PixelFormat::Bits24 || source.Format() == PixelFormat::Bits48) &&
       HasAvx2()) {
     plan.columns_in_place = OneSideOf(plan.columns);
   }
 #endif
-  plan.consecutive_columns = w == sw;
   return plan;
 }
 
@@ -284,6 +309,41 @@ void StretchSpan(const StretchPlan& plan, Bitmap& destination, const Bitmap& sou
   CopyMappedColumns<SourceBytes, DestinationBytes>(plan, area_row, from, index, right - plan.area.left);
 }
 
+// Writes what a plan maps, through the surface's clip.
+void DrawPlanned(RasterContext& context, Surface& surface, const Bitmap& source, StretchPlan& plan) {
+  Bitmap& destination = surface.Pixels();
+  if (plan.rows_in_place) {
+    // Columns are copied unscaled: each row's source run starts where the
+    // source columns do.
+    const int bytes = destination.BytesPerPixel();
+    const std::size_t row_bytes = ByteOffset(plan.area.right - plan.area.left, bytes);
+    const std::size_t first_byte = ByteOffset(static_cast<int32_t>(plan.source_columns.begin), bytes);
+    RedrawRowsInPlace(
+        context, destination, plan.area.top, plan.area.bottom, first_byte, first_byte + row_bytes, *plan.rows_in_place,
+        [&rows = plan.rows](int32_t row) { return rows.SourceLine(row); },
+        [&](int32_t row, const uint8_t* from) {
+          // A row may read itself, shifted along.
+          std::memmove(destination.Row(row) + ByteOffset(plan.area.left, bytes), from, row_bytes);
+        });
+    return;
+  }
+  PlanColumns(plan, destination, source);
+  WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
+    constexpr int kSourceBytes = decltype(source_size)::value;
+    constexpr int kDestinationBytes = decltype(destination_size)::value;
+    // Bottom-up: rows are stored bottom-up, so that walks pixel memory
+    // upwards, as the hardware prefetchers follow best.
+    ForEachClippedSpanByBand(context.Threads(), surface, plan.area, Direction::Backward, Direction::Forward,
+                             Rows::Independent, [&] {
+                               return [&, row_copy = std::vector<uint8_t>()](int32_t row, int32_t left, int32_t right,
+                                                                             bool repeats_previous_row) mutable {
+                                 StretchSpan<kSourceBytes, kDestinationBytes>(plan, destination, source, row, left,
+                                                                              right, repeats_previous_row, row_copy);
+                               };
+                             });
+  });
+}
+
 }  // namespace
 
 void StretchBlt(RasterContext& context, Surface& surface, int32_t x, int32_t y, int32_t w, int32_t h,
@@ -297,39 +357,14 @@ void StretchBlt(RasterContext& context, Surface& surface, int32_t x, int32_t y, 
     BitBlt(context, surface, x, y, w, h, source, sx, sy);
     return;
   }
-  std::optional<StretchPlan> plan = MapStretch(context, surface, x, y, w, h, source, sx, sy, sw, sh);
-  if (!plan) return;
-  Bitmap& destination = surface.Pixels();
-  if (plan->rows_in_place) {
-    // Columns are copied unscaled: each row's source run starts where the
-    // source columns do.
-    const int bytes = destination.BytesPerPixel();
-    const std::size_t row_bytes = ByteOffset(plan->area.right - plan->area.left, bytes);
-    const std::size_t first_byte = ByteOffset(static_cast<int32_t>(plan->source_columns.begin), bytes);
-    RedrawRowsInPlace(
-        context, destination, plan->area.top, plan->area.bottom, first_byte, first_byte + row_bytes,
-        *plan->rows_in_place, [&rows = plan->rows](int32_t row) { return rows.SourceLine(row); },
-        [&](int32_t row, const uint8_t* from) {
-          // A row may read itself, shifted along.
-          std::memmove(destination.Row(row) + ByteOffset(plan->area.left, bytes), from, row_bytes);
-        });
-    return;
-  }
-  PlanColumns(*plan, destination, source);
-  WithPixelSizes(source.Format(), destination.Format(), [&](auto source_size, auto destination_size) {
-    constexpr int kSourceBytes = decltype(source_size)::value;
-    constexpr int kDestinationBytes = decltype(destination_size)::value;
-    // Bottom-up: rows are stored bottom-up, so that walks pixel memory
-    // upwards, as the hardware prefetchers follow best.
-    ForEachClippedSpanByBand(context.Threads(), surface, plan->area, Direction::Backward, Direction::Forward,
-                             Rows::Independent, [&] {
-                               return [&, row_copy = std::vector<uint8_t>()](int32_t row, int32_t left, int32_t right,
-                                                                             bool repeats_previous_row) mutable {
-                                 StretchSpan<kSourceBytes, kDestinationBytes>(*plan, destination, source, row, left,
-                                                                              right, repeats_previous_row, row_copy);
-                               };
-                             });
-  });
+  const Bitmap& destination = surface.Pixels();
+  CopyThroughMaps(context, surface, source, MapAxis(x, w, sx, sw, destination.Width(), source.Width()),
+                  MapAxis(y, h, sy, sh, destination.Height(), source.Height()));
+}
+
+void CopyThroughMaps(RasterContext& context, Surface& surface, const Bitmap& source, AxisMap columns, AxisMap rows) {
+  std::optional<StretchPlan> plan = PlanMapped(context, surface, source, std::move(columns), std::move(rows));
+  if (plan) DrawPlanned(context, surface, source, *plan);
 }
 
 void StretchBlt(RasterContext& context, Bitmap& destination, int32_t x, int32_t y, int32_t w, int32_t h,

@@ -18,11 +18,32 @@
 
 #include <cassert>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/clip_spans.h"
 
 namespace orvanta::raster {
+
+// A stretch along one axis, as its transfer gives it: the destination block
+// of extent lines at origin and the source block of source_extent lines at
+// source_origin, either of them negative to mirror.
+struct AxisStretch {
+  int32_t origin;
+  int32_t extent;
+  int32_t source_origin;
+  int32_t source_extent;
+};
+
+// The destination lines of 0 to destination_size - 1 that the stretch
+// writes, reading inside a source of source_size lines: one run, since m(i)
+// runs one way. Constant time.
+Interval WrittenLines(const AxisStretch& stretch, int32_t destination_size, int32_t source_size);
+
+// The source lines of destination lines first_line, first_line + 1, ...,
+// one per element of source_lines, all of them lines the stretch writes:
+// one division for the run and a running remainder per line.
+void MapLines(const AxisStretch& stretch, int32_t first_line, std::span<int32_t> source_lines);
 
 // One axis of a stretch: the destination lines written (first, first + 1,
 // ...) and the source line each of them reads.

@@ -9,8 +9,8 @@ namespace orvanta {
 namespace {
 
 // Indexed by VectorTier.
-constexpr std::array<std::string_view, 3> kTierNames = {"portable", "sse", "avx2"};
-static_assert(kTierNames.size() == static_cast<std::size_t>(VectorTier::Avx2) + 1);
+constexpr std::array<std::string_view, 4> kTierNames = {"portable", "sse", "avx2", "avx512"};
+static_assert(kTierNames.size() == static_cast<std::size_t>(VectorTier::Avx512) + 1);
 
 }  // namespace
 
@@ -21,6 +21,10 @@ VectorSupport DetectVectorSupport() {
   // ones that would otherwise have asked the processor.
   __builtin_cpu_init();
   support.processor = __builtin_cpu_supports("avx2") ? VectorTier::Avx2 : VectorTier::Sse;
+  if (support.processor == VectorTier::Avx2 && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vbmi")) {
+    support.processor = VectorTier::Avx512;
+  }
   support.ssse3 = __builtin_cpu_supports("ssse3");
 #elif defined(ORVANTA_SSE_PATHS)
   // Compiled in: a WebAssembly engine without SIMD128 refuses the module.

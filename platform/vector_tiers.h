@@ -5,10 +5,11 @@
 //
 // Every kernel has one portable path, plain C++ that any processor runs and
 // that also finishes what a vector path leaves over. On x86-64 some kernels
-// add an SSE path (SSE2, which every x86-64 processor has, and SSSE3) and an
-// AVX2 path, each giving the same bytes as the portable one. The processor
-// is asked once, at the first question; setting ORVANTA_SIMD to portable,
-// sse or avx2 before that lowers the tier to the one named (never above what
+// add an SSE path (SSE2, which every x86-64 processor has, and SSSE3), an
+// AVX2 path and, for byte-table lookups, an AVX-512 path, each giving the
+// same bytes as the portable one. The processor is asked once, at the first
+// question; setting ORVANTA_SIMD to portable, sse, avx2 or avx512 before
+// that lowers the tier to the one named (never above what
 // the processor has), so that each tier can be run, tested and timed on one
 // machine. Any other value is ignored. WebAssembly built for SIMD128 with
 // -mssse3 runs the SSE paths through Emscripten's headers, which map them
@@ -33,8 +34,10 @@
 
 namespace orvanta {
 
-// From least to most; each tier includes the ones below it.
-enum class VectorTier : uint8_t { Portable, Sse, Avx2 };
+// From least to most; each tier includes the ones below it. Avx512 adds
+// AVX-512's byte permutes (AVX512BW and VBMI), which look bytes up in a
+// 256-entry table 64 at a time.
+enum class VectorTier : uint8_t { Portable, Sse, Avx2, Avx512 };
 
 // What the processor has and the tier in use, found at the first question
 // and fixed from then on.
@@ -61,8 +64,9 @@ inline VectorTier ActiveVectorTier() { return DetectedVectorSupport().active; }
 inline bool HasSse2() { return DetectedVectorSupport().active >= VectorTier::Sse; }
 inline bool HasSsse3() { return HasSse2() && DetectedVectorSupport().ssse3; }
 inline bool HasAvx2() { return DetectedVectorSupport().active >= VectorTier::Avx2; }
+inline bool HasAvx512BytePermutes() { return DetectedVectorSupport().active >= VectorTier::Avx512; }
 
-// "portable", "sse" or "avx2", as ORVANTA_SIMD names them.
+// "portable", "sse", "avx2" or "avx512", as ORVANTA_SIMD names them.
 std::string_view VectorTierName(VectorTier tier);
 std::optional<VectorTier> VectorTierNamed(std::string_view name);
 

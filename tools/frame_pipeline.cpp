@@ -209,7 +209,8 @@ std::optional<std::string> RenderFrames(const RenderRun& run, int threads, Frame
   const std::size_t frame_bytes = std::max<std::size_t>(run.display.Bits().size(), 1);
   // Luma frames are each the two pictures mixed: drawn side by side. A run
   // backwards has its last frame first: only frames on demand give it.
-  const bool on_demand = run.luma || run.reverse || (threads > 1 && run.effect.on_demand == OnDemandMethod::Direct);
+  const bool on_demand =
+      run.luma || run.reverse || (threads > 1 && run.effect.on_demand.method == OnDemandMethod::Direct);
   const std::size_t wanted = on_demand ? 2 * static_cast<std::size_t>(threads) : 2;
   const std::size_t slots = std::clamp<std::size_t>(memory_budget / frame_bytes, 2, std::max<std::size_t>(wanted, 2));
   FrameWindow window(slots, run.display);

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "engine/effect.h"
+#include "engine/on_demand_form.h"
 #include "engine/region_toolkit.h"
 #include "platform/region.h"
 
@@ -61,6 +63,24 @@ void PatternMember(ORVANTA_EFFECT_PARAMS) {
       context, Display, Picture, W, H,
       Generator(context, MemberExtent(Horizontal, PartW), MemberExtent(Vertical, PartH), W, H, h_kind, v_kind));
 }
+
+// Frame k of a pattern member on demand: the Picture copied once through the
+// union of the regions of frames 0 to k, built from a few frames' patterns
+// for the bars, from each strip's longest length for the shreds and from the
+// cells beyond the last front for the speckles.
+struct MemberExtents {
+  Extent horizontal, vertical;
+  // The extents frame `index` passes.
+  std::pair<int32_t, int32_t> Of(const OnDemandFrame& frame, int32_t index) const;
+};
+void PatternUnionOnDemand(const OnDemandFrame& frame, PatternGenerator generator, const MemberExtents& extents,
+                          int32_t h_kind, int32_t v_kind);
+
+template <PatternGenerator Generator, Extent Horizontal, int32_t h_kind, Extent Vertical, int32_t v_kind>
+inline constexpr OnDemandForm PatternUnion{
+    OnDemandMethod::Collect, [](const OnDemandFrame& frame) {
+      PatternUnionOnDemand(frame, Generator, {Horizontal, Vertical}, h_kind, v_kind);
+    }};
 
 // Criss-cross from bottom left and top right (99): reveals only where both
 // the kinds (1, 1) and the kinds (2, 2) bars reveal.

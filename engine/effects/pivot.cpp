@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
 #include <numbers>
 #include <span>
+#include <vector>
 
 #include "engine/effects/pivots_pushes.h"
 #include "engine/region_toolkit.h"
@@ -246,14 +248,6 @@ void WalkRun(const Rotation<Pixel>& rotation, Pixel* out, int32_t x, int32_t end
   WalkPixels<false>(rotation, out, x, end, column_sum, row_sum);
 }
 
-// The columns of one Display row that are drawn, with the sums at the first
-// of them; a Checked row tests each of its pixels.
-struct RowWalk {
-  int32_t first, end;
-  int32_t column_sum, row_sum;
-  bool checked;
-};
-
 // Along a turned row the Picture is read across a slanted line, a new
 // Picture row, and so a new page, every pixel or two; the next Display row
 // reads the lines beside those. A row of up to 2048 columns is walked whole:
@@ -275,7 +269,61 @@ constexpr int32_t kTileColumns = 1024;
 // at 1920 x 1080 streaming was 20-40 % slower.
 constexpr std::size_t kStreamedDisplayBytes = std::size_t{32} << 20;
 
+constexpr int64_t kOne = int64_t{1} << 16;
+
+// The conversion truncates toward zero; |value| <= 65536 always fits.
+PivotTurn FixedTurn(int32_t pivot_x, int32_t pivot_y, long double sine, long double cosine) {
+  return {pivot_x, pivot_y, static_cast<int32_t>(sine * 65536), static_cast<int32_t>(cosine * 65536)};
+}
+
 }  // namespace
+
+PivotTurn PivotTurnOf(int32_t pivot_x, int32_t pivot_y, long double angle) {
+  const auto [sine, cosine] = SinCos(-angle);
+  return FixedTurn(pivot_x, pivot_y, sine, cosine);
+}
+
+RowWalk RowWalkOf(const PivotTurn& turn, int32_t width, uint32_t source_width, uint32_t source_height, int32_t y) {
+  const int32_t pivot_x = turn.pivot_x, pivot_y = turn.pivot_y, s = turn.sine, c = turn.cosine;
+  const int32_t first_dx = WrapSub(1, pivot_x);
+  const int32_t dv = WrapSub(WrapAdd(pivot_y, 1), y);
+  const int32_t column_sum = WrapSub(WrapMul(first_dx, c), WrapMul(dv, s));
+  const int32_t row_sum = WrapAdd(WrapMul(first_dx, s), WrapMul(dv, c));
+
+  const int64_t exact_dv = int64_t{pivot_y} + 1 - y;
+  const int64_t exact_column_sum = (int64_t{1} - pivot_x) * c - exact_dv * s;
+  const int64_t exact_row_sum = (int64_t{1} - pivot_x) * s + exact_dv * c;
+  const int64_t last = width - 1;
+  const bool wraps = !FitsInt32(exact_column_sum) || !FitsInt32(exact_column_sum + last * c) ||
+                     !FitsInt32(exact_row_sum) || !FitsInt32(exact_row_sum + last * s) ||
+                     !FitsInt32(int64_t{pivot_x} + (exact_column_sum >> 16)) ||
+                     !FitsInt32(int64_t{pivot_x} + ((exact_column_sum + last * c) >> 16)) ||
+                     !FitsInt32(int64_t{pivot_y} - (exact_row_sum >> 16)) ||
+                     !FitsInt32(int64_t{pivot_y} - ((exact_row_sum + last * s) >> 16));
+  if (wraps) return RowWalk{0, width, column_sum, row_sum, true};
+  // sx in [0, source_width) and sy in [0, source_height), as bounds on
+  // the sums.
+  const Run columns =
+      RunWithin(exact_column_sum, c, -int64_t{pivot_x} * kOne, (int64_t{source_width} - pivot_x) * kOne, width);
+  const Run rows =
+      RunWithin(exact_row_sum, s, (int64_t{pivot_y} - source_height + 1) * kOne, (int64_t{pivot_y} + 1) * kOne, width);
+  const auto first = static_cast<int32_t>(std::max(columns.begin, rows.begin));
+  const auto end = static_cast<int32_t>(std::min(columns.end, rows.end));
+  if (first >= end) return RowWalk{0, 0, 0, 0, false};
+  return RowWalk{first, end, WrapAdd(column_sum, WrapMul(first, c)), WrapAdd(row_sum, WrapMul(first, s)), false};
+}
+
+std::optional<std::pair<int32_t, int32_t>> SourceOfPixel(const PivotTurn& turn, uint32_t source_width,
+                                                         uint32_t source_height, int32_t x, int32_t y) {
+  const int32_t dx = WrapSub(WrapAdd(x, 1), turn.pivot_x);
+  const int32_t dv = WrapSub(WrapAdd(turn.pivot_y, 1), y);
+  const int32_t column_sum = WrapSub(WrapMul(dx, turn.cosine), WrapMul(dv, turn.sine));
+  const int32_t row_sum = WrapAdd(WrapMul(dx, turn.sine), WrapMul(dv, turn.cosine));
+  const auto sx = static_cast<uint32_t>(WrapAdd(turn.pivot_x, ShiftRightFloor(column_sum, 16)));
+  const auto sy = static_cast<uint32_t>(WrapSub(turn.pivot_y, ShiftRightFloor(row_sum, 16)));
+  if (sx >= source_width || sy >= source_height) return std::nullopt;
+  return std::pair{static_cast<int32_t>(sx), static_cast<int32_t>(sy)};
+}
 
 // With the pivot at column px and row py, Display pixel (x, y) reads Picture
 // pixel (sx, sy) with, for dx = x + 1 - px and dv = py + 1 - y,
@@ -294,8 +342,8 @@ constexpr std::size_t kStreamedDisplayBytes = std::size_t{32} << 20;
 namespace {
 
 template <typename Pixel>
-void RotatePixels(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t pivot_x,
-                  int32_t pivot_y, int32_t s, int32_t c) {
+void RotatePixels(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, const PivotTurn& turn) {
+  const int32_t pivot_x = turn.pivot_x, pivot_y = turn.pivot_y, s = turn.sine, c = turn.cosine;
   const int32_t width = Display.Width();
   const int32_t height = Display.Height();
   const auto source_width = static_cast<uint32_t>(Picture.Width());
@@ -317,38 +365,8 @@ void RotatePixels(const RasterContext& context, Bitmap& Display, const Bitmap& P
                                  HasSse2(),
                                  has_avx2,
                                  streamed};
-  const int32_t first_dx = WrapSub(1, pivot_x);
-  const int32_t first_dx_cosine = WrapMul(first_dx, c);
-  const int32_t first_dx_sine = WrapMul(first_dx, s);
-  constexpr int64_t kOne = int64_t{1} << 16;
 
-  const auto plan_row = [&](int32_t y) {
-    const int32_t dv = WrapSub(WrapAdd(pivot_y, 1), y);
-    const int32_t column_sum = WrapSub(first_dx_cosine, WrapMul(dv, s));
-    const int32_t row_sum = WrapAdd(first_dx_sine, WrapMul(dv, c));
-
-    const int64_t exact_dv = int64_t{pivot_y} + 1 - y;
-    const int64_t exact_column_sum = (int64_t{1} - pivot_x) * c - exact_dv * s;
-    const int64_t exact_row_sum = (int64_t{1} - pivot_x) * s + exact_dv * c;
-    const int64_t last = width - 1;
-    const bool wraps = !FitsInt32(exact_column_sum) || !FitsInt32(exact_column_sum + last * c) ||
-                       !FitsInt32(exact_row_sum) || !FitsInt32(exact_row_sum + last * s) ||
-                       !FitsInt32(int64_t{pivot_x} + (exact_column_sum >> 16)) ||
-                       !FitsInt32(int64_t{pivot_x} + ((exact_column_sum + last * c) >> 16)) ||
-                       !FitsInt32(int64_t{pivot_y} - (exact_row_sum >> 16)) ||
-                       !FitsInt32(int64_t{pivot_y} - ((exact_row_sum + last * s) >> 16));
-    if (wraps) return RowWalk{0, width, column_sum, row_sum, true};
-    // sx in [0, source_width) and sy in [0, source_height), as bounds on
-    // the sums.
-    const Run columns =
-        RunWithin(exact_column_sum, c, -int64_t{pivot_x} * kOne, (int64_t{source_width} - pivot_x) * kOne, width);
-    const Run rows = RunWithin(exact_row_sum, s, (int64_t{pivot_y} - source_height + 1) * kOne,
-                               (int64_t{pivot_y} + 1) * kOne, width);
-    const auto first = static_cast<int32_t>(std::max(columns.begin, rows.begin));
-    const auto end = static_cast<int32_t>(std::min(columns.end, rows.end));
-    if (first >= end) return RowWalk{0, 0, 0, 0, false};
-    return RowWalk{first, end, WrapAdd(column_sum, WrapMul(first, c)), WrapAdd(row_sum, WrapMul(first, s)), false};
-  };
+  const auto plan_row = [&](int32_t y) { return RowWalkOf(turn, width, source_width, source_height, y); };
 
   const int32_t tile_columns = width <= kWholeRowColumns ? width : kTileColumns;
   SplitRows(context.Threads(), height, width, [&](int32_t first_row, int32_t end_row) {
@@ -399,26 +417,233 @@ void RotatePicture(const RasterContext& context, Bitmap& Display, const Bitmap& 
   if (!HasFourthChannel(Display.Format()) || Picture.Format() != Display.Format()) return;
   if (Display.Width() == 0 || Display.Height() == 0 || Picture.Width() == 0 || Picture.Height() == 0) return;
 
-  const auto [sine, cosine] = SinCos(-angle);
-  // The conversion truncates toward zero; |value| <= 65536 always fits.
-  const auto s = static_cast<int32_t>(sine * 65536);
-  const auto c = static_cast<int32_t>(cosine * 65536);
+  const PivotTurn turn = PivotTurnOf(pivot_x, pivot_y, angle);
   if (Display.Depth() == ChannelDepth::Bits16) {
-    RotatePixels<uint64_t>(context, Display, Picture, pivot_x, pivot_y, s, c);
+    RotatePixels<uint64_t>(context, Display, Picture, turn);
   } else {
-    RotatePixels<uint32_t>(context, Display, Picture, pivot_x, pivot_y, s, c);
+    RotatePixels<uint32_t>(context, Display, Picture, turn);
   }
 }
 
+namespace {
+
+// In 64 bits: a Progress near either end of the 32-bit range must not
+// overflow the subtraction.
+long double PivotAngle(int32_t Progress, Swing swing) {
+  const int64_t turn = swing == Swing::Closing ? int64_t{100} - Progress : int64_t{Progress} - 100;
+  return static_cast<long double>(turn) * std::numbers::pi_v<long double> / 200;
+}
+
+int32_t PivotAlong(PivotSide side, int32_t size) { return side == PivotSide::Before ? -1 : size; }
+
+// A turn with its sine and cosine exact, as the fixed-point ones stand for,
+// in double precision: the margins below dwarf its rounding.
+struct ExactTurn {
+  PivotTurn fixed;
+  double sine, cosine;  // of -angle
+};
+
+ExactTurn ExactTurnOf(int32_t pivot_x, int32_t pivot_y, long double angle) {
+  const auto [sine, cosine] = SinCos(-angle);
+  return {FixedTurn(pivot_x, pivot_y, sine, cosine), static_cast<double>(sine), static_cast<double>(cosine)};
+}
+
+// Where a turn takes Display pixel (x, y) without rounding: (sx, sy) of the
+// Picture, as column + x * column_step and row + x * row_step.
+struct ExactSource {
+  double column, column_step, row, row_step;
+};
+
+ExactSource ExactSourceOf(const ExactTurn& turn, int32_t y) {
+  const PivotTurn& fixed = turn.fixed;
+  const double dx = 1 - static_cast<double>(fixed.pivot_x);
+  const double dv = static_cast<double>(fixed.pivot_y) + 1 - y;
+  return {fixed.pivot_x + dx * turn.cosine - dv * turn.sine, turn.cosine,
+          fixed.pivot_y - (dx * turn.sine + dv * turn.cosine), -turn.sine};
+}
+
+// The fixed-point turn reads Picture pixel (sx, sy) only where the exact
+// one lands within (-e, W + e) x (-1 - e, H - 1 + e), e being what the
+// truncated sine and cosine can stray by over |dx| + |dv| (below
+// (W + H + 4) / 65536): the floor of the fixed-point sums then decides. The
+// Picture turned so far covers a region that only grows as the turn comes
+// to rest, and so does the same region widened by a little, the margin
+// below: a pixel whose exact turn lands outside it is outside for every
+// earlier frame too.
+struct Margins {
+  double low_column, high_column, low_row, high_row;
+};
+
+Margins MarginsOf(int32_t W, int32_t H) {
+  const double margin = static_cast<double>(int64_t{W} + H + 4) / 65536 + 0.25;
+  return {-margin, W + margin, -1 - margin, H - 1 + margin};
+}
+
+// The columns of row y whose exact turn lands within the margins.
+std::pair<int64_t, int64_t> ColumnsNear(const ExactTurn& turn, const Margins& margins, int32_t W, int32_t y) {
+  const ExactSource source = ExactSourceOf(turn, y);
+  double first = 0, last = W - 1;
+  const auto within = [&](double start, double step, double low, double high) {
+    if (step == 0) {
+      if (start < low || start > high) first = 1, last = 0;
+      return;
+    }
+    const double inverse = 1 / step;
+    double a = (low - start) * inverse, b = (high - start) * inverse;
+    if (a > b) std::swap(a, b);
+    first = std::max(first, a);
+    last = std::min(last, b);
+  };
+  within(source.column, source.column_step, margins.low_column, margins.high_column);
+  within(source.row, source.row_step, margins.low_row, margins.high_row);
+  if (first > last) return {0, 0};
+  return {static_cast<int64_t>(std::ceil(first)), static_cast<int64_t>(std::floor(last)) + 1};
+}
+
+bool Near(const ExactTurn& turn, const Margins& margins, int32_t x, int32_t y) {
+  const ExactSource source = ExactSourceOf(turn, y);
+  const double column = source.column + x * source.column_step;
+  const double row = source.row + x * source.row_step;
+  return column >= margins.low_column && column <= margins.high_column && row >= margins.low_row &&
+         row <= margins.high_row;
+}
+
+}  // namespace
+
 void PivotFrame(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H,
                 int32_t Progress, Swing swing, PivotSide column, PivotSide row) {
-  // In 64 bits: a Progress near either end of the 32-bit range must not
-  // overflow the subtraction.
-  const int64_t turn = swing == Swing::Closing ? int64_t{100} - Progress : int64_t{Progress} - 100;
-  const long double angle = static_cast<long double>(turn) * std::numbers::pi_v<long double> / 200;
-  const int32_t pivot_x = column == PivotSide::Before ? -1 : W;
-  const int32_t pivot_y = row == PivotSide::Before ? -1 : H;
-  RotatePicture(context, Display, Picture, pivot_x, pivot_y, angle);
+  RotatePicture(context, Display, Picture, PivotAlong(column, W), PivotAlong(row, H), PivotAngle(Progress, swing));
+}
+
+// Up to this many pixels of a row are followed back one by one; a row's run
+// of each frame costs about as much as that.
+constexpr int64_t kFewPixels = 16;
+
+void PivotOnDemand(const OnDemandFrame& frame, Swing swing, PivotSide column, PivotSide row) {
+  const int32_t W = frame.W(), H = frame.H();
+  const int32_t pivot_x = PivotAlong(column, W), pivot_y = PivotAlong(row, H);
+  const auto angle_of = [&](int32_t index) { return PivotAngle(frame.Frame(index).Progress, swing); };
+  const long double angle = angle_of(frame.index);
+  if (frame.index > 0 && frame.display.Format() == PixelFormat::Bits32 &&
+      frame.picture.Format() == PixelFormat::Bits32) {
+    const long double before = angle_of(frame.index - 1);
+    const bool past_rest = swing == Swing::Closing ? before < 0 : before > 0;
+    if (past_rest) {
+      // Turned past rest the region no longer grows: the frame before, on
+      // demand, then this one.
+      PivotOnDemand(
+          {frame.context, frame.procedure, frame.plan, frame.start, frame.index - 1, frame.display, frame.picture},
+          swing, column, row);
+    } else {
+      const Margins margins = MarginsOf(W, H);
+      std::vector<std::optional<ExactTurn>> turns(static_cast<std::size_t>(frame.index));
+      const auto turn_of = [&](int32_t index) -> const ExactTurn& {
+        std::optional<ExactTurn>& turn = turns[static_cast<std::size_t>(index)];
+        if (!turn) turn = ExactTurnOf(pivot_x, pivot_y, angle_of(index));
+        return *turn;
+      };
+      const PivotTurn now = PivotTurnOf(pivot_x, pivot_y, angle);
+      const auto columns = static_cast<uint32_t>(W), rows = static_cast<uint32_t>(H);
+      const Bitmap& picture = frame.picture;
+      const bool has_sse2 = HasSse2(), has_avx2 = HasAvx2();
+      const auto rotation_of = [&](const PivotTurn& turn) {
+        return Rotation<uint32_t>{reinterpret_cast<const uint32_t*>(picture.Row(H - 1)),
+                                  static_cast<int32_t>(-picture.RowStep() / 4),
+                                  columns,
+                                  rows,
+                                  turn.pivot_x,
+                                  turn.pivot_y,
+                                  turn.cosine,
+                                  turn.sine,
+                                  W < (1 << 15) && H < (1 << 15),
+                                  has_sse2,
+                                  has_avx2,
+                                  false};
+      };
+      // One pixel followed back from frame `index`, for rows whose sums wrap.
+      const auto put_back_pixel = [&](uint32_t* out, int32_t x, int32_t y, int32_t index) {
+        for (; index >= 0; --index) {
+          const ExactTurn& turn = turn_of(index);
+          if (const auto from = SourceOfPixel(turn.fixed, columns, rows, x, y)) {
+            out[x] = reinterpret_cast<const uint32_t*>(picture.Row(from->second))[from->first];
+            return;
+          }
+          if (!Near(turn, margins, x, y)) return;
+        }
+      };
+      using Columns = std::pair<int64_t, int64_t>;
+      std::vector<Columns> left, next;
+      for (int32_t y = 0; y < H; ++y) {
+        uint32_t* out = reinterpret_cast<uint32_t*>(frame.display.Row(y));
+        const RowWalk drawn = RowWalkOf(now, W, columns, rows, y);
+        auto [near_first, near_end] = ColumnsNear(turn_of(frame.index - 1), margins, W, y);
+        near_first = std::max<int64_t>(near_first, 0);
+        near_end = std::min<int64_t>(near_end, W);
+        if (drawn.checked) {
+          for (int64_t x = near_first; x < near_end; ++x) {
+            if (!SourceOfPixel(now, columns, rows, static_cast<int32_t>(x), y)) {
+              put_back_pixel(out, static_cast<int32_t>(x), y, frame.index - 1);
+            }
+          }
+          continue;
+        }
+        // The columns near the region of the frame before that this frame
+        // leaves, walked back frame by frame: each frame draws those it
+        // covers as it drew them, and those that move clear of it are done.
+        left.clear();
+        if (drawn.first >= drawn.end) {
+          left.push_back({near_first, near_end});
+        } else {
+          left.push_back({near_first, std::min<int64_t>(near_end, drawn.first)});
+          left.push_back({std::max<int64_t>(near_first, drawn.end), near_end});
+        }
+        for (int32_t index = frame.index - 1; index >= 0; --index) {
+          std::erase_if(left, [](const Columns& run) { return run.first >= run.second; });
+          if (left.empty()) break;
+          // A few pixels are cheaper followed one by one than by rows of
+          // each frame.
+          int64_t count = 0;
+          for (const auto& [first, end] : left) count += end - first;
+          if (count <= kFewPixels) {
+            for (const auto& [first, end] : left) {
+              for (int64_t x = first; x < end; ++x) put_back_pixel(out, static_cast<int32_t>(x), y, index);
+            }
+            break;
+          }
+          const ExactTurn& turn = turn_of(index);
+          const RowWalk walk = RowWalkOf(turn.fixed, W, columns, rows, y);
+          if (walk.checked) {
+            for (const auto& [first, end] : left) {
+              for (int64_t x = first; x < end; ++x) put_back_pixel(out, static_cast<int32_t>(x), y, index);
+            }
+            break;
+          }
+          const auto [reach_first, reach_end] = ColumnsNear(turn, margins, W, y);
+          next.clear();
+          for (const auto& [first, end] : left) {
+            const int64_t drawn_first = std::max<int64_t>(first, walk.first);
+            const int64_t drawn_end = std::min<int64_t>(end, walk.end);
+            if (drawn_first < drawn_end) {
+              const auto skipped = static_cast<int32_t>(drawn_first - walk.first);
+              WalkRun(rotation_of(turn.fixed), out, static_cast<int32_t>(drawn_first), static_cast<int32_t>(drawn_end),
+                      WrapAdd(walk.column_sum, WrapMul(skipped, turn.fixed.cosine)),
+                      WrapAdd(walk.row_sum, WrapMul(skipped, turn.fixed.sine)));
+              next.push_back({first, drawn_first});
+              next.push_back({drawn_end, end});
+            } else {
+              next.push_back({first, end});
+            }
+          }
+          for (auto& [first, end] : next) {
+            first = std::max(first, reach_first);
+            end = std::min(end, reach_end);
+          }
+          std::swap(left, next);
+        }
+      }
+    }
+  }
+  RotatePicture(frame.context, frame.display, frame.picture, pivot_x, pivot_y, angle);
 }
 
 }  // namespace orvanta

@@ -9,20 +9,6 @@ namespace orvanta {
 // ---------------------------------------------------------------------------
 // Pushes and slide-outs.
 
-namespace {
-
-// A block that spans the whole picture across the axis and length lines
-// from offset along it, as the x, y, w, h of a transfer.
-struct Block {
-  int32_t x, y, w, h;
-};
-
-Block BlockAlong(MoveAxis axis, int32_t offset, int32_t length, int32_t W, int32_t H) {
-  return axis == MoveAxis::Horizontal ? Block{offset, 0, length, H} : Block{0, offset, W, length};
-}
-
-}  // namespace
-
 // With L the picture's length along the axis and P the revealed part, a
 // forward move puts the old content at P (from 0) and the Picture's strip at
 // 0; a backward one puts the old content at 0 (from P) and the strip at
@@ -35,27 +21,43 @@ Block BlockAlong(MoveAxis axis, int32_t offset, int32_t length, int32_t W, int32
 // the last frame the first transfer's length is negative: a shift then draws
 // nothing, and a mirrored squeeze lands outside the Display or under the
 // strip.
+std::array<LineTransfer, 2> MoveTransfers(MoveDirection direction, MoveKind kind, int32_t length, int32_t part) {
+  using enum LineTransfer::From;
+  using enum LineTransfer::Kind;
+  const bool forward = direction == MoveDirection::Forward;
+  const int32_t rest = WrapSub(length, part);
+  const int32_t old_content = forward ? part : 0;
+  const LineTransfer moved = kind == MoveKind::Squeeze
+                                 ? LineTransfer{Display, Stretch, {old_content, rest, 0, length}}
+                                 : LineTransfer{Display, Copy, {old_content, rest, forward ? 0 : part, rest}};
+  const int32_t strip = forward ? 0 : rest;
+  const int32_t entering = forward ? rest : 0;
+  return {moved, LineTransfer{Picture, Copy, {strip, part, kind == MoveKind::SlideOut ? strip : entering, part}}};
+}
+
+namespace {
+
+LineAxis AxisOf(MoveAxis axis) { return axis == MoveAxis::Horizontal ? LineAxis::Columns : LineAxis::Rows; }
+
+}  // namespace
+
 void MoveFrame(RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t W, int32_t H, int32_t PartW,
                int32_t PartH, MoveAxis axis, MoveDirection direction, MoveKind kind) {
   const bool horizontal = axis == MoveAxis::Horizontal;
-  const bool forward = direction == MoveDirection::Forward;
-  const int32_t length = horizontal ? W : H;
-  const int32_t part = horizontal ? PartW : PartH;
-  const int32_t rest = WrapSub(length, part);
-
-  const Block old_content = BlockAlong(axis, forward ? part : 0, rest, W, H);
-  if (kind == MoveKind::Squeeze) {
-    StretchBlt(context, Display, old_content.x, old_content.y, old_content.w, old_content.h, Display, 0, 0, W, H);
-  } else {
-    const Block from = BlockAlong(axis, forward ? 0 : part, rest, W, H);
-    BitBlt(context, Display, old_content.x, old_content.y, old_content.w, old_content.h, Display, from.x, from.y);
+  for (const LineTransfer& transfer : MoveTransfers(direction, kind, horizontal ? W : H, horizontal ? PartW : PartH)) {
+    Issue(context, transfer, AxisOf(axis), Display, Picture);
   }
+}
 
-  const int32_t strip_offset = forward ? 0 : rest;
-  const Block strip = BlockAlong(axis, strip_offset, part, W, H);
-  const int32_t entering_offset = forward ? rest : 0;
-  const Block from = BlockAlong(axis, kind == MoveKind::SlideOut ? strip_offset : entering_offset, part, W, H);
-  BitBlt(context, Display, strip.x, strip.y, strip.w, strip.h, Picture, from.x, from.y);
+void MovedOnDemand(const OnDemandFrame& frame, MoveAxis axis, MoveDirection direction, MoveKind kind) {
+  const bool horizontal = axis == MoveAxis::Horizontal;
+  const int32_t length = horizontal ? frame.W() : frame.H();
+  LineFrames frames;
+  for (int32_t index = 0; index <= frame.index; ++index) {
+    const FrameArguments arguments = frame.Frame(index);
+    frames.Add(MoveTransfers(direction, kind, length, horizontal ? arguments.PartW : arguments.PartH));
+  }
+  DrawTracedLines(frame.context, TraceLines(frames, length), AxisOf(axis), frame.display, frame.picture);
 }
 
 }  // namespace orvanta

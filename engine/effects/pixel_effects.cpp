@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/effects/pixel_memory.h"
 #include "engine/random.h"
 #include "engine/region_toolkit.h"
 #include "platform/muldiv.h"
@@ -19,15 +20,6 @@
 
 namespace orvanta {
 namespace {
-
-// The precondition of every walk over pixel memory here: both bitmaps at 32
-// bits, or both at 64, and of one size, so that one index reaches the same
-// pixel in both, and with their channels in one order.
-bool MatchingPixelMemory(const Bitmap& Display, const Bitmap& Picture) {
-  return (Display.Format() == PixelFormat::Bits32 || Display.Format() == PixelFormat::Bits64) &&
-         Picture.Format() == Display.Format() && Display.Width() == Picture.Width() &&
-         Display.Height() == Picture.Height() && Display.Channels() == Picture.Channels();
-}
 
 // A pixel of four channels as one value: 32 bits at 8 bits a channel, 64 at
 // 16; and its channels.
@@ -47,37 +39,11 @@ void WithDepth(const Bitmap& bitmap, Walk&& walk) {
   }
 }
 
-// Calls visit(to, from, first, count) for the pixels of rows first_row to
-// end_row - 1 of storage order (storage row r is row H - 1 - r), in runs:
-// `to` and `from` point at pixel `first` of storage order in the Display and
-// the Picture, and the `count` pixels of storage order from there lie one
-// after the other in both. Bitmaps that keep their rows bottom-up, as their
-// own storage does, give one run for all the rows; the caller's memory
-// with its rows top-down gives one run per row, the runs in the Display's
-// memory order: walking memory upwards is what the hardware prefetchers
-// follow best.
-template <typename Pixel, typename Visit>
-void ForEachStorageRun(Bitmap& Display, const Bitmap& Picture, int32_t first_row, int32_t end_row, Visit&& visit) {
-  const auto width = static_cast<std::size_t>(Display.Width());
-  const int32_t height = Display.Height();
-  const auto run = [&](int32_t storage_row, int32_t rows) {
-    const int32_t y = height - 1 - storage_row;
-    visit(reinterpret_cast<Pixel*>(Display.Row(y)), reinterpret_cast<const Pixel*>(Picture.Row(y)),
-          static_cast<std::size_t>(storage_row) * width, static_cast<std::size_t>(rows) * width);
-  };
-  if (Display.BottomUp() && Picture.BottomUp()) {
-    if (first_row < end_row) run(first_row, end_row - first_row);
-    return;
-  }
-  if (Display.BottomUp()) {
-    for (int32_t storage_row = first_row; storage_row < end_row; ++storage_row) run(storage_row, 1);
-  } else {
-    for (int32_t storage_row = end_row - 1; storage_row >= first_row; --storage_row) run(storage_row, 1);
-  }
-}
+}  // namespace
 
 // The blend of whole frames, split by rows among the row threads.
 void BlendFrame(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, const ChannelWeights& weights) {
+  if (!MatchingPixelMemory(Display, Picture)) return;
   WithDepth(Display, [&](auto depth) {
     using Channel = ChannelOf<depth>;
     SplitRows(context.Threads(), Display.Height(), Display.Width(), [&](int32_t first_row, int32_t end_row) {
@@ -88,8 +54,6 @@ void BlendFrame(const RasterContext& context, Bitmap& Display, const Bitmap& Pic
     });
   });
 }
-
-}  // namespace
 
 void BlendRect(const RasterContext& context, Bitmap& Display, const Bitmap& Picture, int32_t percent, int32_t origin_x,
                int32_t origin_y, int32_t columns, int32_t rows) {
@@ -117,10 +81,13 @@ void BlendRect(const RasterContext& context, Bitmap& Display, const Bitmap& Pict
   });
 }
 
-void Fade(ORVANTA_EFFECT_PARAMS) {
-  if (!MatchingPixelMemory(Display, Picture)) return;
+ByteWeights FadeWeights(FrameContext&, ChannelOrder, int32_t Progress) {
   const int32_t k = MulDiv(256, Progress, 100);
-  BlendFrame(context, Display, Picture, {k, k, k, 0});
+  return {k, k, k, 0};
+}
+
+void Fade(ORVANTA_EFFECT_PARAMS) {
+  BlendFrame(context, Display, Picture, FadeWeights(context, Display.Channels(), Progress));
 }
 
 // ---------------------------------------------------------------------------
@@ -132,9 +99,8 @@ void Fade(ORVANTA_EFFECT_PARAMS) {
 // middle the magnified centre is cross-faded toward the Picture first and
 // then taken from the Display. The raster layer stretches a bitmap onto
 // itself as from an unchanged copy.
-void Pixelate(ORVANTA_EFFECT_PARAMS) {
+PixelateFrame PixelateFrameOf(int32_t W, int32_t H, int32_t PartW, int32_t PartH, int32_t Progress) {
   const bool first_half = Progress <= 50;
-  const Bitmap* source = first_half ? &Display : &Picture;
   const int32_t border_width = first_half ? PartW : WrapSub(W, PartW);
   const int32_t border_height = first_half ? PartH : WrapSub(H, PartH);
   // The zoom runs from 180 down to 98 at Progress 50, then from 100 at 51
@@ -149,12 +115,23 @@ void Pixelate(ORVANTA_EFFECT_PARAMS) {
   // last frame too and never be drawn.
   const int32_t cw = std::max(WrapSub(W, WrapMul(2, bx)), std::min(2, W));
   const int32_t ch = std::max(WrapSub(H, WrapMul(2, by)), std::min(2, H));
-  if (Progress >= 41 && Progress <= 59) {
-    BlendRect(context, Display, Picture, (Progress - 41) * 5 + 5, bx, by, cw, ch);
-    source = &Display;
+  const bool blends = Progress >= 41 && Progress <= 59;
+  return {first_half || blends,
+          blends ? (Progress - 41) * 5 + 5 : 0,
+          {WrapMul(-2, bx), WrapAdd(W, WrapMul(4, bx)), bx, cw},
+          {WrapMul(-2, by), WrapAdd(H, WrapMul(4, by)), by, ch}};
+}
+
+void Pixelate(ORVANTA_EFFECT_PARAMS) {
+  const PixelateFrame frame = PixelateFrameOf(W, H, PartW, PartH, Progress);
+  const raster::AxisStretch& x = frame.columns;
+  const raster::AxisStretch& y = frame.rows;
+  if (frame.blend_percent > 0) {
+    BlendRect(context, Display, Picture, frame.blend_percent, x.source_origin, y.source_origin, x.source_extent,
+              y.source_extent);
   }
-  StretchBlt(context, Display, WrapMul(-2, bx), WrapMul(-2, by), WrapAdd(W, WrapMul(4, bx)), WrapAdd(H, WrapMul(4, by)),
-             *source, bx, by, cw, ch);
+  StretchBlt(context, Display, x.origin, y.origin, x.extent, y.extent, frame.from_display ? Display : Picture,
+             x.source_origin, y.source_origin, x.source_extent, y.source_extent);
 }
 
 // ---------------------------------------------------------------------------
@@ -179,30 +156,6 @@ namespace {
 // folding reaches the state of any item directly, so that a range of items
 // can be drawn on its own, as the row threads do.
 constexpr std::size_t kLanes = 4;
-
-// A number of generator steps folded into one multiply and add, in
-// unsigned arithmetic that wraps modulo 2^32 like the generator's.
-struct Jump {
-  uint32_t multiplier = 1;
-  uint32_t increment = 0;
-
-  constexpr uint32_t operator()(uint32_t state) const { return state * multiplier + increment; }
-  // This jump, then the other.
-  constexpr Jump Then(const Jump& other) const {
-    return {multiplier * other.multiplier, increment * other.multiplier + other.increment};
-  }
-};
-
-constexpr Jump kOneStep{kRandomMultiplier, 1};
-
-// NextRandomState applied steps times, by repeated squaring.
-constexpr Jump JumpOf(uint64_t steps) {
-  Jump jump, power = kOneStep;
-  for (; steps != 0; steps >>= 1, power = power.Then(power)) {
-    if ((steps & 1) != 0) jump = jump.Then(power);
-  }
-  return jump;
-}
 
 constexpr Jump kLaneJump = JumpOf(kLanes);
 
@@ -526,17 +479,21 @@ std::array<int, 3> MovingOrder(FrameContext& context) {
 // from the Picture whole, this one by the blend step, the ones after it
 // stay.
 // Memory that holds red first has the channels' bytes the other way round.
-void ChannelMix(ORVANTA_EFFECT_PARAMS) {
-  if (!MatchingPixelMemory(Display, Picture)) return;
+ByteWeights ChannelMixWeights(FrameContext& context, ChannelOrder channels, int32_t Progress) {
   const std::array<int, 3> order = MovingOrder(context);
-  const bool red_first = Display.Channels() == ChannelOrder::RedFirst;
+  const bool red_first = channels == ChannelOrder::RedFirst;
   const auto byte_of = [&](int channel) { return static_cast<std::size_t>(red_first ? 2 - channel : channel); };
   const int moving = Progress <= 33 ? 0 : Progress <= 66 ? 1 : 2;
   const int32_t k = MulDiv(256, WrapSub(Progress, 33 * moving), 33);
   ChannelWeights weights{0, 0, 0, 0};
   for (int done = 0; done < moving; ++done) weights[byte_of(order[static_cast<std::size_t>(done)])] = 256;
   weights[byte_of(order[static_cast<std::size_t>(moving)])] = k;
-  BlendFrame(context, Display, Picture, weights);
+  return weights;
+}
+
+void ChannelMix(ORVANTA_EFFECT_PARAMS) {
+  if (!MatchingPixelMemory(Display, Picture)) return;
+  BlendFrame(context, Display, Picture, ChannelMixWeights(context, Display.Channels(), Progress));
 }
 
 }  // namespace orvanta

@@ -2,6 +2,9 @@
 #include "engine/effects/rectangle_lists.h"
 
 #include <algorithm>
+#include <cassert>
+#include <utility>
+#include <vector>
 
 #include "engine/random.h"
 #include "platform/muldiv.h"
@@ -107,6 +110,83 @@ void AddBandsAndBlinds(FrameContext&, TComplexRegion& list, StripLayout layout, 
   for (int32_t centre = -band; centre < span; centre += 3 * band)
     AddStrip(list, bands, centre - half, centre + half, W, H);
   AddUnevenStrips(list, layout, pitch, W, H, Progress);
+}
+
+namespace {
+
+// Lines of one axis not yet covered, as ordered runs [first, end).
+class UncoveredLines {
+ public:
+  explicit UncoveredLines(int32_t length) {
+    if (length > 0) runs_.push_back({0, length});
+  }
+  bool Empty() const { return runs_.empty(); }
+  // Takes out the lines of the ordered runs `covered`.
+  void Cover(std::vector<std::pair<int32_t, int32_t>>& covered) {
+    if (covered.empty() || runs_.empty()) return;
+    std::sort(covered.begin(), covered.end());
+    std::vector<std::pair<int32_t, int32_t>> left;
+    std::size_t next = 0;
+    for (auto [first, end] : runs_) {
+      while (next < covered.size() && covered[next].second <= first) ++next;
+      for (std::size_t index = next; index < covered.size() && covered[index].first < end && first < end; ++index) {
+        if (covered[index].first > first) left.push_back({first, covered[index].first});
+        first = std::max(first, covered[index].second);
+      }
+      if (first < end) left.push_back({first, end});
+    }
+    runs_ = std::move(left);
+  }
+  // The covered lines, as ordered runs.
+  std::vector<std::pair<int32_t, int32_t>> Covered(int32_t length) const {
+    std::vector<std::pair<int32_t, int32_t>> covered;
+    int32_t at = 0;
+    for (const auto& [first, end] : runs_) {
+      if (first > at) covered.push_back({at, first});
+      at = end;
+    }
+    if (at < length) covered.push_back({at, length});
+    return covered;
+  }
+
+ private:
+  std::vector<std::pair<int32_t, int32_t>> runs_;
+};
+
+}  // namespace
+
+void StripUnionOnDemand(const OnDemandFrame& frame, LayoutRectangles add, StripLayout layout) {
+  const int32_t W = frame.W(), H = frame.H();
+  UncoveredLines columns(W), rows(H);
+  TComplexRegion list;
+  std::vector<std::pair<int32_t, int32_t>> covered_columns, covered_rows;
+  // The latest frames have the widest strips: walking back from frame k, the
+  // lines left soon run out.
+  for (int32_t index = frame.index; index >= 0 && !columns.Empty() && !rows.Empty(); --index) {
+    const FrameArguments arguments = frame.Frame(index);
+    list.Reset();
+    add(frame.context, list, layout, W, H, arguments.PartW, arguments.PartH, arguments.Progress);
+    covered_columns.clear();
+    covered_rows.clear();
+    for (const Rect& rect : list.Rectangles()) {
+      if (rect.IsEmpty()) continue;
+      const bool whole_height = rect.top <= 0 && rect.bottom >= H;
+      const bool whole_width = rect.left <= 0 && rect.right >= W;
+      assert((whole_height || whole_width) && "every rectangle spans the picture one way");
+      if (whole_height) covered_columns.push_back({std::max(rect.left, 0), std::min(rect.right, W)});
+      if (whole_width) covered_rows.push_back({std::max(rect.top, 0), std::min(rect.bottom, H)});
+    }
+    columns.Cover(covered_columns);
+    rows.Cover(covered_rows);
+  }
+  list.Reset();
+  if (columns.Empty() || rows.Empty()) {
+    list.AddRect(0, 0, W, H);
+  } else {
+    for (const auto& [first, end] : columns.Covered(W)) list.AddRect(first, 0, end, H);
+    for (const auto& [first, end] : rows.Covered(H)) list.AddRect(0, first, W, end);
+  }
+  CopyThroughRegion(frame.context, frame.display, frame.picture, W, H, list.CreateRegion(frame.context));
 }
 
 void RandomSquaresAppear(ORVANTA_EFFECT_PARAMS) {

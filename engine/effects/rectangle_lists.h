@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/effect.h"
+#include "engine/on_demand_form.h"
 #include "engine/region_toolkit.h"
 
 // Random squares, blinds, uneven blinds, rectangular shred and rectangle patterns.
@@ -69,6 +70,17 @@ void RectangleListMember(ORVANTA_EFFECT_PARAMS) {
   Add(context, list, Layout, W, H, PartW, PartH, Progress);
   CopyThroughRegion(context, Display, Picture, W, H, list.CreateRegion(context));
 }
+
+// Frame k on demand of a member whose rectangles each span the whole picture
+// one way, as the uneven blinds and their bands do: frames 0 to k together
+// reveal the columns some frame's strips covered, and the rows. Frame by
+// frame from frame k back, whose strips are the widest, the lines not
+// covered yet are taken out, and they soon run out.
+void StripUnionOnDemand(const OnDemandFrame& frame, LayoutRectangles add, StripLayout layout);
+
+template <LayoutRectangles Add, StripLayout Layout>
+inline constexpr OnDemandForm StripUnion{OnDemandMethod::Collect,
+                                         [](const OnDemandFrame& frame) { StripUnionOnDemand(frame, Add, Layout); }};
 
 // Random squares appear (128): seeds the generator with the pattern seed
 // (the Picture's handle in the test bench), so every frame of a run gives

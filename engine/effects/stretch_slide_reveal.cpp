@@ -2,12 +2,14 @@
 #include "engine/effects/stretch_slide_reveal.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <limits>
 #include <span>
 #include <vector>
 
 #include "engine/region_toolkit.h"
+#include "platform/clip_spans.h"
 #include "platform/int32.h"
 #include "platform/raster.h"
 #include "platform/row_split.h"
@@ -20,12 +22,6 @@ namespace {
 // Transfers, one axis at a time.
 
 // Where a transfer lands along one axis and what it reads there.
-struct Span {
-  int32_t origin;
-  int32_t extent;
-  int32_t source_origin;
-  int32_t source_extent;  // read by stretched transfers only
-};
 
 // Where a reach lands along an axis of the given size with part of it revealed.
 Span SpanOnAxis(Reach reach, int32_t size, int32_t part) {
@@ -66,7 +62,7 @@ Span SpanOnAxis(Reach reach, int32_t size, int32_t part) {
 }
 
 // One block transfer, copied in place or stretched, from the spans along x and y.
-void CopyOrStretch(RasterContext& context, TransferKind kind, const Span& x, const Span& y, Bitmap& Display,
+void CopyOrStretch(RasterContext& context, TransferKind kind, const Span& x, const Span& y, Surface& Display,
                    const Bitmap& Picture) {
   if (kind == TransferKind::Copy) {
     BitBlt(context, Display, x.origin, y.origin, x.extent, y.extent, Picture, x.source_origin, y.source_origin);
@@ -253,12 +249,26 @@ int32_t RollWidth(int32_t size, int32_t part) {
 
 // ---------------------------------------------------------------------------
 
-void ShadeColumns(const RasterContext& context, Bitmap& target, uint8_t amount, int32_t first_column, int32_t count) {
-  if (count < 2 || amount == 0) return;
+std::vector<int32_t> ShadeOffsets(LineAxis axis, uint8_t amount, int32_t count) {
+  if (count < 2 || amount == 0) return {};
   const int32_t half = count / 2;
   std::vector<int32_t> offsets(static_cast<std::size_t>(count));
   int32_t offset = -amount;
-  if (amount > half) {
+  if (axis == LineAxis::Rows) {
+    // Rows take their ramp from the bottom of the band up, changing by step
+    // every pace rows.
+    const bool steep = amount > half;
+    const int32_t pace = steep ? 1 : half / amount;
+    const int32_t step = steep ? amount / half : 1;
+    int32_t next_change = pace;
+    for (int32_t from_bottom = 1; from_bottom <= count; ++from_bottom) {
+      offsets[static_cast<std::size_t>(count - from_bottom)] = offset;
+      if (from_bottom == next_change) {
+        offset += from_bottom < half ? step : -step;
+        next_change += pace;
+      }
+    }
+  } else if (amount > half) {
     // Steep: a step of amount / half per column, up to the middle and down again.
     int32_t step = amount / half;
     for (int32_t column = 1; column <= count; ++column) {
@@ -278,34 +288,23 @@ void ShadeColumns(const RasterContext& context, Bitmap& target, uint8_t amount, 
       }
     }
   }
-  ShadeBand(context, target, LineAxis::Columns, first_column, offsets);
+  return offsets;
+}
+
+void ShadeColumns(const RasterContext& context, Bitmap& target, uint8_t amount, int32_t first_column, int32_t count) {
+  const std::vector<int32_t> offsets = ShadeOffsets(LineAxis::Columns, amount, count);
+  if (!offsets.empty()) ShadeBand(context, target, LineAxis::Columns, first_column, offsets);
 }
 
 void ShadeRows(const RasterContext& context, Bitmap& target, uint8_t amount, int32_t first_row, int32_t count) {
-  if (count < 2 || amount == 0) return;
-  const int32_t half = count / 2;
-  // Rows take their ramp from the bottom of the band up, changing by step
-  // every pace rows.
-  const bool steep = amount > half;
-  const int32_t pace = steep ? 1 : half / amount;
-  const int32_t step = steep ? amount / half : 1;
-  std::vector<int32_t> offsets(static_cast<std::size_t>(count));
-  int32_t next_change = pace;
-  int32_t offset = -amount;
-  for (int32_t from_bottom = 1; from_bottom <= count; ++from_bottom) {
-    offsets[static_cast<std::size_t>(count - from_bottom)] = offset;
-    if (from_bottom == next_change) {
-      offset += from_bottom < half ? step : -step;
-      next_change += pace;
-    }
-  }
-  ShadeBand(context, target, LineAxis::Rows, first_row, offsets);
+  const std::vector<int32_t> offsets = ShadeOffsets(LineAxis::Rows, amount, count);
+  if (!offsets.empty()) ShadeBand(context, target, LineAxis::Rows, first_row, offsets);
 }
 
 // ---------------------------------------------------------------------------
 // What the rows of the catalogue call.
 
-void DrawTransfers(RasterContext& context, std::span<const Transfer> transfers, Bitmap& Display, const Bitmap& Picture,
+void DrawTransfers(RasterContext& context, std::span<const Transfer> transfers, Surface& Display, const Bitmap& Picture,
                    int32_t W, int32_t H, int32_t PartW, int32_t PartH) {
   for (const Transfer& transfer : transfers) {
     CopyOrStretch(context, transfer.kind, SpanOnAxis(transfer.across, W, PartW), SpanOnAxis(transfer.down, H, PartH),
@@ -313,31 +312,206 @@ void DrawTransfers(RasterContext& context, std::span<const Transfer> transfers, 
   }
 }
 
+namespace {
+
+// The lines one axis of a transfer writes: its block cut to the picture and
+// to the lines that read inside the Picture.
+raster::Interval WrittenAlong(TransferKind kind, const Span& span, int32_t size) {
+  if (kind == TransferKind::Copy) {
+    if (span.extent <= 0) return {};
+    return raster::WrittenLines({span.origin, span.extent, span.source_origin, span.extent}, size, size);
+  }
+  return raster::WrittenLines({span.origin, span.extent, span.source_origin, span.source_extent}, size, size);
+}
+
+// The pixels a frame's transfers write, one rectangle per transfer.
+std::vector<Rect> WrittenBy(std::span<const Transfer> transfers, int32_t W, int32_t H, const FrameArguments& frame) {
+  std::vector<Rect> written;
+  for (const Transfer& transfer : transfers) {
+    const raster::Interval x = WrittenAlong(transfer.kind, SpanOnAxis(transfer.across, W, frame.PartW), W);
+    const raster::Interval y = WrittenAlong(transfer.kind, SpanOnAxis(transfer.down, H, frame.PartH), H);
+    if (!x.IsEmpty() && !y.IsEmpty()) written.push_back(raster::RectFrom(x, y));
+  }
+  return written;
+}
+
+bool Meet(const Rect& a, const Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+void LastWrittenOnDemand(std::span<const Transfer> transfers, const OnDemandFrame& frame) {
+  const int32_t W = frame.W(), H = frame.H();
+  // What no frame from the one reached to frame k wrote, and its boxes,
+  // which a quick test against each earlier frame's rectangles reads.
+  Region unwritten(Rect{0, 0, W, H});
+  std::vector<Rect> unwritten_boxes = unwritten.Rectangles();
+  struct Writer {
+    int32_t index;
+    Region through;
+  };
+  std::vector<Writer> writers;
+  for (int32_t index = frame.index; index >= 0 && !unwritten_boxes.empty(); --index) {
+    const std::vector<Rect> written = WrittenBy(transfers, W, H, frame.Frame(index));
+    const bool meets = std::any_of(written.begin(), written.end(), [&](const Rect& rect) {
+      return std::any_of(unwritten_boxes.begin(), unwritten_boxes.end(),
+                         [&](const Rect& box) { return Meet(rect, box); });
+    });
+    if (!meets) continue;
+    const Region area = ExtCreateRegion(frame.context, written);
+    Region through;
+    CombineRgn(through, area, unwritten, RegionOp::And);
+    CombineRgn(unwritten, unwritten, area, RegionOp::Diff);
+    unwritten_boxes = unwritten.Rectangles();
+    writers.push_back({index, std::move(through)});
+  }
+  for (Writer& writer : writers) {
+    const FrameArguments arguments = frame.Frame(writer.index);
+    Surface clipped(frame.display, std::move(writer.through));
+    DrawTransfers(frame.context, transfers, clipped, frame.picture, W, H, arguments.PartW, arguments.PartH);
+  }
+}
+
 // The revealed part in place and, next to it, a roll: the Picture strip just
 // beyond the roll, mirrored into it and shaded. Rolling from the end, the
 // strip starts one line further out than the mirror image of the other side.
+Roll RollOf(RollFrom side, int32_t size, int32_t part) {
+  Roll roll;
+  roll.width = RollWidth(size, part);
+  roll.start = side == RollFrom::Start ? part : WrapSub(WrapSub(size, part), roll.width);
+  const int32_t strip_start =
+      side == RollFrom::Start ? WrapAdd(roll.start, roll.width) : WrapSub(WrapSub(roll.start, roll.width), 1);
+  roll.mirror = {WrapSub(WrapAdd(roll.start, roll.width), 1), WrapSub(0, roll.width), strip_start, roll.width};
+  roll.revealed = SpanOnAxis(side == RollFrom::Start ? Reach::Start : Reach::End, size, part);
+  return roll;
+}
+
 void UnrollFrame(RasterContext& context, LineAxis axis, RollFrom side, Bitmap& Display, const Bitmap& Picture,
                  int32_t W, int32_t H, int32_t PartW, int32_t PartH) {
   const bool columns = axis == LineAxis::Columns;
-  const int32_t size = columns ? W : H;
-  const int32_t part = columns ? PartW : PartH;
-  const int32_t roll = RollWidth(size, part);
-  const int32_t roll_start = side == RollFrom::Start ? part : WrapSub(WrapSub(size, part), roll);
-  const int32_t strip_start =
-      side == RollFrom::Start ? WrapAdd(roll_start, roll) : WrapSub(WrapSub(roll_start, roll), 1);
-  const Span mirror{WrapSub(WrapAdd(roll_start, roll), 1), WrapSub(0, roll), strip_start, roll};
-  const Reach revealed = side == RollFrom::Start ? Reach::Start : Reach::End;
+  const Roll roll = RollOf(side, columns ? W : H, columns ? PartW : PartH);
+  Surface surface(Display);
   if (columns) {
     const Span rows = SpanOnAxis(Reach::Whole, H, PartH);
-    CopyOrStretch(context, TransferKind::Stretch, mirror, rows, Display, Picture);
-    CopyOrStretch(context, TransferKind::Copy, SpanOnAxis(revealed, W, PartW), rows, Display, Picture);
-    ShadeColumns(context, Display, kRollShade, roll_start, roll);
+    CopyOrStretch(context, TransferKind::Stretch, roll.mirror, rows, surface, Picture);
+    CopyOrStretch(context, TransferKind::Copy, roll.revealed, rows, surface, Picture);
+    ShadeColumns(context, Display, kRollShade, roll.start, roll.width);
   } else {
     const Span columns_span = SpanOnAxis(Reach::Whole, W, PartW);
-    CopyOrStretch(context, TransferKind::Stretch, columns_span, mirror, Display, Picture);
-    CopyOrStretch(context, TransferKind::Copy, columns_span, SpanOnAxis(revealed, H, PartH), Display, Picture);
-    ShadeRows(context, Display, kRollShade, roll_start, roll);
+    CopyOrStretch(context, TransferKind::Stretch, columns_span, roll.mirror, surface, Picture);
+    CopyOrStretch(context, TransferKind::Copy, columns_span, roll.revealed, surface, Picture);
+    ShadeRows(context, Display, kRollShade, roll.start, roll.width);
   }
+}
+
+namespace {
+
+// A byte's value after shadings, as a table of the value before them.
+using ByteMap = std::array<uint8_t, 256>;
+
+ByteMap Unchanged() {
+  ByteMap map;
+  for (std::size_t value = 0; value < map.size(); ++value) map[value] = static_cast<uint8_t>(value);
+  return map;
+}
+
+// Where one line of an unrolling Display shows after some frame: a line of
+// the start or of the Picture, through shadings.
+struct ShadedLine {
+  bool picture;
+  int32_t line;
+  ByteMap shading;
+};
+
+// The line `line` as frame `index` leaves it, followed back through the
+// frames that shaded it without writing it, to the frame that wrote it.
+ShadedLine TraceRolledLine(const OnDemandFrame& frame, LineAxis axis, RollFrom side, int32_t line, int32_t index) {
+  const bool columns = axis == LineAxis::Columns;
+  const int32_t size = columns ? frame.W() : frame.H();
+  ShadedLine traced{false, line, Unchanged()};
+  for (; index >= 0; --index) {
+    const FrameArguments arguments = frame.Frame(index);
+    const Roll roll = RollOf(side, size, columns ? arguments.PartW : arguments.PartH);
+    // The shading comes last in a frame: it acts first on what the frame wrote.
+    if (line >= roll.start && line - int64_t{roll.start} < roll.width) {
+      const std::vector<int32_t> offsets = ShadeOffsets(axis, kRollShade, roll.width);
+      if (!offsets.empty()) {
+        const int32_t offset = offsets[static_cast<std::size_t>(line - roll.start)];
+        ByteMap shaded;
+        for (std::size_t value = 0; value < shaded.size(); ++value) {
+          shaded[value] =
+              traced.shading[static_cast<std::size_t>(std::clamp(static_cast<int32_t>(value) + offset, 0, 255))];
+        }
+        traced.shading = shaded;
+      }
+    }
+    const Span& revealed = roll.revealed;
+    if (revealed.extent > 0 && line >= revealed.origin && line - int64_t{revealed.origin} < revealed.extent) {
+      traced.picture = true;
+      return traced;
+    }
+    const raster::AxisStretch mirror{roll.mirror.origin, roll.mirror.extent, roll.mirror.source_origin,
+                                     roll.mirror.source_extent};
+    const raster::Interval mirrored = raster::WrittenLines(mirror, size, size);
+    if (line >= mirrored.begin && line < mirrored.end) {
+      int32_t source = 0;
+      raster::MapLines(mirror, line, std::span(&source, 1));
+      traced.picture = true;
+      traced.line = source;
+      return traced;
+    }
+  }
+  return traced;
+}
+
+}  // namespace
+
+void UnrollOnDemand(const OnDemandFrame& frame, LineAxis axis, RollFrom side) {
+  const bool columns = axis == LineAxis::Columns;
+  const int32_t size = columns ? frame.W() : frame.H();
+  const auto part_of = [&](int32_t index) {
+    const FrameArguments arguments = frame.Frame(index);
+    return columns ? arguments.PartW : arguments.PartH;
+  };
+  // The lines the frames before frame k touched lie between these.
+  int64_t first_touched = size, end_touched = 0;
+  for (int32_t index = 0; index < frame.index; ++index) {
+    const Roll roll = RollOf(side, size, part_of(index));
+    const int64_t mirror_first = int64_t{roll.mirror.origin} + roll.mirror.extent + 1;
+    first_touched = std::min({first_touched, int64_t{roll.start}, mirror_first, int64_t{roll.revealed.origin}});
+    end_touched = std::max({end_touched, int64_t{roll.start} + roll.width, int64_t{roll.mirror.origin} + 1,
+                            int64_t{roll.revealed.origin} + roll.revealed.extent});
+  }
+  first_touched = std::max<int64_t>(first_touched, 0);
+  end_touched = std::min<int64_t>(end_touched, size);
+  // Frame k draws over what the frame before left wherever it writes no
+  // line: there that is put back first, line by line.
+  const Roll roll = RollOf(side, size, part_of(frame.index));
+  const raster::Interval mirrored = raster::WrittenLines(
+      {roll.mirror.origin, roll.mirror.extent, roll.mirror.source_origin, roll.mirror.source_extent}, size, size);
+  std::vector<uint32_t> pixels;
+  for (int64_t line = first_touched; line < end_touched; ++line) {
+    const bool copied =
+        roll.revealed.extent > 0 && line >= roll.revealed.origin && line - roll.revealed.origin < roll.revealed.extent;
+    if (copied || (line >= mirrored.begin && line < mirrored.end)) continue;
+    const ShadedLine traced = TraceRolledLine(frame, axis, side, static_cast<int32_t>(line), frame.index - 1);
+    if (!traced.picture && traced.shading == Unchanged()) continue;
+    const Bitmap& source = traced.picture ? frame.picture : frame.display;
+    const int32_t across = columns ? frame.H() : frame.W();
+    const int bytes = frame.display.BytesPerPixel();
+    for (int32_t at = 0; at < across; ++at) {
+      const int32_t x = columns ? static_cast<int32_t>(line) : at;
+      const int32_t y = columns ? at : static_cast<int32_t>(line);
+      const int32_t source_x = columns ? traced.line : at;
+      const int32_t source_y = columns ? at : traced.line;
+      const uint8_t* from = source.Row(source_y) + static_cast<std::size_t>(source_x) * static_cast<std::size_t>(bytes);
+      uint8_t* to = frame.display.Row(y) + static_cast<std::size_t>(x) * static_cast<std::size_t>(bytes);
+      for (int byte = 0; byte < bytes; ++byte) to[byte] = byte < 3 ? traced.shading[from[byte]] : from[byte];
+    }
+  }
+  UnrollFrame(frame.context, axis, side, frame.display, frame.picture, frame.W(), frame.H(),
+              frame.Frame(frame.index).PartW, frame.Frame(frame.index).PartH);
 }
 
 // The whole Picture through a clip that leaves out the centre still covered.

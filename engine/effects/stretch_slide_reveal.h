@@ -3,10 +3,15 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/effect.h"
+#include "engine/line_history.h"
+#include "engine/on_demand_form.h"
 #include "platform/bitmap.h"
 #include "platform/raster_context.h"
+#include "platform/stretch_mapping.h"
+#include "platform/surface.h"
 
 // Stretch, slide and reveal effects: expands, slides, reveals, build-ups, halves, quarters and unrolls (1 to 57).
 // Every member brings the Picture in with a few block transfers and draws only what changes, so whatever a
@@ -50,6 +55,10 @@ enum class Reach : uint8_t {
 
 enum class TransferKind : uint8_t { Copy, Stretch };
 
+// Where a transfer lands along one axis and what it reads there; a copy reads
+// as many lines as it writes.
+using Span = raster::AxisStretch;
+
 struct Transfer {
   TransferKind kind;
   Reach across;  // along x
@@ -59,21 +68,45 @@ struct Transfer {
 constexpr Transfer Copy(Reach across, Reach down) { return {TransferKind::Copy, across, down}; }
 constexpr Transfer Stretch(Reach across, Reach down) { return {TransferKind::Stretch, across, down}; }
 
-// Issues the transfers in the order given.
-void DrawTransfers(RasterContext& context, std::span<const Transfer> transfers, Bitmap& Display, const Bitmap& Picture,
+// Issues the transfers in the order given, through the surface's clip.
+void DrawTransfers(RasterContext& context, std::span<const Transfer> transfers, Surface& Display, const Bitmap& Picture,
                    int32_t W, int32_t H, int32_t PartW, int32_t PartH);
 
 // A member made of transfers only: its row names them, in the order they are issued.
 template <Transfer... transfers>
 void Transfers(ORVANTA_EFFECT_PARAMS) {
   static constexpr Transfer kTransfers[] = {transfers...};
-  DrawTransfers(context, kTransfers, Display, Picture, W, H, PartW, PartH);
+  Surface surface(Display);
+  DrawTransfers(context, kTransfers, surface, Picture, W, H, PartW, PartH);
 }
+
+// Frame k of such a member on demand. Its frames only copy the Picture, so
+// each pixel shows what the last frame to write it wrote there: walking back
+// from frame k, each frame is drawn through the part of what it writes that
+// no later frame wrote, until nothing is left or the frames run out. Each
+// pixel is written once; a slide's last frame, which leaves a strip for the
+// frame before it, costs a frame.
+void LastWrittenOnDemand(std::span<const Transfer> transfers, const OnDemandFrame& frame);
+
+template <Transfer... transfers>
+inline constexpr OnDemandForm LastWritten{OnDemandMethod::Replay, [](const OnDemandFrame& frame) {
+                                            static constexpr Transfer kTransfers[] = {transfers...};
+                                            LastWrittenOnDemand(kTransfers, frame);
+                                          }};
 
 // The unroll members: the revealed part in place and, next to it, a shaded roll mirroring the strip beyond it,
 // across the columns (from the left or right) or the rows (from the top or bottom).
-enum class LineAxis : uint8_t { Columns, Rows };
 enum class RollFrom : uint8_t { Start, End };
+
+// One frame's roll along its axis: the mirror stretch of the strip beyond
+// it into the width lines from start, and the revealed part copied in place.
+struct Roll {
+  int32_t width;
+  int32_t start;
+  Span mirror;
+  Span revealed;
+};
+Roll RollOf(RollFrom side, int32_t size, int32_t part);
 
 void UnrollFrame(RasterContext& context, LineAxis axis, RollFrom side, Bitmap& Display, const Bitmap& Picture,
                  int32_t W, int32_t H, int32_t PartW, int32_t PartH);
@@ -82,6 +115,23 @@ template <LineAxis axis, RollFrom side>
 void Unroll(ORVANTA_EFFECT_PARAMS) {
   UnrollFrame(context, axis, side, Display, Picture, W, H, PartW, PartH);
 }
+
+// Frame k of an unroll on demand. A frame writes its roll and its revealed
+// part from the Picture and then shades the roll; only a line of the roll
+// whose mirrored source lies outside the Picture is shaded without being
+// written, over what the frame before left. So frame k is drawn as a frame,
+// over the Display with the lines it does not write put back as the frames
+// before left them: each followed back through the frames that shaded it to
+// the frame that wrote it, its shadings composed into one table.
+void UnrollOnDemand(const OnDemandFrame& frame, LineAxis axis, RollFrom side);
+
+template <LineAxis axis, RollFrom side>
+inline constexpr OnDemandForm Unrolled{OnDemandMethod::Replay,
+                                       [](const OnDemandFrame& frame) { UnrollOnDemand(frame, axis, side); }};
+
+// The offsets the shading of a roll of count lines adds, line by line, or
+// none for count < 2 or amount 0.
+std::vector<int32_t> ShadeOffsets(LineAxis axis, uint8_t amount, int32_t count);
 
 // The shading of the roll. Each adds a signed offset to the blue, green and red bytes of a band of count
 // columns from first_column (rows from first_row), clamped to 0..255; the fourth byte is kept. The offsets

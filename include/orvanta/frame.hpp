@@ -40,10 +40,13 @@ ORVANTA_API Result<int32_t> PlanFrameCount(const Options& options);
 // the plan. EffectFailed when the effect raised an error in a frame; `out`
 // holds the frame all the same, as a run goes on after such a frame.
 //
-// Most effects draw frame k straight from the two pictures; those whose
-// frames build on what the earlier ones left in the Display (slides, pushes,
-// pivots, shreds and speckles, blends) draw the frames before it too, so
-// their cost grows with the index.
+// A frame costs about one frame's drawing whatever its index: for the
+// effects whose frames build on what the earlier ones left in the Display
+// (slides, pushes, pivots, shreds and speckles, blends) frame k is worked
+// out from the frames' geometry alone, without drawing the frames before.
+// Only the turning shapes (150 to 152) and the triangular shred (118)
+// collect the regions of the frames before, without drawing them: each call
+// afresh here, and as far as no earlier call of a FrameDrawer did there.
 ORVANTA_API Outcome DrawFrame(const Image& from, const Image& to, const Options& options, int32_t index,
                               const Image& out);
 
@@ -113,7 +116,10 @@ class ORVANTA_API LumaCache {
 // otherwise the frame is drawn into working copies that the drawer keeps
 // from call to call while the size and format stay, so that a stream of
 // frames does not allocate a frame's memory for each one. The drawer also
-// holds the threads that share each frame's pixel work. Everything it holds
+// holds the threads that share each frame's pixel work and, for the turning
+// shapes and the triangular shred, the frame from which each pixel shows the
+// Picture, for the last two runs asked for (two bytes a pixel, 64 MB at
+// most), so that their next frame costs one region. Everything it holds
 // goes with it, or earlier with ReleaseMemory. Frames are those of DrawFrame
 // and DrawAt, bit for bit, whatever the drawer drew before.
 //

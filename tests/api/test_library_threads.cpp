@@ -244,6 +244,14 @@ TEST(LibraryThreadsTest, FramesOnDemandGiveTheirWorkingMemoryBack) {
   drawer->ReleaseMemory();
   EXPECT_EQ(drawer->MemoryHeld(), 0u);
   EXPECT_LT(ResidentBytes() - std::min(ResidentBytes(), before), kWorkingCopies / 4);
+
+  // The triangular shred's frames also keep the frame each pixel turns new,
+  // two bytes a pixel, which goes back with the rest.
+  options.effect = 118;
+  EXPECT_EQ(drawer->DrawFrame(from.Wrap(), to.Wrap(), options, 13, outs[0].Wrap()).status, Status::Ok);
+  EXPECT_EQ(drawer->MemoryHeld(), kWorkingCopies + std::size_t{2} * kWidth * kHeight);
+  drawer->ReleaseMemory();
+  EXPECT_EQ(drawer->MemoryHeld(), 0u);
 }
 
 // Positions drawn from several threads at once, each thread on effects and

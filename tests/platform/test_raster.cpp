@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,17 @@ TEST(StretchBlt, MapsDestinationLinesToSourceLinesByCentreSampling) {
       {"huge source outside", 3, 3, 0, 3, 0, kMin, {-1, -1, -1}},
   };
   for (const MappingCase& c : cases) {
+    // The lines written and the lines they read, without drawing: one run,
+    // and the reads of that run.
+    const raster::AxisStretch stretch{c.origin, c.extent, c.source_origin, c.source_extent};
+    const raster::Interval written = raster::WrittenLines(stretch, c.destination_size, c.source_size);
+    std::vector<int32_t> mapped(c.reads.size(), -1);
+    if (!written.IsEmpty()) {
+      raster::MapLines(stretch, static_cast<int32_t>(written.begin),
+                       std::span(mapped).subspan(static_cast<std::size_t>(written.begin),
+                                                 static_cast<std::size_t>(written.end - written.begin)));
+    }
+    EXPECT_EQ(mapped, c.reads) << c.name;
     for (const bool along_rows : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (along_rows ? " along rows" : " along columns"));
       const int32_t across = 2;  // the other axis: a plain copy of 2 lines
@@ -305,6 +317,7 @@ TEST(StretchBlt, WithinOneBitmapStretchesTheUnchangedSource) {
       {"squeeze up", {0, 0, 7, 3, 0, 0, 7, 6}},
       {"rows magnified downwards, shifted right", {1, 1, 6, 5, 0, 0, 6, 3}},
       {"rows read on both sides", {0, 1, 7, 4, 0, 0, 7, 6}},
+      {"squeezed into the middle column, which it reads", {3, 0, 1, 6, 0, 0, 7, 6}},
   };
   // Rows redrawn in place are split into bands of one or two rows on three
   // threads: a band reads rows that the others overwrite.

@@ -20,8 +20,11 @@ namespace {
 // The message of the last failure, which the JavaScript throws as an Error.
 std::string last_message;
 
-int32_t Fail(api::Status status, std::string message) {
-  last_message = std::move(message);
+int32_t Fail(api::Status status, const std::string& message) {
+  // Copied into the one buffer, which only ever grows: taking the failed
+  // call's own string would keep whichever block the allocator happened to
+  // hand that call, and the heap in use would wander with it.
+  last_message.assign(message);
   return static_cast<int32_t>(status);
 }
 

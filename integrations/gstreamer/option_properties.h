@@ -22,7 +22,7 @@ struct OptionProperty {
   // The entry of the option's own property, which holds the value: this
   // one's, or for an earlier name the one before it.
   std::size_t own;
-  GParamSpec* spec;
+  GParamSpec* param;
 };
 
 // The properties of `rows` that GStreamer takes, property id i + 1 for

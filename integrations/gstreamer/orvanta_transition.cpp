@@ -640,7 +640,7 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* psp
   // An option's two names show one value.
   for (std::size_t i = 0; i < option_properties->size(); ++i) {
     if ((*option_properties)[i].own == own && i != id - 1)
-      g_object_notify_by_pspec(object, (*option_properties)[i].spec);
+      g_object_notify_by_pspec(object, (*option_properties)[i].param);
   }
 }
 
@@ -675,7 +675,7 @@ void Finalize(GObject* object) {
 void InstallProperties(GObjectClass* gobject_class) {
   option_properties = new std::vector<og::OptionProperty>(og::MakeOptionProperties());
   for (std::size_t i = 0; i < option_properties->size(); ++i) {
-    g_object_class_install_property(gobject_class, static_cast<guint>(i + 1), (*option_properties)[i].spec);
+    g_object_class_install_property(gobject_class, static_cast<guint>(i + 1), (*option_properties)[i].param);
   }
 }
 
@@ -715,8 +715,8 @@ static void gst_orvanta_transition_init(GstOrvantaTransition* self) {
   for (std::size_t i = 0; i < option_properties->size(); ++i) {
     const og::OptionProperty& property = (*option_properties)[i];
     if (property.own != i) continue;
-    g_value_init(&self->values[i], G_PARAM_SPEC_VALUE_TYPE(property.spec));
-    g_param_value_set_default(property.spec, &self->values[i]);
+    g_value_init(&self->values[i], G_PARAM_SPEC_VALUE_TYPE(property.param));
+    g_param_value_set_default(property.param, &self->values[i]);
   }
   g_mutex_init(&self->negotiation_lock);
   gst_video_info_init(&self->black_info);

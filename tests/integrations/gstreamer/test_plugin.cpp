@@ -93,17 +93,17 @@ TEST(GStreamerPlugin, EveryPropertyHasItsOptionsRangeAndDefault) {
     SCOPED_TRACE(std::string(option.name));
     for (const std::string_view name : {option.name, option.alias}) {
       if (name.empty()) continue;
-      GParamSpec* spec = g_object_class_find_property(element_class, api::DashedName(name).c_str());
-      ASSERT_NE(spec, nullptr) << name;
-      EXPECT_EQ((spec->flags & GST_PARAM_CONTROLLABLE) != 0, option.controllable);
+      GParamSpec* param = g_object_class_find_property(element_class, api::DashedName(name).c_str());
+      ASSERT_NE(param, nullptr) << name;
+      EXPECT_EQ((param->flags & GST_PARAM_CONTROLLABLE) != 0, option.controllable);
       if (option.type == api::OptionType::Path) {  // a file, none unless set
-        EXPECT_EQ(G_PARAM_SPEC_STRING(spec)->default_value, nullptr);
+        EXPECT_EQ(G_PARAM_SPEC_STRING(param)->default_value, nullptr);
         continue;
       }
       const api::OptionValue fallback = *api::ParseOptionValue(option, option.default_value, option.name);
       switch (option.type) {
         case api::OptionType::Effect: {
-          const GParamSpecEnum* effects = G_PARAM_SPEC_ENUM(spec);
+          const GParamSpecEnum* effects = G_PARAM_SPEC_ENUM(param);
           ASSERT_EQ(effects->enum_class->n_values, static_cast<guint>(api::EffectCount()));
           for (const api::EffectDescription& effect : api::ListEffects()) {
             const GEnumValue* value = g_enum_get_value(effects->enum_class, effect.number);
@@ -114,7 +114,7 @@ TEST(GStreamerPlugin, EveryPropertyHasItsOptionsRangeAndDefault) {
           break;
         }
         case api::OptionType::Choice: {
-          const GParamSpecEnum* choices = G_PARAM_SPEC_ENUM(spec);
+          const GParamSpecEnum* choices = G_PARAM_SPEC_ENUM(param);
           ASSERT_EQ(choices->enum_class->n_values, option.choices.size());
           for (std::size_t i = 0; i < option.choices.size(); ++i) {
             EXPECT_STREQ(g_enum_get_value(choices->enum_class, static_cast<gint>(i))->value_nick, option.choices[i]);
@@ -124,32 +124,32 @@ TEST(GStreamerPlugin, EveryPropertyHasItsOptionsRangeAndDefault) {
           break;
         }
         case api::OptionType::Integer: {
-          ASSERT_TRUE(G_IS_PARAM_SPEC_UINT(spec)) << "a range of unsigned 32-bit numbers";
-          const GParamSpecUInt* whole = G_PARAM_SPEC_UINT(spec);
+          ASSERT_TRUE(G_IS_PARAM_SPEC_UINT(param)) << "a range of unsigned 32-bit numbers";
+          const GParamSpecUInt* whole = G_PARAM_SPEC_UINT(param);
           EXPECT_EQ(whole->minimum, option.minimum);
           EXPECT_EQ(whole->maximum, option.maximum);
           EXPECT_EQ(whole->default_value, std::get<int64_t>(fallback));
           break;
         }
         case api::OptionType::Seconds: {
-          const GParamSpecUInt64* nanoseconds = G_PARAM_SPEC_UINT64(spec);
+          const GParamSpecUInt64* nanoseconds = G_PARAM_SPEC_UINT64(param);
           EXPECT_EQ(nanoseconds->minimum, static_cast<guint64>(std::llround(option.minimum * 1e9)));
           EXPECT_EQ(nanoseconds->maximum, G_MAXUINT64);
           EXPECT_EQ(nanoseconds->default_value, static_cast<guint64>(std::llround(std::get<double>(fallback) * 1e9)));
           break;
         }
         case api::OptionType::Number: {
-          const GParamSpecDouble* number = G_PARAM_SPEC_DOUBLE(spec);
+          const GParamSpecDouble* number = G_PARAM_SPEC_DOUBLE(param);
           EXPECT_EQ(number->minimum, option.minimum);
           EXPECT_EQ(number->maximum, option.maximum);
           EXPECT_EQ(number->default_value, std::get<double>(fallback));
           break;
         }
         case api::OptionType::Switch:
-          EXPECT_EQ(G_PARAM_SPEC_BOOLEAN(spec)->default_value != FALSE, std::get<bool>(fallback));
+          EXPECT_EQ(G_PARAM_SPEC_BOOLEAN(param)->default_value != FALSE, std::get<bool>(fallback));
           break;
         case api::OptionType::Easing:  // a preset's name or cubic-bezier(x1, y1, x2, y2)
-          EXPECT_STREQ(G_PARAM_SPEC_STRING(spec)->default_value, std::get<std::string>(fallback).c_str());
+          EXPECT_STREQ(G_PARAM_SPEC_STRING(param)->default_value, std::get<std::string>(fallback).c_str());
           break;
         default: ADD_FAILURE() << "GStreamer takes no option of this type"; break;
       }
